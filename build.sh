@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# One command for a fresh machine.
+#   ./build.sh test   install what is missing, build both configurations, run every test
+#   ./build.sh run    install what is missing, build, run the main job on the simulated card
+set -euo pipefail
+cd "$(dirname "$0")"
+
+need_install() {
+    # The 32-bit C++ runtime and sanitizers come with g++-multilib.
+    echo 'int main(){}' | g++ -m32 -x c++ -fsanitize=address,undefined - -o /dev/null 2>/dev/null && return 1
+    return 0
+}
+
+install_deps() {
+    local pkgs=()
+    need_install && pkgs+=(g++-multilib)
+    command -v ninja >/dev/null || pkgs+=(ninja-build)
+    command -v cmake >/dev/null || pkgs+=(cmake)
+    [ -d /usr/src/googletest ] || pkgs+=(googletest)
+    if [ ${#pkgs[@]} -gt 0 ]; then
+        local sudo=""
+        [ "$(id -u)" -ne 0 ] && sudo=sudo
+        $sudo apt-get update -qq
+        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${pkgs[@]}"
+    fi
+}
+
+build() {
+    local preset=$1
+    cmake --preset "$preset" >/dev/null
+    cmake --build --preset "$preset"
+}
+
+case "${1:-test}" in
+    test)
+        install_deps
+        for preset in diag release; do
+            build "$preset"
+            ctest --preset "$preset"
+        done
+        ;;
+    run)
+        install_deps
+        build release
+        echo "The main job joins this command with the first sample program." >&2
+        exit 1
+        ;;
+    *)
+        echo "usage: $0 [test|run]" >&2
+        exit 2
+        ;;
+esac

@@ -1,0 +1,23 @@
+# GoogleTest from the machine's sources, built with the tree's flags (-m32).
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+# gtest's own code is not ours to hold to -Werror.
+foreach(t gtest gtest_main gmock gmock_main)
+    if(TARGET ${t})
+        target_compile_options(${t} PRIVATE -w)
+        set_target_properties(${t} PROPERTIES CXX_VISIBILITY_PRESET default)
+    endif()
+endforeach()
+include(GoogleTest)
+
+# zor_add_test(name SOURCES ... LIBS ...): one gtest program, its cases discovered by CTest.
+function(zor_add_test name)
+    cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
+    gtest_discover_tests(${name}
+        PROPERTIES ENVIRONMENT "ZOR_LIB_DIR=${ZOR_LIB_DIR};ASAN_OPTIONS=detect_leaks=1"
+        DISCOVERY_TIMEOUT 60)
+endfunction()
