@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # One command for a fresh machine.
 #   ./build.sh test   install what is missing, build both configurations, run every test
-#   ./build.sh run    install what is missing, build, run the main job on the simulated card
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -39,14 +38,8 @@ case "${1:-test}" in
             ctest --preset "$preset"
         done
         ;;
-    run)
-        install_deps
-        build release
-        echo "The main job joins this command with the first sample program." >&2
-        exit 1
-        ;;
     *)
-        echo "usage: $0 [test|run]" >&2
+        echo "usage: $0 [test]" >&2
         exit 2
         ;;
 esac
