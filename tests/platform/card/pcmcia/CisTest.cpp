@@ -1,0 +1,217 @@
+// The card's CIS: its bytes, the sets for the configuration's refusals, the parser.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "CisBuilder.h"
+#include "CisParser.h"
+#include "CisPowerValue.h"
+#include "CisSets.h"
+#include "CisTupleChain.h"
+#include "SimCard.h"
+
+using namespace ZorCard;
+
+namespace
+{
+
+using Bytes = std::vector<std::uint8_t>;
+
+std::vector<CisTuple> Tuples(const Bytes& image)
+{
+    std::vector<CisTuple> tuples;
+    EXPECT_TRUE(CisTupleChain::List(image, &tuples));
+    return tuples;
+}
+
+std::vector<Bytes> EntryData(const Bytes& image)
+{
+    std::vector<Bytes> entries;
+    for (const CisTuple& tuple : Tuples(image))
+    {
+        if (tuple.code == CISTPL_CFTABLE_ENTRY)
+        {
+            entries.push_back(tuple.data);
+        }
+    }
+    return entries;
+}
+
+Bytes Image(CisSet set, CardModel model = CardModel::Standard1012)
+{
+    Bytes image;
+    EXPECT_TRUE(CisBuilder::Build(CisSets::Describe(set, model), &image));
+    return image;
+}
+
+// Index 1 (default, interface present), I/O interface, Vcc 5 V, I/O + IRQ,
+// ten address lines, 8/16-bit, windows 0x300/16 and 0x320/32, level IRQ with mask.
+const Bytes kGoodEntry1 = {0xC1, 0x01, 0x19, 0x01, 0x55, 0xEA, 0x61, 0x00,
+                           0x03, 0x0F, 0x20, 0x03, 0x1F, 0x30, 0xF8, 0xDE};
+const Bytes kGoodEntry2 = {0x82, 0x01, 0x19, 0x01, 0x55, 0xEA, 0x61, 0x00,
+                           0x03, 0x0F, 0x20, 0x03, 0x1F, 0x30, 0xF8, 0xDE};
+
+} // namespace
+
+TEST(CardPcmciaCis, DefaultImageBytes)
+{
+    Bytes expected = {0x01, 0x03, 0x00, 0x00, 0xFF, 0x15, 0x2F, 0x04, 0x01};
+    for (const char* text : {"Pellam Corvanet Inc.", "Brak-2-PCMCIA", "QKB-1012"})
+    {
+        expected.insert(expected.end(), text, text + std::char_traits<char>::length(text) + 1);
+    }
+    expected.push_back(0xFF);
+    // CONFIG: 2 address bytes, 1 mask byte, last index 1, COR at 0x200.
+    expected.insert(expected.end(), {0x1A, 0x05, 0x01, 0x01, 0x00, 0x02, 0x01});
+    expected.insert(expected.end(), {0x1B, 0x10});
+    expected.insert(expected.end(), kGoodEntry1.begin(), kGoodEntry1.end());
+    expected.push_back(0xFF);
+
+    EXPECT_EQ(Image(CisSet::Default), expected);
+    EXPECT_EQ(SimCard(CardModel::Standard1012).CisImage(), expected);
+}
+
+TEST(CardPcmciaCis, ErrorPathSetsChangeTheFirstEntryAndSomeEndWithAGoodOne)
+{
+    auto withFirstBytes = [](std::initializer_list<std::pair<std::size_t, std::uint8_t>> changes)
+    {
+        Bytes entry = kGoodEntry1;
+        for (const auto& change : changes)
+        {
+            entry[change.first] = change.second;
+        }
+        return entry;
+    };
+    const Bytes window32First = {0xC1, 0x01, 0x19, 0x01, 0x55, 0xEA, 0x61, 0x20,
+                                 0x03, 0x1F, 0x00, 0x03, 0x0F, 0x30, 0xF8, 0xDE};
+    const Bytes threeWindows = {0xC1, 0x01, 0x19, 0x01, 0x55, 0xEA, 0x62, 0x00, 0x03, 0x0F,
+                                0x20, 0x03, 0x1F, 0x00, 0x03, 0x0F, 0x30, 0xF8, 0xDE};
+    // Vcc 5 V, Vpp1 12 V nominal, Vpp2 a static current only.
+    const Bytes validVpp1 = {0xC1, 0x01, 0x1B, 0x01, 0x55, 0x01, 0x0E, 0x08, 0x05, 0xEA,
+                             0x61, 0x00, 0x03, 0x0F, 0x20, 0x03, 0x1F, 0x30, 0xF8, 0xDE};
+    struct Case
+    {
+        CisSet set;
+        std::vector<Bytes> entries;
+    };
+    const Case cases[] = {
+        {CisSet::Default, {kGoodEntry1}},
+        {CisSet::Window32First, {window32First}},
+        {CisSet::ThreeWindows, {threeWindows, kGoodEntry2}},
+        {CisSet::TwoWindows16, {withFirstBytes({{10, 0x00}, {12, 0x0F}}), kGoodEntry2}},
+        {CisSet::EightBitAccess, {withFirstBytes({{5, 0xAA}})}},
+        {CisSet::UnsupportedInterfaceThenGood, {withFirstBytes({{1, 0x02}}), kGoodEntry2}},
+        {CisSet::NoNominalVccThenGood, {withFirstBytes({{3, 0x08}, {4, 0x05}}), kGoodEntry2}},
+        {CisSet::ValidVpp1, {validVpp1}},
+        {CisSet::MemoryInterface, {withFirstBytes({{1, 0x80}})}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "set " << static_cast<std::uint32_t>(c.set));
+        const Bytes image = Image(c.set);
+        EXPECT_EQ(EntryData(image), c.entries);
+
+        CisDescription parsed;
+        ASSERT_TRUE(CisParser::Parse(image, &parsed));
+        EXPECT_EQ(parsed.config.lastIndex, c.entries.size());
+        EXPECT_EQ(parsed, CisSets::Describe(c.set, CardModel::Standard1012));
+    }
+}
+
+TEST(CardPcmciaCis, ParsedEntriesCarryWhatTheCardConfigurationReads)
+{
+    CisDescription parsed;
+    ASSERT_TRUE(CisParser::Parse(Image(CisSet::ValidVpp1), &parsed));
+    ASSERT_EQ(parsed.entries.size(), 1u);
+    const CisEntry& entry = parsed.entries[0];
+    EXPECT_EQ(entry.configIndex, 1);
+    EXPECT_TRUE(entry.ifacePresent);
+    EXPECT_EQ(entry.ifaceType, kCisInterfaceIo);
+    EXPECT_EQ(entry.vcc.validMask & kCisPowerNominalV, kCisPowerNominalV);
+    EXPECT_EQ(entry.vcc.nominalV, 50);
+    EXPECT_EQ(entry.vpp1.nominalV, 120);
+    EXPECT_EQ(entry.vpp2.validMask & kCisPowerNominalV, 0);
+    EXPECT_EQ(entry.numIoAddrLines, 10);
+    ASSERT_EQ(entry.ioWindows.size(), 2u);
+    EXPECT_EQ(entry.ioWindows[0].base, 0x300u);
+    EXPECT_EQ(entry.ioWindows[0].length, 16u);
+    EXPECT_EQ(entry.ioWindows[1].base, 0x320u);
+    EXPECT_EQ(entry.ioWindows[1].length, 32u);
+}
+
+TEST(CardPcmciaCis, EntryWithoutItsOwnFieldsTakesThemFromTheLastDefault)
+{
+    // Entry 3 gives only its index: interface, power, I/O and IRQ of entry 1.
+    Bytes image;
+    ASSERT_TRUE(CisTupleChain::Append(CISTPL_CFTABLE_ENTRY, kGoodEntry1, &image));
+    ASSERT_TRUE(CisTupleChain::Append(CISTPL_CFTABLE_ENTRY, {0x03, 0x00}, &image));
+    image.push_back(CISTPL_END);
+
+    std::vector<CisEntry> entries;
+    ASSERT_TRUE(CisParser::ParseEntries(Tuples(image), &entries));
+    ASSERT_EQ(entries.size(), 2u);
+    CisEntry expected = entries[0];
+    expected.configIndex = 3;
+    expected.isDefault = false;
+    EXPECT_EQ(entries[1], expected);
+}
+
+TEST(CardPcmciaCis, TupleChainSkipsNullTuplesAndRefusesLinksPastTheEnd)
+{
+    std::vector<CisTuple> tuples;
+    ASSERT_TRUE(
+        CisTupleChain::List({0x00, 0x15, 0x02, 0x04, 0x01, 0x00, 0x1A, 0xFF, 0x1B, 0x01, 0x00}, &tuples));
+    ASSERT_EQ(tuples.size(), 1u); // link 0xFF ends the chain
+    EXPECT_EQ(tuples[0].code, CISTPL_VERS_1);
+    EXPECT_EQ(tuples[0].data, (Bytes{0x04, 0x01}));
+    EXPECT_FALSE(CisTupleChain::List({0x15, 0x05, 0x04}, &tuples));
+}
+
+TEST(CardPcmciaCis, VoltagesEncodeAndDecode)
+{
+    struct Case
+    {
+        std::uint16_t tenths;
+        Bytes bytes;
+    };
+    const Case cases[] = {{50, {0x55}}, {33, {0xB5, 0x1E}}, {120, {0x0E}}, {5, {0x54}}, {79, {0xED, 0x5A}}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.tenths);
+        Bytes encoded;
+        CisPowerValue::EncodeVoltage(c.tenths, &encoded);
+        EXPECT_EQ(encoded, c.bytes);
+        std::size_t pos = 0;
+        std::uint16_t decoded = 0;
+        ASSERT_TRUE(CisPowerValue::DecodeVoltage(encoded, &pos, &decoded));
+        EXPECT_EQ(decoded, c.tenths);
+        EXPECT_EQ(pos, encoded.size());
+    }
+}
+
+TEST(CardPcmciaCis, IdentificationNamesTheDetectedMakerProductAndPartNumber)
+{
+    const CardModel models[] = {CardModel::Standard1012, CardModel::Cst1057, CardModel::Ex1058,
+                                CardModel::Pro1060};
+    for (CardModel model : models)
+    {
+        SimCard card(model);
+        const std::string partNumber = CardModels::Traits(model).partNumber;
+        EXPECT_EQ(card.IdentificationText(), "Pellam_Corvanet_Inc.-Brak-2-PCMCIA-" + partNumber);
+
+        CisDescription parsed;
+        ASSERT_TRUE(CisParser::Parse(card.CisImage(), &parsed));
+        EXPECT_NE(parsed.version.manufacturer.find("Pellam Corvanet Inc"), std::string::npos);
+        EXPECT_NE(parsed.version.product.find("Brak-2-PCMCIA"), std::string::npos);
+    }
+
+    SimCard card(CardModel::Pro1060);
+    CisDescription other = CisSets::Describe(CisSet::Default, CardModel::Pro1060);
+    other.version.additional = {"QKB-9999"};
+    Bytes image;
+    ASSERT_TRUE(CisBuilder::Build(other, &image));
+    card.SetCisImage(image);
+    EXPECT_EQ(card.IdentificationText(), "Pellam_Corvanet_Inc.-Brak-2-PCMCIA-QKB-9999");
+    card.SelectCis(CisSet::TwoWindows16);
+    EXPECT_EQ(EntryData(card.CisImage()).size(), 2u);
+}
