@@ -1,0 +1,17 @@
+// The FALC-LH framer of the standard card: registers 0x00-0x7F.
+#pragma once
+
+#include "FalcChip.h"
+
+namespace ZorCard
+{
+
+class FalcLhChip : public FalcChip
+{
+public:
+    FalcLhChip();
+
+    static const FalcChipLayout& Layout();
+};
+
+} // namespace ZorCard

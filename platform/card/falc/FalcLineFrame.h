@@ -1,0 +1,38 @@
+// What one framer's transmitter puts on its line in one 125 microsecond frame,
+// as the far end's receiver takes it.
+#pragma once
+
+#include "FalcHdlcSymbol.h"
+#include "FalcRegisters.h"
+
+#include <cstdint>
+
+namespace ZorCard
+{
+
+// The signalling a multiframe carries, taken from the transmitter's registers
+// at the multiframe's start.
+struct FalcSignallingImage
+{
+    std::uint8_t abXs[FalcSignallingRegisters];
+    std::uint8_t abXsa[FalcSaRegisters];   // XSA4-XSA8 / XDL1-XDL3
+    std::uint8_t nXsw;
+    std::uint8_t nXsp;
+    bool bCas;                             // E1 CAS / T1 robbed bits are sent
+    bool bSaFromRegisters;                 // Sa (DL) bits from XSA (XDL), else from XSW
+};
+
+struct FalcLineFrame
+{
+    bool bSignal;          // the transmitter drives the line
+    bool bT1;
+    std::uint8_t nFrameFormat;
+    bool bCrc4Multiframe;
+    bool bAis;
+    bool bRemoteAlarm;
+    bool bMultiframeEnd;   // the last frame of a multiframe: its signalling is complete
+    FalcSignallingImage signalling;
+    FalcHdlcSymbol aHdlc[FalcTimeSlots];
+};
+
+} // namespace ZorCard

@@ -1,0 +1,166 @@
+#include "FalcLineStatus.h"
+
+namespace ZorCard
+{
+
+namespace
+{
+constexpr std::uint8_t DecBit[] = {0x01, 0x02, 0x08, 0x04, 0x10, 0x20};  // by FalcCounter
+constexpr std::uint16_t CounterMaximum = 0xFFFF;
+constexpr std::uint8_t NoSignal = FalcBit::FRS0_LOS | FalcBit::FRS0_LFA;
+
+// The bit is set in after and was clear in before.
+bool Rising(std::uint8_t before, std::uint8_t after, std::uint8_t bit)
+{
+    return (after & bit) != 0 && (before & bit) == 0;
+}
+} // namespace
+
+FalcLineStatus::FalcLineStatus(FalcRegisterFile& registers, FalcInterrupts& interrupts)
+    : m_registers(registers), m_interrupts(interrupts), m_bInputLost(false)
+{
+    Clear();
+}
+
+void FalcLineStatus::Clear()
+{
+    m_nFrs0 = NoSignal;
+    m_registers.Show(FalcReg::Frs0, 0, m_nFrs0);
+    m_nFrs1 = 0;
+    m_registers.Show(FalcReg::Frs1, 0, m_nFrs1);
+    for (std::uint16_t& count : m_anCount)
+        count = 0;
+    m_nFrameInSecond = 0;
+    m_bErrorsThisSecond = false;
+}
+
+bool FalcLineStatus::Aligned() const
+{
+    return (m_nFrs0 & FalcBit::FRS0_LFA) == 0;
+}
+
+std::uint8_t FalcLineStatus::Evaluate(const FalcLineMode& mode, const FalcLineFrame* pFrame) const
+{
+    const bool bMultiframeExpected = mode.bT1 || mode.bCrc4Receive;
+    const std::uint8_t lostMultiframe = bMultiframeExpected ? FalcBit::FRS0_LMFA : 0;
+    if (pFrame == nullptr || !pFrame->bSignal || m_bInputLost)
+        return NoSignal | lostMultiframe;
+    if (pFrame->bAis)
+        return FalcBit::FRS0_AIS | FalcBit::FRS0_LFA | lostMultiframe;
+    if (pFrame->bT1 != mode.bT1 || (mode.bT1 && pFrame->nFrameFormat != mode.nFrameFormat))
+        return FalcBit::FRS0_LFA | lostMultiframe;
+    std::uint8_t frs0 = 0;
+    if (pFrame->bRemoteAlarm)
+        frs0 |= FalcBit::FRS0_RRA;
+    if (mode.bCrc4Receive && !pFrame->bCrc4Multiframe)
+        frs0 |= FalcBit::FRS0_LMFA;
+    return frs0;
+}
+
+void FalcLineStatus::UpdateFrs0(std::uint8_t frs0)
+{
+    const std::uint8_t before = m_nFrs0;
+    if (frs0 == before)
+        return;
+    std::uint8_t isr2 = 0;
+    if (Rising(before, frs0, FalcBit::FRS0_LFA))
+        isr2 |= FalcBit::ISR2_LFA;
+    if (Rising(frs0, before, FalcBit::FRS0_LFA))
+        isr2 |= FalcBit::ISR2_FAR;
+    if (Rising(before, frs0, FalcBit::FRS0_LMFA))
+        isr2 |= FalcBit::ISR2_LMFA;
+    if (Rising(frs0, before, FalcBit::FRS0_LMFA))
+        isr2 |= FalcBit::ISR2_MFAR;
+    if (((before ^ frs0) & FalcBit::FRS0_AIS) != 0)
+        isr2 |= FalcBit::ISR2_AIS;
+    if (((before ^ frs0) & FalcBit::FRS0_LOS) != 0)
+        isr2 |= FalcBit::ISR2_LOS;
+    if (Rising(before, frs0, FalcBit::FRS0_RRA))
+        isr2 |= FalcBit::ISR2_RA;
+    if (Rising(frs0, before, FalcBit::FRS0_RRA))
+        isr2 |= FalcBit::ISR2_RAR;
+    m_nFrs0 = frs0;
+    m_registers.Show(FalcReg::Frs0, 0, frs0);
+    m_interrupts.Latch(FalcBit::ISR2, isr2);
+}
+
+void FalcLineStatus::ReceiveFrame(const FalcLineMode& mode, const FalcLineFrame* pFrame)
+{
+    UpdateFrs0(Evaluate(mode, pFrame));
+    if (++m_nFrameInSecond == FalcFramesPerSecond)
+        OneSecond();
+}
+
+bool FalcLineStatus::CountersLatchedPerSecond() const
+{
+    return (m_registers.Written(FalcReg::Fmr1) & FalcBit::FMR1_ECM) != 0;
+}
+
+void FalcLineStatus::ShowCounters(const std::uint16_t* pCounts)
+{
+    for (std::uint32_t i = 0; i < CounterCount; ++i)
+    {
+        m_registers.Show(FalcReg::Fecl, 2 * i, static_cast<std::uint8_t>(pCounts[i] & 0xFF));
+        m_registers.Show(FalcReg::Fecl, 2 * i + 1, static_cast<std::uint8_t>(pCounts[i] >> 8));
+    }
+}
+
+void FalcLineStatus::OneSecond()
+{
+    m_nFrameInSecond = 0;
+    std::uint8_t isr3 = FalcBit::ISR3_SEC;
+    if (m_bErrorsThisSecond)
+        isr3 |= FalcBit::ISR3_ES;
+    m_bErrorsThisSecond = false;
+    if (CountersLatchedPerSecond())
+    {
+        // The registers show the last second; counting starts again.
+        ShowCounters(m_anCount);
+        for (std::uint16_t& count : m_anCount)
+            count = 0;
+    }
+    m_interrupts.Latch(FalcBit::ISR3, isr3);
+}
+
+void FalcLineStatus::ResetCounters(std::uint8_t decBits)
+{
+    for (std::uint32_t i = 0; i < CounterCount; ++i)
+        if ((decBits & DecBit[i]) != 0)
+            m_anCount[i] = 0;
+    if (!CountersLatchedPerSecond())
+        ShowCounters(m_anCount);
+}
+
+void FalcLineStatus::InjectErrors(FalcCounter counter, std::uint32_t nErrors)
+{
+    const std::uint32_t i = static_cast<std::uint32_t>(counter);
+    if (i >= CounterCount || nErrors == 0)
+        return;
+    const std::uint32_t sum = m_anCount[i] + nErrors;
+    m_anCount[i] = static_cast<std::uint16_t>(sum > CounterMaximum ? CounterMaximum : sum);
+    m_bErrorsThisSecond = true;
+    if (!CountersLatchedPerSecond())
+        ShowCounters(m_anCount);
+}
+
+void FalcLineStatus::InjectReceiveSlip(bool bPositive)
+{
+    m_interrupts.Latch(FalcBit::ISR3, bPositive ? FalcBit::ISR3_SLP : FalcBit::ISR3_SLN);
+}
+
+void FalcLineStatus::InjectTransmitSlip(bool bPositive)
+{
+    m_interrupts.Latch(FalcBit::ISR4, bPositive ? FalcBit::ISR4_XSP : FalcBit::ISR4_XSN);
+}
+
+void FalcLineStatus::SetTransmitLineFault(bool bShort, bool bOpen)
+{
+    const std::uint8_t frs1 = static_cast<std::uint8_t>((bShort ? FalcBit::FRS1_XLS : 0) | (bOpen ? FalcBit::FRS1_XLO : 0));
+    if (frs1 == m_nFrs1)
+        return;
+    m_nFrs1 = frs1;
+    m_registers.Show(FalcReg::Frs1, 0, frs1);
+    m_interrupts.Latch(FalcBit::ISR1, FalcBit::ISR1_XLSC);
+}
+
+} // namespace ZorCard
