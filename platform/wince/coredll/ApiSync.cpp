@@ -1,0 +1,214 @@
+// Mutexes, events, semaphores and the waits on them.
+#include <windows.h>
+
+#include "EventObject.h"
+#include "FaultTable.h"
+#include "HandleTable.h"
+#include "KernelLock.h"
+#include "MutexObject.h"
+#include "NameTable.h"
+#include "SemaphoreObject.h"
+#include "ThreadObject.h"
+#include "ThreadState.h"
+#include "WaitEngine.h"
+
+#include <new>
+
+namespace
+{
+// Makes a new object (unnamed), or opens the object of that name: an existing one of the same
+// kind is shared (ERROR_ALREADY_EXISTS, the creation arguments ignored); another kind of that
+// name is an error.
+template <class Make> HANDLE CreateOrOpen(LPCWSTR pszName, ObjectKind kind, Make make)
+{
+    std::u16string name = pszName != nullptr ? std::u16string(pszName) : std::u16string();
+    if (name.empty()) {
+        KernelObject* pObject = make();
+        if (pObject == nullptr) {
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return nullptr;
+        }
+        SetLastError(ERROR_SUCCESS);
+        return HandleTable::Insert(pObject);
+    }
+    KernelObject* pExisting = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(KernelLock::Mutex());
+        pExisting = NameTable::FindLocked(name);
+        if (pExisting != nullptr && pExisting->Kind() == kind) {
+            HANDLE h = HandleTable::InsertLocked(pExisting);
+            SetLastError(ERROR_ALREADY_EXISTS);
+            return h;
+        }
+        if (pExisting == nullptr) {
+            KernelObject* pObject = make();
+            if (pObject == nullptr) {
+                SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+                return nullptr;
+            }
+            pObject->m_name = name;
+            NameTable::PublishLocked(pObject);
+            SetLastError(ERROR_SUCCESS);
+            return HandleTable::InsertLocked(pObject);
+        }
+    }
+    pExisting->Release(); // outside the lock: the name belongs to an object of another kind
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+}
+
+// Runs a state change of one object under the kernel lock and wakes the waiters.
+template <class T, class Change> BOOL ChangeState(HANDLE h, ObjectKind kind, Change change)
+{
+    ObjectRef ref = HandleTable::Resolve(h, kind);
+    if (!ref) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    BOOL bDone = FALSE;
+    {
+        std::lock_guard<std::mutex> lock(KernelLock::Mutex());
+        bDone = change(ref.As<T>());
+        KernelLock::Changed().notify_all();
+    }
+    return bDone;
+}
+} // namespace
+
+HANDLE CreateMutexW(LPSECURITY_ATTRIBUTES, BOOL bInitialOwner, LPCWSTR lpName)
+{
+    if (FaultTable::ShouldFail(WinceTest::Call::CreateMutex)) {
+        return nullptr;
+    }
+    const DWORD dwThreadId = ThreadState::Current().m_dwThreadId;
+    return CreateOrOpen(lpName, ObjectKind::Mutex, [bInitialOwner, dwThreadId]() -> KernelObject* {
+        MutexObject* pMutex = new (std::nothrow) MutexObject();
+        if (pMutex != nullptr && bInitialOwner) {
+            pMutex->Acquire(dwThreadId);
+        }
+        return pMutex;
+    });
+}
+
+BOOL ReleaseMutex(HANDLE hMutex)
+{
+    const DWORD dwThreadId = ThreadState::Current().m_dwThreadId;
+    bool bOwner = true;
+    BOOL bDone = ChangeState<MutexObject>(hMutex, ObjectKind::Mutex, [dwThreadId, &bOwner](MutexObject* pMutex) {
+        bOwner = pMutex->ReleaseLocked(dwThreadId);
+        return bOwner ? TRUE : FALSE;
+    });
+    if (!bOwner) {
+        SetLastError(ERROR_NOT_OWNER);
+    }
+    return bDone;
+}
+
+HANDLE CreateEventW(LPSECURITY_ATTRIBUTES, BOOL bManualReset, BOOL bInitialState, LPCWSTR lpName)
+{
+    if (FaultTable::ShouldFail(WinceTest::Call::CreateEvent)) {
+        return nullptr;
+    }
+    return CreateOrOpen(lpName, ObjectKind::Event, [bManualReset, bInitialState]() -> KernelObject* {
+        return new (std::nothrow) EventObject(bManualReset != FALSE, bInitialState != FALSE);
+    });
+}
+
+HANDLE OpenEventW(DWORD, BOOL, LPCWSTR lpName)
+{
+    if (FaultTable::ShouldFail(WinceTest::Call::OpenEvent)) {
+        return nullptr;
+    }
+    if (lpName == nullptr || lpName[0] == 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    std::u16string name(lpName);
+    KernelObject* pOther = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(KernelLock::Mutex());
+        KernelObject* pObject = NameTable::FindLocked(name);
+        if (pObject != nullptr && pObject->Kind() == ObjectKind::Event) {
+            SetLastError(ERROR_SUCCESS);
+            return HandleTable::InsertLocked(pObject);
+        }
+        pOther = pObject;
+    }
+    if (pOther != nullptr) {
+        pOther->Release();
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return nullptr;
+}
+
+BOOL SetEvent(HANDLE hEvent)
+{
+    return ChangeState<EventObject>(hEvent, ObjectKind::Event, [](EventObject* pEvent) {
+        pEvent->SetLocked(true);
+        return TRUE;
+    });
+}
+
+BOOL ResetEvent(HANDLE hEvent)
+{
+    return ChangeState<EventObject>(hEvent, ObjectKind::Event, [](EventObject* pEvent) {
+        pEvent->SetLocked(false);
+        return TRUE;
+    });
+}
+
+HANDLE CreateSemaphoreW(LPSECURITY_ATTRIBUTES, LONG lInitialCount, LONG lMaximumCount, LPCWSTR lpName)
+{
+    if (lMaximumCount <= 0 || lInitialCount < 0 || lInitialCount > lMaximumCount) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    return CreateOrOpen(lpName, ObjectKind::Semaphore, [lInitialCount, lMaximumCount]() -> KernelObject* {
+        return new (std::nothrow) SemaphoreObject(lInitialCount, lMaximumCount);
+    });
+}
+
+BOOL ReleaseSemaphore(HANDLE hSemaphore, LONG lReleaseCount, LPLONG lpPreviousCount)
+{
+    bool bInRange = true;
+    BOOL bDone = ChangeState<SemaphoreObject>(hSemaphore, ObjectKind::Semaphore, [&](SemaphoreObject* pSemaphore) {
+        bInRange = pSemaphore->ReleaseLocked(lReleaseCount, lpPreviousCount);
+        return bInRange ? TRUE : FALSE;
+    });
+    if (!bInRange) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+    }
+    return bDone;
+}
+
+DWORD WaitForMultipleObjects(DWORD nCount, const HANDLE* lpHandles, BOOL bWaitAll, DWORD dwMilliseconds)
+{
+    if (nCount == 0 || nCount > MAXIMUM_WAIT_OBJECTS || lpHandles == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return WAIT_FAILED;
+    }
+    ObjectRef refs[MAXIMUM_WAIT_OBJECTS];
+    KernelObject* pObjects[MAXIMUM_WAIT_OBJECTS];
+    for (DWORD i = 0; i < nCount; ++i) {
+        refs[i] = HandleTable::Resolve(lpHandles[i]);
+        if (!refs[i] || !refs[i].Get()->IsWaitable()) {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return WAIT_FAILED;
+        }
+        pObjects[i] = refs[i].Get();
+        for (DWORD j = 0; j < i && bWaitAll; ++j) {
+            if (pObjects[j] == pObjects[i]) { // one object twice cannot be taken "all at once"
+                SetLastError(ERROR_INVALID_PARAMETER);
+                return WAIT_FAILED;
+            }
+        }
+    }
+    return WaitEngine::Wait(pObjects, nCount, bWaitAll != FALSE, dwMilliseconds);
+}
+
+DWORD WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds)
+{
+    return WaitForMultipleObjects(1, &hHandle, FALSE, dwMilliseconds);
+}

@@ -1,0 +1,6 @@
+#include "DeviceObject.h"
+
+DeviceObject::~DeviceObject()
+{
+    m_pRouter->Close(m_dwOpenContext);
+}

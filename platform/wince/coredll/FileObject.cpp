@@ -1,0 +1,8 @@
+#include "FileObject.h"
+
+#include <unistd.h>
+
+FileObject::~FileObject()
+{
+    close(m_nFd);
+}

@@ -1,0 +1,214 @@
+// The test controls of the kernel stand-in.
+#include <wince_test.h>
+
+#include "Calendar.h"
+#include "CePath.h"
+#include "FaultTable.h"
+#include "HandleTable.h"
+#include "KernelClock.h"
+#include "KernelLock.h"
+#include "MessageRecorder.h"
+#include "ModuleTable.h"
+#include "RegistryStore.h"
+#include "SystemProfile.h"
+#include "TextConvert.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace WinceTest
+{
+void ResetAll()
+{
+    KernelClock::Instance().Reset();
+    FaultTable::Clear();
+    ModuleTable::ClearFaults();
+    MessageRecorder::Instance().Clear();
+    MessageRecorder::Instance().SetAnswer(IDOK);
+    MessageRecorder::Instance().SetQuiet(false);
+    SystemProfile::Instance().Reset();
+    CePath::SetRootOverride(nullptr);
+    RegistryStore::Instance().Reset();
+}
+
+void UseVirtualTime(bool bVirtual)
+{
+    KernelClock::Instance().UseVirtualTime(bVirtual);
+}
+
+bool IsVirtualTime()
+{
+    return KernelClock::Instance().IsVirtual();
+}
+
+void AdvanceTime(ULONGLONG nMicroseconds)
+{
+    KernelClock::Instance().Advance(nMicroseconds * 1000ULL);
+}
+
+void SetReadStep(DWORD nNanoseconds)
+{
+    KernelClock::Instance().SetReadStep(nNanoseconds);
+}
+
+void SetWaitGrace(DWORD nRealMilliseconds)
+{
+    KernelClock::Instance().SetWaitGrace(nRealMilliseconds);
+}
+
+void SetPerformanceFrequency(LONGLONG nFrequency)
+{
+    KernelClock::Instance().SetFrequency(nFrequency);
+}
+
+void SetTickCount(DWORD nTicks)
+{
+    KernelClock::Instance().SetTickCount(nTicks);
+}
+
+void SetLocalTimeOffsetSeconds(LONG nSeconds)
+{
+    KernelClock::Instance().SetLocalOffset(nSeconds);
+}
+
+void SetSystemTime(const SYSTEMTIME& stUtc)
+{
+    ULONGLONG nFileTime = 0;
+    if (Calendar::ToFileTime(stUtc, &nFileTime)) {
+        KernelClock::Instance().SetSystemTime(nFileTime);
+    }
+}
+
+bool LoadRegistryFromString(const char* pszText)
+{
+    return pszText != nullptr && RegistryStore::Instance().LoadText(pszText);
+}
+
+bool LoadRegistryFromFile(const char* pszHostPath)
+{
+    return RegistryStore::Instance().LoadFile(pszHostPath);
+}
+
+void ResetRegistry()
+{
+    RegistryStore::Instance().Reset();
+}
+
+DWORD OpenKeyCount()
+{
+    return HandleTable::Count(ObjectKind::Key);
+}
+
+std::string HostPath(const WCHAR* pszCePath)
+{
+    return CePath::ToHost(pszCePath);
+}
+
+std::string ReadFileText(const WCHAR* pszCePath)
+{
+    std::ifstream in(CePath::ToHost(pszCePath), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void SetCeRoot(const char* pszHostDir)
+{
+    CePath::SetRootOverride(pszHostDir);
+}
+
+std::vector<MessageBoxRecord> MessageBoxes()
+{
+    return MessageRecorder::Instance().Boxes();
+}
+
+std::vector<UINT> MessageBeeps()
+{
+    return MessageRecorder::Instance().Beeps();
+}
+
+void ClearMessageRecords()
+{
+    MessageRecorder::Instance().Clear();
+}
+
+void SetMessageBoxAnswer(int nAnswer)
+{
+    MessageRecorder::Instance().SetAnswer(nAnswer);
+}
+
+void SetMessageBoxQuiet(bool bQuiet)
+{
+    MessageRecorder::Instance().SetQuiet(bQuiet);
+}
+
+void SetModuleMissing(const WCHAR* pszModule, bool bMissing)
+{
+    ModuleTable::SetMissing(pszModule, bMissing);
+}
+
+void SetExportMissing(const WCHAR* pszModule, const char* pszExport, bool bMissing)
+{
+    ModuleTable::SetExportMissing(pszModule, pszExport, bMissing);
+}
+
+void SetLibraryDir(const char* pszHostDir)
+{
+    ModuleTable::SetDirectoryOverride(pszHostDir);
+}
+
+void FailCall(Call call, DWORD dwError)
+{
+    FaultTable::Arm(call, dwError);
+}
+
+void ClearFailures()
+{
+    FaultTable::Clear();
+}
+
+void FailAllocation(DWORD nth)
+{
+    FaultTable::ArmAllocation(nth);
+}
+
+void SetProcessorName(const WCHAR* pszName)
+{
+    SystemProfile::Instance().SetProcessorName(pszName != nullptr ? pszName : u"");
+}
+
+void SetPlatformType(const WCHAR* pszText)
+{
+    SystemProfile::Instance().SetPlatformType(pszText != nullptr ? pszText : u"");
+}
+
+void SetOemInfo(const WCHAR* pszText)
+{
+    SystemProfile::Instance().SetOemInfo(pszText != nullptr ? pszText : u"");
+}
+
+DWORD WaiterCount(HANDLE hObject)
+{
+    ObjectRef ref = HandleTable::Resolve(hObject);
+    if (!ref) {
+        return 0;
+    }
+    std::lock_guard<std::mutex> lock(KernelLock::Mutex());
+    return ref.Get()->m_nWaiters;
+}
+
+DWORD OpenHandleCount()
+{
+    return HandleTable::Count();
+}
+
+std::string ToUtf8(const WCHAR* psz)
+{
+    return TextConvert::ToUtf8(psz);
+}
+
+std::u16string FromUtf8(const char* psz)
+{
+    return TextConvert::FromUtf8(psz);
+}
+} // namespace WinceTest
