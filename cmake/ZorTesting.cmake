@@ -21,3 +21,24 @@ function(zor_add_test name)
         PROPERTIES ENVIRONMENT "ZOR_LIB_DIR=${ZOR_LIB_DIR};ASAN_OPTIONS=detect_leaks=1"
         DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# The one decode table of every named result code (ResultCodeTableTest). Any test folder adds the
+# rows of its classes with
+#   zor_add_result_code_rows(SOURCES MyClassResultCodes.cpp LIBS MyLibrary)
+# (see tests/Sys/Core/ResultCodeTable.h for the rows file); tests/CMakeLists.txt builds the table
+# once every folder has added its rows.
+function(zor_add_result_code_rows)
+    cmake_parse_arguments(R "" "" "SOURCES;LIBS" ${ARGN})
+    foreach(src ${R_SOURCES})
+        set_property(GLOBAL APPEND PROPERTY ZOR_RC_ROW_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/${src})
+    endforeach()
+    set_property(GLOBAL APPEND PROPERTY ZOR_RC_ROW_LIBS ${R_LIBS})
+endfunction()
+
+function(zor_add_result_code_table)
+    get_property(srcs GLOBAL PROPERTY ZOR_RC_ROW_SOURCES)
+    get_property(libs GLOBAL PROPERTY ZOR_RC_ROW_LIBS)
+    list(REMOVE_DUPLICATES libs)
+    zor_add_test(ResultCodeTableTest SOURCES ${srcs} LIBS ${libs})
+    target_include_directories(ResultCodeTableTest PRIVATE ${CMAKE_SOURCE_DIR}/tests/Sys/Core)
+endfunction()

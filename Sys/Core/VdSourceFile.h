@@ -1,0 +1,28 @@
+// Source-file numbers that the driver's result codes carry (bits 30-23). Each source file that makes
+// failure codes has its number here, so that no two files share one; a new file takes a free number.
+// The API library's files use 103-113 and 134 for its own codes.
+#pragma once
+
+#include "ZorResult.h"
+
+enum VdSourceFile : uint32_t
+{
+    VD_FILE_DEVICE = 8,
+    VD_FILE_EVENT_QUEUE = 9,
+    VD_FILE_HW_DEVICE = 10,
+    VD_FILE_PIPE = 12,
+    VD_FILE_AIC = 15,
+    VD_FILE_ALIS = 16,
+    VD_FILE_AMB_T8100 = 17,
+    VD_FILE_CODEC = 19,
+    VD_FILE_CT_BUS = 20,
+    VD_FILE_EEPROM = 29,
+    VD_FILE_DRIVER = 44,
+    VD_FILE_DRIVER_DEVICE = 45,
+    VD_FILE_DEVICE_HEADER = 116,        // the inline members of VdDevice
+    VD_FILE_EVENT_RING_BUFFER = 117,
+    VD_FILE_HW_DEVICE_HEADER = 118,
+    VD_FILE_LOGICAL_DEVICE_HEADER = 119,
+    VD_FILE_PNP_DEVICE_HEADER = 120,
+    VD_FILE_FS_FIFO = 140,
+};
