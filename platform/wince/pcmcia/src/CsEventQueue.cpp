@@ -1,0 +1,178 @@
+#include "CsEventQueue.h"
+
+namespace CardServices
+{
+
+namespace {
+// How often a granted interrupt line is looked at while nothing else wakes the thread.
+constexpr std::chrono::microseconds kLinePollInterval(500);
+}
+
+CsEventQueue::CsEventQueue(LineProbe interruptLineActive)
+    : m_probe(std::move(interruptLineActive)), m_thread([this] { Run(); })
+{
+}
+
+CsEventQueue::~CsEventQueue()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bStop = true;
+    }
+    m_cv.notify_all();
+    m_thread.join();
+}
+
+void CsEventQueue::Post(CsEvent event)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_events.push_back(std::move(event));
+    }
+    m_cv.notify_all();
+}
+
+void CsEventQueue::Hold(bool bHold)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bHeld = bHold;
+    }
+    m_cv.notify_all();
+}
+
+void CsEventQueue::Poke()
+{
+    m_cv.notify_all();
+}
+
+void CsEventQueue::Purge(CARD_CLIENT_HANDLE hClient)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (auto it = m_events.begin(); it != m_events.end();)
+    {
+        it = it->hClient == hClient ? m_events.erase(it) : it + 1;
+    }
+    if (!OnServiceThread())
+    {
+        m_cv.wait(lock, [&] { return !(m_bDelivering && m_hDeliveringTo == hClient); });
+    }
+}
+
+bool CsEventQueue::WaitUntilDelivering(CARD_CLIENT_HANDLE hClient, CARD_EVENT nCode,
+                                       std::chrono::milliseconds timeout)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_cv.wait_for(lock, timeout, [&] {
+        return m_bDelivering && m_hDeliveringTo == hClient && m_nDeliveringCode == nCode;
+    });
+}
+
+bool CsEventQueue::WaitIdle(std::chrono::milliseconds timeout)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_cv.wait_for(lock, timeout,
+                         [&] { return (m_events.empty() || m_bHeld) && !m_bDelivering; });
+}
+
+void CsEventQueue::GrantInterrupt(CARD_ISR pfnIsr, DWORD nContext)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_pfnIsr = pfnIsr;
+        m_nIsrContext = nContext;
+    }
+    m_cv.notify_all();
+}
+
+void CsEventQueue::RevokeInterrupt()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_pfnIsr = nullptr;
+    if (!OnServiceThread())
+    {
+        m_cv.wait(lock, [&] { return !m_bIsrRunning; });
+    }
+}
+
+bool CsEventQueue::DeliverNextEvent(std::unique_lock<std::mutex>& lock)
+{
+    if (m_bHeld || m_events.empty())
+    {
+        return false;
+    }
+    CsEvent event = std::move(m_events.front());
+    m_events.pop_front();
+    m_bDelivering = true;
+    m_hDeliveringTo = event.hClient;
+    m_nDeliveringCode = event.nCode;
+    m_cv.notify_all();
+    lock.unlock();
+
+    CARD_EVENT_PARMS parms{};
+    parms.uClientData = event.nClientData;
+    parms.Parm1 = event.bTextParm
+                      ? static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(event.sText.c_str()))
+                      : event.nParm1;
+    event.pfnCallback(event.nCode, event.hSocket, &parms);
+
+    lock.lock();
+    m_bDelivering = false;
+    m_hDeliveringTo = nullptr;
+    m_cv.notify_all();
+    return true;
+}
+
+bool CsEventQueue::DeliverInterrupt(std::unique_lock<std::mutex>& lock)
+{
+    if (m_pfnIsr == nullptr)
+    {
+        return false;
+    }
+    lock.unlock();
+    const bool bActive = m_probe();
+    lock.lock();
+    if (!bActive || m_pfnIsr == nullptr || m_bStop)
+    {
+        return false;
+    }
+    const CARD_ISR pfnIsr = m_pfnIsr;
+    const DWORD nContext = m_nIsrContext;
+    m_bIsrRunning = true;
+    lock.unlock();
+
+    pfnIsr(nContext);
+
+    lock.lock();
+    m_bIsrRunning = false;
+    m_cv.notify_all();
+    return true;
+}
+
+void CsEventQueue::Run()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    while (!m_bStop)
+    {
+        if (DeliverNextEvent(lock))
+        {
+            continue;
+        }
+        const bool bServed = DeliverInterrupt(lock);
+        if (m_bStop)
+        {
+            break;
+        }
+        if (m_pfnIsr != nullptr)
+        {
+            // A level-sensitive line: look again soon, also right after a served interrupt.
+            m_cv.wait_for(lock, bServed ? kLinePollInterval / 10 : kLinePollInterval);
+        }
+        else if (m_bHeld || m_events.empty())
+        {
+            m_cv.wait(lock);
+        }
+    }
+}
+
+} // namespace CardServices
