@@ -1,0 +1,49 @@
+#include "VdBoardClassTable.h"
+
+namespace
+{
+// Device ids of the cards: the decimal part numbers 1012, 1043, 1057, 1058, 1060.
+constexpr DWORD VD_DID_STANDARD = 0x03F4;
+constexpr DWORD VD_DID_PLUS_C549 = 0x0413;
+constexpr DWORD VD_DID_PLUS_CST = 0x0421;
+constexpr DWORD VD_DID_PLUS_EX = 0x0422;
+constexpr DWORD VD_DID_PLUS_PRO = 0x0424;
+
+// The board classes fill in their records as they join the build.
+VdBoardClassRow s_aRows[] = {
+    {VD_DID_STANDARD, "PCMCIA Standard Board (with Falc-LH)", nullptr},
+    {VD_DID_PLUS_C549, "PCMCIA Plus Board (with Falc56 and 549 DSPs)", nullptr},
+    {VD_DID_PLUS_CST, "PCMCIA CST Board (with Falc56 and 54CST DSPs)", nullptr},
+    {VD_DID_PLUS_EX, "PCMCIA EX Board (with Falc56 and 5410A DSPs)", nullptr},
+    {VD_DID_PLUS_PRO, "PCMCIA PRO Board (with Falc56 and 5416 DSPs)", nullptr},
+};
+
+VdBoardClassRow* FindRow(DWORD nDeviceId)
+{
+    for (VdBoardClassRow& row : s_aRows)
+    {
+        if (row.m_nDeviceId == nDeviceId)
+        {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+}  // namespace
+
+const VdBoardClassRow* VdBoardClassTable::Find(DWORD nDeviceId)
+{
+    return FindRow(nDeviceId);
+}
+
+const VdClassInfo* VdBoardClassTable::SetClassInfo(DWORD nDeviceId, const VdClassInfo* pClassInfo)
+{
+    VdBoardClassRow* pRow = FindRow(nDeviceId);
+    if (pRow == nullptr)
+    {
+        return nullptr;
+    }
+    const VdClassInfo* pFormer = pRow->m_pClassInfo;
+    pRow->m_pClassInfo = pClassInfo;
+    return pFormer;
+}

@@ -1,0 +1,147 @@
+#include "VdIoctlDispatcher.h"
+
+#include "OsaTrace.h"
+#include "VdConnectRequestHandlers.h"
+#include "VdDevice.h"
+#include "VdDeviceControlHandlers.h"
+#include "VdDeviceRequestHandlers.h"
+#include "VdEventRequestHandlers.h"
+#include "VdRegisterRequestHandlers.h"
+#include "VdRequestGuard.h"
+#include "VdRootRequest.h"
+#include "ZorDriverIoctl.h"
+
+namespace
+{
+constexpr bool SHARED = false;
+constexpr bool EXCLUSIVE = true;
+
+#define VD_ROOT_ENTRY(code, TRequest, TReply, bExclusive, handler) \
+    {code, sizeof(TRequest), sizeof(TReply), bExclusive, &handler}
+
+const VdRootRequestEntry s_aRootEntries[] = {
+    VD_ROOT_ENTRY(ZORDRV_IO_ENABLE, ZorEnableRequest, ZorResultReply, SHARED, VdDeviceControlHandlers::Enable),
+    VD_ROOT_ENTRY(ZORDRV_IO_DISABLE, ZorEnableRequest, ZorResultReply, SHARED, VdDeviceControlHandlers::Disable),
+    VD_ROOT_ENTRY(ZORDRV_IO_RESET, ZorHandleRequest, ZorResultReply, SHARED, VdDeviceControlHandlers::Reset),
+    VD_ROOT_ENTRY(ZORDRV_IO_CONNECT_PIPE, ZorConnectPipeRequest, ZorResultReply, SHARED,
+                  VdConnectRequestHandlers::ConnectPipe),
+    VD_ROOT_ENTRY(ZORDRV_IO_DISCONNECT_PIPE, ZorDisconnectPipeRequest, ZorResultReply, SHARED,
+                  VdConnectRequestHandlers::DisconnectPipe),
+    VD_ROOT_ENTRY(ZORDRV_IO_CLOSE, ZorHandleRequest, ZorResultReply, EXCLUSIVE, VdDeviceControlHandlers::Close),
+    VD_ROOT_ENTRY(ZORDRV_IO_EVENT_CODE_2_STRING, ZorEventTextRequest, ZorEventTextReply, SHARED,
+                  VdDeviceControlHandlers::EventCode2String),
+    VD_ROOT_ENTRY(ZORDRV_IO_CONNECT_LOGICAL_DEVICE, ZorConnectLogicalRequest, ZorResultReply, SHARED,
+                  VdConnectRequestHandlers::ConnectLogicalDevice),
+    VD_ROOT_ENTRY(ZORDRV_IO_DISCONNECT_LOGICAL_DEVICE, ZorConnectLogicalRequest, ZorResultReply, SHARED,
+                  VdConnectRequestHandlers::DisconnectLogicalDevice),
+    VD_ROOT_ENTRY(ZORDRV_IO_GET_STATE, ZorHandleRequest, ZorValueReply, SHARED, VdDeviceControlHandlers::GetState),
+    VD_ROOT_ENTRY(ZORDRV_IO_DBG_DUMP, ZorDbgDumpRequest, ZorResultReply, SHARED, VdDeviceControlHandlers::DbgDump),
+    VD_ROOT_ENTRY(ZORDRV_IO_READ_REG8, ZorReadRegRequest, ZorValueReply, SHARED, VdRegisterRequestHandlers::ReadReg8),
+    VD_ROOT_ENTRY(ZORDRV_IO_READ_REG16, ZorReadRegRequest, ZorValueReply, SHARED,
+                  VdRegisterRequestHandlers::ReadReg16),
+    VD_ROOT_ENTRY(ZORDRV_IO_WRITE_REG8, ZorWriteRegRequest, ZorResultReply, SHARED,
+                  VdRegisterRequestHandlers::WriteReg8),
+    VD_ROOT_ENTRY(ZORDRV_IO_WRITE_REG16, ZorWriteRegRequest, ZorResultReply, SHARED,
+                  VdRegisterRequestHandlers::WriteReg16),
+    VD_ROOT_ENTRY(ZORDRV_IO_WRITE_REG32, ZorWriteRegRequest, ZorResultReply, SHARED,
+                  VdRegisterRequestHandlers::WriteReg32),
+    VD_ROOT_ENTRY(ZORDRV_IO_READ_REG32, ZorReadRegRequest, ZorValueReply, SHARED,
+                  VdRegisterRequestHandlers::ReadReg32),
+    VD_ROOT_ENTRY(ZORDRV_IO_QUERY_INTERFACE, ZorQueryInterfaceRequest, ZorResultReply, SHARED,
+                  VdDeviceRequestHandlers::QueryInterface),
+    VD_ROOT_ENTRY(ZOR_IO_CMD_ZorDrvGetDeviceHandle, ZorGetDeviceHandleRequest, ZorGetDeviceHandleReply, SHARED,
+                  VdDeviceRequestHandlers::GetDeviceHandle),
+    VD_ROOT_ENTRY(ZORDRV_IO_OPEN_PHYSICAL_DEVICE, ZorOpenPhysicalRequest, ZorHandleReply, EXCLUSIVE,
+                  VdDeviceRequestHandlers::OpenPhysicalDevice),
+    VD_ROOT_ENTRY(ZORDRV_IO_CREATE_LOGICAL_DEVICE, ZorCreateLogicalRequest, ZorHandleReply, EXCLUSIVE,
+                  VdDeviceRequestHandlers::CreateLogicalDevice),
+    VD_ROOT_ENTRY(ZORDRV_IO_CREATE_EVENT_QUEUE, ZorCreateEventQueueRequest, ZorHandleReply, EXCLUSIVE,
+                  VdEventRequestHandlers::CreateEventQueue),
+    VD_ROOT_ENTRY(ZORDRV_IO_CREATE_PIPE, ZorCreatePipeRequest, ZorHandleReply, EXCLUSIVE,
+                  VdConnectRequestHandlers::CreatePipe),
+    VD_ROOT_ENTRY(ZORDRV_IO_POLL_EVENTS, ZorHandleRequest, ZorResultReply, SHARED,
+                  VdDeviceControlHandlers::PollEvents),
+    VD_ROOT_ENTRY(ZORDRV_IO_CLOSE_ALL, ZorHandleRequest, ZorResultReply, EXCLUSIVE, VdDeviceRequestHandlers::CloseAll),
+    VD_ROOT_ENTRY(ZORDRV_IO_GET_CURRENT_TIME, ZorHandleRequest, ZorCurrentTimeReply, SHARED,
+                  VdEventRequestHandlers::GetCurrentTime),
+    VD_ROOT_ENTRY(ZORDRV_IO_OPEN_PHYSICAL_DEVICE_EX, ZorOpenPhysicalExRequest, ZorResultReply, EXCLUSIVE,
+                  VdDeviceRequestHandlers::OpenPhysicalDeviceEx),
+    VD_ROOT_ENTRY(ZORDRV_IO_SET_EVENT_DATA, ZorSetEventDataRequest, ZorResultReply, SHARED,
+                  VdEventRequestHandlers::SetEventData),
+    VD_ROOT_ENTRY(ZORDRV_IO_GET_EVENT_DATA, ZorHandleRequest, ZorGetEventDataReply, SHARED,
+                  VdEventRequestHandlers::GetEventData),
+    VD_ROOT_ENTRY(ZORDRV_IO_GET_EVENT_DATA_EX, ZorGetEventDataExRequest, ZorGetEventDataExReply, SHARED,
+                  VdEventRequestHandlers::GetEventDataEx),
+};
+
+#undef VD_ROOT_ENTRY
+
+// The handle at request byte 16; a request too short to carry one names nothing.
+DWORD AddressedHandle(const OsaIrp* pIrp)
+{
+    const void* pInput = OsaIrpGetInputBuffer(pIrp);
+    if (pInput == nullptr || OsaIrpGetInputBufferLength(pIrp) < ZOR_IO_REQUEST_HANDLE_OFFSET + sizeof(DWORD))
+    {
+        return VD_NO_HANDLE;
+    }
+    DWORD hDevice = VD_NO_HANDLE;
+    memcpy(&hDevice, static_cast<const BYTE*>(pInput) + ZOR_IO_REQUEST_HANDLE_OFFSET, sizeof(hDevice));
+    return hDevice;
+}
+}  // namespace
+
+const VdRootRequestEntry* VdIoctlDispatcher::FindRootEntry(DWORD nCode)
+{
+    for (const VdRootRequestEntry& entry : s_aRootEntries)
+    {
+        if (entry.m_nCode == nCode)
+        {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+LONG VdIoctlDispatcher::Dispatch(VdDevice* pRoot, OsaIrp* pIrp)
+{
+    const VdRootRequestEntry* pEntry = FindRootEntry(OsaIrpGetIoControlCode(pIrp));
+    return pEntry != nullptr ? AnswerAtRoot(pRoot, pIrp, *pEntry) : ForwardToObject(pRoot, pIrp);
+}
+
+LONG VdIoctlDispatcher::AnswerAtRoot(VdDevice* pRoot, OsaIrp* pIrp, const VdRootRequestEntry& entry)
+{
+    if (OsaIrpGetInputBufferLength(pIrp) != entry.m_cbRequest || OsaIrpGetInputBuffer(pIrp) == nullptr)
+    {
+        OSA_TRACE_ERROR("Invalid input buffer size\n");
+        return OsaIrpComplete(pIrp, OSA_IRP_STATUS_BAD_LENGTH, 0);
+    }
+    if (OsaIrpGetOutputBufferLength(pIrp) != entry.m_cbReply || OsaIrpGetOutputBuffer(pIrp) == nullptr)
+    {
+        OSA_TRACE_ERROR("Invalid output buffer size\n");
+        return OsaIrpComplete(pIrp, OSA_IRP_STATUS_BAD_LENGTH, 0);
+    }
+    VdRootRequest request(pRoot, pIrp);
+    if (entry.m_bExclusive)
+    {
+        VdRequestGuard::Exclusive guard;
+        entry.m_pfnHandler(request);
+    }
+    else
+    {
+        VdRequestGuard::Shared guard;
+        entry.m_pfnHandler(request);
+    }
+    return OsaIrpComplete(pIrp, OSA_IRP_STATUS_ANSWERED, entry.m_cbReply);
+}
+
+LONG VdIoctlDispatcher::ForwardToObject(VdDevice* pRoot, OsaIrp* pIrp)
+{
+    VdRequestGuard::Shared guard;
+    VdDevice* pDevice = pRoot->GetDeviceFromHandle(AddressedHandle(pIrp));
+    if (pDevice != nullptr)
+    {
+        return pDevice->OnIoControl(pIrp);
+    }
+    // About the root device itself: its attributes, children and result texts.
+    return pRoot->VdDevice::OnIoControl(pIrp);
+}

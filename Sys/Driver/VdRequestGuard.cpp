@@ -1,0 +1,7 @@
+#include "VdRequestGuard.h"
+
+std::shared_mutex& VdRequestGuard::Mutex()
+{
+    static std::shared_mutex s_mutex;
+    return s_mutex;
+}

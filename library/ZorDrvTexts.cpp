@@ -1,0 +1,40 @@
+// The texts of event codes and result codes, as the addressed device's class gives them.
+#include <string.h>
+
+#include "ZorDeviceRecords.h"
+#include "ZorHwDll.h"
+#include "ZorLibTransport.h"
+
+ZOR_RESULT ZorDrvEventCode2String(ZOR_HANDLE hDevice, int32_t nEventCode, uint32_t cbBuffer, char* pszBuffer)
+{
+    ZorEventTextRequest request{};
+    request.m_hDevice = hDevice;
+    request.m_nSizeLimit = cbBuffer;
+    request.m_nEventCode = nEventCode;
+    ZorEventTextReply reply{};
+    ZorRc rc = ZorLibTransport::Exchange(ZORDRV_IO_EVENT_CODE_2_STRING, request, reply);
+
+    // The reply's text need not end in a NUL; the caller's copy always does.
+    if (pszBuffer != nullptr && cbBuffer != 0)
+    {
+        size_t cbLimit = cbBuffer - 1 < ZOR_EVENT_TEXT_CB ? cbBuffer - 1 : ZOR_EVENT_TEXT_CB;
+        size_t cbText = strnlen(reply.m_szText, cbLimit);
+        memcpy(pszBuffer, reply.m_szText, cbText);
+        pszBuffer[cbText] = '\0';
+    }
+    return rc;
+}
+
+ZOR_RESULT ZorDrvResultCode2String(ZOR_HANDLE hDevice, ZOR_RESULT rc, uint32_t cbBuffer, char* pszBuffer)
+{
+    // The driver writes the text straight into the buffer; one it cannot answer leaves it empty.
+    if (pszBuffer != nullptr && cbBuffer != 0)
+        pszBuffer[0] = '\0';
+    ZorResultTextRequest request{};
+    request.m_hDevice = hDevice;
+    request.m_rcToTranslate = static_cast<uint32_t>(rc);
+    request.m_nBufferAddress = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pszBuffer));
+    request.m_cbBuffer = cbBuffer;
+    ZorResultReply reply{};
+    return ZorLibTransport::Exchange(ZORDRV_IO_RESULT_CODE_2_STRING, request, reply);
+}

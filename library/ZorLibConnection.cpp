@@ -1,0 +1,3 @@
+#include "ZorLibConnection.h"
+
+HANDLE ZorLibConnection::s_hDriver = INVALID_HANDLE_VALUE;

@@ -1,0 +1,227 @@
+// The hardware device base on a test board: highways, reset and interrupt forwarding by
+// (hardware type, instance), the reset-cycle waits, register misuse and the class defaults.
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "DeviceModelFakes.h"
+#include "OsaLockGuard.h"
+#include "OsaMutex.h"
+#include "TestBoard.h"
+#include "VdHwDeviceRc.h"
+#include "VdPnpDevice.h"
+#include "wince_test.h"
+
+namespace
+{
+using Log = std::vector<std::string>;
+
+class HwDeviceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_pBoard = static_cast<TestBoard*>(TestBoard::Create(&m_root, 0));
+        ASSERT_NE(nullptr, m_pBoard);
+        m_pBoard->SetInstance(0);
+        ASSERT_TRUE(m_root.RegisterChild(m_pBoard));
+        m_pChip = static_cast<TestBoardChip*>(TestBoardChip::Create(m_pBoard, 0));
+        m_pChip->SetInstance(1);
+        ASSERT_TRUE(m_pBoard->RegisterChild(m_pChip));
+    }
+    void TearDown() override { WinceTest::ResetAll(); }
+
+    FakeDeviceRegistry m_registry;
+    TestDevice m_root{"root", ZOR_DEVICE_DRIVER, 0};
+    TestBoard* m_pBoard = nullptr;
+    TestBoardChip* m_pChip = nullptr;
+};
+
+TEST_F(HwDeviceTest, ConstructedWithNothingUsableAndDefaults)
+{
+    VdHwDevice device;
+    EXPECT_EQ(0, device.GetHighwayCount());
+    EXPECT_EQ(1, device.GetRegisterMapMode());
+    EXPECT_FALSE(device.IsStartedUp());
+    EXPECT_EQ(0u, device.GetDspClkInFrequency());
+    for (LONG i = 0; i < VD_MAX_HIGHWAYS; ++i)
+    {
+        EXPECT_EQ(VD_TIMESLOT_TAKEN, device.GetAvailabilityMap(i)[0]);
+        EXPECT_EQ(VD_TIMESLOT_TAKEN, device.GetInUseMap(i)[511]);
+    }
+    EXPECT_TRUE(device.IsKindOf(&VdDevice::s_ClassInfo));
+    EXPECT_EQ(ZOR_DEVICE_UNKNOWN, device.GetApiDeviceType());
+}
+
+TEST_F(HwDeviceTest, HighwayFromABitMaskMakesOnlyItsTimeslotsUsable)
+{
+    const LONG anHighways[] = {4};
+    const DWORD anMasks[] = {0x80000001u};
+    ASSERT_EQ(ZOR_S_OK, m_pChip->SetupHighwaysFromBitMasks(1, anHighways, anMasks));
+    LONG nIndex = -1;
+    ASSERT_EQ(ZOR_S_OK, m_pChip->GetHighwayIndex(4, &nIndex));
+    EXPECT_EQ(0, nIndex);
+    const BYTE* pMap = m_pChip->GetAvailabilityMap(0);
+    for (DWORD nTs = 0; nTs < VD_HIGHWAY_TIMESLOTS; ++nTs)
+    {
+        BYTE nExpected = nTs == 0 || nTs == 31 ? VD_TIMESLOT_FREE : VD_TIMESLOT_TAKEN;
+        EXPECT_EQ(nExpected, pMap[nTs]) << nTs;
+        EXPECT_EQ(nExpected, m_pChip->GetInUseMap(0)[nTs]) << nTs;
+    }
+    EXPECT_EQ(VD_RC_HWDEV_HIGHWAY_NOT_SET_UP, m_pChip->GetHighwayIndex(5, &nIndex));
+}
+
+TEST_F(HwDeviceTest, HighwayCountOutside0To48IsRefused)
+{
+    LONG anHighways[49] = {};
+    DWORD anMasks[49] = {};
+    EXPECT_EQ(VD_RC_HWDEV_HIGHWAYS_BAD_COUNT, m_pChip->SetupHighwaysFromBitMasks(-1, anHighways, anMasks));
+    EXPECT_EQ(VD_RC_HWDEV_HIGHWAYS_BAD_COUNT, m_pChip->SetupHighwaysFromBitMasks(49, anHighways, anMasks));
+    EXPECT_EQ(ZOR_S_OK, m_pChip->SetupHighwaysFromBitMasks(48, anHighways, anMasks));
+    EXPECT_EQ(48, m_pChip->GetHighwayCount());
+}
+
+TEST_F(HwDeviceTest, ResetAndInterruptGoToTheBoardByHardwareTypeAndInstance)
+{
+    ASSERT_EQ(ZOR_S_OK, m_pChip->HwResetOn());
+    ASSERT_EQ(ZOR_S_OK, m_pChip->HwResetOff());
+    ASSERT_EQ(ZOR_S_OK, m_pChip->HwResetCycle(0));
+    ASSERT_EQ(ZOR_S_OK, m_pChip->WaitHwInterrupt(250));
+    m_pChip->Open(7, -1);
+    ASSERT_EQ(ZOR_S_OK, m_pChip->Enable());
+    ASSERT_EQ(ZOR_S_OK, m_pChip->Disable());
+    EXPECT_EQ((Log{"reset-on 9.1", "reset-off 9.1", "reset-on 9.1", "reset-off 9.1", "irq-wait 9.1 250", "irq-on 9.1",
+                   "irq-off 9.1"}),
+              m_pBoard->Log());
+}
+
+TEST_F(HwDeviceTest, ResetFailuresOfTheBoardArePassedOnButInterruptFailuresAreNot)
+{
+    m_pBoard->m_rcReset = VD_RC_PNP_ASSERT_RESET_NOT_IMPLEMENTED;
+    m_pBoard->m_rcInterrupt = VD_RC_PNP_ENABLE_IRQ_NOT_IMPLEMENTED;
+    EXPECT_EQ(VD_RC_PNP_ASSERT_RESET_NOT_IMPLEMENTED, m_pChip->HwResetCycle(10));
+    EXPECT_EQ((Log{"reset-on 9.1"}), m_pBoard->Log());   // the cycle stops at the failure
+    EXPECT_EQ(ZOR_S_OK, m_pChip->OnSyncEnable(0));
+}
+
+TEST_F(HwDeviceTest, TheBoardItselfAndADeviceWithoutBoardNeedNoReset)
+{
+    EXPECT_EQ(ZOR_S_OK, m_pBoard->HwResetOn());
+    EXPECT_EQ(ZOR_S_OK, m_pBoard->HwResetCycle(10));
+    VdHwDevice orphan;
+    EXPECT_EQ(ZOR_S_OK, orphan.HwResetCycle(10));
+    EXPECT_EQ(VD_RC_HWDEV_WAIT_IRQ_NO_BOARD, orphan.WaitHwInterrupt(1));
+    EXPECT_TRUE(m_pBoard->Log().empty());
+}
+
+// The waits of a reset cycle, measured in virtual time between the board's log lines.
+TEST_F(HwDeviceTest, ResetCycleBusyWaitsInSteps49WhenInsideALock)
+{
+    WinceTest::UseVirtualTime(true);
+    WinceTest::SetReadStep(100);   // one counter count per read
+    const long long nWaitedInLock = [this] {
+        OsaMutex mutex;
+        OsaLockGuard guard(&mutex);
+        m_pBoard->ClearLog();
+        (void)m_pChip->HwResetCycle(100);
+        std::vector<long long> times = m_pBoard->LogTimesUs();
+        return times[1] - times[0];
+    }();
+    m_pBoard->ClearLog();
+    (void)m_pChip->HwResetCycle(100);
+    std::vector<long long> times = m_pBoard->LogTimesUs();
+    const long long nWaitedPassive = times[1] - times[0];
+    EXPECT_GE(nWaitedInLock, 147);   // three busy waits of 49
+    EXPECT_LT(nWaitedInLock, 150);
+    EXPECT_GE(nWaitedPassive, 100);
+    EXPECT_LT(nWaitedPassive, 103);
+}
+
+TEST_F(HwDeviceTest, RegisterOperationsOfTheBaseAreMisuse)
+{
+    VdHwDevice device;
+    BYTE nByte = 0;
+    WORD nWord = 0;
+    DWORD nDword = 0;
+    BYTE abBuffer[2] = {};
+    WORD awBuffer[2] = {};
+    const ZorRc rcMisuse = VD_RC_HWDEV_REGISTER_NOT_IMPLEMENTED;
+    EXPECT_EQ(rcMisuse, device.WriteReg32(0, 1));
+    EXPECT_EQ(rcMisuse, device.ReadReg32(0, &nDword));
+    EXPECT_EQ(rcMisuse, device.WriteReg16(0, 1));
+    EXPECT_EQ(rcMisuse, device.ReadReg16(0, &nWord));
+    EXPECT_EQ(rcMisuse, device.WriteReg8(0, 1));
+    EXPECT_EQ(rcMisuse, device.ReadReg8(0, &nByte));
+    EXPECT_EQ(rcMisuse, device.ReadReg2x8Buf(0, 1, awBuffer, 2));
+    EXPECT_EQ(rcMisuse, device.ReadReg2x8(0, 1, &nWord));
+    EXPECT_EQ(rcMisuse, device.WriteReg2x8Buf(0, 1, awBuffer, 2));
+    EXPECT_EQ(rcMisuse, device.WriteReg2x8(0, 1, 2));
+    EXPECT_EQ(rcMisuse, device.Read2Reg8(0, 1, &nByte, &nByte));
+    device.WriteBufToOneReg8(0, abBuffer, 2);
+    device.ReadBufFromOneReg8(0, abBuffer, 2);
+    EXPECT_EQ(0xC600E506u, VD_RC_HWDEV_REGISTER_NOT_IMPLEMENTED | 0) << "file 118, reason 6";
+}
+
+TEST_F(HwDeviceTest, ClassDefaultsOfPipesAndLogicalDevices)
+{
+    VdHwDevice device;
+    VdDevice* pCreated = &device;
+    EXPECT_EQ(VD_RC_HWDEV_CONNECT_PIPE_NOT_IMPLEMENTED, device.ConnectPipe(nullptr, 0, 0, nullptr, 0));
+    EXPECT_EQ(ZOR_S_OK, device.EnablePipe(nullptr, VD_PIPE_END_FROM));
+    EXPECT_EQ(VD_RC_HWDEV_ENABLE_PIPE_NOT_IMPLEMENTED, device.EnablePipe(nullptr, VD_PIPE_END_TO));
+    EXPECT_EQ(ZOR_S_OK, device.DisablePipe(nullptr, VD_PIPE_END_FROM));
+    EXPECT_EQ(VD_RC_HWDEV_DISABLE_PIPE_NOT_IMPLEMENTED, device.DisablePipe(nullptr, VD_PIPE_END_TO));
+    EXPECT_EQ(VD_RC_HWDEV_CREATE_LOGICAL_NOT_IMPLEMENTED, device.CreateLogicalDevice(0, -9, &pCreated));
+    EXPECT_EQ(nullptr, pCreated);
+    EXPECT_EQ(VD_RC_HWDEV_CONNECT_LOGICAL_NOT_IMPLEMENTED, device.ConnectLogicalDevice(nullptr, 0, nullptr, 0));
+    EXPECT_EQ(VD_RC_HWDEV_DISCONNECT_LOGICAL_NOT_IMPLEMENTED, device.DisconnectLogicalDevice(nullptr, 0, nullptr, 0));
+    char szText[8] = "id";
+    EXPECT_EQ(ZOR_S_OK, device.IdentifyProgrammableLogic(szText, sizeof(szText)));
+    EXPECT_STREQ("id", szText);
+}
+
+TEST_F(HwDeviceTest, RegisterOffsetsAreTranslatedByTheBoardWithTheMapWord)
+{
+    m_pBoard->m_nRegisterStride = 2;
+    EXPECT_EQ(0x20u, m_pChip->MapRegisterOffset(0x10));
+    m_pChip->SetRegisterMapMode(4);
+    EXPECT_EQ(0x80u, m_pChip->MapRegisterOffset(0x10));
+    VdHwDevice orphan;
+    EXPECT_EQ(0x10u, orphan.MapRegisterOffset(0x10));
+}
+
+TEST_F(HwDeviceTest, StartUpStoresTheWindowsAndMarksStartedOnSuccess)
+{
+    EXPECT_EQ(ZOR_S_OK, m_pChip->StartUp(0x2000, 0x3000));
+    EXPECT_EQ(0x2000u, m_pChip->GetStartAddr());
+    EXPECT_EQ(0x3000u, m_pChip->GetStartAddr2());
+    EXPECT_TRUE(m_pChip->IsStartedUp());
+    EXPECT_EQ(ZOR_DEVICE_STOPPED, m_pChip->GetState());
+    m_pBoard->m_rcInit = VD_RC_PNP_RESERVED_NOT_IMPLEMENTED;
+    EXPECT_EQ(VD_RC_PNP_RESERVED_NOT_IMPLEMENTED, m_pBoard->StartUp(1, 2));
+    EXPECT_FALSE(m_pBoard->IsStartedUp());
+}
+
+TEST_F(HwDeviceTest, TheTestBoardLogsRegisterTrafficInOrder)
+{
+    m_pBoard->SetRegister(0x11, 0x34);
+    m_pBoard->SetRegister(0x20, 0xBEEF);
+    WORD nWord = 0;
+    BYTE nLow = 0;
+    BYTE nHigh = 0;
+    const BYTE abFifo[2] = {0xA1, 0xA2};
+    (void)m_pBoard->WriteReg2x8(0x10, 0x11, 0x1234);
+    (void)m_pBoard->ReadReg2x8(0x10, 0x11, &nWord);
+    (void)m_pBoard->Read2Reg8(0x20, 0x21, &nLow, &nHigh);
+    m_pBoard->WriteBufToOneReg8(0x30, abFifo, 2);
+    EXPECT_EQ(0x1234, nWord);
+    EXPECT_EQ(0xEF, nLow);
+    EXPECT_EQ(0xBE, nHigh);
+    EXPECT_EQ((Log{"W8 0x10=0x12", "W8 0x11=0x34", "R8 0x10=0x12", "R8 0x11=0x34", "R16 0x20=0xBEEF", "W8 0x30=0xA1",
+                   "W8 0x30=0xA2"}),
+              m_pBoard->Log());
+}
+}  // namespace
