@@ -6,6 +6,7 @@
 //    highways and records its pipe enables and the logical devices it was told about.
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <string>
@@ -93,8 +94,8 @@ public:
     LONG m_nDeviceType = ZOR_DEVICE_LI_T1E1;
     LONG m_nHwType = VD_HW_TYPE_FRAMER;
     bool m_bTakesPipeEnable = true;    // false: EnablePipe/DisablePipe as the base does
-    int m_nPipeEnables = 0;
-    int m_nPipeDisables = 0;
+    std::atomic<int> m_nPipeEnables{0};
+    std::atomic<int> m_nPipeDisables{0};
     std::vector<VdDevice*> m_apClosingNotices;
 };
 

@@ -4,6 +4,7 @@
 
 #include <string.h>
 
+#include <ostream>
 #include <vector>
 
 #include "VdHwDevice.h"
@@ -17,6 +18,22 @@ struct MaskCase
     std::vector<BYTE> mask;
     ZorRc rcExpected;
 };
+
+// Cases print as their capacity and mask bytes, e.g. "56kbps_7F".
+void PrintCase(LONG nCapacity, const std::vector<BYTE>& bytes, std::ostream* pOut)
+{
+    static const char HEX[] = "0123456789ABCDEF";
+    *pOut << nCapacity << "kbps";
+    for (BYTE nByte : bytes)
+    {
+        *pOut << '_' << HEX[nByte >> 4] << HEX[nByte & 0xF];
+    }
+}
+
+void PrintTo(const MaskCase& c, std::ostream* pOut)
+{
+    PrintCase(c.nCapacity, c.mask, pOut);
+}
 
 class ValidatePipeMaskTest : public ::testing::TestWithParam<MaskCase>
 {
@@ -60,6 +77,11 @@ struct FindCase
     std::vector<BYTE> maskExpected;
 };
 
+void PrintTo(const FindCase& c, std::ostream* pOut)
+{
+    PrintCase(c.nCapacity, c.map, pOut);
+}
+
 class FindFreeTimeslotMaskTest : public ::testing::TestWithParam<FindCase>
 {
 };
@@ -83,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
         FindCase{128, {0x00, 0xFF, 0x00}, VD_RC_HWDEV_FIND_NONE_FREE, {0x00, 0x00, 0x00}},
         // 56 kbit/s moves by whole time slots: 0x7F of the next free slot, never across two.
         FindCase{56, {0x01, 0x00}, ZOR_S_OK, {0x00, 0x7F}},
-        FindCase{56, {0x80, 0x00}, ZOR_S_OK, {0x00, 0x7F}},
+        FindCase{56, {0x80, 0x00}, ZOR_S_OK, {0x7F, 0x00}},
         FindCase{56, {0x00}, ZOR_S_OK, {0x7F}},
         // Sub-channels move by their own width inside a slot.
         FindCase{8, {0x07}, ZOR_S_OK, {0x08}},

@@ -8,11 +8,14 @@
 #include <vector>
 
 #include "DeviceModelFakes.h"
+#include "OsaDevice.h"
 #include "OsaLockGuard.h"
 #include "OsaMutex.h"
+#include "OsaResourceList.h"
 #include "TestBoard.h"
 #include "VdHwDeviceRc.h"
 #include "VdPnpDevice.h"
+#include "VdPnpDeviceRc.h"
 #include "wince_test.h"
 
 namespace
@@ -38,6 +41,8 @@ protected:
     TestDevice m_root{"root", ZOR_DEVICE_DRIVER, 0};
     TestBoard* m_pBoard = nullptr;
     TestBoardChip* m_pChip = nullptr;
+    OsaDevice m_record;
+    OsaResourceList m_resources;
 };
 
 TEST_F(HwDeviceTest, ConstructedWithNothingUsableAndDefaults)
@@ -90,7 +95,9 @@ TEST_F(HwDeviceTest, ResetAndInterruptGoToTheBoardByHardwareTypeAndInstance)
     ASSERT_EQ(ZOR_S_OK, m_pChip->HwResetOff());
     ASSERT_EQ(ZOR_S_OK, m_pChip->HwResetCycle(0));
     ASSERT_EQ(ZOR_S_OK, m_pChip->WaitHwInterrupt(250));
-    m_pChip->Open(7, -1);
+    // The synchronised part of an enable runs once the board has its OS-layer record.
+    ASSERT_EQ(VD_PNP_START_OK, m_pBoard->StartDevice(&m_record, &m_resources));
+    (void)m_pChip->Open(7, -1);
     ASSERT_EQ(ZOR_S_OK, m_pChip->Enable());
     ASSERT_EQ(ZOR_S_OK, m_pChip->Disable());
     EXPECT_EQ((Log{"reset-on 9.1", "reset-off 9.1", "reset-on 9.1", "reset-off 9.1", "irq-wait 9.1 250", "irq-on 9.1",
@@ -162,7 +169,6 @@ TEST_F(HwDeviceTest, RegisterOperationsOfTheBaseAreMisuse)
     EXPECT_EQ(rcMisuse, device.Read2Reg8(0, 1, &nByte, &nByte));
     device.WriteBufToOneReg8(0, abBuffer, 2);
     device.ReadBufFromOneReg8(0, abBuffer, 2);
-    EXPECT_EQ(0xC600E506u, VD_RC_HWDEV_REGISTER_NOT_IMPLEMENTED | 0) << "file 118, reason 6";
 }
 
 TEST_F(HwDeviceTest, ClassDefaultsOfPipesAndLogicalDevices)

@@ -1,0 +1,13 @@
+// The value for a C54x processor's clock-mode register (CLKMD) that a program start hands the
+// DSP program, chosen from the input clock and the maximum DSP clock of the processor's parent.
+#pragma once
+
+#include "OsaTypes.h"
+#include "ZorResult.h"
+
+class VdDspClockMode
+{
+public:
+    // 0 with *pnClkMdVal set; reason 5 for a pair that is not in the table.
+    static ZorRc Select(DWORD nClkInHz, DWORD nClkMaxHz, WORD* pnClkMdVal);
+};

@@ -1,0 +1,41 @@
+#include "VdDspHostPortLock.h"
+
+#include "VdDeviceRegistry.h"
+
+OsaMutex* VdDspHostPortLock::DriverMutex()
+{
+    VdDeviceRegistry* pRegistry = VdDeviceRegistry::GetCurrent();
+    return pRegistry != nullptr ? pRegistry->GetDriverMutex() : nullptr;
+}
+
+VdDspHostPortLock::VdDspHostPortLock() : m_pMutex(DriverMutex()), m_bHeld(false)
+{
+    // A thread that holds the mutex already keeps it across this scope untouched.
+    if (m_pMutex != nullptr && OsaIsMutexLocked(m_pMutex))
+    {
+        m_pMutex = nullptr;
+    }
+    Retake();
+}
+
+VdDspHostPortLock::~VdDspHostPortLock()
+{
+    Release();
+}
+
+void VdDspHostPortLock::Release()
+{
+    if (m_bHeld)
+    {
+        (void)m_pMutex->Unlock();
+        m_bHeld = false;
+    }
+}
+
+void VdDspHostPortLock::Retake()
+{
+    if (m_pMutex != nullptr && !m_bHeld)
+    {
+        m_bHeld = m_pMutex->Lock();
+    }
+}

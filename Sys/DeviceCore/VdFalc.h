@@ -1,0 +1,254 @@
+// VdFalc: one FALC-LH T1/E1 framer with its line interface, a child of the board that carries
+// it. The framer reaches its registers only by logical index: a map from index to board address
+// (made absolute at initialisation from the chip offsets and the framer's base address, the
+// hardware base's StartAddr) and a shadow of the last value written to each index (-1 while not
+// written since the last open). Every access goes through the board; single bits and bit fields
+// change through the board's locked read-modify-write, which keeps the shadow.
+//
+// This class holds the register access, the command-register write, the resets, the register
+// self test and integrity check, and the line configuration (line mode set-up from the stored
+// E1 or T1 record, clock mode, termination, pulse shapes, system time offsets, thresholds,
+// remote-alarm modes, interrupt pin). The interrupt service, the I/O controls and attributes,
+// the signalling-bit access and the pipes and logical devices extend it.
+//
+// Locks: m_accessToFalc guards register sequences and the framer state; m_accessToCmdr
+// serialises the command-register write at execution level 0.
+#pragma once
+
+#include "OsaMutex.h"
+#include "VdFalcConfigRecords.h"
+#include "VdFalcRegisters.h"
+#include "VdHwDevice.h"
+
+class VdNic;
+
+// Alarm states handed to the board.
+struct FalcAlarmStatus
+{
+    DWORD m_nLossOfSignal;            // FRS0 bit 7 value: 0x80 or 0
+    DWORD m_bLossOfFrameAlignment;
+    DWORD m_bLossOfMultiframeAlignment;
+    DWORD m_bAlarmIndicationSignal;
+    DWORD m_bRemoteAlarm;
+    DWORD m_bCountersNonZero;
+};
+
+// Error counters of the last second.
+struct FalcErrorCounters
+{
+    DWORD m_nFrameErrors;
+    DWORD m_nCodeViolations;
+    DWORD m_nEBitErrors;              // T1: errored blocks
+    DWORD m_nCrcErrors;
+    DWORD m_nSa6CrcErrors1;
+    DWORD m_nSa6CrcErrors2;
+    DWORD m_nSlipsPositive;
+    DWORD m_nSlipsNegative;
+};
+
+// The logical devices a framer hosts, each at most once.
+enum VdFalcLogicalSlot : DWORD
+{
+    FA_SLOT_HDLC_RECEIVER = 0,
+    FA_SLOT_HDLC_SENDER,
+    FA_SLOT_T1_DL_BITS,
+    FA_SLOT_E1_SA_BITS,
+    FA_SLOT_T1_ROB_BITS,
+    FA_SLOT_E1_ABCD_BITS,
+    FA_SLOT_COUNT
+};
+
+struct VdFalcLogicalDeviceSlot
+{
+    DWORD m_bExists;
+    VdDevice* m_pDevice;
+};
+
+constexpr DWORD FA_T1_CHANNELS = 24;
+constexpr DWORD FA_RESET_BUDGET = 100;
+constexpr DWORD FA_RESYNC_BUDGET = 100;
+
+class VdFalc : public VdHwDevice
+{
+public:
+    static const VdClassInfo s_ClassInfo;
+    static VdDevice* Create(VdDevice* pParent, DWORD nArgument);
+
+    VdFalc();
+    ~VdFalc() override;
+
+    // --- Overrides of the device and hardware bases ---------------------------------------
+    const VdClassInfo* GetClassInfo() const override;
+    LONG GetApiDeviceType() const override;
+    LONG GetHwDeviceType() const override;
+    ZorRc Reset() override;
+    ZorRc SwReset() override;
+    ZorRc OnOpen() override;
+    ZorRc OnInit() override;
+    // Register access by logical index (the register arguments are faReg values).
+    ZorRc WriteReg8(DWORD faReg, BYTE nValue) override;
+    ZorRc ReadReg8(DWORD faReg, BYTE* pnValue) override;
+    void WriteBufToOneReg8(DWORD faReg, const BYTE* pBuffer, DWORD nCount) override;
+    void ReadBufFromOneReg8(DWORD faReg, BYTE* pBuffer, DWORD nCount) override;
+    ZorRc Read2Reg8(DWORD faReg1, DWORD faReg2, BYTE* pnValue1, BYTE* pnValue2) override;
+
+    // --- Framer operations, in slot order -------------------------------------------------
+    /* 58 */ virtual ZorRc SetSystemTval();
+    /* 59 */ virtual ZorRc TestRegisterAccess();
+    /* 60 */ virtual ZorRc SetLiMode(LONG nLiMode);
+    /* 61 */ virtual ZorRc SetClockMode(LONG nMode);
+    /* 62 */ virtual ZorRc SetIpcOptions();
+    /* 63 */ virtual ZorRc SetLineTermination(LONG nMode);
+    /* 64 */ virtual ZorRc SetMonitorMode(DWORD bOn);
+    /* 65 */ virtual ZorRc SetReceiveSlicer(LONG nMode);
+    /* 66 */ virtual ZorRc SetReceiveInputThreshold(DWORD nMillivolts);
+    /* 67 */ virtual ZorRc GetReceiveInputThreshold(DWORD* pnMillivolts);
+    /* 68 */ virtual ZorRc InsertSingleBitDefect(DWORD nDefectType);
+    // 69 GetBitRobData and 72 WriteBitRobData belong to the signalling-bit access.
+    /* 70 */ virtual ZorRc SetSystemClockRate(DWORD nRate);
+    /* 71 */ virtual ZorRc SetSystemDataRate(DWORD nRate);
+    /* 73 */ virtual ZorRc SetChipOption(DWORD nValue);
+    /* 74 */ virtual ZorRc GetChipOption(DWORD* pnValue);
+    /* 75 */ virtual ZorRc SetRemoteAlarmModes(LONG nTxMode, LONG nRxMode);
+
+    // --- Register helpers -----------------------------------------------------------------
+    // The register byte, or 0 for an index that names no register.
+    BYTE FaReadReg8(DWORD faReg);
+    // (old & ~nMask) | nValue under the board's lock; the shadow follows.
+    ZorRc WriteMaskedReg8(DWORD faReg, BYTE nMask, BYTE nValue);
+    ZorRc SetBitReg8(DWORD faReg, BYTE nBit);
+    ZorRc ClrBitReg8(DWORD faReg, BYTE nBit);
+    // Writes a command once the chip has finished the previous one.
+    ZorRc WriteCmdr(BYTE nCommand);
+    ZorRc CheckRegisterIntegrity();
+
+    // --- Line configuration ---------------------------------------------------------------
+    void StoreE1Config(const E1ConfigRecord& record);
+    void StoreT1Config(const T1ConfigRecord& record);
+    ZorRc ReadE1Config(E1ConfigRecord* pRecord) const;
+    ZorRc ReadT1Config(T1ConfigRecord* pRecord) const;
+    // Stored by the board when it sets the line's termination.
+    void SetLineTerminationMode(LONG nMode) { m_nTerminationMode = nMode; }
+    LONG GetLineTerminationMode() const { return m_nTerminationMode; }
+    ZorRc ApplyXpmTable();
+    ZorRc SetTransmitPulseMask(DWORD nP0, DWORD nP1, DWORD nP2, DWORD nP3);
+    ZorRc GetTransmitPulseMask(DWORD* pnP0, DWORD* pnP1, DWORD* pnP2, DWORD* pnP3);
+    ZorRc SetInterruptPinMode();
+    // ICB1-ICB4 (T1: ICB1-ICB3) from the idle mask, all in use while CAS/robbed bits are on.
+    ZorRc WriteIdleChannels();
+
+    // --- Members the board writes ---------------------------------------------------------
+    void SetSystemTvalValues(WORD nTx, WORD nRx)
+    {
+        m_nSystemTvalTx = nTx;
+        m_nSystemTvalRx = nRx;
+    }
+    WORD GetSystemTvalTx() const { return m_nSystemTvalTx; }
+    WORD GetSystemTvalRx() const { return m_nSystemTvalRx; }
+    void SetIntPinActiveLow(DWORD bActiveLow) { m_bIntPinActiveLow = bActiveLow; }
+    // The three pulse-shape tables, in the order E1, E1 at 75 ohm, T1.
+    XpmTable* GetXpmE1() { return m_aXpmE1; }
+    XpmTable* GetXpmE1Term75() { return m_aXpmE1Term75; }
+    XpmTable* GetXpmT1() { return m_aXpmT1; }
+
+    // --- State ----------------------------------------------------------------------------
+    LONG GetLiMode() const { return m_nLiMode; }
+    LONG GetClockMode() const { return m_nClockMode; }
+    bool IsE1Active() const { return m_bE1Active != 0; }
+    bool IsT1Active() const { return m_bT1Active != 0; }
+    void SetChannelizedAccess(DWORD bOn) { m_bChannelizedAccess = bOn; }
+    DWORD GetResetBudget() const { return m_nResetBudget; }
+    // The shadow of an index (-1 while not written since the last open, also for a bad index).
+    LONG GetShadow(DWORD faReg) const;
+    // The board address of an index (its map entry), -1 for an index above 116.
+    LONG GetRegisterAddress(DWORD faReg) const;
+    const BYTE* GetImrSaved() const { return m_abImrSaved; }
+    BYTE GetSystemClockRate() const { return m_nSystemClockRate; }
+    BYTE GetSystemDataRate() const { return m_nSystemDataRate; }
+
+protected:
+    // The framer's members back to their open values.
+    void InitializeMembers();
+    // The board that carries the framer, null without one.
+    VdNic* GetNic() const;
+    // The framer's base address on the board.
+    DWORD GetDeviceBaseAddress() const { return GetStartAddr(); }
+    // True for an index that names a register; traces the failure otherwise ("faReg" or
+    // "regAddr" as pszName).
+    bool IsRegisterUsable(DWORD faReg, const char* pszName) const;
+    // The register-map word as a divisor (1 on the cards of this system).
+    DWORD RegisterUnits() const;
+    bool IsFalc56Map() const;
+    // T1 with signalling mode 2 turns robbed-bit access on at the end of its set-up.
+    virtual ZorRc BitRobAccessEnable();
+
+    LONG m_sqRegAddr[FA_REG_COUNT];
+    LONG m_sqRegShadow[FA_REG_COUNT];
+    OsaMutex m_accessToFalc;
+    OsaMutex m_accessToCmdr;
+
+private:
+    ZorRc SetupE1();
+    ZorRc SetupT1();
+    // The steps both set-ups begin with: clock mode, line interface, version, transmit line off.
+    ZorRc ApplyClockMode();
+    ZorRc CheckChipVersion(BYTE nVersion, bool bTraceFalc56);
+    ZorRc ApplyE1Fields(const E1ConfigRecord& record);
+    ZorRc ApplyE1LineCodes(const E1ConfigRecord& record);
+    ZorRc ApplyT1Fields(const T1ConfigRecord& record);
+    ZorRc ApplyT1FrameFormat(const T1ConfigRecord& record);
+    // One boolean field: 0 clears the bits, 1 sets them, any other value fails with rcBad.
+    ZorRc ApplyFlagField(int32_t nValue, DWORD faReg, BYTE nBits, ZorRc rcBad);
+    ZorRc ApplyLineCode(int32_t nValue, BYTE nMask, BYTE nAmi, BYTE nHdb3, ZorRc rcBad);
+    void ApplyCcbRegisters(DWORD nClearChannelMask);
+    const XpmTable* SelectXpmTable(DWORD* pnLineLength, ZorRc* pRc) const;
+    ZorRc SetSystemTvalUnlocked();
+    ZorRc WriteCmdrAtRaisedLevel(BYTE nCommand);
+
+    DWORD m_bIntPinActiveLow;
+    WORD m_nSystemTvalTx;
+    WORD m_nSystemTvalRx;
+    XpmTable m_aXpmE1[FA_MAX_XPM_VALUES];
+    XpmTable m_aXpmE1Term75[FA_MAX_XPM_VALUES];
+    XpmTable m_aXpmT1[FA_MAX_XPM_VALUES];
+    BYTE m_abIrqStatus[1 + FA_IMR_REGISTERS];   // GIS, ISR0-ISR5
+    BYTE m_abIdleMask[FA_ICB_REGISTERS];        // a set bit: the time slot sends the idle code
+    LONG m_nTerminationMode;
+    FalcAlarmStatus m_alarmStatus;
+    FalcErrorCounters m_errorCounters;
+    FalcErrorCounters m_zeroCounters;
+    LONG m_nLiMode;
+    DWORD m_bE1ConfigStored;
+    DWORD m_bT1ConfigStored;
+    DWORD m_bE1Active;
+    DWORD m_bT1Active;
+    DWORD m_l1Status;
+    DWORD m_bLosState;
+    LONG m_nClockMode;
+    DWORD m_bDlBitAccess;
+    DWORD m_bSaBitAccess;
+    DWORD m_bRobBitAccess;
+    DWORD m_bAbcdBitAccess;
+    DWORD m_bDlTxPending;
+    DWORD m_bRobBitTxPending;
+    DWORD m_bAbcdTxPending;
+    DWORD m_bChannelizedAccess;
+    DWORD m_bSaBitEvents;
+    E1ConfigRecord m_e1Config;
+    T1ConfigRecord m_t1Config;
+    DWORD m_bOneSecondEvent;
+    DWORD m_bAutomaticResetMode;
+    DWORD m_nResetBudget;
+    DWORD m_bAutomaticForceResync;
+    DWORD m_nResyncBudget;
+    DWORD m_nSlipsPositive;
+    DWORD m_nSlipsNegative;
+    VdFalcLogicalDeviceSlot m_aLogicalDevices[FA_SLOT_COUNT];
+    BYTE m_nTr08aBits[FA_T1_CHANNELS];
+    BYTE m_nTr08bBits[FA_T1_CHANNELS];
+    BYTE m_abTr08State[FA_T1_CHANNELS];
+    DWORD m_bTr08;
+    BYTE m_abImrSaved[FA_IMR_REGISTERS];
+    BYTE m_nSystemClockRate;
+    BYTE m_nSystemDataRate;
+};

@@ -1,0 +1,94 @@
+// The framers' line configuration: the E1 and T1 records that an application stores in a
+// framer (little-endian, packed, kept as sent and checked only when the line mode is set), the
+// transmit pulse-shape tables that the board fills, and the line modes, terminations and clock
+// modes.
+#pragma once
+
+#include <stdint.h>
+
+// Line modes.
+enum VdFalcLiMode : int32_t
+{
+    FA_LI_MODE_NONE = 0,
+    FA_LI_MODE_T1 = 1,
+    FA_LI_MODE_E1 = 2,
+};
+
+// Line terminations.
+enum ZorT1E1Termination : int32_t
+{
+    ZOR_T1E1_TERM_120_OHM = 0,
+    ZOR_T1E1_TERM_100_OHM = 1,
+    ZOR_T1E1_TERM_75_OHM = 2,
+    ZOR_T1E1_TERM_HIGHZ = 3,
+};
+
+// Clock modes.
+enum FalcClockMode : int32_t
+{
+    FA_CLOCK_MODE_NONE = 0,
+    FA_CLOCK_MODE_MASTER = 1,
+    FA_CLOCK_MODE_SLAVE = 2,
+};
+
+#pragma pack(push, 1)
+
+struct E1ConfigRecord
+{
+    int32_t eTxLineCode;          // 0 AMI, 1 HDB3
+    int32_t eRxLineCode;          // 0 AMI, 1 HDB3
+    int32_t eTxFrameFormat;       // 0 doubleframe, 1 or 2 CRC4 multiframe
+    int32_t eRxFrameFormat;       // 0, 1, 2
+    int32_t eAisDetection;        // 0, 1
+    uint8_t nSpareBits[4];        // [0] bits 1-0: the Si bits; [1] bits 4-0: Sa4-Sa8
+    int32_t eHdb3ErrorType;       // 0, 1
+    int32_t eRegainMultiframe;    // 0, 1
+    int32_t eResynchronization;   // 0, 1
+    int32_t bRc0Bit5;
+    int32_t eRemoteAlarm;         // 0, 1
+    uint8_t nPcdValue;
+    uint8_t nPcrValue;
+    uint16_t nLineLength;         // chooses the pulse-shape row
+    int32_t eTransmitPower;       // 0, 1
+    int32_t eReceiverEqualizer;   // 0, 1
+};
+
+struct T1ConfigRecord
+{
+    int32_t eSignallingMode;      // 0, 1; 2 robbed-bit signalling
+    int32_t eTxLineCode;          // 0 AMI, 1 B8ZS
+    int32_t eRxLineCode;          // 0 AMI, 1 B8ZS
+    int32_t eFrameFormat;         // 0 F12, 1 F4, 2 ESF, 3 F72
+    int32_t bCrc;
+    int32_t eTxRemoteAlarm;       // 0, 1
+    int32_t eRxRemoteAlarm;       // 0, 1
+    int32_t eResynchronization;   // 0, 1
+    int32_t bRc0Bit5;
+    int32_t nFmr4Bits;            // ORed into FMR4 unchanged
+    int32_t eRemoteAlarm;         // 0, 1
+    uint8_t nPcdValue;
+    uint8_t nPcrValue;
+    uint16_t nLineLength;
+    int32_t eTransmitPower;       // 0, 1
+    int32_t eReceiverEqualizer;   // 0, 1
+    uint32_t nClearChannelMask;   // bit n: channel n + 1 is a clear channel
+};
+
+// One row of a pulse-shape table.
+struct XpmTable
+{
+    uint16_t nLineLengthLimit;    // 0 ends the table, 0xFFFF matches any length
+    uint8_t nXpm0;
+    uint8_t nXpm1;
+    uint8_t nXpm2;                // low nibble
+    uint8_t nSpare;
+};
+
+#pragma pack(pop)
+
+static_assert(sizeof(E1ConfigRecord) == 56, "E1ConfigRecord is 56 bytes");
+static_assert(sizeof(T1ConfigRecord) == 60, "T1ConfigRecord is 60 bytes");
+static_assert(sizeof(XpmTable) == 6, "XpmTable rows are 6 bytes");
+
+constexpr uint32_t FA_MAX_XPM_VALUES = 10;
+constexpr uint16_t FA_XPM_ANY_LENGTH = 0xFFFF;

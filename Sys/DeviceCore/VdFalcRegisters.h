@@ -1,0 +1,167 @@
+// Logical register indices of the framers ("faReg") and the bits the framer code uses.
+//
+// A framer reaches its registers only by logical index; each framer class keeps the map from
+// index to chip offset (VdFalcRegisterMap). A slash in a comment separates the E1 and the T1
+// meaning, or the written and the read meaning, of one register.
+#pragma once
+
+#include "OsaTypes.h"
+
+// Indices 0-116 name the registers of the base map.
+constexpr DWORD FA_REG_COUNT = 117;
+// A map entry (offset) that names no register.
+constexpr LONG FA_REG_NOT_PRESENT = 255;
+
+enum VdFalcRegIndex : DWORD
+{
+    FA_XFIFO = 0,      // XFIFO / RFIFO
+    FA_XFIFO_HIGH = 1, // second FIFO address
+    FA_CMDR = 2,       // written only through WriteCmdr
+    FA_MODE = 3,
+    FA_RAH1 = 4,       // HDLC address registers 4-7
+    FA_IPC = 8,
+    FA_CCR1 = 9,
+    FA_CCR2 = 10,
+    FA_RTR1 = 12,      // RTR1-RTR4
+    FA_TTR1 = 16,      // TTR1-TTR4
+    FA_IMR0 = 20,      // IMR0-IMR5
+    FA_FMR0 = 26,
+    FA_FMR1 = 27,
+    FA_FMR2 = 28,
+    FA_XSW = 30,       // XSW / FMR4
+    FA_FMR4 = 30,
+    FA_XSP = 31,       // XSP / FMR5
+    FA_FMR5 = 31,
+    FA_XC0 = 32,
+    FA_XC1 = 33,
+    FA_RC0 = 34,
+    FA_RC1 = 35,
+    FA_XPM0 = 36,
+    FA_XPM1 = 37,
+    FA_XPM2 = 38,
+    FA_IDLE = 41,
+    FA_XSA4 = 42,      // XSA4-XSA8 / XDL1-XDL3, CCB1, CCB2
+    FA_CCB1 = 45,
+    FA_CCB2 = 46,
+    FA_FMR3 = 47,      // FMR3 / CCB3
+    FA_CCB3 = 47,
+    FA_ICB1 = 48,      // ICB1-ICB4
+    FA_LIM0 = 52,
+    FA_LIM1 = 53,
+    FA_PCD = 54,
+    FA_PCR = 55,
+    FA_LIM2 = 56,
+    FA_NO_REGISTER = 59, // an index without a register on the FALC-LH
+    FA_FRS0 = 60,
+    FA_FRS1 = 61,
+    FA_FECL = 64,      // FECL, FECH, CVCL, CVCH, CEC1L ... CEC3H (low byte first)
+    FA_FECH = 65,
+    FA_CVCL = 66,
+    FA_CVCH = 67,
+    FA_DEC = 80,       // RSA8 / RDL3 read, DEC written
+    FA_SIS = 83,
+    FA_RSIS = 84,
+    FA_RBCL = 85,
+    FA_RBCH = 86,
+    FA_ISR0 = 87,      // ISR0-ISR4
+    FA_ISR4 = 91,
+    FA_GIS = 92,
+    FA_VSTR = 93,
+    FA_XS1 = 94,       // XS1-XS16 / RS1-RS16
+    FA_XS16 = 109,
+    FA_LCR1 = 111,
+    FA_ISR5 = 116,
+};
+
+// Register-block sizes.
+constexpr DWORD FA_ICB_REGISTERS = 4;
+constexpr DWORD FA_T1_ICB_REGISTERS = 3;
+constexpr DWORD FA_IMR_REGISTERS = 6;
+constexpr DWORD FA_CCB_REGISTERS = 3;
+
+// Commands written to CMDR.
+constexpr BYTE FA_CMDR_SRES = 0x01;          // signalling (HDLC) transmitter reset
+constexpr BYTE FA_CMDR_RESET_RECEIVER = 0x51; // after every line set-up and software reset
+constexpr BYTE FA_CMDR_RMC = 0x80;           // receive message complete
+
+// SIS
+constexpr BYTE FA_SIS_CEC = 0x04;            // command executing
+// IPC
+constexpr BYTE FA_IPC_PIN_MODE_MASK = 0x03;
+constexpr BYTE FA_IPC_PUSH_PULL_ACTIVE_LOW = 0x01;
+constexpr BYTE FA_IPC_PUSH_PULL_ACTIVE_HIGH = 0x03;
+constexpr BYTE FA_IPC_OPTIONS = 0x04;
+// FMR0
+constexpr BYTE FA_FMR0_XC_MASK = 0xC0;       // transmit line code
+constexpr BYTE FA_FMR0_XC_AMI = 0x80;
+constexpr BYTE FA_FMR0_XC_HDB3_B8ZS = 0xC0;
+constexpr BYTE FA_FMR0_RC_MASK = 0x30;       // receive line code
+constexpr BYTE FA_FMR0_RC_AMI = 0x20;
+constexpr BYTE FA_FMR0_RC_HDB3_B8ZS = 0x30;
+constexpr BYTE FA_FMR0_EXTD = 0x08;          // E1 HDB3 error type
+constexpr BYTE FA_FMR0_ALM = 0x04;           // E1 AIS detection / T1 transmit remote alarm
+// FMR1
+constexpr BYTE FA_FMR1_MFCS = 0x80;
+constexpr BYTE FA_FMR1_AFR = 0x40;           // E1 automatic resynchronisation / T1 signalling
+constexpr BYTE FA_FMR1_PMOD = 0x10;          // T1 mode
+constexpr BYTE FA_FMR1_XFS = 0x08;           // E1 CRC4 multiframe / T1 CRC
+constexpr BYTE FA_FMR1_ECM = 0x04;           // counters latched once a second
+constexpr BYTE FA_FMR1_IMOD = 0x02;          // FALC-LH system interface
+// FMR2
+constexpr BYTE FA_FMR2_RFS_MASK_E1 = 0xC0;   // E1 receive frame format
+constexpr BYTE FA_FMR2_RFS_CRC4 = 0x80;
+constexpr BYTE FA_FMR2_RFS_CRC4_INTERWORKING = 0xC0;
+constexpr BYTE FA_FMR2_RFS_MASK_T1 = 0x60;   // T1 receive frame format
+constexpr BYTE FA_FMR2_RFS_T1_F12 = 0x20;
+constexpr BYTE FA_FMR2_RFS_T1_CRC = 0x60;
+constexpr BYTE FA_FMR2_FORMAT_MASK = 0xE0;   // bits 7-5, cleared by both set-ups
+constexpr BYTE FA_FMR2_T1_BIT7 = 0x80;
+constexpr BYTE FA_FMR2_AXRA = 0x02;          // remote alarm
+constexpr BYTE FA_FMR2_ALMF = 0x01;          // E1 regain multiframe
+// XSW / FMR4
+constexpr BYTE FA_XSW_XSIS = 0x80;
+constexpr BYTE FA_XSW_XTM_XRA = 0x60;
+constexpr BYTE FA_XSW_SA_MASK = 0x1F;        // Sa4-Sa8
+constexpr BYTE FA_FMR4_AUTO = 0x04;          // T1 automatic resynchronisation
+constexpr BYTE FA_FMR4_FM_MASK = 0x03;       // T1 frame format
+constexpr BYTE FA_FMR4_KEEP_MASK = 0xE7;     // kept when the record's FMR4 bits are laid in
+// XSP / FMR5
+constexpr BYTE FA_XSP_CASEN = 0x40;          // E1 CAS / T1 robbed-bit signalling on
+constexpr BYTE FA_XSP_AXS = 0x04;
+constexpr BYTE FA_XSP_SI_MASK = 0x03;        // the two Si bits
+constexpr BYTE FA_FMR5_EIBR = 0x08;          // T1 channelized signalling access
+// XC0 / XC1, RC0 / RC1: system time offsets
+constexpr BYTE FA_XC1_ODD = 0x80;
+constexpr BYTE FA_RC0_ODD = 0x80;
+constexpr BYTE FA_TVAL_HIGH_MASK = 0x3F;     // XC1 / RC1 bits 5-0: offset >> 3
+constexpr BYTE FA_TVAL_LOW_MASK = 0x07;      // XC0 / RC0 bits 2-0: offset & 7
+constexpr DWORD FA_TVAL_HIGH_SHIFT = 3;
+constexpr BYTE FA_RC0_BIT5 = 0x20;
+constexpr BYTE FA_RC1_RRAM = 0x40;           // receive remote alarm mode
+// XPM2
+constexpr BYTE FA_XPM2_XLT = 0x40;           // transmit line high impedance
+constexpr BYTE FA_XPM2_DAXLT = 0x80;         // transmit power
+constexpr BYTE FA_XPM2_PULSE_MASK = 0x0F;    // low nibble: bits 16-19 of the pulse mask
+// LIM0
+constexpr BYTE FA_LIM0_MAS = 0x01;           // clock master
+constexpr BYTE FA_LIM0_EQON = 0x08;          // receive equalizer
+constexpr BYTE FA_LIM0_LINE_MASK = 0x30;
+constexpr BYTE FA_LIM0_LINE_SETUP = 0x20;    // bits 5-4 = 10
+// LIM1
+constexpr BYTE FA_LIM1_CLR = 0x80;
+constexpr BYTE FA_LIM1_RIL_MASK = 0x70;      // receive input threshold code
+constexpr DWORD FA_LIM1_RIL_SHIFT = 4;
+constexpr BYTE FA_LIM1_JATT = 0x08;
+constexpr BYTE FA_LIM1_SETUP_MASK = 0xF8;    // bit 7, bits 6-4 and bit 3
+// LIM2
+constexpr BYTE FA_LIM2_SLICER_MASK = 0x30;
+
+// Chip versions (VSTR).
+constexpr BYTE FA_VERSION_LH_1_0 = 0x10;
+constexpr BYTE FA_VERSION_LH_1_2 = 0x12;
+constexpr BYTE FA_VERSION_LH_1_3 = 0x13;
+constexpr BYTE FA_VERSION_56_V1 = 0x00;
+constexpr BYTE FA_VERSION_56_V2 = 0x02;
+constexpr BYTE FA_VERSION_56_V5 = 0x05;
+// The VSTR offset by which the FALC56 register map is recognised.
+constexpr LONG FA_FALC56_VSTR_OFFSET = 0x4A;

@@ -1,0 +1,111 @@
+// VdNic: the base of every board (carrier card). It keeps what a board has whatever its bus:
+// the two registration tables through which a chip's reset line and interrupt source are found
+// from the chip's hardware kind and instance, the board's identity texts, the board attributes
+// from 8 up, the three board events, the deferred routine's start time and time slice, and the
+// board's own operations. The operations that need the bus fail here ("not implemented"); the
+// PCMCIA board implements them on the card's registers.
+#pragma once
+
+#include "VdBoardText.h"
+#include "VdHwBitTable.h"
+#include "VdPnpDevice.h"
+#include "ZorBoardAttributes.h"
+
+// Identity field sizes in bytes.
+constexpr DWORD VD_NIC_SERIAL_NUMBER_CB = 32;
+constexpr DWORD VD_NIC_FIRMWARE_BUILD_CB = 16;
+constexpr DWORD VD_NIC_USER_STRING_CB = 32;
+
+class VdNic : public VdPnpDevice
+{
+public:
+    static const VdClassInfo s_ClassInfo;
+    static VdDevice* Create(VdDevice* pParent, DWORD nArgument);
+
+    VdNic();
+    ~VdNic() override;
+
+    // --- Overrides ------------------------------------------------------------------------
+    const VdClassInfo* GetClassInfo() const override;
+    LONG GetHwDeviceType() const override;
+    ZorRc EventCode2String(LONG nEventCode, const char** ppszText) override;
+    ZorRc GetAttributeType(DWORD nId, DWORD* pnType, DWORD* pnSize, DWORD* pbReadOnly) override;
+    ZorRc GetAttributeValue(DWORD nId, void* pBuffer, DWORD cbBuffer, DWORD* pcbReturned) override;
+    ZorRc SetAttributeValue(DWORD nId, const void* pValue, DWORD cbValue) override;
+    // Holds the driver-wide mutex around the call, so that enabling and disabling a chip never
+    // overlaps the interrupt service.
+    ZorRc SyncCallOnBoard(VdDevice* pDevice, LONG nCode, DWORD nArgument) override;
+    // Look the chip up in the reset or interrupt table and pass its bit (-1 when it holds none)
+    // to the bit operation, whose result they answer.
+    ZorRc AssertHwReset(LONG nHwType, LONG nInstance) override;
+    ZorRc ReleaseHwReset(LONG nHwType, LONG nInstance) override;
+    ZorRc EnableHwInterrupt(LONG nHwType, LONG nInstance) override;
+    ZorRc DisableHwInterrupt(LONG nHwType, LONG nInstance) override;
+    ZorRc WaitHwInterrupt(LONG nHwType, LONG nInstance, DWORD nTimeoutMs) override;
+    using VdHwDevice::WaitHwInterrupt;
+
+    // --- Board operations, in slot order ----------------------------------------------------
+    /* 1 */ virtual ZorRc SetResetBit(LONG nHwType, LONG nInstance, LONG nBit);
+    /* 2 */ virtual ZorRc ClearResetBit(LONG nHwType, LONG nInstance, LONG nBit);
+    /* 3 */ virtual ZorRc WaitInterruptBit(LONG nHwType, LONG nInstance, DWORD nTimeoutMs, LONG nBit);
+    /* 4 */ virtual ZorRc EnableInterruptBit(LONG nHwType, LONG nInstance, LONG nBit);
+    /* 5 */ virtual ZorRc DisableInterruptBit(LONG nHwType, LONG nInstance, LONG nBit);
+    // new = (old & ~clear) | set, atomically on the register; *pnNewValue gets the byte written.
+    /* 6 */ virtual ZorRc ModifyReg8(DWORD nAddress, BYTE nClearMask, BYTE nSetBits, DWORD* pnNewValue);
+    /* 7 */ virtual ZorRc ReadSerialNumber(BYTE* pBuffer);
+    /* 8 */ virtual ZorRc ReadUserString(BYTE* pBuffer);
+    /* 9 */ virtual ZorRc SetCodecLaw(LONG nLaw);
+    // Told by a framer after its status changed; the boards of this driver do nothing with it.
+    /* 10 */ virtual VdNic* FramerStatusHook(const void* pStatusRecord, const void* pChangeRecord);
+    /* 11 */ virtual ZorRc ChildWriteRegBuf16(LONG nInstance, DWORD nBase, DWORD nRegister, const WORD* pBuffer, DWORD nCount);
+    /* 12 */ virtual ZorRc ChildReadRegBuf16(LONG nInstance, DWORD nBase, DWORD nRegister, WORD* pBuffer, DWORD nCount);
+    /* 13 */ virtual ZorRc ChildWriteReg16(LONG nInstance, DWORD nBase, DWORD nRegister, WORD nValue);
+    /* 14 */ virtual ZorRc ChildReadReg16(LONG nInstance, DWORD nBase, DWORD nRegister, WORD* pnValue);
+    /* 15 */ virtual ZorRc ReservedNicOperation1(DWORD nArgument);
+    /* 16 */ virtual ZorRc ReservedNicOperation2(DWORD nArgument);
+    /* 17 */ virtual ZorRc SetAsmProgramLine(LONG nLevel);
+    /* 18 */ virtual ZorRc ChildIssueDspInt(LONG nInstance);
+    /* 19 */ virtual ZorRc ChildSetHpicResetBit(LONG nInstance);
+    // 0: no add-on module logic is configured.
+    /* 20 */ virtual DWORD AsmIsConfigured();
+    /* 21 */ virtual ZorRc SetAsmDspFamily(DWORD nValue);
+    /* 22 */ virtual ZorRc SetAsmControlFlag(DWORD nValue);
+    /* 23 */ virtual ZorRc ReservedNicOperation3(DWORD nArgument);
+    // The address of the board's 120-byte JTAG pin map.
+    /* 24 */ virtual ZorRc GetTbcPinMap(const void** ppPinMap);
+    /* 25 */ virtual ZorRc SetDspBootMode(LONG nOn);
+
+    // --- Registration (by the card class's OnInit, before the chip starts) ------------------
+    ZorRc RegisterHwReset(LONG nHwType, LONG nInstance, LONG nBit);
+    ZorRc RegisterHwInterrupt(LONG nHwType, LONG nInstance, LONG nBit);
+    ZorRc FindHwReset(LONG nHwType, LONG nInstance, LONG* pnBit) const;
+    ZorRc FindHwInterrupt(LONG nHwType, LONG nInstance, LONG* pnBit) const;
+
+    // --- Deferred-routine state -------------------------------------------------------------
+    bool IsDpcDisabled() const { return m_bDpcDisabled; }
+    void SetDpcDisabled(bool bDisabled) { m_bDpcDisabled = bDisabled; }
+    DWORD GetDpcStartMs() const { return m_nDpcStartMs; }
+    void SetDpcStartMs(DWORD nStartMs) { m_nDpcStartMs = nStartMs; }
+    DWORD GetMaxDpcTimeSliceMs() const { return m_nMaxDpcTimeSliceMs; }
+    void SetMaxDpcTimeSliceMs(DWORD nSliceMs) { m_nMaxDpcTimeSliceMs = nSliceMs; }
+
+    // --- Identity ---------------------------------------------------------------------------
+    const VdBoardText<VD_NIC_SERIAL_NUMBER_CB>& GetSerialNumber() const { return m_serialNumber; }
+    const VdBoardText<VD_NIC_FIRMWARE_BUILD_CB>& GetFirmwareBuild() const { return m_firmwareBuild; }
+    const VdBoardText<VD_NIC_USER_STRING_CB>& GetUserString() const { return m_userString; }
+
+protected:
+    VdBoardText<VD_NIC_SERIAL_NUMBER_CB> m_serialNumber;
+    VdBoardText<VD_NIC_FIRMWARE_BUILD_CB> m_firmwareBuild;
+    VdBoardText<VD_NIC_USER_STRING_CB> m_userString;
+
+private:
+    // Characters of the plug-and-play id without the NUL; false when the board has none.
+    bool GetPnpIdLength(DWORD* pnCharacters) const;
+
+    bool m_bDpcDisabled;            // set by debug dump 1: the interrupt routine requests no DPC
+    VdHwBitTable m_resetTable;
+    VdHwBitTable m_interruptTable;
+    DWORD m_nDpcStartMs;            // OsaQueryClockMs when the deferred routine started
+    DWORD m_nMaxDpcTimeSliceMs;     // attribute 18
+};
