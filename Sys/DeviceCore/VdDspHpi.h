@@ -31,6 +31,8 @@ constexpr DWORD VD_DSP_OFFSET_MASK = 0xFFFF;
 // HPI self test.
 constexpr WORD VD_DSP_HPI_TEST_PATTERN = 0x5AA5;
 constexpr DWORD VD_DSP_HPI_TEST_WORDS = 2048;
+// Where the kernel variant's self test leaves HPIA.
+constexpr WORD VD_DSP_HPI_TEST_PARK_ADDR = 0x07FF;
 
 // Bootstrap kernel mailbox: the command block at 0x1000, also the memory window of the
 // kernel variant (0x1000-0x17FF).

@@ -102,6 +102,9 @@ constexpr ZorRc VD_RC_FALC_BAD_TX_LINE_CODE = ZorMakeRc(VD_FILE_FALC, 746, FA_E_
 constexpr ZorRc VD_RC_FALC_BAD_TRANSMIT_POWER = ZorMakeRc(VD_FILE_FALC, 750, FA_E_INVALID_TRANSMIT_POWER);
 
 // --- Line options --------------------------------------------------------------------------------
+// Reading a record that was not stored since the last open.
+constexpr ZorRc VD_RC_FALC_E1_READ_NOT_STORED = ZorMakeRc(VD_FILE_FALC, 790, FA_E_NOT_SET_UP);
+constexpr ZorRc VD_RC_FALC_T1_READ_NOT_STORED = ZorMakeRc(VD_FILE_FALC, 796, FA_E_NOT_SET_UP);
 // SetClockMode: neither master nor slave.
 constexpr ZorRc VD_RC_FALC_CLOCK_MODE_INVALID = ZorMakeRc(VD_FILE_FALC, 810, FA_E_INVALID_CLOCK_MODE);
 // SetRemoteAlarmModes: the transmit mode is neither 0 nor 1.

@@ -107,10 +107,11 @@ ZorRc VdBrak2Pcmcia::OnServeIrqs()
     {
         return ZOR_S_FALSE;
     }
+    // A source that the time slice disabled in this run is not served again.
     const BYTE nCpi = GetCpi();
     for (LONG nSource : s_anServeOrder)
     {
-        if ((nCpi & SourceBit(nSource)) != 0)
+        if ((nCpi & SourceBit(nSource) & ~m_nFairnessDisabled) != 0)
         {
             ServeSource(nSource);
         }

@@ -1,5 +1,5 @@
-// Fake chips for the board's interrupt service: a chip model on the card whose interrupt output
-// stays active while it holds interrupts, and the chip device that serves it (one interrupt per
+// Fake chips for the board's interrupt service: a chip model on the card (a plain register file)
+// whose interrupt output stays active while it holds interrupts, and the chip device that serves it (one interrupt per
 // service call) and notes under which locks the board calls it.
 #pragma once
 
@@ -13,12 +13,13 @@
 class FakeCardChip : public ZorCard::CardChip
 {
 public:
-    std::uint8_t ReadRegister(std::uint32_t) override { return 0; }
-    void WriteRegister(std::uint32_t, std::uint8_t) override {}
+    std::uint8_t ReadRegister(std::uint32_t offset) override { return m_aRegisters[offset & 0xFF]; }
+    void WriteRegister(std::uint32_t offset, std::uint8_t value) override { m_aRegisters[offset & 0xFF] = value; }
     void SetReset(bool bAsserted) override { m_bReset = bAsserted; }
     bool InterruptActive() const override { return m_nPending > 0; }
 
-    int m_nPending = 0;     // interrupts still to be served; -1: never clears
+    std::uint8_t m_aRegisters[256] = {};
+    int m_nPending = 0;     // interrupts still to be served
     bool m_bReset = false;
 };
 

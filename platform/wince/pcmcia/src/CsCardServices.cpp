@@ -19,7 +19,7 @@ constexpr DWORD kIoGranularity = 1;
 constexpr BYTE kCorOffset = 0;
 constexpr BYTE kAccessWrite = 1;
 // Admit: the call names no client.
-const CARD_CLIENT_HANDLE kNoClient = nullptr;
+const CARD_CLIENT_HANDLE* const kNoClient = nullptr;
 
 void FillTuple(const CsTupleChain& chain, std::uint32_t nOffset, PCARD_TUPLE_PARMS pParms)
 {
@@ -60,7 +60,7 @@ bool CsCardServices::IsOurSocket(CARD_SOCKET_HANDLE hSocket)
     return hSocket.uSocket == kOurSocket && hSocket.uFunction == kOurFunction;
 }
 
-STATUS CsCardServices::Admit(const char* pszName, CARD_CLIENT_HANDLE hClient,
+STATUS CsCardServices::Admit(const char* pszName, const CARD_CLIENT_HANDLE* pClient,
                              const CARD_SOCKET_HANDLE* pSocket, bool bNeedsCard)
 {
     STATUS nStatus = CERR_SUCCESS;
@@ -68,7 +68,7 @@ STATUS CsCardServices::Admit(const char* pszName, CARD_CLIENT_HANDLE hClient,
     {
         return nStatus;
     }
-    if (hClient != kNoClient && !IsClient(hClient))
+    if (pClient != kNoClient && !IsClient(*pClient))
     {
         return CERR_BAD_HANDLE;
     }
@@ -335,7 +335,7 @@ STATUS CsCardServices::GetParsedTuple(CARD_SOCKET_HANDLE hSocket, BYTE nCode, PV
 STATUS CsCardServices::RequestExclusive(CARD_CLIENT_HANDLE hClient, CARD_SOCKET_HANDLE hSocket)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    const STATUS nStatus = Admit("CardRequestExclusive", hClient, &hSocket, true);
+    const STATUS nStatus = Admit("CardRequestExclusive", &hClient, &hSocket, true);
     if (nStatus != CERR_SUCCESS)
     {
         return nStatus;
@@ -352,7 +352,7 @@ STATUS CsCardServices::RequestExclusive(CARD_CLIENT_HANDLE hClient, CARD_SOCKET_
 STATUS CsCardServices::ReleaseExclusive(CARD_CLIENT_HANDLE hClient, CARD_SOCKET_HANDLE hSocket)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    const STATUS nStatus = Admit("CardReleaseExclusive", hClient, &hSocket, false);
+    const STATUS nStatus = Admit("CardReleaseExclusive", &hClient, &hSocket, false);
     if (nStatus != CERR_SUCCESS)
     {
         return nStatus;
@@ -371,7 +371,7 @@ CARD_WINDOW_HANDLE CsCardServices::RequestWindow(CARD_CLIENT_HANDLE hClient,
                                                  PCARD_WINDOW_PARMS pParms)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    STATUS nStatus = Admit("CardRequestWindow", hClient,
+    STATUS nStatus = Admit("CardRequestWindow", &hClient,
                            pParms != nullptr ? &pParms->hSocket : nullptr, true);
     if (nStatus == CERR_SUCCESS && pParms->uWindowSize == 0)
     {
@@ -508,7 +508,7 @@ STATUS CsCardServices::RequestIrq(CARD_CLIENT_HANDLE hClient, CARD_SOCKET_HANDLE
                                   CARD_ISR pfnIsr, DWORD nContext)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    const STATUS nStatus = Admit("CardRequestIRQ", hClient, &hSocket, true);
+    const STATUS nStatus = Admit("CardRequestIRQ", &hClient, &hSocket, true);
     if (nStatus != CERR_SUCCESS)
     {
         return nStatus;
@@ -530,7 +530,7 @@ STATUS CsCardServices::ReleaseIrq(CARD_CLIENT_HANDLE hClient, CARD_SOCKET_HANDLE
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        const STATUS nStatus = Admit("CardReleaseIRQ", hClient, &hSocket, false);
+        const STATUS nStatus = Admit("CardReleaseIRQ", &hClient, &hSocket, false);
         if (nStatus != CERR_SUCCESS)
         {
             return nStatus;
@@ -549,7 +549,7 @@ STATUS CsCardServices::ReleaseIrq(CARD_CLIENT_HANDLE hClient, CARD_SOCKET_HANDLE
 STATUS CsCardServices::RequestConfiguration(CARD_CLIENT_HANDLE hClient, PCARD_CONFIG_INFO pConfig)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    const STATUS nStatus = Admit("CardRequestConfiguration", hClient,
+    const STATUS nStatus = Admit("CardRequestConfiguration", &hClient,
                                  pConfig != nullptr ? &pConfig->hSocket : nullptr, true);
     if (nStatus != CERR_SUCCESS)
     {
@@ -571,7 +571,7 @@ STATUS CsCardServices::RequestConfiguration(CARD_CLIENT_HANDLE hClient, PCARD_CO
 STATUS CsCardServices::ReleaseConfiguration(CARD_CLIENT_HANDLE hClient, CARD_SOCKET_HANDLE hSocket)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    const STATUS nStatus = Admit("CardReleaseConfiguration", hClient, &hSocket, false);
+    const STATUS nStatus = Admit("CardReleaseConfiguration", &hClient, &hSocket, false);
     if (nStatus != CERR_SUCCESS)
     {
         return nStatus;
@@ -590,7 +590,7 @@ STATUS CsCardServices::AccessConfigurationRegister(CARD_CLIENT_HANDLE hClient,
                                                    BYTE nOffset, BYTE* pValue)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    const STATUS nStatus = Admit("CardAccessConfigurationRegister", hClient, &hSocket, true);
+    const STATUS nStatus = Admit("CardAccessConfigurationRegister", &hClient, &hSocket, true);
     if (nStatus != CERR_SUCCESS)
     {
         return nStatus;

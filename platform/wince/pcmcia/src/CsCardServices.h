@@ -89,11 +89,11 @@ private:
     bool Fails(const char* pszName, STATUS* pStatus);
     bool IsClient(CARD_CLIENT_HANDLE hClient) const;
     static bool IsOurSocket(CARD_SOCKET_HANDLE hSocket);
-    // The checks of a request, in order: an injected fault, the client (unless null), the
-    // socket (null: the request's record is missing) and, when asked, a card in the socket.
-    // 0 when they pass.
-    STATUS Admit(const char* pszName, CARD_CLIENT_HANDLE hClient, const CARD_SOCKET_HANDLE* pSocket,
-                 bool bNeedsCard);
+    // The checks of a request, in order: an injected fault, the client (pClient null: the call
+    // names none; a null handle is no client), the socket (null: the request's record is
+    // missing) and, when asked, a card in the socket. 0 when they pass.
+    STATUS Admit(const char* pszName, const CARD_CLIENT_HANDLE* pClient,
+                 const CARD_SOCKET_HANDLE* pSocket, bool bNeedsCard);
 
     void PostEvent(CARD_CLIENT_HANDLE hClient, CARD_EVENT nCode, DWORD nParm1);
     void PostInsertion(CARD_CLIENT_HANDLE hClient);

@@ -26,7 +26,8 @@ struct SeenEvent
 
 std::mutex g_eventsMutex;
 std::vector<SeenEvent> g_events;
-CARD_CLIENT_HANDLE g_hClient = nullptr;
+// Set once CardRegisterClient returned; the registration's events may be delivered before that.
+std::atomic<CARD_CLIENT_HANDLE> g_hClient(nullptr);
 bool g_bRequestExclusiveOnRegistration = false;
 std::atomic<int> g_nDelivering(0);
 std::atomic<bool> g_bOverlap(false);
@@ -58,7 +59,12 @@ STATUS RecordingCallback(CARD_EVENT nCode, CARD_SOCKET_HANDLE hSocket, PCARD_EVE
     }
     if (nCode == CE_REGISTRATION_COMPLETE && g_bRequestExclusiveOnRegistration)
     {
-        CardRequestExclusive(g_hClient, hSocket);
+        // Parm1 may carry an overridden handle; the client's own handle is the one it returned.
+        while (g_hClient.load() == nullptr)
+        {
+            std::this_thread::yield();
+        }
+        EXPECT_EQ(CERR_SUCCESS, CardRequestExclusive(g_hClient, hSocket));
     }
     std::this_thread::sleep_for(std::chrono::microseconds(200));
     g_nDelivering.fetch_sub(1);
@@ -209,6 +215,31 @@ TEST_F(CardServicesStandInTest, DeregisteredClientHearsNothingMore)
     ASSERT_TRUE(CardServicesTest::WaitForEvents());
     EXPECT_TRUE(Codes().empty());
     EXPECT_EQ(0u, CardServicesTest::ClientCount());
+}
+
+TEST_F(CardServicesStandInTest, ClientCallsRefuseANullClientHandle)
+{
+    // A client that has not yet learned its handle passes null: no client, nothing granted.
+    ASSERT_NE(nullptr, Register());
+    ASSERT_TRUE(CardServicesTest::WaitForEvents());
+    const std::vector<CARD_EVENT> before = Codes();
+    CARD_CONFIG_INFO config = {};
+    config.hSocket = kSocket;
+    CARD_WINDOW_PARMS window = {kSocket, WIN_ATTR_IO_SPACE | WIN_ATTR_ENABLED, 16, 0};
+    BYTE nValue = 0;
+    EXPECT_EQ(CERR_BAD_HANDLE, CardRequestExclusive(nullptr, kSocket));
+    EXPECT_EQ(CERR_BAD_HANDLE, CardRequestIRQ(nullptr, kSocket, [](DWORD) {}, 0));
+    EXPECT_EQ(CERR_BAD_HANDLE, CardRequestConfiguration(nullptr, &config));
+    EXPECT_EQ(CERR_BAD_HANDLE, CardAccessConfigurationRegister(nullptr, kSocket, 0, 0, &nValue));
+    SetLastError(0);
+    EXPECT_EQ(nullptr, CardRequestWindow(nullptr, &window));
+    EXPECT_EQ(static_cast<DWORD>(CERR_BAD_HANDLE), GetLastError());
+    ASSERT_TRUE(CardServicesTest::WaitForEvents());
+    EXPECT_EQ(before, Codes());
+    EXPECT_FALSE(CardServicesTest::ExclusiveGranted());
+    EXPECT_FALSE(CardServicesTest::InterruptGranted());
+    EXPECT_FALSE(CardServicesTest::Configuration(&config));
+    EXPECT_TRUE(CardServicesTest::Windows().empty());
 }
 
 TEST_F(CardServicesStandInTest, TuplesOfTheCardWalkAndParseCountFirst)

@@ -1,0 +1,28 @@
+// Counts the I/O-control requests in flight so that a close can wait for them: a request is
+// let in only while the driver is open, and the close, after clearing the open flag, waits
+// until every request that got in has left. No request then reaches a dying root device.
+#pragma once
+
+#include <condition_variable>
+#include <mutex>
+
+#include <OsaTypes.h>
+
+class OsaRequestGate
+{
+public:
+    // True, with the request counted, while the open flag is set; false otherwise.
+    bool Enter();
+    void Leave();
+    // Called after the open flag was cleared: returns once no request is in flight.
+    void WaitUntilIdle();
+
+    LONG InFlight();
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_idle;
+    LONG m_nInFlight = 0;
+};
+
+extern OsaRequestGate g_osaRequestGate;
