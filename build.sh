@@ -16,9 +16,12 @@ install_deps() {
     command -v ninja >/dev/null || pkgs+=(ninja-build)
     command -v cmake >/dev/null || pkgs+=(cmake)
     [ -d /usr/src/googletest ] || pkgs+=(googletest)
+    # Benchmarks link the 32-bit Google Benchmark.
+    [ -f /usr/lib/i386-linux-gnu/cmake/benchmark/benchmarkConfig.cmake ] || pkgs+=(libbenchmark-dev:i386)
     if [ ${#pkgs[@]} -gt 0 ]; then
         local sudo=""
         [ "$(id -u)" -ne 0 ] && sudo=sudo
+        dpkg --print-foreign-architectures | grep -qx i386 || $sudo dpkg --add-architecture i386
         $sudo apt-get update -qq
         DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${pkgs[@]}"
     fi
