@@ -100,17 +100,7 @@ ZorRc VdDspC5400x::InitHpi()
     (void)SetHpia(0);
     OsaStallExecution(VD_DSP_HINT_SETTLE_US);
 
-    DWORD nErrors = 0;
-    (void)WriteHpic(VD_DSP_HPIC_HINT);
-    (void)SetHpia(VD_DSP_KERNEL_MAILBOX_ADDR - 1);
-    (void)WriteHpid(VD_DSP_HPI_TEST_PATTERN);
-    WORD nValue = 0;
-    (void)ReadHpid(&nValue);
-    if (nValue != VD_DSP_HPI_TEST_PATTERN)
-    {
-        OSA_TRACE("VdDspC54x[%d]::InitHpi Error, read %.4X, expected 0x5AA5\n", (int)GetInstance(), (unsigned)nValue);
-        ++nErrors;
-    }
+    DWORD nErrors = TestWord(VD_DSP_KERNEL_MAILBOX_ADDR - 1);
     (void)WriteHpic(VD_DSP_HPIC_HINT);
     (void)SetHpia(VD_DSP_KERNEL_MAILBOX_ADDR - 1);
     nErrors += TestPattern(VD_DSP_KERNEL_MAILBOX_ADDR);

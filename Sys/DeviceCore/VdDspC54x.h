@@ -98,6 +98,8 @@ protected:
     ZorRc ReadHpid(WORD* pnValue) { return ReadReg16(VD_DSP_HPID_INC_REG, pnValue); }
     void WriteHpidWords(const WORD* pWords, DWORD nCount);
     void WriteHpidFill(WORD nValue, DWORD nCount);
+    // HPIC 0x0808, HPIA nHpia, the test word written and read back; answers 1 when it differs.
+    DWORD TestWord(WORD nHpia);
     // Writes the counting pattern from HPIA + 1 on and reads it back from nReadAddress;
     // answers the number of words that differ.
     DWORD TestPattern(WORD nReadAddress);
@@ -106,7 +108,8 @@ protected:
 private:
     // The board's register access for this processor, or null.
     VdHwDevice* GetRegisterBoard() const;
-    ZorRc RegisterAddresses(DWORD nRegister, DWORD* pnHigh, DWORD* pnLow) const;
+    ZorRc RegisterAddresses(DWORD nRegister, ZorRc rcBadRegister, VdHwDevice** ppBoard, DWORD* pnHigh,
+                            DWORD* pnLow) const;
     void SetDefaultOptions();
     // A system command whose reply has nReplyCb bytes with the DSP's result in word 0.
     ZorRc SystemQuery(WORD nCode, DWORD nReplyCb, DWORD nTimeoutMs, WORD* pReply, ZorRc rcBadSize, ZorRc rcDspFailed);

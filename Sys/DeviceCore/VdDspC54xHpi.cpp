@@ -39,9 +39,20 @@ VdHwDevice* VdDspC54x::GetRegisterBoard() const
     return static_cast<VdHwDevice*>(VdDevice::DynamicCast(&VdHwDevice::s_ClassInfo, pBoard));
 }
 
-// The byte with bits 8-15 first, the one with bits 0-7 eight registers further on.
-ZorRc VdDspC54x::RegisterAddresses(DWORD nRegister, DWORD* pnHigh, DWORD* pnLow) const
+// The board and the two byte addresses of a host-port register: the byte with bits 8-15
+// first, the one with bits 0-7 eight registers further on.
+ZorRc VdDspC54x::RegisterAddresses(DWORD nRegister, ZorRc rcBadRegister, VdHwDevice** ppBoard, DWORD* pnHigh,
+                                   DWORD* pnLow) const
 {
+    if (!IsHostPortRegister(nRegister))
+    {
+        return rcBadRegister;
+    }
+    *ppBoard = GetRegisterBoard();
+    if (*ppBoard == nullptr)
+    {
+        return VD_RC_DSP_C54X_NO_REGISTER_BOARD;
+    }
     const DWORD nStride = static_cast<DWORD>(GetRegisterMapMode());
     *pnHigh = GetStartAddr() + nRegister * nStride;
     *pnLow = GetStartAddr() + (nRegister + VD_DSP_HPI_LOW_BYTE_REG) * nStride;
@@ -50,18 +61,14 @@ ZorRc VdDspC54x::RegisterAddresses(DWORD nRegister, DWORD* pnHigh, DWORD* pnLow)
 
 ZorRc VdDspC54x::WriteReg16(DWORD nRegister, WORD nValue)
 {
-    if (!IsHostPortRegister(nRegister))
-    {
-        return VD_RC_DSP_C54X_WRITE_BAD_REGISTER;
-    }
-    VdHwDevice* pBoard = GetRegisterBoard();
-    if (pBoard == nullptr)
-    {
-        return VD_RC_DSP_C54X_NO_REGISTER_BOARD;
-    }
+    VdHwDevice* pBoard = nullptr;
     DWORD nHigh = 0;
     DWORD nLow = 0;
-    (void)RegisterAddresses(nRegister, &nHigh, &nLow);
+    ZorRc rc = RegisterAddresses(nRegister, VD_RC_DSP_C54X_WRITE_BAD_REGISTER, &pBoard, &nHigh, &nLow);
+    if (ZOR_FAILED(rc))
+    {
+        return rc;
+    }
     VdDspHostPortLock lock;
     (void)pBoard->WriteReg2x8(nHigh, nLow, nValue);
     return ZOR_S_OK;
@@ -70,18 +77,14 @@ ZorRc VdDspC54x::WriteReg16(DWORD nRegister, WORD nValue)
 ZorRc VdDspC54x::ReadReg16(DWORD nRegister, WORD* pnValue)
 {
     *pnValue = 0;
-    if (!IsHostPortRegister(nRegister))
-    {
-        return VD_RC_DSP_C54X_READ_BAD_REGISTER;
-    }
-    VdHwDevice* pBoard = GetRegisterBoard();
-    if (pBoard == nullptr)
-    {
-        return VD_RC_DSP_C54X_NO_REGISTER_BOARD;
-    }
+    VdHwDevice* pBoard = nullptr;
     DWORD nHigh = 0;
     DWORD nLow = 0;
-    (void)RegisterAddresses(nRegister, &nHigh, &nLow);
+    ZorRc rc = RegisterAddresses(nRegister, VD_RC_DSP_C54X_READ_BAD_REGISTER, &pBoard, &nHigh, &nLow);
+    if (ZOR_FAILED(rc))
+    {
+        return rc;
+    }
     VdDspHostPortLock lock;
     (void)pBoard->ReadReg2x8(nHigh, nLow, pnValue);
     return ZOR_S_OK;
@@ -89,18 +92,14 @@ ZorRc VdDspC54x::ReadReg16(DWORD nRegister, WORD* pnValue)
 
 ZorRc VdDspC54x::ReadReg16Buf(DWORD nRegister, WORD* pBuffer, DWORD nCount)
 {
-    if (!IsHostPortRegister(nRegister))
-    {
-        return VD_RC_DSP_C54X_READ_BAD_REGISTER;
-    }
-    VdHwDevice* pBoard = GetRegisterBoard();
-    if (pBoard == nullptr)
-    {
-        return VD_RC_DSP_C54X_NO_REGISTER_BOARD;
-    }
+    VdHwDevice* pBoard = nullptr;
     DWORD nHigh = 0;
     DWORD nLow = 0;
-    (void)RegisterAddresses(nRegister, &nHigh, &nLow);
+    ZorRc rc = RegisterAddresses(nRegister, VD_RC_DSP_C54X_READ_BAD_REGISTER, &pBoard, &nHigh, &nLow);
+    if (ZOR_FAILED(rc))
+    {
+        return rc;
+    }
     VdDspHostPortLock lock;
     (void)pBoard->ReadReg2x8Buf(nHigh, nLow, pBuffer, nCount);
     return ZOR_S_OK;
@@ -108,18 +107,14 @@ ZorRc VdDspC54x::ReadReg16Buf(DWORD nRegister, WORD* pBuffer, DWORD nCount)
 
 ZorRc VdDspC54x::WriteReg16Buf(DWORD nRegister, const BYTE* pBytes, DWORD nCount)
 {
-    if (!IsHostPortRegister(nRegister))
-    {
-        return VD_RC_DSP_C54X_WRITE_BAD_REGISTER;
-    }
-    VdHwDevice* pBoard = GetRegisterBoard();
-    if (pBoard == nullptr)
-    {
-        return VD_RC_DSP_C54X_NO_REGISTER_BOARD;
-    }
+    VdHwDevice* pBoard = nullptr;
     DWORD nHigh = 0;
     DWORD nLow = 0;
-    (void)RegisterAddresses(nRegister, &nHigh, &nLow);
+    ZorRc rc = RegisterAddresses(nRegister, VD_RC_DSP_C54X_WRITE_BAD_REGISTER, &pBoard, &nHigh, &nLow);
+    if (ZOR_FAILED(rc))
+    {
+        return rc;
+    }
     VdDspHostPortLock lock;
     // The buffer holds little-endian words at any alignment: assemble them in chunks.
     WORD aWords[WORD_BUFFER_CHUNK];
@@ -186,6 +181,21 @@ void VdDspC54x::ReadHpidWords(WORD* pBuffer, DWORD nCount)
     }
 }
 
+DWORD VdDspC54x::TestWord(WORD nHpia)
+{
+    (void)WriteHpic(VD_DSP_HPIC_HINT);
+    (void)SetHpia(nHpia);
+    (void)WriteHpid(VD_DSP_HPI_TEST_PATTERN);
+    WORD nValue = 0;
+    (void)ReadHpid(&nValue);
+    if (nValue == VD_DSP_HPI_TEST_PATTERN)
+    {
+        return 0;
+    }
+    OSA_TRACE("VdDspC54x[%d]::InitHpi Error, read %.4X, expected 0x5AA5\n", (int)GetInstance(), (unsigned)nValue);
+    return 1;
+}
+
 DWORD VdDspC54x::TestPattern(WORD nReadAddress)
 {
     for (DWORD i = 0; i < VD_DSP_HPI_TEST_WORDS; ++i)
@@ -216,17 +226,7 @@ DWORD VdDspC54x::TestPattern(WORD nReadAddress)
 ZorRc VdDspC54x::InitHpi()
 {
     VdDspHostPortLock lock;
-    DWORD nErrors = 0;
-    (void)WriteHpic(VD_DSP_HPIC_HINT);
-    (void)SetHpia(VD_DSP_KERNEL_MAILBOX_ADDR);
-    (void)WriteHpid(VD_DSP_HPI_TEST_PATTERN);
-    WORD nValue = 0;
-    (void)ReadHpid(&nValue);
-    if (nValue != VD_DSP_HPI_TEST_PATTERN)
-    {
-        OSA_TRACE("VdDspC54x[%d]::InitHpi Error, read %.4X, expected 0x5AA5\n", (int)GetInstance(), (unsigned)nValue);
-        ++nErrors;
-    }
+    DWORD nErrors = TestWord(VD_DSP_KERNEL_MAILBOX_ADDR);
     (void)WriteHpic(VD_DSP_HPIC_HINT);
     (void)SetHpia(VD_DSP_KERNEL_MAILBOX_ADDR - 1);
     nErrors += TestPattern(VD_DSP_KERNEL_MAILBOX_ADDR);

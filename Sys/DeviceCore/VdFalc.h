@@ -202,7 +202,8 @@ private:
     ZorRc ApplyLineCode(int32_t nValue, BYTE nMask, BYTE nAmi, BYTE nHdb3, ZorRc rcBad);
     void ApplyCcbRegisters(DWORD nClearChannelMask);
     const XpmTable* SelectXpmTable(DWORD* pnLineLength, ZorRc* pRc) const;
-    ZorRc SetSystemTvalUnlocked();
+    // The idle channels for a line mode, also while the framer is being set up for it.
+    ZorRc WriteIdleChannelsFor(LONG nLiMode);
     ZorRc WriteCmdrAtRaisedLevel(BYTE nCommand);
 
     DWORD m_bIntPinActiveLow;

@@ -178,11 +178,6 @@ ZorRc VdFalc::GetTransmitPulseMask(DWORD* pnP0, DWORD* pnP1, DWORD* pnP2, DWORD*
 ZorRc VdFalc::SetSystemTval()
 {
     OsaLockGuard guard(&m_accessToFalc);
-    return SetSystemTvalUnlocked();
-}
-
-ZorRc VdFalc::SetSystemTvalUnlocked()
-{
     if (m_nSystemTvalTx >= TVAL_LIMIT || m_nSystemTvalRx >= TVAL_LIMIT)
     {
         return VD_RC_FALC_TVAL_INVALID;
@@ -254,11 +249,16 @@ ZorRc VdFalc::SetIpcOptions()
     return SetBitReg8(FA_IPC, FA_IPC_OPTIONS);
 }
 
-// Each register is written only when its value changes.
 ZorRc VdFalc::WriteIdleChannels()
 {
+    return WriteIdleChannelsFor(m_nLiMode);
+}
+
+// T1 has three idle-channel registers, E1 four. Each is written only when its value changes.
+ZorRc VdFalc::WriteIdleChannelsFor(LONG nLiMode)
+{
     const bool bSignallingOn = (FaReadReg8(FA_XSP) & FA_XSP_CASEN) != 0;
-    const DWORD nRegisters = m_nLiMode == FA_LI_MODE_T1 ? FA_T1_ICB_REGISTERS : FA_ICB_REGISTERS;
+    const DWORD nRegisters = nLiMode == FA_LI_MODE_T1 ? FA_T1_ICB_REGISTERS : FA_ICB_REGISTERS;
     for (DWORD i = 0; i < nRegisters; ++i)
     {
         const BYTE nWanted = bSignallingOn ? 0 : m_abIdleMask[i];

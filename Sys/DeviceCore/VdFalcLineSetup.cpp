@@ -11,11 +11,13 @@ namespace
 // The line interface settles between the transmit line going off and the counter mode.
 constexpr DWORD LINE_SETTLE_US = 20;
 
+constexpr BYTE E1_XSW_SETUP_MASK = FA_XSW_XSIS | FA_XSW_XTM_XRA | FA_XSW_SA_MASK;
 constexpr BYTE E1_XSW_SETUP = FA_XSW_XSIS | FA_XSW_SA_MASK;   // bit 7 and bits 4-0 set, 6-5 clear
 constexpr BYTE E1_IDLE_CODE = 0x7F;
 constexpr BYTE T1_IDLE_CODE = 0x54;
 constexpr BYTE E1_LIM1_SETUP = FA_LIM1_CLR;                   // threshold code 000, bit 3 clear
-constexpr BYTE T1_LIM1_SETUP = FA_LIM1_CLR | 0x20 | FA_LIM1_JATT;   // threshold code 010, bit 3 set
+constexpr BYTE T1_LIM1_THRESHOLD_CODE = 2;
+constexpr BYTE T1_LIM1_SETUP = static_cast<BYTE>(FA_LIM1_CLR | (T1_LIM1_THRESHOLD_CODE << FA_LIM1_RIL_SHIFT) | FA_LIM1_JATT);
 constexpr BYTE LH_LIM2_LATE_VERSIONS = 0x30;                  // LIM2 bits 5-4 = 11 on versions 1.2/1.3
 constexpr BYTE T1_FMR1_SETUP = FA_FMR1_MFCS | FA_FMR1_PMOD | FA_FMR1_ECM;
 constexpr LONG RECEIVE_SLICER_T1 = 1;
@@ -124,11 +126,11 @@ ZorRc VdFalc::SetupE1()
     (void)SetIpcOptions();
     (void)WriteMaskedReg8(FA_LIM1, FA_LIM1_SETUP_MASK, E1_LIM1_SETUP);
     (void)WriteMaskedReg8(FA_FMR2, FA_FMR2_FORMAT_MASK, 0);
-    (void)WriteMaskedReg8(FA_XSW, 0xFF, E1_XSW_SETUP);
+    (void)WriteMaskedReg8(FA_XSW, E1_XSW_SETUP_MASK, E1_XSW_SETUP);
     (void)WriteReg8(FA_XSP, 0x00);
     (void)SetBitReg8(FA_XSP, FA_XSP_AXS);
     (void)WriteReg8(FA_IDLE, E1_IDLE_CODE);
-    (void)WriteIdleChannels();
+    (void)WriteIdleChannelsFor(FA_LI_MODE_E1);
     rc = SetSystemTval();
     if (ZOR_FAILED(rc))
     {
@@ -268,7 +270,7 @@ ZorRc VdFalc::SetupT1()
         (void)SetBitReg8(FA_FMR5, FA_FMR5_EIBR);
     }
     (void)WriteReg8(FA_IDLE, T1_IDLE_CODE);
-    (void)WriteIdleChannels();
+    (void)WriteIdleChannelsFor(FA_LI_MODE_T1);
     rc = SetSystemTval();
     if (ZOR_FAILED(rc))
     {

@@ -10,13 +10,6 @@ namespace
 {
 using VdFalcLineSetup = FalcModelTest;
 
-constexpr DWORD OFFSET_FMR0 = 0x1A;
-constexpr DWORD OFFSET_FMR1 = 0x1B;
-constexpr DWORD OFFSET_FMR2 = 0x1C;
-constexpr DWORD OFFSET_FMR4 = 0x1E;
-constexpr DWORD OFFSET_FMR5 = 0x1F;
-constexpr DWORD OFFSET_XPM2 = 0x26;
-constexpr DWORD OFFSET_LIM2 = 0x38;
 
 TEST_F(VdFalcLineSetup, E1SetUpProgramsTheChipInOrder)
 {
@@ -76,8 +69,8 @@ TEST_F(VdFalcLineSetup, E1SetUpProgramsTheChipInOrder)
     EXPECT_TRUE(m_pFalc->IsE1Active());
     const BYTE abImr[] = {0x1C, 0x0A, 0x00, 0x38, 0x00, 0x00};
     EXPECT_EQ(0, memcmp(abImr, m_pFalc->GetImrSaved(), sizeof(abImr)));
-    EXPECT_EQ(0xF0, ChipRegister(OFFSET_FMR0) & 0xF4 & 0xF0);
-    EXPECT_EQ(0x04, ChipRegister(OFFSET_XPM2));
+    EXPECT_EQ(0xF4, ChipRegister("FMR0"));
+    EXPECT_EQ(0x04, ChipRegister("XPM2"));
     EXPECT_EQ(ZOR_S_OK, m_pFalc->CheckRegisterIntegrity());
 }
 
@@ -140,7 +133,7 @@ TEST_F(VdFalcLineSetup, T1SetUpProgramsTheChipInOrder)
     EXPECT_TRUE(m_pFalc->IsT1Active());
     const BYTE abImr[] = {0x1C, 0x8A, 0x00, 0x20, 0x00, 0x00};
     EXPECT_EQ(0, memcmp(abImr, m_pFalc->GetImrSaved(), sizeof(abImr)));
-    EXPECT_EQ(0x00, ChipRegister(OFFSET_FMR5));
+    EXPECT_EQ(0x00, ChipRegister("XSP.FMR5"));
     EXPECT_EQ(ZOR_S_OK, m_pFalc->CheckRegisterIntegrity());
 }
 
@@ -156,7 +149,7 @@ TEST_F(VdFalcLineSetup, T1SetUpKeepsChannelizedAccess)
     const auto itClear = std::find(log.begin(), log.end(), "W XSP.FMR5=00");
     ASSERT_NE(log.end(), itClear);
     EXPECT_EQ("M XSP.FMR5 08:08", *(itClear + 1));
-    EXPECT_EQ(0x08, ChipRegister(OFFSET_FMR5) & 0x08);
+    EXPECT_EQ(0x08, ChipRegister("XSP.FMR5") & 0x08);
 }
 
 TEST_F(VdFalcLineSetup, T1SetUpWithRobbedBitSignallingLeavesThePulseShape)
@@ -168,8 +161,9 @@ TEST_F(VdFalcLineSetup, T1SetUpWithRobbedBitSignallingLeavesThePulseShape)
     ASSERT_EQ(ZOR_S_OK, m_pFalc->SetClockMode(FA_CLOCK_MODE_SLAVE));
     m_pBoard->ClearLog();
     EXPECT_EQ(VD_RC_FALC_ROB_BIT_NOT_IMPLEMENTED, m_pFalc->SetLiMode(FA_LI_MODE_T1));
-    EXPECT_EQ("M XPM2 40:00", Log().back());
-    EXPECT_EQ(1u, std::count(Log().begin(), Log().end(), "M FMR1 40:40"));
+    const FalcLog log = Log();
+    EXPECT_EQ("M XPM2 40:00", log.back());
+    EXPECT_EQ(1, std::count(log.begin(), log.end(), "M FMR1 40:40"));
     EXPECT_TRUE(m_pFalc->IsT1Active());
 }
 
@@ -241,7 +235,7 @@ TEST_F(VdFalcLineSetup, E1FieldsAreCheckedInTheirOrder)
         EXPECT_EQ(field.rc, m_pFalc->SetLiMode(FA_LI_MODE_E1)) << field.pszName;
         EXPECT_EQ(field.pszLastWrite, Log().back()) << field.pszName;
         EXPECT_EQ(FA_LI_MODE_NONE, m_pFalc->GetLiMode()) << field.pszName;
-        EXPECT_EQ(0x40, ChipRegister(OFFSET_XPM2) & 0x40) << field.pszName;
+        EXPECT_EQ(0x40, ChipRegister("XPM2") & 0x40) << field.pszName;
     }
 }
 
@@ -302,9 +296,9 @@ TEST_F(VdFalcLineSetup, T1FrameFormatsAndCrc)
         record.nFmr4Bits = 0;
         m_pFalc->StoreT1Config(record);
         ASSERT_EQ(ZOR_S_OK, m_pFalc->SetLiMode(FA_LI_MODE_T1)) << row.eFrameFormat;
-        EXPECT_EQ(row.eFrameFormat, ChipRegister(OFFSET_FMR4) & 0x03) << row.eFrameFormat << "/" << row.bCrc;
-        EXPECT_EQ(row.nFmr2Bits, ChipRegister(OFFSET_FMR2) & 0x60) << row.eFrameFormat << "/" << row.bCrc;
-        EXPECT_EQ(row.nFmr1Crc, ChipRegister(OFFSET_FMR1) & 0x08) << row.eFrameFormat << "/" << row.bCrc;
+        EXPECT_EQ(row.eFrameFormat, ChipRegister("XSW.FMR4") & 0x03) << row.eFrameFormat << "/" << row.bCrc;
+        EXPECT_EQ(row.nFmr2Bits, ChipRegister("FMR2") & 0x60) << row.eFrameFormat << "/" << row.bCrc;
+        EXPECT_EQ(row.nFmr1Crc, ChipRegister("FMR1") & 0x08) << row.eFrameFormat << "/" << row.bCrc;
     }
 }
 
@@ -328,6 +322,8 @@ TEST_F(VdFalcLineSetup, ChipVersions)
     {
         for (LONG nMode : {LONG(FA_LI_MODE_E1), LONG(FA_LI_MODE_T1)})
         {
+            // The line mode outlives an open; a refused set-up leaves the one before.
+            const LONG nModeBefore = m_pFalc->GetLiMode();
             ASSERT_EQ(ZOR_S_OK, m_pFalc->Close());
             ASSERT_EQ(ZOR_S_OK, m_pFalc->Open(FALC_TEST_OWNER, -1));
             Chip()->SetVersion(row.nVersion);
@@ -335,8 +331,8 @@ TEST_F(VdFalcLineSetup, ChipVersions)
             m_pFalc->StoreT1Config(SampleT1());
             const ZorRc rc = m_pFalc->SetLiMode(nMode);
             EXPECT_EQ(row.bAccepted ? ZOR_S_OK : VD_RC_FALC_UNSUPPORTED_VERSION, rc) << int(row.nVersion) << " " << nMode;
-            EXPECT_EQ(row.nLim2Bits, ChipRegister(OFFSET_LIM2) & 0x30) << int(row.nVersion) << " " << nMode;
-            EXPECT_EQ(row.bAccepted ? nMode : LONG(FA_LI_MODE_NONE), m_pFalc->GetLiMode());
+            EXPECT_EQ(row.nLim2Bits, ChipRegister("LIM2") & 0x30) << int(row.nVersion) << " " << nMode;
+            EXPECT_EQ(row.bAccepted ? nMode : nModeBefore, m_pFalc->GetLiMode());
         }
     }
     EXPECT_EQ(FA_E_UNSUPPORTED_VERSION, ZorRcGetReason(VD_RC_FALC_UNSUPPORTED_VERSION));

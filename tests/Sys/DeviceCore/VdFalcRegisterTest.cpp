@@ -116,25 +116,67 @@ TEST_F(VdFalcRegisters, ShadowsStayUnwrittenUntilWrittenAndReadsLeaveThem)
     EXPECT_EQ(ZOR_S_OK, m_pFalc->ReadReg8(FA_XPM0, &nValue));
     EXPECT_EQ(0x7B, m_pFalc->FaReadReg8(FA_XPM0));
     EXPECT_EQ(-1, m_pFalc->GetShadow(FA_XPM0));
-    EXPECT_EQ(0x5A, ChipRegister(0x36));
+    EXPECT_EQ(0x5A, ChipRegister("PCD"));
 }
 
 TEST_F(VdFalcRegisters, MaskedWritesChangeOnlyTheirBitsAndKeepTheShadow)
 {
-    ASSERT_EQ(0x40, ChipRegister(0x26));   // XPM2 at power-on
+    ASSERT_EQ(0x40, ChipRegister("XPM2"));   // XPM2 at power-on
     EXPECT_EQ(ZOR_S_OK, m_pFalc->WriteMaskedReg8(FA_XPM2, 0x0F, 0x05));
-    EXPECT_EQ(0x45, ChipRegister(0x26));
+    EXPECT_EQ(0x45, ChipRegister("XPM2"));
     EXPECT_EQ(0x45, m_pFalc->GetShadow(FA_XPM2));
     EXPECT_EQ(ZOR_S_OK, m_pFalc->ClrBitReg8(FA_XPM2, 0x40));
     EXPECT_EQ(ZOR_S_OK, m_pFalc->SetBitReg8(FA_XPM2, 0x80));
     EXPECT_EQ(0x85, m_pFalc->GetShadow(FA_XPM2));
     // Two bits at once are reported and still both changed; no bit changes nothing.
     EXPECT_EQ(ZOR_S_OK, m_pFalc->SetBitReg8(FA_XPM2, 0x0A));
-    EXPECT_EQ(0x8F, ChipRegister(0x26));
+    EXPECT_EQ(0x8F, ChipRegister("XPM2"));
     EXPECT_EQ(ZOR_S_OK, m_pFalc->ClrBitReg8(FA_XPM2, 0x00));
     EXPECT_EQ(0x8F, m_pFalc->GetShadow(FA_XPM2));
     EXPECT_FALC_LOG((FalcLog{"M XPM2 0F:05", "M XPM2 40:00", "M XPM2 80:80", "M XPM2 0A:0A", "M XPM2 00:00"}), Log());
 }
+
+// The shadow follows only a modify that the board carried out.
+TEST_F(VdFalcRegisters, ARefusedModifyLeavesTheShadow)
+{
+    ASSERT_EQ(ZOR_S_OK, m_pFalc->WriteReg8(FA_LIM0, 0x20));
+    const ZorRc rcRefused = ZorMakeRc(90, 1, ZOR_E_NOT_IMPLEMENTED);
+    m_pBoard->m_rcModify = rcRefused;
+    EXPECT_EQ(rcRefused, m_pFalc->SetBitReg8(FA_LIM0, 0x01));
+    EXPECT_EQ(rcRefused, m_pFalc->SetClockMode(FA_CLOCK_MODE_MASTER));
+    EXPECT_EQ(0x20, m_pFalc->GetShadow(FA_LIM0));
+}
+
+#if ZOR_DIAGNOSTIC
+TEST_F(VdFalcRegisters, MisusesAreTracedWithTheirTexts)
+{
+    ASSERT_EQ(0, OsaStartDebugLog());
+    BYTE nValue = 0;
+    (void)m_pFalc->FaReadReg8(FA_REG_COUNT);
+    (void)m_pFalc->ReadReg8(FA_NO_REGISTER, &nValue);
+    (void)m_pFalc->WriteReg8(0x80, 0);
+    (void)m_pFalc->Read2Reg8(FA_FECL, FA_NO_REGISTER, &nValue, &nValue);
+    (void)m_pFalc->Read2Reg8(FA_FECH, FA_CVCL, &nValue, &nValue);
+    (void)m_pFalc->SetBitReg8(FA_LIM0, 0x0A);
+    (void)m_pFalc->ClrBitReg8(FA_LIM0, 0x00);
+    OsaStopDebugLog();
+    const std::string text = WinceTest::ReadFileText(u"\\ZorDbg.log");
+    for (const char* pszLine : {
+             // The out-of-range text ends in a blank after its line feed.
+             "Register out of range (faReg=0x75)\n Register not initialized (regAddr=0x3B)\n",
+             "Register out of range (regAddr=0x80)\n ",
+             "Register not initialized (regAddr2=0x3B)\n",
+             "Register1 must be at an even address (regAddr1=0x41 at address m_sqRegAddr[regAddr1]=0x2051)\n",
+             "ASSERT((((bit >> 0) & 0x01) + ((bit >> 1) & 0x01) + ((bit >> 2) & 0x01) + ((bit >> 3) & 0x01) + "
+             "((bit >> 4) & 0x01) + ((bit >> 5) & 0x01) + ((bit >> 6) & 0x01) + ((bit >> 7) & 0x01)) == 1) FAILED",
+             "We are only supposed to pass a single bit value to SetBitReg8 (test=2)\n",
+             "We are only supposed to pass a single bit value to ClrBitReg8 (test=0)\n",
+         })
+    {
+        EXPECT_NE(std::string::npos, text.find(pszLine)) << pszLine << "\n" << text;
+    }
+}
+#endif
 
 // A bad index never reaches the board: every operation refuses it and nothing is written.
 TEST_F(VdFalcRegisters, BadIndicesAreRefusedBeforeTheBoard)

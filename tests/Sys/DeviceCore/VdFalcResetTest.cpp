@@ -16,23 +16,10 @@ using VdFalcCommand = FalcModelTest;
 using VdFalcReset = FalcModelTest;
 using VdFalcSelfTest = FalcModelTest;
 
-constexpr DWORD OFFSET_XPM0 = 0x24;
-constexpr DWORD OFFSET_PCD = 0x36;
-constexpr DWORD OFFSET_PCR = 0x37;
 
 size_t CountLines(const FalcLog& log, const std::string& line)
 {
     return static_cast<size_t>(std::count(log.begin(), log.end(), line));
-}
-
-size_t CountOccurrences(const std::string& text, const std::string& part)
-{
-    size_t nCount = 0;
-    for (size_t nAt = text.find(part); nAt != std::string::npos; nAt = text.find(part, nAt + 1))
-    {
-        ++nCount;
-    }
-    return nCount;
 }
 
 // Holding any OS-layer mutex runs the thread at priority 0: a raised execution level.
@@ -99,6 +86,16 @@ TEST_F(VdFalcCommand, AtARaisedLevelAChipThatStaysBusyFailsAfterABoundedWait)
 }
 
 #if ZOR_DIAGNOSTIC
+size_t CountOccurrences(const std::string& text, const std::string& part)
+{
+    size_t nCount = 0;
+    for (size_t nAt = text.find(part); nAt != std::string::npos; nAt = text.find(part, nAt + 1))
+    {
+        ++nCount;
+    }
+    return nCount;
+}
+
 // However long the chip stays busy, one command traces it once.
 TEST_F(VdFalcCommand, ABusyChipIsTracedOncePerCommand)
 {
@@ -145,8 +142,8 @@ TEST_F(VdFalcReset, SoftwareResetReplaysTheShadowsAndResetsTheReceiver)
                         "R SIS=40", "W CMDR=80", "R SIS=40", "W CMDR=51",
                     }),
                     Log());
-    EXPECT_EQ(0x20, ChipRegister(0x34));
-    EXPECT_EQ(0x0A, ChipRegister(OFFSET_PCD));
+    EXPECT_EQ(0x20, ChipRegister("LIM0"));
+    EXPECT_EQ(0x0A, ChipRegister("PCD"));
 }
 
 // The driver's reset request holds the framer's lock, so its commands run at a raised level:
@@ -182,7 +179,7 @@ TEST_F(VdFalcReset, OpenResetsTheChipAndForgetsTheShadowsAndRecords)
     EXPECT_EQ(VD_RC_FALC_T1_READ_NOT_STORED, m_pFalc->ReadT1Config(&t1));
     EXPECT_EQ(FA_E_NOT_SET_UP, ZorRcGetReason(VD_RC_FALC_E1_READ_NOT_STORED));
     EXPECT_EQ(ZOR_T1E1_TERM_HIGHZ, m_pFalc->GetLineTerminationMode());
-    EXPECT_EQ(0x00, ChipRegister(OFFSET_PCD));
+    EXPECT_EQ(0x00, ChipRegister("PCD"));
 
     // Nothing written since the open but the interrupt pin: that is all a reset gives back.
     m_pBoard->ClearLog();
@@ -226,7 +223,7 @@ TEST_F(VdFalcSelfTest, RegisterAccessTestFailsOnAChipThatIgnoresItsReset)
 
 TEST_F(VdFalcSelfTest, RegisterAccessTestFailsOnAStuckBit)
 {
-    Chip()->SetStuckBits(OFFSET_XPM0, 0x01, 0x01);
+    Chip()->SetStuckBits(OffsetOf("XPM0"), 0x01, 0x01);
     const ZorRc rc = m_pFalc->TestRegisterAccess();
     EXPECT_EQ(VD_RC_FALC_TEST_WRITE_LOST, rc);
     EXPECT_EQ(ZOR_E_FAIL, ZorRcGetReason(rc));
@@ -244,14 +241,16 @@ TEST_F(VdFalcSelfTest, IntegrityHoldsAfterASetUpAndIgnoresRegistersThatReadDiffe
     }
     m_pBoard->ClearLog();
     EXPECT_EQ(ZOR_S_OK, m_pFalc->CheckRegisterIntegrity());
-    for (const char* pszSkipped : {"XFIFO", "CMDR", "RSA8.DEC", "ISR0", "GIS", "XS1", "ISR5"})
+    // Only reads, none of the registers that read back differently.
+    for (const std::string& line : Log())
     {
-        for (const std::string& line : Log())
+        EXPECT_EQ(0u, line.find("R ")) << line;
+        for (const char* pszSkipped : {"XFIFO", "CMDR", "RSA8.DEC", "ISR0", "GIS", "XS1", "ISR5"})
         {
-            EXPECT_NE(0u, line.find("R ")) << line;
             EXPECT_EQ(std::string::npos, line.find(std::string(" ") + pszSkipped + "=")) << line;
         }
     }
+    EXPECT_EQ(23u, Log().size());
 }
 
 TEST_F(VdFalcSelfTest, IntegrityReportsEveryMismatch)
@@ -260,8 +259,8 @@ TEST_F(VdFalcSelfTest, IntegrityReportsEveryMismatch)
     ASSERT_EQ(ZOR_S_OK, m_pFalc->WriteReg8(FA_PCR, 0x15));
     ASSERT_EQ(ZOR_S_OK, m_pFalc->WriteReg8(FA_LCR1, 0x21));
     EXPECT_EQ(ZOR_S_OK, m_pFalc->CheckRegisterIntegrity());
-    Chip()->SetStuckBits(OFFSET_PCD, 0x80, 0x80);
-    Chip()->SetStuckBits(OFFSET_PCR, 0x01, 0x00);
+    Chip()->SetStuckBits(OffsetOf("PCD"), 0x80, 0x80);
+    Chip()->SetStuckBits(OffsetOf("PCR"), 0x01, 0x00);
     m_pBoard->ClearLog();
     const ZorRc rc = m_pFalc->CheckRegisterIntegrity();
     EXPECT_EQ(VD_RC_FALC_INTEGRITY_MISMATCH, rc);

@@ -57,6 +57,18 @@ std::string VdFalcTestBoard::RegisterName(DWORD nOffset)
     return nOffset < 0x80 ? LH_NAMES[nOffset] : "R" + Hex2(nOffset);
 }
 
+DWORD VdFalcTestBoard::OffsetOfName(const std::string& name)
+{
+    for (DWORD nOffset = 0; nOffset < 0x80; ++nOffset)
+    {
+        if (name == LH_NAMES[nOffset])
+        {
+            return nOffset;
+        }
+    }
+    return 0xFFFF;
+}
+
 void VdFalcTestBoard::AttachChip(std::unique_ptr<ZorCard::FalcChip> pChip, DWORD nBase, LONG nInstance, LONG nResetBit)
 {
     m_pChip = std::move(pChip);
@@ -141,6 +153,10 @@ ZorRc VdFalcTestBoard::Read2Reg8(DWORD nRegister, DWORD /*nRegister2*/, BYTE* pn
 
 ZorRc VdFalcTestBoard::ModifyReg8(DWORD nAddress, BYTE nClearMask, BYTE nSetBits, DWORD* pnNewValue)
 {
+    if (ZOR_FAILED(m_rcModify))
+    {
+        return m_rcModify;
+    }
     DWORD nOffset = 0;
     BYTE nNew = OUTSIDE_CHIP;
     if (ToOffset(nAddress, &nOffset))

@@ -48,13 +48,17 @@ public:
     ZorCard::FalcChip* Chip() { return m_pChip.get(); }
     void SetFramer(VdFalc* pFalc) { m_pFalc = pFalc; }
 
+    // The answer of ModifyReg8; a failing one changes nothing.
+    ZorRc m_rcModify = ZOR_S_OK;
+
     const std::vector<std::string>& Log() const { return m_log; }
     void ClearLog() { m_log.clear(); }
     // The log without the lines of one kind ("R" for reads, say).
     std::vector<std::string> LogWithout(const char* pszKind) const;
 
-    // The register name of a FALC-LH offset.
+    // The register name of a FALC-LH offset, and the offset of a name (0xFFFF for none).
     static std::string RegisterName(DWORD nOffset);
+    static DWORD OffsetOfName(const std::string& name);
 
 private:
     bool ToOffset(DWORD nAddress, DWORD* pnOffset) const;

@@ -40,8 +40,14 @@ protected:
     void TearDown() override { WinceTest::ResetAll(); }
 
     ZorCard::FalcChip* Chip() { return m_pBoard->Chip(); }
-    // The chip's register at a FALC-LH offset, read as the model shows it.
-    BYTE ChipRegister(DWORD nOffset) { return Chip()->ReadRegister(nOffset); }
+    // The chip's register as the model shows it, by its name in the board's log.
+    static DWORD OffsetOf(const char* pszName)
+    {
+        const DWORD nOffset = VdFalcTestBoard::OffsetOfName(pszName);
+        EXPECT_NE(0xFFFFu, nOffset) << pszName;
+        return nOffset;
+    }
+    BYTE ChipRegister(const char* pszName) { return Chip()->ReadRegister(OffsetOf(pszName)); }
     FalcLog Log() const { return m_pBoard->Log(); }
 
     static E1ConfigRecord SampleE1()

@@ -2,6 +2,10 @@
 // chips' interrupt outputs and scripted pending values of the simulated card.
 #include <wince_test.h>
 
+#include <string>
+
+#include "OsaTrace.h"
+
 #include "Brak2BoardFixture.h"
 #include "VdNicPcmciaRegisters.h"
 #include "ZorBoardAttributes.h"
@@ -240,7 +244,17 @@ TEST_F(VdBrak2PcmciaIrqTest, DebugDumpsSwitchAndRunTheDeferredRoutine)
     EXPECT_EQ(2, m_apChips[kFramer0]->ServeCount());
     EXPECT_TRUE(CardInterruptEnabled());
 
+#if ZOR_DIAGNOSTIC
+    ASSERT_EQ(0, OsaStartDebugLog());
+#endif
     EXPECT_EQ(ZOR_S_OK, m_pBoard->DbgDump(VD_BRAK2_DUMP_DSP_QUEUES));
+#if ZOR_DIAGNOSTIC
+    OsaStopDebugLog();
+    const std::string log = WinceTest::ReadFileText(u"\\ZorDbg.log");
+    EXPECT_NE(std::string::npos, log.find("::DbgDump (nCmd=4)\n"));
+    EXPECT_NE(std::string::npos, log.find("::DbgDump DSP#0:GetVdIrpQueueSize()=0\n"));
+    EXPECT_NE(std::string::npos, log.find("::DbgDump DSP#1:GetVdIrpQueueSize()=0\n"));
+#endif
     ZorRc rc = m_pBoard->DbgDump(5);
     EXPECT_TRUE(ZOR_FAILED(rc));
     EXPECT_EQ(6u, ZorRcGetReason(rc));
