@@ -1,12 +1,12 @@
 #include "VdDsp.h"
 
-#include "VdDspIoctl.h"
+#include "ZorDspIoctl.h"
 #include "VdDspRequest.h"
 
 // Abstract: no create function.
 const VdClassInfo VdDsp::s_ClassInfo = {"VdDsp", nullptr, &VdHwDevice::s_ClassInfo, 0};
 
-VdDsp::VdDsp() : m_nDspType(VD_DSP_TYPE_NONE)
+VdDsp::VdDsp() : m_nDspType(ZOR_DSP_TYPE_NONE)
 {
 }
 

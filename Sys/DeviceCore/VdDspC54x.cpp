@@ -4,8 +4,9 @@
 
 #include "OsaTrace.h"
 #include "VdDspC54xRc.h"
-#include "VdDspIoctl.h"
+#include "VdDspSystemCommands.h"
 #include "ZorAttributes.h"
+#include "ZorDspIoctl.h"
 
 namespace
 {
@@ -22,7 +23,7 @@ const char* const s_apszReasonText[VD_DSP_REASON_END - ZOR_RC_FIRST_CLASS_REASON
     "No free logical device",
 };
 
-const char* const s_apszEventText[VD_DSP_EVENT_COUNT] = {
+const char* const s_apszEventText[ZOR_DSP_EVENT_COUNT] = {
     "ZorSpm1 Receive overflow",
     "ZorSpm1 Undefined Internal error",
     "ZorSpm1 Error. Unknown notify code for System Notify Event Handle.",
@@ -194,7 +195,7 @@ ZorRc VdDspC54x::SwReset()
 
 ZorRc VdDspC54x::EventCode2String(LONG nEventCode, const char** ppszText)
 {
-    if (nEventCode < 0 || nEventCode >= VD_DSP_EVENT_COUNT)
+    if (nEventCode < 0 || nEventCode >= ZOR_DSP_EVENT_COUNT)
     {
         return VD_RC_DSP_C54X_EVENT_UNKNOWN;
     }

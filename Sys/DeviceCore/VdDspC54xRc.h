@@ -2,7 +2,7 @@
 // class's own reasons from 29 up.
 #pragma once
 
-#include "VdDspSourceFile.h"
+#include "VdSourceFile.h"
 
 enum VdDspReason : uint32_t
 {

@@ -6,7 +6,7 @@
 
 #include "OsaUserMemory.h"
 #include "VdDspC54xRc.h"
-#include "VdDspIoctl.h"
+#include "ZorDspIoctl.h"
 #include "VdDspRequest.h"
 
 LONG VdDspC54x::OnIoControl(OsaIrp* pIrp)

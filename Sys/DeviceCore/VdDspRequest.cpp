@@ -3,7 +3,7 @@
 #include <stdint.h>
 
 #include "OsaTrace.h"
-#include "VdDspIoctl.h"
+#include "ZorDspIoctl.h"
 
 namespace
 {

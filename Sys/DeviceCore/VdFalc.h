@@ -16,9 +16,10 @@
 #pragma once
 
 #include "OsaMutex.h"
-#include "VdFalcConfigRecords.h"
 #include "VdFalcRegisters.h"
+#include "VdFalcXpmTable.h"
 #include "VdHwDevice.h"
+#include "ZorT1E1Config.h"
 
 class VdNic;
 

@@ -4,9 +4,6 @@
 
 #include "VdSourceFile.h"
 
-// Source-file number of the framer class.
-constexpr uint32_t VD_FILE_FALC = 61;
-
 enum VdFalcReason : uint32_t
 {
     FA_E_INVALID_AIS_DETECTION = 29,

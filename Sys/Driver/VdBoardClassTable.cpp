@@ -1,5 +1,7 @@
 #include "VdBoardClassTable.h"
 
+#include "VdBrak2PcmciaStd.h"
+
 namespace
 {
 // Device ids of the cards: the decimal part numbers 1012, 1043, 1057, 1058, 1060.
@@ -11,7 +13,7 @@ constexpr DWORD VD_DID_PLUS_PRO = 0x0424;
 
 // The board classes fill in their records as they join the build.
 VdBoardClassRow s_aRows[] = {
-    {VD_DID_STANDARD, "PCMCIA Standard Board (with Falc-LH)", nullptr},
+    {VD_DID_STANDARD, "PCMCIA Standard Board (with Falc-LH)", &VdBrak2PcmciaStd::s_ClassInfo},
     {VD_DID_PLUS_C549, "PCMCIA Plus Board (with Falc56 and 549 DSPs)", nullptr},
     {VD_DID_PLUS_CST, "PCMCIA CST Board (with Falc56 and 54CST DSPs)", nullptr},
     {VD_DID_PLUS_EX, "PCMCIA EX Board (with Falc56 and 5410A DSPs)", nullptr},

@@ -1,11 +1,7 @@
 // Failure codes of the board base, one named constant per failing place.
 #pragma once
 
-#include "ZorResult.h"
-
-// Source-file numbers of the board base's codes.
-constexpr uint32_t VD_FILE_NIC = 90;
-constexpr uint32_t VD_FILE_NIC_HEADER = 130;   // the operations that only a bus board provides
+#include "VdSourceFile.h"
 
 // Registration: bit outside 0-127, a pair registered already.
 constexpr ZorRc VD_RC_NIC_RESET_BAD_BIT = ZorMakeRc(VD_FILE_NIC, 212, ZOR_E_INVALID_ARG);

@@ -8,6 +8,7 @@
 const VdClassInfo StreamTestBoard::s_ClassInfo = {"StreamTestBoard", &StreamTestBoard::Create,
                                                   &VdPnpDevice::s_ClassInfo, 0};
 std::function<void(StreamTestBoard*)> StreamTestBoard::ms_afterStart;
+std::function<void()> StreamTestBoard::ms_onRead;
 std::atomic<int> StreamTestBoard::ms_nIsrCalls{0};
 std::atomic<int> StreamTestBoard::ms_nDpcCalls{0};
 std::atomic<WORD> StreamTestBoard::ms_nDpcArgument{0};
@@ -57,8 +58,19 @@ void StreamTestBoard::OnDpc(WORD nArgument)
     ++ms_nDpcCalls;
 }
 
+ZorRc StreamTestBoard::ReadReg8(DWORD nRegister, BYTE* pnValue)
+{
+    if (ms_onRead)
+    {
+        ms_onRead();
+    }
+    *pnValue = static_cast<BYTE>(nRegister);
+    return ZOR_S_OK;
+}
+
 void StreamTestBoard::ResetRecords()
 {
+    ms_onRead = nullptr;
     ms_afterStart = nullptr;
     ms_nIsrCalls = 0;
     ms_nDpcCalls = 0;

@@ -20,9 +20,12 @@ public:
     LONG StartDevice(OsaDevice* pRecord, const OsaResourceList* pResources) override;
     DWORD OnIsr() override;
     void OnDpc(WORD nArgument) override;
+    // Register reads run ms_onRead first (when set), then answer the register number.
+    ZorRc ReadReg8(DWORD nRegister, BYTE* pnValue) override;
 
     // Runs inside the board's start, after the interrupt was connected (the driver not yet open).
     static std::function<void(StreamTestBoard*)> ms_afterStart;
+    static std::function<void()> ms_onRead;
 
     // What every board of this class has seen since the last Reset.
     static void ResetRecords();

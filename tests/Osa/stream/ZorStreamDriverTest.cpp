@@ -18,6 +18,7 @@
 #include "StreamTestBoard.h"
 #include "ZorDriverIoctl.h"
 #include "ZorInterfaceVersion.h"
+#include "VdDevice.h"
 #include "ZorStreamEntries.h"
 
 namespace {
@@ -200,6 +201,46 @@ TEST_F(ZorStreamDriverTest, ACloseWhileAnotherThreadSendsRequestsIsClean)
         EXPECT_EQ(0, nBadAnswers.load()) << nRound;
         EXPECT_EQ(nullptr, g_pOsaBoardDevice);
     }
+}
+
+TEST_F(ZorStreamDriverTest, ACloseWaitsForARequestThatIsStillInTheBoard)
+{
+    ASSERT_TRUE(StartDriverWithReadyCard());
+    ASSERT_EQ(ZOR_DEVICE_CONTEXT, ZOR_Open(ZOR_DEVICE_CONTEXT, 0, 0));
+    StreamCallbackRecorder::Install();
+    std::atomic<bool> bInBoard{false};
+    std::vector<std::string> eventsWhenLeaving;
+    StreamTestBoard::ms_onRead = [&] {
+        bInBoard = true;
+        // Stay in the board until the close has begun, and a while longer.
+        while (g_bOsaDriverOpen)
+        {
+            std::this_thread::yield();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        eventsWhenLeaving = StreamCallbackRecorder::Events();
+    };
+    VdDevice* pBoard = static_cast<VdDevice*>(g_pOsaBoardDevice->m_pDevice);
+    ZorReadRegRequest request = {};
+    request.m_hDevice = pBoard->GetHandle();
+    request.m_nRegister = 0x2A;
+    BYTE reply[16] = {};
+    BOOL bDone = FALSE;
+    std::thread sender([&] {
+        bDone = ZOR_IOControl(ZOR_DEVICE_CONTEXT, ZORDRV_IO_READ_REG8, reinterpret_cast<PBYTE>(&request),
+                              sizeof(request), reply, sizeof(reply), nullptr);
+    });
+    while (!bInBoard)
+    {
+        std::this_thread::yield();
+    }
+    EXPECT_TRUE(ZOR_Close(ZOR_DEVICE_CONTEXT));
+    sender.join();
+    EXPECT_TRUE(bDone);
+    EXPECT_EQ(0x2Au, reply[8]);
+    // Nothing of the close had reached the driver core while the request was in the board.
+    EXPECT_TRUE(eventsWhenLeaving.empty());
+    EXPECT_EQ("close", StreamCallbackRecorder::Events().front());
 }
 
 TEST_F(ZorStreamDriverTest, DeinitUnloadsAndReleasesADriverThatIsStillOpen)

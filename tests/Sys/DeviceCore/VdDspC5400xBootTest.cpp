@@ -7,7 +7,7 @@
 #include "VdDspC5410a.h"
 #include "VdDspC5416.h"
 #include "VdDspC54Cst.h"
-#include "VdDspIoctl.h"
+#include "ZorDspIoctl.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 #include "VdDspC548C549.h"
 #include "VdDspC54xRc.h"
 #include "VdDspHpi.h"
-#include "VdDspIoctl.h"
+#include "ZorDspIoctl.h"
 #include "VdDspKernelImage.h"
 
 namespace

@@ -10,7 +10,7 @@
 #include "VdDspC54xRc.h"
 #include "VdDspClockMode.h"
 #include "VdDspClockModeRc.h"
-#include "VdDspIoctl.h"
+#include "ZorDspIoctl.h"
 #include "ZorAttributes.h"
 
 namespace

@@ -5,7 +5,7 @@
 #include "VdDspC5416.h"
 #include "VdDspC548C549.h"
 #include "VdDspC54xRc.h"
-#include "VdDspIoctl.h"
+#include "ZorDspIoctl.h"
 
 namespace
 {

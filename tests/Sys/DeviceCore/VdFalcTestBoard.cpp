@@ -3,7 +3,8 @@
 #include <stdio.h>
 
 #include "VdFalc.h"
-#include "VdFalcConfigRecords.h"
+#include "VdFalcXpmTable.h"
+#include "ZorT1E1Config.h"
 
 namespace
 {

@@ -1,0 +1,44 @@
+// The board's own I/O control: the clock request of the two-line PCMCIA cards, with its
+// request and reply records and the clock sources. Shared by the driver and the API library.
+#ifndef ZOR_BOARD_IOCTL_H
+#define ZOR_BOARD_IOCTL_H
+
+#include <stdint.h>
+
+#include "ZorDeviceIoctl.h"
+
+constexpr uint32_t ZORBRD_IO_SET_CLOCKS = ZorIoControlCode(0x99A);   // 0x222668
+static_assert(ZORBRD_IO_SET_CLOCKS == 0x222668u, "code layout");
+
+// Clock sources (the second word of the request).
+enum ZorClockSource : uint32_t
+{
+    ZOR_CLOCK_INTERNAL = 0,          // the board's oscillator
+    ZOR_CLOCK_LINE0_RECEIVE = 10,    // receive clock of line interface 0
+    ZOR_CLOCK_LINE1_RECEIVE = 11,    // receive clock of line interface 1
+    ZOR_CLOCK_EXTERNAL = 12,
+    ZOR_CLOCK_SPLIT_BOTH = 13,       // split clock, both lines synchronised to their spans
+    ZOR_CLOCK_SPLIT_LINE0 = 14,      // split clock, line 0 synchronised, line 1 internal
+    ZOR_CLOCK_SPLIT_LINE1 = 15       // split clock, line 1 synchronised, line 0 internal
+};
+
+#pragma pack(push, 1)
+struct ZorBrdSetClocksRequest
+{
+    uint8_t aReserved[16];
+    uint32_t hBoard;           // handle of the board
+    uint32_t nFirstArgument;   // passed on unchanged; no card of the system reads it
+    uint32_t nClockSource;     // ZorClockSource
+};
+
+struct ZorBrdSetClocksReply
+{
+    uint8_t aReserved[8];
+    uint32_t rc;               // the result of the board's clock selection
+};
+#pragma pack(pop)
+
+static_assert(sizeof(ZorBrdSetClocksRequest) == 28, "request size");
+static_assert(sizeof(ZorBrdSetClocksReply) == 12, "reply size");
+
+#endif
