@@ -179,22 +179,38 @@ ZorRc VdPipe::DisconnectEnd(DWORD nEnd)
 
 // --- CT-bus cross-connection -------------------------------------------------------------------
 
-ZorRc VdPipe::CrossConnects()
+namespace
 {
-    VdDevice* pFrom = GetEndDevice(VD_PIPE_END_FROM);
+// The result codes and traces of the end checks that making and undoing a cross-connection share.
+struct CrossConnectCheck
+{
+    ZorRc rcNoFromDevice;
+    ZorRc rcNoToDevice;
+    ZorRc rcBoardUnsupported;     // both ends on one bus board that cannot connect them
+    ZorRc rcEmptyMask;            // both ends on one board, a mask without time slots
+    ZorRc rcPcmcia;               // one end on a PCMCIA board, the other elsewhere
+    ZorRc rcNoCtBus;              // a board not on a CT-bus cable
+    const char* pszUnsupportedTrace;
+    const char* pszPcmciaTrace;   // null: no trace
+};
+
+// Checks both ends of a pipe for a CT-bus cross-connection. *pbCtBusWork is set when the ends are
+// on two boards with a CT bus each (given the CT bus of the from board and the to board); otherwise
+// the result is the answer: success when there is nothing to connect, else the failure.
+ZorRc CheckCrossConnectEnds(VdDevice* pFrom, VdDevice* pTo, const BYTE* pFromMask, const BYTE* pToMask,
+                            const CrossConnectCheck& check, VdPnpDevice** ppToNic, LONG* pnCtBus, bool* pbCtBusWork)
+{
+    *pbCtBusWork = false;
     if (pFrom == nullptr)
     {
-        return VD_RC_PIPE_XCONNECT_NO_FROM_DEVICE;
+        return check.rcNoFromDevice;
     }
-    VdDevice* pTo = GetEndDevice(VD_PIPE_END_TO);
     if (pTo == nullptr)
     {
-        return VD_RC_PIPE_XCONNECT_NO_TO_DEVICE;
+        return check.rcNoToDevice;
     }
     VdPnpDevice* pFromNic = BoardOf(pFrom);
     VdPnpDevice* pToNic = BoardOf(pTo);
-    const BYTE* pFromMask = m_aEnds[VD_PIPE_END_FROM].m_abMask;
-    const BYTE* pToMask = m_aEnds[VD_PIPE_END_TO].m_abMask;
     if (pFromNic == pToNic)
     {
         if (IsPcmcia(pFromNic))
@@ -203,20 +219,50 @@ ZorRc VdPipe::CrossConnects()
         }
         if (NextUsedTimeslot(pFromMask, 0) < VD_HIGHWAY_TIMESLOTS && NextUsedTimeslot(pToMask, 0) < VD_HIGHWAY_TIMESLOTS)
         {
-            OSA_TRACE("Xconnect pFromNic class unsupported!\n");
-            return VD_RC_PIPE_XCONNECT_BOARD_UNSUPPORTED;
+            OSA_TRACE("%s", check.pszUnsupportedTrace);
+            return check.rcBoardUnsupported;
         }
-        return VD_RC_PIPE_XCONNECT_EMPTY_MASK;
+        return check.rcEmptyMask;
     }
     if (IsPcmcia(pFromNic) || IsPcmcia(pToNic))
     {
-        return VD_RC_PIPE_XCONNECT_PCMCIA;
+        if (check.pszPcmciaTrace != nullptr)
+        {
+            OSA_TRACE("%s", check.pszPcmciaTrace);
+        }
+        return check.rcPcmcia;
     }
     LONG nCtBus = CtBusOf(pFromNic);
     if (nCtBus == VD_NO_CT_BUS || CtBusOf(pToNic) == VD_NO_CT_BUS)
     {
         OSA_TRACE("At least one of the boards is not connected to a CT Bus cable\n");
-        return VD_RC_PIPE_XCONNECT_NO_CT_BUS;
+        return check.rcNoCtBus;
+    }
+    *ppToNic = pToNic;
+    *pnCtBus = nCtBus;
+    *pbCtBusWork = true;
+    return ZOR_S_OK;
+}
+}  // namespace
+
+ZorRc VdPipe::CrossConnects()
+{
+    static const CrossConnectCheck s_check = {
+        VD_RC_PIPE_XCONNECT_NO_FROM_DEVICE, VD_RC_PIPE_XCONNECT_NO_TO_DEVICE,
+        VD_RC_PIPE_XCONNECT_BOARD_UNSUPPORTED, VD_RC_PIPE_XCONNECT_EMPTY_MASK,
+        VD_RC_PIPE_XCONNECT_PCMCIA, VD_RC_PIPE_XCONNECT_NO_CT_BUS,
+        "Xconnect pFromNic class unsupported!\n", nullptr,
+    };
+    const BYTE* pFromMask = m_aEnds[VD_PIPE_END_FROM].m_abMask;
+    const BYTE* pToMask = m_aEnds[VD_PIPE_END_TO].m_abMask;
+    VdPnpDevice* pToNic = nullptr;
+    LONG nCtBus = VD_NO_CT_BUS;
+    bool bCtBusWork = false;
+    ZorRc rcCheck = CheckCrossConnectEnds(GetEndDevice(VD_PIPE_END_FROM), GetEndDevice(VD_PIPE_END_TO), pFromMask,
+                                          pToMask, s_check, &pToNic, &nCtBus, &bCtBusWork);
+    if (!bCtBusWork)
+    {
+        return rcCheck;
     }
     if (nCtBus != CtBusOf(pToNic))
     {
@@ -262,45 +308,25 @@ ZorRc VdPipe::CrossConnects()
 
 ZorRc VdPipe::UndoCrossConnects()
 {
-    VdDevice* pFrom = GetEndDevice(VD_PIPE_END_FROM);
-    if (pFrom == nullptr)
-    {
-        return VD_RC_PIPE_UNDO_NO_FROM_DEVICE;
-    }
-    VdDevice* pTo = GetEndDevice(VD_PIPE_END_TO);
-    if (pTo == nullptr)
-    {
-        return VD_RC_PIPE_UNDO_NO_TO_DEVICE;
-    }
-    VdPnpDevice* pFromNic = BoardOf(pFrom);
-    VdPnpDevice* pToNic = BoardOf(pTo);
+    static const CrossConnectCheck s_check = {
+        VD_RC_PIPE_UNDO_NO_FROM_DEVICE, VD_RC_PIPE_UNDO_NO_TO_DEVICE,
+        VD_RC_PIPE_UNDO_BOARD_UNSUPPORTED, VD_RC_PIPE_UNDO_EMPTY_MASK,
+        VD_RC_PIPE_UNDO_PCMCIA, VD_RC_PIPE_UNDO_NO_CT_BUS,
+        "UndoCrossConnects pFromNic class unsupported!\n",
+        "Connections to and from PCMCIA boards not possible (we should never get here!\n",
+    };
     const BYTE* pFromMask = m_aEnds[VD_PIPE_END_FROM].m_abMask;
     const BYTE* pToMask = m_aEnds[VD_PIPE_END_TO].m_abMask;
-    if (pFromNic == pToNic)
+    VdPnpDevice* pToNic = nullptr;
+    LONG nCtBus = VD_NO_CT_BUS;
+    bool bCtBusWork = false;
+    ZorRc rcCheck = CheckCrossConnectEnds(GetEndDevice(VD_PIPE_END_FROM), GetEndDevice(VD_PIPE_END_TO), pFromMask,
+                                          pToMask, s_check, &pToNic, &nCtBus, &bCtBusWork);
+    if (!bCtBusWork)
     {
-        if (IsPcmcia(pFromNic))
-        {
-            return ZOR_S_OK;
-        }
-        if (NextUsedTimeslot(pFromMask, 0) < VD_HIGHWAY_TIMESLOTS && NextUsedTimeslot(pToMask, 0) < VD_HIGHWAY_TIMESLOTS)
-        {
-            OSA_TRACE("UndoCrossConnects pFromNic class unsupported!\n");
-            return VD_RC_PIPE_UNDO_BOARD_UNSUPPORTED;
-        }
-        return VD_RC_PIPE_UNDO_EMPTY_MASK;
+        return rcCheck;
     }
-    if (IsPcmcia(pFromNic) || IsPcmcia(pToNic))
-    {
-        OSA_TRACE("Connections to and from PCMCIA boards not possible (we should never get here!\n");
-        return VD_RC_PIPE_UNDO_PCMCIA;
-    }
-    LONG nCtBus = CtBusOf(pFromNic);
     OSA_ASSERT(nCtBus == CtBusOf(pToNic) && "pFromNic->m_nCtBus == pToNic->m_nCtBus");
-    if (nCtBus == VD_NO_CT_BUS || CtBusOf(pToNic) == VD_NO_CT_BUS)
-    {
-        OSA_TRACE("At least one of the boards is not connected to a CT Bus cable\n");
-        return VD_RC_PIPE_UNDO_NO_CT_BUS;
-    }
     VdCtBusTimeslots* pTable = VdCtBusTimeslots::GetCurrent();
     if (pTable == nullptr)
     {

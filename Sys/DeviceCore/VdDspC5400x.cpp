@@ -3,8 +3,8 @@
 #include "OsaTime.h"
 #include "OsaTrace.h"
 #include "OsaUserMemory.h"
+#include "VdDriverLockGuard.h"
 #include "VdDspC5400xRc.h"
-#include "VdDspHostPortLock.h"
 #include "VdNic.h"
 
 namespace
@@ -78,7 +78,7 @@ ZorRc VdDspC5400x::SetExtendedAddressBits(DWORD nAddress)
     {
         return ZOR_S_OK;
     }
-    VdDspHostPortLock lock;
+    VdDriverLockGuard lock;
     (void)WriteHpic(VD_DSP_HPIC_XHPIA);
     m_nExtendedPage = nPage;
     (void)SetHpia(static_cast<WORD>(nPage * VD_DSP_XHPIA_PAGE_BOTH_BYTES));
@@ -91,7 +91,7 @@ ZorRc VdDspC5400x::SetExtendedAddressBits(DWORD nAddress)
 
 ZorRc VdDspC5400x::InitHpi()
 {
-    VdDspHostPortLock lock;
+    VdDriverLockGuard lock;
     WORD nHpic = 0;
     (void)ReadReg16(VD_DSP_HPIC_REG, &nHpic);
     OSA_TRACE("VdDspC5400x[%d]::InitHpi HPIC = %.4X\n", (int)GetInstance(), (unsigned)nHpic);
@@ -165,7 +165,7 @@ void VdDspC5400x::WriteMemory(DWORD nAddress, const WORD* pWords, DWORD nCount)
 ZorRc VdDspC5400x::DownLoadProgram(DWORD /*nCommand*/, DWORD nCount, DWORD nAddress, DWORD /*nPage*/,
                                    const WORD* pWords)
 {
-    VdDspHostPortLock lock;
+    VdDriverLockGuard lock;
     (void)SetBootMode(BOOT_MODE_HPI);
     WriteMemory(nAddress, pWords, nCount);
     (void)SetExtendedAddressBits(0);
@@ -223,7 +223,7 @@ ZorRc VdDspC5400x::DownLoadProgramImage(void* pUserImage, DWORD nElements)
 ZorRc VdDspC5400x::IssueRunCmd(DWORD nRunAddress)
 {
     {
-        VdDspHostPortLock lock;
+        VdDriverLockGuard lock;
         (void)SetBootMode(BOOT_MODE_HPI);
         (void)SetExtendedAddressBits(0);
         (void)SetHpia(VD_DSP_BOOT_ENTRY_HIGH_ADDR - 1);
@@ -255,7 +255,7 @@ ZorRc VdDspC5400x::ReadHpi(DWORD nAddress, DWORD nCount, WORD* pBuffer)
     {
         return VD_RC_DSP_C5400X_READ_HPI_BAD_RANGE;
     }
-    VdDspHostPortLock lock;
+    VdDriverLockGuard lock;
     (void)SetHpia(OffsetOf(nAddress));
     ReadHpidWords(pBuffer, nCount);
     return ZOR_S_OK;
@@ -267,7 +267,7 @@ ZorRc VdDspC5400x::WriteHpi(DWORD nAddress, DWORD nCount, const WORD* pWords)
     {
         return VD_RC_DSP_C5400X_WRITE_HPI_BAD_RANGE;
     }
-    VdDspHostPortLock lock;
+    VdDriverLockGuard lock;
     (void)SetHpia(static_cast<WORD>(nAddress - 1));
     WriteHpidWords(pWords, nCount);
     return ZOR_S_OK;

@@ -4,7 +4,7 @@
 // once a program runs, carries commands to it and events from it. The boot-loader processors
 // derive VdDspC5400x, which boots without a kernel; the concrete classes give the memory map.
 //
-// Every host-port access holds the driver-wide mutex (VdDspHostPortLock); a sequence holds it
+// Every host-port access holds the driver-wide mutex (VdDriverLockGuard); a sequence holds it
 // across all of its accesses, except where it waits for the processor in an image walk.
 #pragma once
 

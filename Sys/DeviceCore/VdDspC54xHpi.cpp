@@ -5,9 +5,9 @@
 #include "OsaTime.h"
 #include "OsaTrace.h"
 #include "OsaUserMemory.h"
+#include "VdDriverLockGuard.h"
 #include "VdDspC54xRc.h"
 #include "VdDspCommandStream.h"
-#include "VdDspHostPortLock.h"
 #include "VdDspKernelImage.h"
 
 namespace
@@ -69,7 +69,7 @@ ZorRc VdDspC54x::WriteReg16(DWORD nRegister, WORD nValue)
     {
         return rc;
     }
-    VdDspHostPortLock lock;
+    VdDriverLockGuard lock;
     (void)pBoard->WriteReg2x8(nHigh, nLow, nValue);
     return ZOR_S_OK;
 }
@@ -85,7 +85,7 @@ ZorRc VdDspC54x::ReadReg16(DWORD nRegister, WORD* pnValue)
     {
         return rc;
     }
-    VdDspHostPortLock lock;
+    VdDriverLockGuard lock;
     (void)pBoard->ReadReg2x8(nHigh, nLow, pnValue);
     return ZOR_S_OK;
 }
@@ -100,7 +100,7 @@ ZorRc VdDspC54x::ReadReg16Buf(DWORD nRegister, WORD* pBuffer, DWORD nCount)
     {
         return rc;
     }
-    VdDspHostPortLock lock;
+    VdDriverLockGuard lock;
     (void)pBoard->ReadReg2x8Buf(nHigh, nLow, pBuffer, nCount);
     return ZOR_S_OK;
 }
@@ -115,7 +115,7 @@ ZorRc VdDspC54x::WriteReg16Buf(DWORD nRegister, const BYTE* pBytes, DWORD nCount
     {
         return rc;
     }
-    VdDspHostPortLock lock;
+    VdDriverLockGuard lock;
     // The buffer holds little-endian words at any alignment: assemble them in chunks.
     WORD aWords[WORD_BUFFER_CHUNK];
     for (DWORD nDone = 0; nDone < nCount;)
@@ -225,7 +225,7 @@ DWORD VdDspC54x::TestPattern(WORD nReadAddress)
 
 ZorRc VdDspC54x::InitHpi()
 {
-    VdDspHostPortLock lock;
+    VdDriverLockGuard lock;
     DWORD nErrors = TestWord(VD_DSP_KERNEL_MAILBOX_ADDR);
     (void)WriteHpic(VD_DSP_HPIC_HINT);
     (void)SetHpia(VD_DSP_KERNEL_MAILBOX_ADDR - 1);
@@ -257,7 +257,7 @@ ZorRc VdDspC54x::LoadKernel()
 
 ZorRc VdDspC54x::Relocate(WORD nDestination, WORD nLength)
 {
-    VdDspHostPortLock lock;
+    VdDriverLockGuard lock;
     (void)HwResetOn();
     (void)SetHpia(VD_DSP_STUB_ADDR - 1);
     const WORD aStub[] = {VD_DSP_STUB_OP0, VD_DSP_STUB_OP1, VD_DSP_STUB_OP2, nLength,
@@ -268,7 +268,7 @@ ZorRc VdDspC54x::Relocate(WORD nDestination, WORD nLength)
 
 ZorRc VdDspC54x::EmbedKernel()
 {
-    VdDspHostPortLock lock;
+    VdDriverLockGuard lock;
     (void)Relocate(VD_DSP_KERNEL_DEST_ADDR, static_cast<WORD>(VdDspKernelImage::Length()));
     WriteHpidWords(VdDspKernelImage::Words(), VdDspKernelImage::Length());
     (void)HwResetOff();
@@ -289,7 +289,7 @@ ZorRc VdDspC54x::DownLoadProgram(DWORD nCommand, DWORD nCount, DWORD nAddress, D
     {
         return VD_RC_DSP_C54X_BLOCK_BAD_PAGE;
     }
-    VdDspHostPortLock lock;
+    VdDriverLockGuard lock;
     (void)SetHpia(VD_DSP_KERNEL_MAILBOX_ADDR - 1);
     if (nPage == 0)
     {
@@ -323,7 +323,7 @@ ZorRc VdDspC54x::DownLoadProgramImage(void* pUserImage, DWORD nElements)
     ZorRc rc = stream.Validate();
     if (ZOR_SUCCESS(rc))
     {
-        VdDspHostPortLock lock;
+        VdDriverLockGuard lock;
         for (DWORD nPair = 0; nPair < stream.PairCount(); ++nPair)
         {
             if (!stream.IsWait(nPair))
@@ -352,7 +352,7 @@ ZorRc VdDspC54x::DownLoadProgramImage(void* pUserImage, DWORD nElements)
 ZorRc VdDspC54x::IssueRunCmd(DWORD nRunAddress)
 {
     {
-        VdDspHostPortLock lock;
+        VdDriverLockGuard lock;
         (void)SetHpia(VD_DSP_KERNEL_MAILBOX_ADDR - 1);
         (void)WriteHpid(VD_DSP_KERNEL_CMD_RUN);
         (void)WriteHpid(Low16(nRunAddress));
@@ -380,7 +380,7 @@ ZorRc VdDspC54x::ReadHpi(DWORD nAddress, DWORD nCount, WORD* pBuffer)
     {
         return VD_RC_DSP_C54X_READ_HPI_BAD_RANGE;
     }
-    VdDspHostPortLock lock;
+    VdDriverLockGuard lock;
     (void)SetHpia(Low16(nAddress));
     ReadHpidWords(pBuffer, nCount);
     return ZOR_S_OK;
@@ -392,7 +392,7 @@ ZorRc VdDspC54x::WriteHpi(DWORD nAddress, DWORD nCount, const WORD* pWords)
     {
         return VD_RC_DSP_C54X_WRITE_HPI_BAD_RANGE;
     }
-    VdDspHostPortLock lock;
+    VdDriverLockGuard lock;
     (void)SetHpia(Low16(nAddress - 1));
     WriteHpidWords(pWords, nCount);
     return ZOR_S_OK;

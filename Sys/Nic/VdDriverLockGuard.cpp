@@ -8,19 +8,34 @@ OsaMutex* VdDriverLockGuard::DriverMutex()
     return pRegistry != nullptr ? pRegistry->GetDriverMutex() : nullptr;
 }
 
-VdDriverLockGuard::VdDriverLockGuard() : m_pTaken(nullptr)
+VdDriverLockGuard::VdDriverLockGuard() : m_pMutex(DriverMutex()), m_bHeld(false)
 {
-    OsaMutex* pMutex = DriverMutex();
-    if (pMutex != nullptr && !OsaIsMutexLocked(pMutex) && pMutex->Lock())
+    // A thread that holds the mutex already keeps it across this scope untouched.
+    if (m_pMutex != nullptr && OsaIsMutexLocked(m_pMutex))
     {
-        m_pTaken = pMutex;
+        m_pMutex = nullptr;
     }
+    Retake();
 }
 
 VdDriverLockGuard::~VdDriverLockGuard()
 {
-    if (m_pTaken != nullptr)
+    Release();
+}
+
+void VdDriverLockGuard::Release()
+{
+    if (m_bHeld)
     {
-        (void)m_pTaken->Unlock();
+        (void)m_pMutex->Unlock();
+        m_bHeld = false;
+    }
+}
+
+void VdDriverLockGuard::Retake()
+{
+    if (m_pMutex != nullptr && !m_bHeld)
+    {
+        m_bHeld = m_pMutex->Lock();
     }
 }

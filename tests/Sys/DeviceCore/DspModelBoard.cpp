@@ -2,7 +2,7 @@
 
 #include <stdio.h>
 
-#include "VdDspHostPortLock.h"
+#include "VdDriverLockGuard.h"
 
 namespace
 {
@@ -60,7 +60,7 @@ void DspModelBoard::Record(const std::string& line)
 
 void DspModelBoard::CheckLocked()
 {
-    OsaMutex* pMutex = VdDspHostPortLock::DriverMutex();
+    OsaMutex* pMutex = VdDriverLockGuard::DriverMutex();
     if (pMutex == nullptr || !OsaIsMutexLocked(pMutex))
     {
         ++m_nUnlockedAccesses;

@@ -1,0 +1,115 @@
+#include "CardPopulation.h"
+
+#include <new>
+
+#include "Falc56Chip.h"
+#include "FalcLhChip.h"
+
+namespace ZorCard
+{
+
+namespace {
+
+DspClassId DspClassOf(CardModel model)
+{
+    switch (model)
+    {
+    case CardModel::Cst1057:
+        return DspClassId::C54Cst;
+    case CardModel::Ex1058:
+        return DspClassId::C5410a;
+    case CardModel::Pro1060:
+        return DspClassId::C5416;
+    case CardModel::Standard1012:
+    default:
+        return DspClassId::C548C549;
+    }
+}
+
+FalcChip* NewFramer(CardModel model)
+{
+    if (model == CardModel::Standard1012)
+    {
+        return new (std::nothrow) FalcLhChip();
+    }
+    return new (std::nothrow) Falc56Chip();
+}
+
+constexpr ChipSlot kFramerSlots[CardPopulation::kFramers] = {ChipSlot::Framer0, ChipSlot::Framer1};
+constexpr ChipSlot kDspSlots[CardPopulation::kDsps] = {ChipSlot::Dsp0, ChipSlot::Dsp1};
+
+} // namespace
+
+CardPopulation::~CardPopulation()
+{
+    Clear();
+}
+
+bool CardPopulation::Populate(SimCard& card, CardModel model)
+{
+    Clear();
+    if (!Build(model))
+    {
+        Clear();
+        return false;
+    }
+    m_pCard = &card;
+    for (std::uint32_t i = 0; i < kFramers; ++i)
+    {
+        card.AttachChip(kFramerSlots[i], m_apFramers[i]);
+    }
+    for (std::uint32_t i = 0; i < kDsps; ++i)
+    {
+        card.AttachChip(kDspSlots[i], m_apDsps[i]);
+    }
+    return true;
+}
+
+bool CardPopulation::Build(CardModel model)
+{
+    for (FalcChip*& pFramer : m_apFramers)
+    {
+        pFramer = NewFramer(model);
+        if (pFramer == nullptr)
+        {
+            return false;
+        }
+    }
+    for (DspChip*& pDsp : m_apDsps)
+    {
+        if (!DspChip::Create(DspClassOf(model), &pDsp))
+        {
+            pDsp = nullptr;
+            return false;
+        }
+    }
+    return true;
+}
+
+void CardPopulation::Clear()
+{
+    if (m_pCard != nullptr)
+    {
+        for (ChipSlot slot : kFramerSlots)
+        {
+            m_pCard->AttachChip(slot, nullptr);
+        }
+        for (ChipSlot slot : kDspSlots)
+        {
+            m_pCard->AttachChip(slot, nullptr);
+        }
+        m_pCard = nullptr;
+    }
+    for (FalcChip*& pFramer : m_apFramers)
+    {
+        delete pFramer;
+        pFramer = nullptr;
+    }
+    for (DspChip*& pDsp : m_apDsps)
+    {
+        delete pDsp;
+        pDsp = nullptr;
+    }
+}
+
+} // namespace ZorCard

@@ -1,0 +1,52 @@
+// The chips of a two-line card: two framer models and two processor models of the card's kind,
+// attached to a simulated card at its four chip places. A process that runs the driver on the
+// process-wide card populates it once the card of the wanted model is inserted, and keeps the
+// population alive for as long as the driver may reach the chips.
+//
+// The models keep no time of their own: a processor advances with every host access (and by
+// its Advance), and a framer moves on only when a line clocks it; the population connects no
+// line, so the framers' receivers see no signal.
+#pragma once
+
+#include <cstdint>
+
+#include "CardModels.h"
+#include "ChipSlot.h"
+#include "DspChip.h"
+#include "FalcChip.h"
+#include "SimCard.h"
+
+namespace ZorCard
+{
+
+class CardPopulation
+{
+public:
+    static constexpr std::uint32_t kFramers = 2;
+    static constexpr std::uint32_t kDsps = 2;
+
+    CardPopulation() = default;
+    ~CardPopulation();
+    CardPopulation(const CardPopulation&) = delete;
+    CardPopulation& operator=(const CardPopulation&) = delete;
+
+    // Builds the chips of the model (FALC-LH and C548/C549 on the standard card, FALC56 and
+    // the card's processor class on the others) and attaches them to the card, replacing what
+    // this population attached before. False, with nothing attached, when memory runs out.
+    bool Populate(SimCard& card, CardModel model);
+    // Detaches the chips from the card and frees them.
+    void Clear();
+
+    // The chips, null while not populated.
+    FalcChip* Framer(std::uint32_t nIndex) const { return nIndex < kFramers ? m_apFramers[nIndex] : nullptr; }
+    DspChip* Dsp(std::uint32_t nIndex) const { return nIndex < kDsps ? m_apDsps[nIndex] : nullptr; }
+
+private:
+    bool Build(CardModel model);
+
+    SimCard* m_pCard = nullptr;
+    FalcChip* m_apFramers[kFramers] = {};
+    DspChip* m_apDsps[kDsps] = {};
+};
+
+} // namespace ZorCard
