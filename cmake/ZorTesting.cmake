@@ -18,7 +18,7 @@ function(zor_add_test name)
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
     gtest_discover_tests(${name}
-        PROPERTIES ENVIRONMENT "ZOR_LIB_DIR=${ZOR_LIB_DIR};ASAN_OPTIONS=detect_leaks=1"
+        PROPERTIES ENVIRONMENT "ZOR_LIB_DIR=${ZOR_LIB_DIR};ZOR_CE_ROOT=${CMAKE_BINARY_DIR}/ceroot/test-%p;ASAN_OPTIONS=detect_leaks=1"
         DISCOVERY_TIMEOUT 60)
 endfunction()
 

@@ -1,10 +1,9 @@
 #include "VdPnpDevice.h"
 
 #include "OsaCardClient.h"
-#include "OsaDevice.h"
-#include "OsaPlatformLibraries.h"
+#include "OsaDeviceRecord.h"
 #include "OsaResourceList.h"
-#include "OsaShellState.h"
+#include "VdDriverLockGuard.h"
 #include "VdPnpDeviceRc.h"
 
 namespace
@@ -21,18 +20,8 @@ DWORD BoardDpcCallback(void* pDevice, DWORD /*nArg1*/, DWORD nArg2)
     return 0;
 }
 
-// Stores the board's interrupt routines in its record and asks Card Services for the card
-// interrupt: true when it was granted.
-bool ConnectBoardInterrupt(OsaDevice* pRecord)
-{
-    pRecord->m_pfnIsr = BoardIsrCallback;
-    pRecord->m_pfnDpc = BoardDpcCallback;
-    if (g_pOsaCardContext == nullptr || g_osaCardServices.pfnCardRequestIRQ == nullptr)
-    {
-        return false;
-    }
-    return EnableInterruptHandling() == CERR_SUCCESS;
-}
+constexpr DWORD VD_PNP_INTERRUPT_CONNECTED = 1;
+constexpr LONG VD_PNP_SYNC_CALL_RAN = 1;
 
 struct SyncCallRecord
 {
@@ -42,16 +31,12 @@ struct SyncCallRecord
     ZorRc m_rc;
 };
 
-// Runs a function synchronised with the board's interrupt: on this platform a plain call. The
-// OS layer refuses without a record.
-bool DoBoardSyncCall(OsaDevice* pRecord, SyncCallRecord* pCall)
+// Run by the OS layer synchronised with the board's interrupt.
+LONG RunSyncCall(void* /*pBoard*/, void* pContext)
 {
-    if (pRecord == nullptr)
-    {
-        return false;
-    }
+    SyncCallRecord* pCall = static_cast<SyncCallRecord*>(pContext);
     pCall->m_rc = pCall->m_pDevice->OnSyncCall(pCall->m_nCode, pCall->m_nArgument);
-    return true;
+    return VD_PNP_SYNC_CALL_RAN;
 }
 }  // namespace
 
@@ -88,7 +73,8 @@ const VdClassInfo* VdPnpDevice::GetClassInfo() const
 
 const WCHAR* VdPnpDevice::GetDeviceName() const
 {
-    return m_externalDeviceRep != nullptr ? m_externalDeviceRep->m_name.GetBuffer() : VdHwDevice::GetDeviceName();
+    const OsaSharedString* pName = OsaDeviceGetName(m_externalDeviceRep);
+    return pName != nullptr ? pName->GetBuffer() : VdHwDevice::GetDeviceName();
 }
 
 VdDevice* VdPnpDevice::GetBoard() const
@@ -234,7 +220,7 @@ LONG VdPnpDevice::StartDevice(OsaDevice* pRecord, const OsaResourceList* pResour
         OSA_TRACE("Board started up\n");
         return VD_PNP_START_OK;
     }
-    if (pRecord == nullptr || !ConnectBoardInterrupt(pRecord))
+    if (OsaConnectInterrupt(pRecord, BoardIsrCallback, BoardDpcCallback, pResources) != VD_PNP_INTERRUPT_CONNECTED)
     {
         OSA_TRACE("Board NotificationCallbacks could not be connected\n");
         return VD_PNP_START_FAILED;
@@ -267,8 +253,11 @@ ZorRc VdPnpDevice::StartUpDevice()
 ZorRc VdPnpDevice::SyncCall(VdDevice* pDevice, LONG nCode, DWORD nArgument)
 {
     OSA_ASSERT(m_externalDeviceRep);
+    // Enabling and disabling a chip never overlaps the board's interrupt service, which runs
+    // under the driver-wide mutex.
+    VdDriverLockGuard driverLock;
     SyncCallRecord call = {pDevice, nCode, nArgument, ZOR_S_FALSE};
-    bool bResult = DoBoardSyncCall(m_externalDeviceRep, &call);
+    bool bResult = OsaDoBoardSyncCall(m_externalDeviceRep, RunSyncCall, &call) == VD_PNP_SYNC_CALL_RAN;
     OSA_ASSERT(bResult);
     (void)bResult;
     return call.m_rc;

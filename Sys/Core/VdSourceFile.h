@@ -27,6 +27,7 @@ enum VdSourceFile : uint32_t
     VD_FILE_NIC = 90,
     VD_FILE_NIC_PCMCIA = 91,
     VD_FILE_BRAK2_PCMCIA = 92,
+    VD_FILE_BRAK2_PCMCIA_STD = 98,
     VD_FILE_DEVICE_HEADER = 116,        // the inline members of VdDevice
     VD_FILE_EVENT_RING_BUFFER = 117,
     VD_FILE_HW_DEVICE_HEADER = 118,

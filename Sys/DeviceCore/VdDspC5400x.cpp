@@ -255,10 +255,7 @@ ZorRc VdDspC5400x::ReadHpi(DWORD nAddress, DWORD nCount, WORD* pBuffer)
     {
         return VD_RC_DSP_C5400X_READ_HPI_BAD_RANGE;
     }
-    VdDriverLockGuard lock;
-    (void)SetHpia(OffsetOf(nAddress));
-    ReadHpidWords(pBuffer, nCount);
-    return ZOR_S_OK;
+    return ReadWindowWords(nAddress, nCount, pBuffer);
 }
 
 ZorRc VdDspC5400x::WriteHpi(DWORD nAddress, DWORD nCount, const WORD* pWords)
@@ -267,8 +264,5 @@ ZorRc VdDspC5400x::WriteHpi(DWORD nAddress, DWORD nCount, const WORD* pWords)
     {
         return VD_RC_DSP_C5400X_WRITE_HPI_BAD_RANGE;
     }
-    VdDriverLockGuard lock;
-    (void)SetHpia(static_cast<WORD>(nAddress - 1));
-    WriteHpidWords(pWords, nCount);
-    return ZOR_S_OK;
+    return WriteWindowWords(nAddress, nCount, pWords);
 }

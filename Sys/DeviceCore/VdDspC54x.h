@@ -104,12 +104,18 @@ protected:
     // answers the number of words that differ.
     DWORD TestPattern(WORD nReadAddress);
     void ReadHpidWords(WORD* pBuffer, DWORD nCount);
+    // The memory-window transfer of a range already checked, under the driver lock: HPIA at the
+    // first word for a read, one below it for a write (a write moves HPIA on first).
+    ZorRc ReadWindowWords(DWORD nAddress, DWORD nCount, WORD* pBuffer);
+    ZorRc WriteWindowWords(DWORD nAddress, DWORD nCount, const WORD* pWords);
 
 private:
     // The board's register access for this processor, or null.
     VdHwDevice* GetRegisterBoard() const;
-    ZorRc RegisterAddresses(DWORD nRegister, ZorRc rcBadRegister, VdHwDevice** ppBoard, DWORD* pnHigh,
-                            DWORD* pnLow) const;
+    // Runs access(board, high-byte address, low-byte address) for a host-port register under the
+    // driver lock; rcBadRegister when the index is no host-port register.
+    template <typename Access>
+    ZorRc AccessRegister(DWORD nRegister, ZorRc rcBadRegister, Access access);
     void SetDefaultOptions();
     // A system command whose reply has nReplyCb bytes with the DSP's result in word 0.
     ZorRc SystemQuery(WORD nCode, DWORD nReplyCb, DWORD nTimeoutMs, WORD* pReply, ZorRc rcBadSize, ZorRc rcDspFailed);

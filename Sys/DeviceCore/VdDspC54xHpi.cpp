@@ -25,6 +25,23 @@ WORD Low16(DWORD nValue)
 {
     return static_cast<WORD>(nValue & VD_DSP_OFFSET_MASK);
 }
+
+// The buffer holds little-endian words at any alignment: assemble them in chunks.
+void WriteByteWords(VdHwDevice* pBoard, DWORD nHigh, DWORD nLow, const BYTE* pBytes, DWORD nCount)
+{
+    WORD aWords[WORD_BUFFER_CHUNK];
+    for (DWORD nDone = 0; nDone < nCount;)
+    {
+        DWORD nChunk = nCount - nDone < WORD_BUFFER_CHUNK ? nCount - nDone : WORD_BUFFER_CHUNK;
+        for (DWORD i = 0; i < nChunk; ++i)
+        {
+            const BYTE* pWord = pBytes + 2 * (nDone + i);
+            aWords[i] = static_cast<WORD>(pWord[0] | (pWord[1] << BYTE_SHIFT));
+        }
+        (void)pBoard->WriteReg2x8Buf(nHigh, nLow, aWords, nChunk);
+        nDone += nChunk;
+    }
+}
 }  // namespace
 
 // --- Register access --------------------------------------------------------------------------
@@ -40,96 +57,58 @@ VdHwDevice* VdDspC54x::GetRegisterBoard() const
 }
 
 // The board and the two byte addresses of a host-port register: the byte with bits 8-15
-// first, the one with bits 0-7 eight registers further on.
-ZorRc VdDspC54x::RegisterAddresses(DWORD nRegister, ZorRc rcBadRegister, VdHwDevice** ppBoard, DWORD* pnHigh,
-                                   DWORD* pnLow) const
+// first, the one with bits 0-7 eight registers further on. The access runs under the driver lock.
+template <typename Access>
+ZorRc VdDspC54x::AccessRegister(DWORD nRegister, ZorRc rcBadRegister, Access access)
 {
     if (!IsHostPortRegister(nRegister))
     {
         return rcBadRegister;
     }
-    *ppBoard = GetRegisterBoard();
-    if (*ppBoard == nullptr)
+    VdHwDevice* pBoard = GetRegisterBoard();
+    if (pBoard == nullptr)
     {
         return VD_RC_DSP_C54X_NO_REGISTER_BOARD;
     }
     const DWORD nStride = static_cast<DWORD>(GetRegisterMapMode());
-    *pnHigh = GetStartAddr() + nRegister * nStride;
-    *pnLow = GetStartAddr() + (nRegister + VD_DSP_HPI_LOW_BYTE_REG) * nStride;
+    const DWORD nHigh = GetStartAddr() + nRegister * nStride;
+    const DWORD nLow = GetStartAddr() + (nRegister + VD_DSP_HPI_LOW_BYTE_REG) * nStride;
+    VdDriverLockGuard lock;
+    access(pBoard, nHigh, nLow);
     return ZOR_S_OK;
 }
 
 ZorRc VdDspC54x::WriteReg16(DWORD nRegister, WORD nValue)
 {
-    VdHwDevice* pBoard = nullptr;
-    DWORD nHigh = 0;
-    DWORD nLow = 0;
-    ZorRc rc = RegisterAddresses(nRegister, VD_RC_DSP_C54X_WRITE_BAD_REGISTER, &pBoard, &nHigh, &nLow);
-    if (ZOR_FAILED(rc))
-    {
-        return rc;
-    }
-    VdDriverLockGuard lock;
-    (void)pBoard->WriteReg2x8(nHigh, nLow, nValue);
-    return ZOR_S_OK;
+    return AccessRegister(nRegister, VD_RC_DSP_C54X_WRITE_BAD_REGISTER,
+                          [nValue](VdHwDevice* pBoard, DWORD nHigh, DWORD nLow) {
+                              (void)pBoard->WriteReg2x8(nHigh, nLow, nValue);
+                          });
 }
 
 ZorRc VdDspC54x::ReadReg16(DWORD nRegister, WORD* pnValue)
 {
     *pnValue = 0;
-    VdHwDevice* pBoard = nullptr;
-    DWORD nHigh = 0;
-    DWORD nLow = 0;
-    ZorRc rc = RegisterAddresses(nRegister, VD_RC_DSP_C54X_READ_BAD_REGISTER, &pBoard, &nHigh, &nLow);
-    if (ZOR_FAILED(rc))
-    {
-        return rc;
-    }
-    VdDriverLockGuard lock;
-    (void)pBoard->ReadReg2x8(nHigh, nLow, pnValue);
-    return ZOR_S_OK;
+    return AccessRegister(nRegister, VD_RC_DSP_C54X_READ_BAD_REGISTER,
+                          [pnValue](VdHwDevice* pBoard, DWORD nHigh, DWORD nLow) {
+                              (void)pBoard->ReadReg2x8(nHigh, nLow, pnValue);
+                          });
 }
 
 ZorRc VdDspC54x::ReadReg16Buf(DWORD nRegister, WORD* pBuffer, DWORD nCount)
 {
-    VdHwDevice* pBoard = nullptr;
-    DWORD nHigh = 0;
-    DWORD nLow = 0;
-    ZorRc rc = RegisterAddresses(nRegister, VD_RC_DSP_C54X_READ_BAD_REGISTER, &pBoard, &nHigh, &nLow);
-    if (ZOR_FAILED(rc))
-    {
-        return rc;
-    }
-    VdDriverLockGuard lock;
-    (void)pBoard->ReadReg2x8Buf(nHigh, nLow, pBuffer, nCount);
-    return ZOR_S_OK;
+    return AccessRegister(nRegister, VD_RC_DSP_C54X_READ_BAD_REGISTER,
+                          [pBuffer, nCount](VdHwDevice* pBoard, DWORD nHigh, DWORD nLow) {
+                              (void)pBoard->ReadReg2x8Buf(nHigh, nLow, pBuffer, nCount);
+                          });
 }
 
 ZorRc VdDspC54x::WriteReg16Buf(DWORD nRegister, const BYTE* pBytes, DWORD nCount)
 {
-    VdHwDevice* pBoard = nullptr;
-    DWORD nHigh = 0;
-    DWORD nLow = 0;
-    ZorRc rc = RegisterAddresses(nRegister, VD_RC_DSP_C54X_WRITE_BAD_REGISTER, &pBoard, &nHigh, &nLow);
-    if (ZOR_FAILED(rc))
-    {
-        return rc;
-    }
-    VdDriverLockGuard lock;
-    // The buffer holds little-endian words at any alignment: assemble them in chunks.
-    WORD aWords[WORD_BUFFER_CHUNK];
-    for (DWORD nDone = 0; nDone < nCount;)
-    {
-        DWORD nChunk = nCount - nDone < WORD_BUFFER_CHUNK ? nCount - nDone : WORD_BUFFER_CHUNK;
-        for (DWORD i = 0; i < nChunk; ++i)
-        {
-            const BYTE* pWord = pBytes + 2 * (nDone + i);
-            aWords[i] = static_cast<WORD>(pWord[0] | (pWord[1] << BYTE_SHIFT));
-        }
-        (void)pBoard->WriteReg2x8Buf(nHigh, nLow, aWords, nChunk);
-        nDone += nChunk;
-    }
-    return ZOR_S_OK;
+    return AccessRegister(nRegister, VD_RC_DSP_C54X_WRITE_BAD_REGISTER,
+                          [pBytes, nCount](VdHwDevice* pBoard, DWORD nHigh, DWORD nLow) {
+                              WriteByteWords(pBoard, nHigh, nLow, pBytes, nCount);
+                          });
 }
 
 ZorRc VdDspC54x::PollHint(DWORD nTimeoutMs)
@@ -380,10 +359,7 @@ ZorRc VdDspC54x::ReadHpi(DWORD nAddress, DWORD nCount, WORD* pBuffer)
     {
         return VD_RC_DSP_C54X_READ_HPI_BAD_RANGE;
     }
-    VdDriverLockGuard lock;
-    (void)SetHpia(Low16(nAddress));
-    ReadHpidWords(pBuffer, nCount);
-    return ZOR_S_OK;
+    return ReadWindowWords(nAddress, nCount, pBuffer);
 }
 
 ZorRc VdDspC54x::WriteHpi(DWORD nAddress, DWORD nCount, const WORD* pWords)
@@ -392,6 +368,19 @@ ZorRc VdDspC54x::WriteHpi(DWORD nAddress, DWORD nCount, const WORD* pWords)
     {
         return VD_RC_DSP_C54X_WRITE_HPI_BAD_RANGE;
     }
+    return WriteWindowWords(nAddress, nCount, pWords);
+}
+
+ZorRc VdDspC54x::ReadWindowWords(DWORD nAddress, DWORD nCount, WORD* pBuffer)
+{
+    VdDriverLockGuard lock;
+    (void)SetHpia(Low16(nAddress));
+    ReadHpidWords(pBuffer, nCount);
+    return ZOR_S_OK;
+}
+
+ZorRc VdDspC54x::WriteWindowWords(DWORD nAddress, DWORD nCount, const WORD* pWords)
+{
     VdDriverLockGuard lock;
     (void)SetHpia(Low16(nAddress - 1));
     WriteHpidWords(pWords, nCount);

@@ -191,7 +191,16 @@ protected:
 private:
     ZorRc SetupE1();
     ZorRc SetupT1();
-    // The steps both set-ups begin with: clock mode, line interface, version, transmit line off.
+    // The steps both set-ups begin with: the stored record and the clock mode checked, clock
+    // mode, line interface, version (*pnVersion), transmit line off.
+    ZorRc BeginLineSetup(bool bConfigStored, ZorRc rcNotStored, BYTE* pnVersion);
+    // After the mode's FMR1 bits: the chip version, receive slicer, interrupt pin, IPC, LIM1 and
+    // the frame format cleared.
+    ZorRc SetupLineInterface(BYTE nVersion, bool bTraceFalc56, LONG nSlicer, BYTE nLim1);
+    // The idle code and channels, the system TVAL and the interrupt masks the enable writes.
+    ZorRc LoadIdleAndMasks(LONG nLiMode, BYTE nIdleCode, const BYTE* pabImrMasks);
+    // PCD, PCR, transmit power and receiver equalizer: the tail both records share.
+    ZorRc ApplyLineDriverFields(BYTE nPcd, BYTE nPcr, int32_t eTransmitPower, int32_t eReceiverEqualizer);
     ZorRc ApplyClockMode();
     ZorRc CheckChipVersion(BYTE nVersion, bool bTraceFalc56);
     ZorRc ApplyE1Fields(const E1ConfigRecord& record);

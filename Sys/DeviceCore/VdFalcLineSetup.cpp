@@ -97,13 +97,13 @@ ZorRc VdFalc::ApplyLineCode(int32_t nValue, BYTE nMask, BYTE nAmi, BYTE nHdb3, Z
     return WriteMaskedReg8(FA_FMR0, nMask, nValue == 0 ? nAmi : nHdb3);
 }
 
-// --- E1 -------------------------------------------------------------------------------------------
+// --- Both line modes ------------------------------------------------------------------------------
 
-ZorRc VdFalc::SetupE1()
+ZorRc VdFalc::BeginLineSetup(bool bConfigStored, ZorRc rcNotStored, BYTE* pnVersion)
 {
-    if (!m_bE1ConfigStored)
+    if (!bConfigStored)
     {
-        return VD_RC_FALC_E1_NOT_STORED;
+        return rcNotStored;
     }
     if (m_nClockMode != FA_CLOCK_MODE_MASTER && m_nClockMode != FA_CLOCK_MODE_SLAVE)
     {
@@ -111,32 +111,77 @@ ZorRc VdFalc::SetupE1()
     }
     (void)ApplyClockMode();
     (void)WriteMaskedReg8(FA_LIM0, FA_LIM0_LINE_MASK, FA_LIM0_LINE_SETUP);
-    const BYTE nVersion = FaReadReg8(FA_VSTR);
+    *pnVersion = FaReadReg8(FA_VSTR);
     (void)SetBitReg8(FA_XPM2, FA_XPM2_XLT);
+    return ZOR_S_OK;
+}
+
+ZorRc VdFalc::SetupLineInterface(BYTE nVersion, bool bTraceFalc56, LONG nSlicer, BYTE nLim1)
+{
+    ZorRc rc = CheckChipVersion(nVersion, bTraceFalc56);
+    if (ZOR_FAILED(rc))
+    {
+        return rc;
+    }
+    (void)SetReceiveSlicer(nSlicer);
+    (void)SetInterruptPinMode();
+    (void)SetIpcOptions();
+    (void)WriteMaskedReg8(FA_LIM1, FA_LIM1_SETUP_MASK, nLim1);
+    (void)WriteMaskedReg8(FA_FMR2, FA_FMR2_FORMAT_MASK, 0);
+    return ZOR_S_OK;
+}
+
+ZorRc VdFalc::LoadIdleAndMasks(LONG nLiMode, BYTE nIdleCode, const BYTE* pabImrMasks)
+{
+    (void)WriteReg8(FA_IDLE, nIdleCode);
+    (void)WriteIdleChannelsFor(nLiMode);
+    ZorRc rc = SetSystemTval();
+    if (ZOR_FAILED(rc))
+    {
+        return rc;
+    }
+    memcpy(m_abImrSaved, pabImrMasks, sizeof(m_abImrSaved));
+    return ZOR_S_OK;
+}
+
+ZorRc VdFalc::ApplyLineDriverFields(BYTE nPcd, BYTE nPcr, int32_t eTransmitPower, int32_t eReceiverEqualizer)
+{
+    (void)WriteReg8(FA_PCD, nPcd);
+    (void)WriteReg8(FA_PCR, nPcr);
+    ZorRc rc = ApplyFlagField(eTransmitPower, FA_XPM2, FA_XPM2_DAXLT, VD_RC_FALC_BAD_TRANSMIT_POWER);
+    if (ZOR_SUCCESS(rc))
+    {
+        rc = ApplyFlagField(eReceiverEqualizer, FA_LIM0, FA_LIM0_EQON, VD_RC_FALC_BAD_RECEIVER_EQUALIZER);
+    }
+    return rc;
+}
+
+// --- E1 -------------------------------------------------------------------------------------------
+
+ZorRc VdFalc::SetupE1()
+{
+    BYTE nVersion = 0;
+    ZorRc rc = BeginLineSetup(m_bE1ConfigStored != 0, VD_RC_FALC_E1_NOT_STORED, &nVersion);
+    if (ZOR_FAILED(rc))
+    {
+        return rc;
+    }
     (void)WriteMaskedReg8(FA_FMR1, FA_FMR1_MFCS | FA_FMR1_PMOD, 0);
     OsaStallExecution(LINE_SETTLE_US);
     (void)SetBitReg8(FA_FMR1, FA_FMR1_ECM);
-    ZorRc rc = CheckChipVersion(nVersion, true);
+    rc = SetupLineInterface(nVersion, true, RECEIVE_SLICER_E1, E1_LIM1_SETUP);
     if (ZOR_FAILED(rc))
     {
         return rc;
     }
-    (void)SetReceiveSlicer(RECEIVE_SLICER_E1);
-    (void)SetInterruptPinMode();
-    (void)SetIpcOptions();
-    (void)WriteMaskedReg8(FA_LIM1, FA_LIM1_SETUP_MASK, E1_LIM1_SETUP);
-    (void)WriteMaskedReg8(FA_FMR2, FA_FMR2_FORMAT_MASK, 0);
     (void)WriteMaskedReg8(FA_XSW, E1_XSW_SETUP_MASK, E1_XSW_SETUP);
     (void)WriteReg8(FA_XSP, 0x00);
     (void)SetBitReg8(FA_XSP, FA_XSP_AXS);
-    (void)WriteReg8(FA_IDLE, E1_IDLE_CODE);
-    (void)WriteIdleChannelsFor(FA_LI_MODE_E1);
-    rc = SetSystemTval();
+    rc = LoadIdleAndMasks(FA_LI_MODE_E1, E1_IDLE_CODE, E1_IMR_MASKS);
     if (ZOR_FAILED(rc))
     {
         return rc;
     }
-    memcpy(m_abImrSaved, E1_IMR_MASKS, sizeof(m_abImrSaved));
     {
         OsaLockGuard guard(&m_accessToFalc);
         rc = ApplyE1Fields(m_e1Config);
@@ -208,13 +253,8 @@ ZorRc VdFalc::ApplyE1Fields(const E1ConfigRecord& record)
     {
         return rc;
     }
-    (void)WriteReg8(FA_PCD, record.nPcdValue);
-    (void)WriteReg8(FA_PCR, record.nPcrValue);
-    rc = ApplyFlagField(record.eTransmitPower, FA_XPM2, FA_XPM2_DAXLT, VD_RC_FALC_BAD_TRANSMIT_POWER);
-    if (ZOR_SUCCESS(rc))
-    {
-        rc = ApplyFlagField(record.eReceiverEqualizer, FA_LIM0, FA_LIM0_EQON, VD_RC_FALC_BAD_RECEIVER_EQUALIZER);
-    }
+    rc = ApplyLineDriverFields(record.nPcdValue, record.nPcrValue, record.eTransmitPower,
+                               record.eReceiverEqualizer);
     return rc;
 }
 
@@ -238,30 +278,19 @@ ZorRc VdFalc::ApplyE1LineCodes(const E1ConfigRecord& record)
 
 ZorRc VdFalc::SetupT1()
 {
-    if (!m_bT1ConfigStored)
-    {
-        return VD_RC_FALC_T1_NOT_STORED;
-    }
-    if (m_nClockMode != FA_CLOCK_MODE_MASTER && m_nClockMode != FA_CLOCK_MODE_SLAVE)
-    {
-        return VD_RC_FALC_SETUP_CLOCK_MODE;
-    }
-    (void)ApplyClockMode();
-    (void)WriteMaskedReg8(FA_LIM0, FA_LIM0_LINE_MASK, FA_LIM0_LINE_SETUP);
-    const BYTE nVersion = FaReadReg8(FA_VSTR);
-    (void)SetBitReg8(FA_XPM2, FA_XPM2_XLT);
-    (void)WriteMaskedReg8(FA_FMR1, T1_FMR1_SETUP, T1_FMR1_SETUP);
-    OsaStallExecution(LINE_SETTLE_US);
-    ZorRc rc = CheckChipVersion(nVersion, false);
+    BYTE nVersion = 0;
+    ZorRc rc = BeginLineSetup(m_bT1ConfigStored != 0, VD_RC_FALC_T1_NOT_STORED, &nVersion);
     if (ZOR_FAILED(rc))
     {
         return rc;
     }
-    (void)SetReceiveSlicer(RECEIVE_SLICER_T1);
-    (void)SetInterruptPinMode();
-    (void)SetIpcOptions();
-    (void)WriteMaskedReg8(FA_LIM1, FA_LIM1_SETUP_MASK, T1_LIM1_SETUP);
-    (void)WriteMaskedReg8(FA_FMR2, FA_FMR2_FORMAT_MASK, 0);
+    (void)WriteMaskedReg8(FA_FMR1, T1_FMR1_SETUP, T1_FMR1_SETUP);
+    OsaStallExecution(LINE_SETTLE_US);
+    rc = SetupLineInterface(nVersion, false, RECEIVE_SLICER_T1, T1_LIM1_SETUP);
+    if (ZOR_FAILED(rc))
+    {
+        return rc;
+    }
     (void)WriteReg8(FA_FMR4, 0x00);
     (void)WriteReg8(FA_FMR5, 0x00);
     // Channelized signalling access chosen before the set-up must survive FMR5 being cleared.
@@ -269,14 +298,11 @@ ZorRc VdFalc::SetupT1()
     {
         (void)SetBitReg8(FA_FMR5, FA_FMR5_EIBR);
     }
-    (void)WriteReg8(FA_IDLE, T1_IDLE_CODE);
-    (void)WriteIdleChannelsFor(FA_LI_MODE_T1);
-    rc = SetSystemTval();
+    rc = LoadIdleAndMasks(FA_LI_MODE_T1, T1_IDLE_CODE, T1_IMR_MASKS);
     if (ZOR_FAILED(rc))
     {
         return rc;
     }
-    memcpy(m_abImrSaved, T1_IMR_MASKS, sizeof(m_abImrSaved));
     {
         OsaLockGuard guard(&m_accessToFalc);
         rc = ApplyT1Fields(m_t1Config);
@@ -368,13 +394,8 @@ ZorRc VdFalc::ApplyT1Fields(const T1ConfigRecord& record)
     {
         return rc;
     }
-    (void)WriteReg8(FA_PCD, record.nPcdValue);
-    (void)WriteReg8(FA_PCR, record.nPcrValue);
-    rc = ApplyFlagField(record.eTransmitPower, FA_XPM2, FA_XPM2_DAXLT, VD_RC_FALC_BAD_TRANSMIT_POWER);
-    if (ZOR_SUCCESS(rc))
-    {
-        rc = ApplyFlagField(record.eReceiverEqualizer, FA_LIM0, FA_LIM0_EQON, VD_RC_FALC_BAD_RECEIVER_EQUALIZER);
-    }
+    rc = ApplyLineDriverFields(record.nPcdValue, record.nPcrValue, record.eTransmitPower,
+                               record.eReceiverEqualizer);
     if (ZOR_FAILED(rc))
     {
         return rc;

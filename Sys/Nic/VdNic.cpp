@@ -4,7 +4,6 @@
 
 #include "OsaDevice.h"
 #include "VdAttributeAnswer.h"
-#include "VdDriverLockGuard.h"
 #include "VdNicRc.h"
 #include "ZorAttributes.h"
 
@@ -67,12 +66,6 @@ ZorRc VdNic::EventCode2String(LONG nEventCode, const char** ppszText)
     }
     *ppszText = s_apszBoardEventText[nEventCode];
     return ZOR_S_OK;
-}
-
-ZorRc VdNic::SyncCallOnBoard(VdDevice* pDevice, LONG nCode, DWORD nArgument)
-{
-    VdDriverLockGuard driverLock;
-    return SyncCall(pDevice, nCode, nArgument);
 }
 
 // --- Registration and lookup -------------------------------------------------------------------

@@ -32,9 +32,6 @@ public:
     ZorRc GetAttributeType(DWORD nId, DWORD* pnType, DWORD* pnSize, DWORD* pbReadOnly) override;
     ZorRc GetAttributeValue(DWORD nId, void* pBuffer, DWORD cbBuffer, DWORD* pcbReturned) override;
     ZorRc SetAttributeValue(DWORD nId, const void* pValue, DWORD cbValue) override;
-    // Holds the driver-wide mutex around the call, so that enabling and disabling a chip never
-    // overlaps the interrupt service.
-    ZorRc SyncCallOnBoard(VdDevice* pDevice, LONG nCode, DWORD nArgument) override;
     // Look the chip up in the reset or interrupt table and pass its bit (-1 when it holds none)
     // to the bit operation, whose result they answer.
     ZorRc AssertHwReset(LONG nHwType, LONG nInstance) override;

@@ -1,6 +1,7 @@
 #include "OsaCardClient.h"
 
 #include <cstdint>
+#include <mutex>
 
 #include <OsaTrace.h>
 
@@ -16,6 +17,10 @@ namespace {
 constexpr WORD OSA_CLIENT_ATTRIBUTES = CLIENT_ATTR_IO_DRIVER | CLIENT_ATTR_NOTIFY_EXCLUSIVE;
 constexpr WORD OSA_CLIENT_EVENT_MASK = EVENT_MASK_CARD_DETECT | EVENT_MASK_POWER_MGMT;
 constexpr DWORD OSA_TRACE_TEXT_SIZE = 128;
+
+// Held by the interrupt callback while it looks at the open flag and runs the board's routine,
+// and by the close while it clears the flag.
+std::mutex g_osaCardInterruptLock;
 
 DWORD OsaHandleWord(CARD_CLIENT_HANDLE hClient)
 {
@@ -147,6 +152,7 @@ STATUS EnableInterruptHandling()
 
 void OsaCardInterruptCallback(DWORD nContext)
 {
+    std::lock_guard<std::mutex> guard(g_osaCardInterruptLock);
     if (!g_bOsaDriverOpen)
     {
         return;
@@ -156,6 +162,12 @@ void OsaCardInterruptCallback(DWORD nContext)
     {
         pRecord->m_pfnIsr(pRecord->m_pDevice);
     }
+}
+
+void OsaCloseCardInterrupt()
+{
+    std::lock_guard<std::mutex> guard(g_osaCardInterruptLock);
+    g_bOsaDriverOpen = FALSE;
 }
 
 DWORD OsaRequestDpc(OsaDevice* pRecord, DWORD nArg1, DWORD nArg2)

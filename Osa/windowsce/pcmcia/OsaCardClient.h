@@ -29,5 +29,10 @@ STATUS EnableInterruptHandling();
 // reaches the board's interrupt routine only while the driver is open.
 void OsaCardInterruptCallback(DWORD nContext);
 
+// Clears the open flag, waiting for a board routine that the interrupt callback is running.
+// Afterwards the callback reaches neither the board nor its record, so both can go although
+// Card Services still holds the card interrupt. Not to be called from the board's routines.
+void OsaCloseCardInterrupt();
+
 // Runs the board's deferred routine at once, on the calling thread, and answers its result.
 DWORD OsaRequestDpc(OsaDevice* pRecord, DWORD nArg1, DWORD nArg2);

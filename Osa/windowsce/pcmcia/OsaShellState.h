@@ -17,8 +17,8 @@ constexpr DWORD OSA_PROCESSOR_SA1110 = 1;
 constexpr DWORD OSA_PROCESSOR_PXA250 = 2;
 extern DWORD g_nProcessorKind;
 
-// Set by a successful open, cleared by a successful close (under the card context's section);
-// the interrupt callback reads it without the section.
+// Set by a successful open, cleared by a successful close (under the card context's section,
+// and through OsaCloseCardInterrupt); the interrupt callback reads it without the section.
 extern std::atomic<BOOL> g_bOsaDriverOpen;
 
 // Set when Card Services has granted exclusive use of an identified card; cleared when the

@@ -5,7 +5,6 @@
 #include <OsaTrace.h>
 #include <VdDriver.h>
 
-#include "OsaBoardInterruptGate.h"
 #include "OsaBoardRecord.h"
 
 namespace {
@@ -33,8 +32,6 @@ DWORD OsaAddAndStartBoard(const OsaDriverCallbacks* pCallbacks, OsaDevice* pReco
         OsaMessageBox(OSA_MESSAGE_BOX_ERROR, "LoadZorDriver : Start Board Failed.");
         return 0;
     }
-    // No interrupt reaches the record yet: the open flag is set only after the load.
-    OsaArmBoardInterrupt(pRecord);
     OSA_TRACE("LoadZorDriver : Start Board SUCCESS ; Driver Loading success.\n");
     return 1;
 }
@@ -87,8 +84,6 @@ void UnloadDriver()
                     (void)pCallbacks->m_pfnBoardState(pBoard, nState);
                 }
             }
-            // No interrupt may reach the board once its removal begins.
-            OsaDisarmBoardInterrupt();
             if (pCallbacks->m_pfnRemoveBoard != nullptr)
             {
                 (void)pCallbacks->m_pfnRemoveBoard(pBoard);

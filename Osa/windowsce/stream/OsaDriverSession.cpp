@@ -4,6 +4,7 @@
 #include <OsaExternalDevice.h>
 
 #include "OsaBoardRecord.h"
+#include "OsaCardClient.h"
 #include "OsaCardConfiguration.h"
 #include "OsaRequestGate.h"
 #include "OsaShellState.h"
@@ -35,7 +36,7 @@ BOOL OsaEndDriverOpen(DWORD hOwner)
         LeaveCriticalSection(&pContext->section);
         return FALSE;
     }
-    g_bOsaDriverOpen = FALSE;
+    OsaCloseCardInterrupt();
     g_osaRequestGate.WaitUntilIdle();
 
     OsaIrp irp = OsaMakeStreamIrp(hOwner);

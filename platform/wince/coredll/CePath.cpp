@@ -6,6 +6,7 @@
 #include <mutex>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #ifndef ZOR_CE_ROOT_DEFAULT
 #define ZOR_CE_ROOT_DEFAULT "/tmp/zor-ceroot"
@@ -32,6 +33,17 @@ void MakeFolders(const std::string& path)
     }
 }
 
+// "%p" in the configured root stands for the process id, so that programs run side by side
+// (tests in parallel) each get a root of their own.
+std::string ExpandProcessId(std::string root)
+{
+    const size_t nPos = root.find("%p");
+    if (nPos != std::string::npos) {
+        root.replace(nPos, 2, std::to_string(static_cast<long>(getpid())));
+    }
+    return root;
+}
+
 bool IsAsciiLetter(WCHAR ch)
 {
     return (ch >= u'A' && ch <= u'Z') || (ch >= u'a' && ch <= u'z');
@@ -47,7 +59,7 @@ std::string CePath::Root()
     }
     if (root.empty()) {
         const char* pszEnv = getenv("ZOR_CE_ROOT");
-        root = pszEnv != nullptr && pszEnv[0] != 0 ? pszEnv : ZOR_CE_ROOT_DEFAULT;
+        root = ExpandProcessId(pszEnv != nullptr && pszEnv[0] != 0 ? pszEnv : ZOR_CE_ROOT_DEFAULT);
     }
     while (root.size() > 1 && root.back() == '/') {
         root.pop_back();

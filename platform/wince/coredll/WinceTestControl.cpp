@@ -202,6 +202,26 @@ DWORD OpenHandleCount()
     return HandleTable::Count();
 }
 
+std::string OpenHandleKinds()
+{
+    static const struct {
+        ObjectKind kind;
+        const char* pszName;
+    } kKinds[] = {
+        {ObjectKind::Event, "Event"}, {ObjectKind::Mutex, "Mutex"},   {ObjectKind::Semaphore, "Semaphore"},
+        {ObjectKind::Thread, "Thread"}, {ObjectKind::File, "File"},   {ObjectKind::Device, "Device"},
+        {ObjectKind::Key, "Key"},
+    };
+    std::string text;
+    for (const auto& entry : kKinds) {
+        const DWORD nCount = HandleTable::Count(entry.kind);
+        if (nCount != 0) {
+            text += (text.empty() ? "" : ", ") + std::string(entry.pszName) + " " + std::to_string(nCount);
+        }
+    }
+    return text.empty() ? "none" : text;
+}
+
 std::string ToUtf8(const WCHAR* psz)
 {
     return TextConvert::ToUtf8(psz);

@@ -114,6 +114,9 @@ ZOR_WINCE_TEST_API void SetOemInfo(const WCHAR* pszText);
 ZOR_WINCE_TEST_API DWORD WaiterCount(HANDLE hObject);
 // Kernel handles open now (all kinds).
 ZOR_WINCE_TEST_API DWORD OpenHandleCount();
+// The open kernel handles by kind, for a test's failure message: "Event 2, Thread 1" (kinds
+// with no open handle left out), or "none".
+ZOR_WINCE_TEST_API std::string OpenHandleKinds();
 
 // UTF-16 <-> UTF-8 for test output and host paths.
 ZOR_WINCE_TEST_API std::string ToUtf8(const WCHAR* psz);

@@ -2,7 +2,9 @@
 // card events up to the card-ready state, identification, removal, and the interrupt path.
 #include "OsaCardFixture.h"
 
+#include <atomic>
 #include <cstdint>
+#include <thread>
 
 #include "OsaCardClient.h"
 #include "OsaPlatformLibraries.h"
@@ -201,11 +203,51 @@ TEST_F(OsaCardClientTest, InterruptReachesTheBoardOnlyWhileOpen)
     OsaCardInterruptCallback(nContext);
     EXPECT_EQ(1, g_nIsrCalls);
     EXPECT_EQ(&nBoard, g_pIsrDevice);
-    g_bOsaDriverOpen = FALSE;             // after the close
+    OsaCloseCardInterrupt();              // the close
+    EXPECT_FALSE(g_bOsaDriverOpen);
     OsaCardInterruptCallback(nContext);
     EXPECT_EQ(1, g_nIsrCalls);
 
     EXPECT_EQ(CERR_IN_USE, EnableInterruptHandling());
+}
+
+// A close that begins while the board's routine runs ends only after it: the board can go then.
+std::atomic<bool> g_bCloserStarted{false};
+std::atomic<bool> g_bClosed{false};
+std::atomic<bool> g_bClosedDuringIsr{false};
+std::thread g_closer;
+
+void IsrThatSeesACloseBegin(void*)
+{
+    g_closer = std::thread([] {
+        g_bCloserStarted = true;
+        OsaCloseCardInterrupt();
+        g_bClosed = true;
+    });
+    while (!g_bCloserStarted)
+    {
+        std::this_thread::yield();
+    }
+    for (int nYield = 0; nYield < 10000 && !g_bClosed; ++nYield)
+    {
+        std::this_thread::yield();
+    }
+    g_bClosedDuringIsr = g_bClosed.load() || !g_bOsaDriverOpen;
+}
+
+TEST_F(OsaCardClientTest, ACloseWaitsForTheRunningInterruptRoutine)
+{
+    ASSERT_TRUE(StartClient());
+    int nBoard = 0;
+    OsaDevice record;
+    record.m_pDevice = &nBoard;
+    record.m_pfnIsr = IsrThatSeesACloseBegin;
+    g_bOsaDriverOpen = TRUE;
+    OsaCardInterruptCallback(static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(&record)));
+    EXPECT_FALSE(g_bClosedDuringIsr.load());
+    g_closer.join();
+    EXPECT_TRUE(g_bClosed.load());
+    EXPECT_FALSE(g_bOsaDriverOpen);
 }
 
 TEST_F(OsaCardClientTest, RefusedInterruptIsAnsweredWithItsStatus)

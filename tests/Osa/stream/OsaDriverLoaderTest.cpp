@@ -1,6 +1,6 @@
 // The loader and unloader against a scripted driver core: which callbacks they call with what,
-// after a complete load and after loads that stopped half way; the interrupt gate; and the
-// OS-layer operations on a device record.
+// after a complete load and after loads that stopped half way; the board's interrupt routine
+// around the close; and the OS-layer operations on a device record.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,7 +10,6 @@
 #include <cardserv_test.h>
 #include <wince_test.h>
 
-#include "OsaBoardInterruptGate.h"
 #include "OsaBoardRecord.h"
 #include "OsaCardClient.h"
 #include "OsaCardConfiguration.h"
@@ -176,11 +175,15 @@ TEST_F(OsaDriverLoaderTest, ACompleteLoadAddsAndStartsTheCardsBoard)
     EXPECT_EQ(-1, pRecord->m_nFunctionNumber);
     EXPECT_EQ(0u, OsaDeviceGetName(pRecord)->GetLength());
 
-    // The board's routine sits behind the gate and runs through it.
-    ASSERT_NE(nullptr, pRecord->m_pfnIsr);
-    EXPECT_NE(&BoardIsr, pRecord->m_pfnIsr);
-    pRecord->m_pfnIsr(pRecord->m_pDevice);
+    // The card interrupt reaches the board's routine only once the driver is open.
+    EXPECT_EQ(&BoardIsr, pRecord->m_pfnIsr);
+    const DWORD nContext = static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(pRecord));
+    OsaCardInterruptCallback(nContext);
+    EXPECT_EQ(0, g_core.nBoardIsrCalls);
+    g_bOsaDriverOpen = TRUE;
+    OsaCardInterruptCallback(nContext);
     EXPECT_EQ(1, g_core.nBoardIsrCalls);
+    OsaCloseCardInterrupt();
 
     ClearCalls();
     UnloadDriver();
@@ -189,9 +192,8 @@ TEST_F(OsaDriverLoaderTest, ACompleteLoadAddsAndStartsTheCardsBoard)
     EXPECT_EQ(nullptr, g_pOsaBoardDevice);
     EXPECT_EQ(nullptr, OsaGetTargetDevice());
     // Card Services may still hand out the retired record: nothing reaches the board.
-    pRecord->m_pfnIsr(&g_nBoard);
+    OsaCardInterruptCallback(nContext);
     EXPECT_EQ(1, g_core.nBoardIsrCalls);
-    EXPECT_FALSE(OsaBoardInterruptArmed());
 }
 
 TEST_F(OsaDriverLoaderTest, EachOfTheEightCallbacksIsNeededBeforeABoardIsAdded)
@@ -239,7 +241,6 @@ TEST_F(OsaDriverLoaderTest, AnUnloadAfterAPartialLoadCallsOnlyWhatExists)
         ClearCalls();
         UnloadDriver();
         EXPECT_EQ(c.unloaded, g_core.calls);
-        EXPECT_FALSE(OsaBoardInterruptArmed());
         const size_t nBoxes = c.nStartResult != 0 ? 1 : 0;
         ASSERT_EQ(nBoxes, WinceTest::MessageBoxes().size());
         if (nBoxes != 0)

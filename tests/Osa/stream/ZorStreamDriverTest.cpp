@@ -9,7 +9,6 @@
 #include <cardserv_test.h>
 #include <devmgr.h>
 
-#include "OsaBoardInterruptGate.h"
 #include "OsaCardClient.h"
 #include "OsaShellState.h"
 #include "OsaStreamState.h"
@@ -152,10 +151,9 @@ TEST_F(ZorStreamDriverTest, TheCardInterruptReachesTheBoardOnlyWhileOpen)
     EXPECT_EQ(STREAM_TEST_BOARD_DPC_ARGUMENT, StreamTestBoard::ms_nDpcArgument.load());
     EXPECT_NE(std::this_thread::get_id(), StreamTestBoard::ms_isrThread);
     EXPECT_EQ(StreamTestBoard::ms_isrThread, StreamTestBoard::ms_dpcThread);
-    EXPECT_TRUE(OsaBoardInterruptArmed());
 
     EXPECT_TRUE(CloseHandle(hDriver));
-    EXPECT_FALSE(OsaBoardInterruptArmed());
+    EXPECT_FALSE(g_bOsaDriverOpen);
     EXPECT_FALSE(CardServicesTest::InterruptGranted());
     RaiseCardInterrupt();
     CardServicesTest::PokeInterruptLine();

@@ -24,9 +24,14 @@ class RemovalChip : public TestBoardChip
 {
 public:
     void OnRemove() override { ++m_nRemovals; }
-    ZorRc OnSyncEnable(DWORD) override { return m_rcSyncEnable; }
+    ZorRc OnSyncEnable(DWORD) override
+    {
+        m_bDriverMutexHeld = OsaIsMutexLocked(VdDeviceRegistry::GetCurrent()->GetDriverMutex());
+        return m_rcSyncEnable;
+    }
     int m_nRemovals = 0;
     ZorRc m_rcSyncEnable = ZOR_S_OK;
+    bool m_bDriverMutexHeld = false;
 };
 
 class PnpDeviceTest : public ::testing::Test
@@ -204,6 +209,25 @@ TEST_F(PnpDeviceTest, SyncCallRunsTheDevicesSynchronisedPartOnlyWithARecord)
     ASSERT_EQ(VD_PNP_START_OK, m_pBoard->StartDevice(&m_record, &m_resources));
     EXPECT_EQ(0x80001234u, m_pBoard->SyncCall(pChip, VD_SYNC_CALL_ENABLE, 0));
     EXPECT_EQ(0x80001234u, pChip->Enable());   // a chip's enable runs through its board
+}
+
+TEST_F(PnpDeviceTest, SyncCallHoldsTheDriverMutexUnlessTheCallerDoes)
+{
+    RemovalChip* pChip = AddRemovalChip();
+    m_record.m_bBoard = 1;
+    ASSERT_EQ(VD_PNP_START_OK, m_pBoard->StartDevice(&m_record, &m_resources));
+    EXPECT_EQ(ZOR_S_OK, m_pBoard->SyncCall(pChip, VD_SYNC_CALL_ENABLE, 0));
+    EXPECT_TRUE(pChip->m_bDriverMutexHeld);
+    EXPECT_FALSE(OsaIsMutexLocked(&m_registry.m_driverMutex));
+
+    // A caller that holds it already (the deferred routine) still holds it afterwards.
+    ASSERT_TRUE(m_registry.m_driverMutex.Lock());
+    pChip->m_bDriverMutexHeld = false;
+    EXPECT_EQ(ZOR_S_OK, m_pBoard->SyncCall(pChip, VD_SYNC_CALL_ENABLE, 0));
+    EXPECT_TRUE(pChip->m_bDriverMutexHeld);
+    EXPECT_TRUE(OsaIsMutexLocked(&m_registry.m_driverMutex));
+    EXPECT_TRUE(m_registry.m_driverMutex.Unlock());
+    EXPECT_FALSE(OsaIsMutexLocked(&m_registry.m_driverMutex));
 }
 
 }  // namespace

@@ -162,6 +162,57 @@ TEST_F(VdBrak2PcmciaStdTest, EachAccessoryFillsBothFramersTablesWithItsRows)
     }
 }
 
+struct LineLengthCase
+{
+    const char* pszDongle;
+    LONG nLiMode;
+    WORD nLineLength;
+    BYTE nXpm0;
+    BYTE nXpm1;
+    BYTE nXpm2Nibble;
+};
+
+// The framer takes the first row whose limit is not below its line length: its line set-up
+// writes that row into the chip.
+TEST_F(VdBrak2PcmciaStdTest, FramerWritesTheAccessorysRowForItsLineLength)
+{
+    StartAndOpen();
+    ASSERT_EQ(ZOR_S_OK, m_registry.RegisterDeviceHandle(Falc(0), nullptr));
+    ASSERT_EQ(ZOR_S_OK, Falc(0)->Open(BOARD_TEST_OWNER, 1));
+    const LineLengthCase cases[] = {
+        {VD_STD_DONGLE_MONITOR, FA_LI_MODE_T1, 100, 0xD8, 0x22, 0x01},
+        {VD_STD_DONGLE_MONITOR_P1, FA_LI_MODE_T1, 40, 0x74, 0x16, 0x01},
+        {VD_STD_DONGLE_MONITOR, FA_LI_MODE_T1, 41, 0xB6, 0x1A, 0x01},
+        {VD_STD_DONGLE_STANDARD, FA_LI_MODE_T1, 161, 0x9F, 0xB3, 0x01},
+        {VD_STD_DONGLE_STANDARD, FA_LI_MODE_E1, 0, 0xB5, 0x02, 0x00},
+        {VD_STD_DONGLE_STANDARD_P1, FA_LI_MODE_E1, 3000, 0xB5, 0x02, 0x00},
+        {VD_STD_DONGLE_MONITOR, FA_LI_MODE_E1, 150, 0xF9, 0x0E, 0x00},
+    };
+    ZorCard::FalcChip* pChip = m_chips.Framer(0);
+    for (const LineLengthCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.pszDongle << " mode " << c.nLiMode << " length " << c.nLineLength);
+        ASSERT_EQ(ZOR_S_OK, m_pBoard->SetAttributeValue(ZOR_ATTR_BRD_DONGLE, c.pszDongle, strlen(c.pszDongle) + 1));
+        if (c.nLiMode == FA_LI_MODE_T1)
+        {
+            T1ConfigRecord record = {};
+            record.nLineLength = c.nLineLength;
+            Falc(0)->StoreT1Config(record);
+        }
+        else
+        {
+            E1ConfigRecord record = {};
+            record.nLineLength = c.nLineLength;
+            Falc(0)->StoreE1Config(record);
+        }
+        ASSERT_EQ(ZOR_S_OK, Falc(0)->SetLiMode(c.nLiMode));
+        EXPECT_EQ(c.nXpm0, pChip->ReadRegister(pChip->OffsetOf(ZorCard::FalcReg::Xpm0)));
+        EXPECT_EQ(c.nXpm1, pChip->ReadRegister(pChip->OffsetOf(ZorCard::FalcReg::Xpm1)));
+        EXPECT_EQ(c.nXpm2Nibble, pChip->ReadRegister(pChip->OffsetOf(ZorCard::FalcReg::Xpm2)) & 0x0F);
+    }
+    EXPECT_EQ(ZOR_S_OK, Falc(0)->Close());
+}
+
 // An accessory text counts only with its NUL inside the caller's buffer, and only as one of the
 // four part numbers of this card; anything else leaves the text and the tables as they were.
 TEST_F(VdBrak2PcmciaStdTest, AccessoryAttributeRefusesOtherTextsAndKeepsTheOldOne)

@@ -5,6 +5,7 @@
 
 #include <stdlib.h>
 #include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -156,4 +157,21 @@ TEST_F(WinceFile, DeviceNamesReachTheRegisteredRouter)
     EXPECT_EQ(INVALID_HANDLE_VALUE, CreateFile(u"ABC1:", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(WinceRegisterDeviceRouter(u"ZOR", nullptr));
     EXPECT_EQ(INVALID_HANDLE_VALUE, CreateFile(u"ZOR1:", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+}
+
+// Programs run side by side (tests in parallel) each get a root of their own when the
+// configured root names the process id.
+TEST_F(WinceFile, ConfiguredRootCanNameTheProcessId)
+{
+    WinceTest::SetCeRoot(nullptr);
+    const char* pszSaved = getenv("ZOR_CE_ROOT");
+    const std::string saved = pszSaved != nullptr ? pszSaved : "";
+    ASSERT_EQ(0, setenv("ZOR_CE_ROOT", (m_root + "/run-%p").c_str(), 1));
+    const std::string expected = m_root + "/run-" + std::to_string(static_cast<long>(getpid())) + "/ZorDbg.log";
+    EXPECT_EQ(expected, WinceTest::HostPath(u"\\ZorDbg.log"));
+    if (pszSaved != nullptr) {
+        setenv("ZOR_CE_ROOT", saved.c_str(), 1);
+    } else {
+        unsetenv("ZOR_CE_ROOT");
+    }
 }

@@ -252,3 +252,22 @@ TEST_F(WinceSync, InterlockedOperationsAnswerAsTheKernel)
     EXPECT_EQ(1, InterlockedExchangeAdd(&nValue, 4));
     EXPECT_EQ(5, nValue);
 }
+
+// The open handles by kind, as the whole-stack tests name what a driver left open.
+TEST_F(WinceSync, OpenHandleKindsNamesEachKindThatIsOpen)
+{
+    ASSERT_EQ("none", WinceTest::OpenHandleKinds());
+    HANDLE hEvent1 = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    HANDLE hEvent2 = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    HANDLE hMutex = CreateMutex(nullptr, FALSE, nullptr);
+    ASSERT_NE(nullptr, hEvent1);
+    ASSERT_NE(nullptr, hEvent2);
+    ASSERT_NE(nullptr, hMutex);
+    EXPECT_EQ(3u, WinceTest::OpenHandleCount());
+    EXPECT_EQ("Event 2, Mutex 1", WinceTest::OpenHandleKinds());
+    CloseHandle(hEvent1);
+    CloseHandle(hMutex);
+    EXPECT_EQ("Event 1", WinceTest::OpenHandleKinds());
+    CloseHandle(hEvent2);
+    EXPECT_EQ("none", WinceTest::OpenHandleKinds());
+}

@@ -28,6 +28,43 @@ void FillTuple(const CsTupleChain& chain, std::uint32_t nOffset, PCARD_TUPLE_PAR
     pParms->uTupleLink = chain.Link(nOffset);
 }
 
+// The socket a request record names; null when the record is missing.
+template <typename Parms>
+const CARD_SOCKET_HANDLE* SocketOf(const Parms* pParms)
+{
+    return pParms != nullptr ? &pParms->hSocket : nullptr;
+}
+
+// Each body of the code parsed on its own.
+template <typename Record, typename Parse>
+std::vector<Record> ParseEach(const CsTupleChain& chain, BYTE nCode, Parse parse)
+{
+    std::vector<Record> records;
+    for (const auto& body : chain.Bodies(nCode))
+    {
+        records.push_back(parse(body));
+    }
+    return records;
+}
+
+// Without a buffer: how many records there are. With one: as many as *pnItems says fit.
+template <typename Record>
+STATUS CopyRecords(const std::vector<Record>& records, PVOID pBuf, UINT* pnItems)
+{
+    if (pBuf == nullptr)
+    {
+        *pnItems = static_cast<UINT>(records.size());
+        return CERR_SUCCESS;
+    }
+    const std::size_t nCopied = std::min<std::size_t>(*pnItems, records.size());
+    if (nCopied > 0)
+    {
+        std::memcpy(pBuf, records.data(), nCopied * sizeof(Record));
+    }
+    *pnItems = static_cast<UINT>(nCopied);
+    return CERR_SUCCESS;
+}
+
 DWORD HandleWord(CARD_CLIENT_HANDLE hClient)
 {
     return static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(hClient));
@@ -83,7 +120,16 @@ STATUS CsCardServices::Admit(const char* pszName, const CARD_CLIENT_HANDLE* pCli
     return !bNeedsCard || m_bus.Present() ? CERR_SUCCESS : CERR_NO_CARD;
 }
 
-void CsCardServices::PostEvent(CARD_CLIENT_HANDLE hClient, CARD_EVENT nCode, DWORD nParm1)
+template <typename Serve>
+STATUS CsCardServices::AdmitAndServe(const char* pszName, const CARD_CLIENT_HANDLE* pClient,
+                                     const CARD_SOCKET_HANDLE* pSocket, bool bNeedsCard, Serve serve)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const STATUS nStatus = Admit(pszName, pClient, pSocket, bNeedsCard);
+    return nStatus != CERR_SUCCESS ? nStatus : serve();
+}
+
+CsEvent CsCardServices::ClientEvent(CARD_CLIENT_HANDLE hClient, CARD_EVENT nCode) const
 {
     const Client& client = m_clients.at(hClient);
     CsEvent event;
@@ -92,19 +138,19 @@ void CsCardServices::PostEvent(CARD_CLIENT_HANDLE hClient, CARD_EVENT nCode, DWO
     event.nClientData = client.parms.uClientData;
     event.nCode = nCode;
     event.hSocket = CARD_SOCKET_HANDLE{kOurSocket, kOurFunction};
+    return event;
+}
+
+void CsCardServices::PostEvent(CARD_CLIENT_HANDLE hClient, CARD_EVENT nCode, DWORD nParm1)
+{
+    CsEvent event = ClientEvent(hClient, nCode);
     event.nParm1 = nParm1;
     m_queue.Post(std::move(event));
 }
 
 void CsCardServices::PostInsertion(CARD_CLIENT_HANDLE hClient)
 {
-    const Client& client = m_clients.at(hClient);
-    CsEvent event;
-    event.hClient = hClient;
-    event.pfnCallback = client.pfnCallback;
-    event.nClientData = client.parms.uClientData;
-    event.nCode = CE_CARD_INSERTION;
-    event.hSocket = CARD_SOCKET_HANDLE{kOurSocket, kOurFunction};
+    CsEvent event = ClientEvent(hClient, CE_CARD_INSERTION);
     event.bTextParm = true;
     event.sText = m_bOverrideText ? m_textOverride : m_bus.IdentificationText();
     m_queue.Post(std::move(event));
@@ -198,67 +244,53 @@ STATUS CsCardServices::DeregisterClient(CARD_CLIENT_HANDLE hClient)
 
 STATUS CsCardServices::GetFirstTuple(PCARD_TUPLE_PARMS pParms)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    const STATUS nStatus =
-        Admit("CardGetFirstTuple", kNoClient, pParms != nullptr ? &pParms->hSocket : nullptr, true);
-    if (nStatus != CERR_SUCCESS)
-    {
-        return nStatus;
-    }
-    const CsTupleChain chain(m_bus.Cis());
-    std::uint32_t nOffset = 0;
-    if (!chain.Find(pParms->uDesiredTuple, 0, &nOffset))
-    {
-        return CERR_NO_MORE_ITEMS;
-    }
-    FillTuple(chain, nOffset, pParms);
-    return CERR_SUCCESS;
+    return FindTuple("CardGetFirstTuple", pParms, false);
 }
 
 STATUS CsCardServices::GetNextTuple(PCARD_TUPLE_PARMS pParms)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    const STATUS nStatus =
-        Admit("CardGetNextTuple", kNoClient, pParms != nullptr ? &pParms->hSocket : nullptr, true);
-    if (nStatus != CERR_SUCCESS)
-    {
-        return nStatus;
-    }
-    const CsTupleChain chain(m_bus.Cis());
-    std::uint32_t nOffset = 0;
-    if (!chain.IsTupleStart(pParms->uCISOffset)
-        || !chain.Find(pParms->uDesiredTuple, pParms->uCISOffset + 1, &nOffset))
-    {
-        return CERR_NO_MORE_ITEMS;
-    }
-    FillTuple(chain, nOffset, pParms);
-    return CERR_SUCCESS;
+    return FindTuple("CardGetNextTuple", pParms, true);
+}
+
+STATUS CsCardServices::FindTuple(const char* pszName, PCARD_TUPLE_PARMS pParms, bool bAfterCurrent)
+{
+    return AdmitAndServe(pszName, kNoClient, SocketOf(pParms), true, [&]() -> STATUS {
+        const CsTupleChain chain(m_bus.Cis());
+        // The next tuple is searched for past the current one, which must start a tuple.
+        if (bAfterCurrent && !chain.IsTupleStart(pParms->uCISOffset))
+        {
+            return CERR_NO_MORE_ITEMS;
+        }
+        const std::uint32_t nFrom = bAfterCurrent ? pParms->uCISOffset + 1 : 0;
+        std::uint32_t nOffset = 0;
+        if (!chain.Find(pParms->uDesiredTuple, nFrom, &nOffset))
+        {
+            return CERR_NO_MORE_ITEMS;
+        }
+        FillTuple(chain, nOffset, pParms);
+        return CERR_SUCCESS;
+    });
 }
 
 STATUS CsCardServices::GetTupleData(PCARD_DATA_PARMS pParms)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    const STATUS nStatus =
-        Admit("CardGetTupleData", kNoClient, pParms != nullptr ? &pParms->hSocket : nullptr, true);
-    if (nStatus != CERR_SUCCESS)
-    {
-        return nStatus;
-    }
-    const CsTupleChain chain(m_bus.Cis());
-    if (!chain.IsTupleStart(pParms->uCISOffset))
-    {
-        return CERR_BAD_OFFSET;
-    }
-    const std::vector<std::uint8_t> body = chain.Body(pParms->uCISOffset);
-    const std::size_t nFrom = std::min<std::size_t>(pParms->uTupleOffset, body.size());
-    const std::size_t nCount = std::min<std::size_t>(body.size() - nFrom, pParms->uBufLen);
-    BYTE* pData = reinterpret_cast<BYTE*>(pParms + 1);
-    if (nCount > 0)
-    {
-        std::memcpy(pData, body.data() + nFrom, nCount);
-    }
-    pParms->uDataLen = static_cast<WORD>(nCount);
-    return CERR_SUCCESS;
+    return AdmitAndServe("CardGetTupleData", kNoClient, SocketOf(pParms), true, [&]() -> STATUS {
+        const CsTupleChain chain(m_bus.Cis());
+        if (!chain.IsTupleStart(pParms->uCISOffset))
+        {
+            return CERR_BAD_OFFSET;
+        }
+        const std::vector<std::uint8_t> body = chain.Body(pParms->uCISOffset);
+        const std::size_t nFrom = std::min<std::size_t>(pParms->uTupleOffset, body.size());
+        const std::size_t nCount = std::min<std::size_t>(body.size() - nFrom, pParms->uBufLen);
+        BYTE* pData = reinterpret_cast<BYTE*>(pParms + 1);
+        if (nCount > 0)
+        {
+            std::memcpy(pData, body.data() + nFrom, nCount);
+        }
+        pParms->uDataLen = static_cast<WORD>(nCount);
+        return CERR_SUCCESS;
+    });
 }
 
 std::vector<PARSED_CFTABLE> CsCardServices::CfTable()
@@ -273,96 +305,51 @@ std::vector<PARSED_CFTABLE> CsCardServices::CfTable()
 STATUS CsCardServices::GetParsedTuple(CARD_SOCKET_HANDLE hSocket, BYTE nCode, PVOID pBuf,
                                       UINT* pnItems)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    const STATUS nStatus =
-        Admit("CardGetParsedTuple", kNoClient, pnItems != nullptr ? &hSocket : nullptr, true);
-    if (nStatus != CERR_SUCCESS)
-    {
-        return nStatus;
-    }
-    const CsTupleChain chain(m_bus.Cis());
-    std::vector<PARSED_VERS_1> versions;
-    std::vector<PARSED_CONFIG> configs;
-    std::vector<PARSED_CFTABLE> entries;
-    const void* pRecords = nullptr;
-    std::size_t nRecordSize = 0;
-    std::size_t nRecords = 0;
-    switch (nCode)
-    {
-    case CISTPL_VERS_1:
-        for (const auto& body : chain.Bodies(nCode))
+    // A missing count is answered as a missing record would be.
+    const CARD_SOCKET_HANDLE* pSocket = pnItems != nullptr ? &hSocket : nullptr;
+    return AdmitAndServe("CardGetParsedTuple", kNoClient, pSocket, true, [&]() -> STATUS {
+        const CsTupleChain chain(m_bus.Cis());
+        switch (nCode)
         {
-            versions.push_back(CsTupleParser::ParseVers1(body));
+        case CISTPL_VERS_1:
+            return CopyRecords(ParseEach<PARSED_VERS_1>(chain, nCode, CsTupleParser::ParseVers1), pBuf,
+                               pnItems);
+        case CISTPL_CONFIG:
+            return CopyRecords(ParseEach<PARSED_CONFIG>(chain, nCode, CsTupleParser::ParseConfig), pBuf,
+                               pnItems);
+        case CISTPL_CFTABLE_ENTRY:
+            return CopyRecords(CfTable(), pBuf, pnItems);
+        default:
+            return CERR_BAD_ARGS;
         }
-        pRecords = versions.data();
-        nRecordSize = sizeof(PARSED_VERS_1);
-        nRecords = versions.size();
-        break;
-    case CISTPL_CONFIG:
-        for (const auto& body : chain.Bodies(nCode))
-        {
-            configs.push_back(CsTupleParser::ParseConfig(body));
-        }
-        pRecords = configs.data();
-        nRecordSize = sizeof(PARSED_CONFIG);
-        nRecords = configs.size();
-        break;
-    case CISTPL_CFTABLE_ENTRY:
-        entries = CfTable();
-        pRecords = entries.data();
-        nRecordSize = sizeof(PARSED_CFTABLE);
-        nRecords = entries.size();
-        break;
-    default:
-        return CERR_BAD_ARGS;
-    }
-    if (pBuf == nullptr)
-    {
-        *pnItems = static_cast<UINT>(nRecords);
-        return CERR_SUCCESS;
-    }
-    const std::size_t nCopied = std::min<std::size_t>(*pnItems, nRecords);
-    if (nCopied > 0)
-    {
-        std::memcpy(pBuf, pRecords, nCopied * nRecordSize);
-    }
-    *pnItems = static_cast<UINT>(nCopied);
-    return CERR_SUCCESS;
+    });
 }
 
 // ---- Exclusive use -----------------------------------------------------------------------
 
 STATUS CsCardServices::RequestExclusive(CARD_CLIENT_HANDLE hClient, CARD_SOCKET_HANDLE hSocket)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    const STATUS nStatus = Admit("CardRequestExclusive", &hClient, &hSocket, true);
-    if (nStatus != CERR_SUCCESS)
-    {
-        return nStatus;
-    }
-    if (m_hExclusive != nullptr && m_hExclusive != hClient)
-    {
-        return CERR_IN_USE;
-    }
-    m_hExclusive = hClient;
-    PostEvent(hClient, CE_EXCLUSIVE_COMPLETE, m_nExclusiveStatus);
-    return CERR_SUCCESS;
+    return AdmitAndServe("CardRequestExclusive", &hClient, &hSocket, true, [&]() -> STATUS {
+        if (m_hExclusive != nullptr && m_hExclusive != hClient)
+        {
+            return CERR_IN_USE;
+        }
+        m_hExclusive = hClient;
+        PostEvent(hClient, CE_EXCLUSIVE_COMPLETE, m_nExclusiveStatus);
+        return CERR_SUCCESS;
+    });
 }
 
 STATUS CsCardServices::ReleaseExclusive(CARD_CLIENT_HANDLE hClient, CARD_SOCKET_HANDLE hSocket)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    const STATUS nStatus = Admit("CardReleaseExclusive", &hClient, &hSocket, false);
-    if (nStatus != CERR_SUCCESS)
-    {
-        return nStatus;
-    }
-    if (m_hExclusive != hClient)
-    {
-        return CERR_BAD_HANDLE;
-    }
-    m_hExclusive = nullptr;
-    return CERR_SUCCESS;
+    return AdmitAndServe("CardReleaseExclusive", &hClient, &hSocket, false, [&]() -> STATUS {
+        if (m_hExclusive != hClient)
+        {
+            return CERR_BAD_HANDLE;
+        }
+        m_hExclusive = nullptr;
+        return CERR_SUCCESS;
+    });
 }
 
 // ---- Windows -----------------------------------------------------------------------------
@@ -371,8 +358,7 @@ CARD_WINDOW_HANDLE CsCardServices::RequestWindow(CARD_CLIENT_HANDLE hClient,
                                                  PCARD_WINDOW_PARMS pParms)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    STATUS nStatus = Admit("CardRequestWindow", &hClient,
-                           pParms != nullptr ? &pParms->hSocket : nullptr, true);
+    STATUS nStatus = Admit("CardRequestWindow", &hClient, SocketOf(pParms), true);
     if (nStatus == CERR_SUCCESS && pParms->uWindowSize == 0)
     {
         nStatus = CERR_BAD_SIZE;
@@ -492,38 +478,29 @@ PVOID CsCardServices::MapWindow(CARD_WINDOW_HANDLE hWindow, DWORD nCardAddress, 
 
 STATUS CsCardServices::GetStatus(PCARD_STATUS pStatus)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    const STATUS nStatus =
-        Admit("CardGetStatus", kNoClient, pStatus != nullptr ? &pStatus->hSocket : nullptr, false);
-    if (nStatus != CERR_SUCCESS)
-    {
-        return nStatus;
-    }
-    pStatus->fCardState = m_bus.Present() ? EVENT_MASK_CARD_DETECT_STATE : 0;
-    pStatus->fSocketState = 0;
-    return CERR_SUCCESS;
+    return AdmitAndServe("CardGetStatus", kNoClient, SocketOf(pStatus), false, [&]() -> STATUS {
+        pStatus->fCardState = m_bus.Present() ? EVENT_MASK_CARD_DETECT_STATE : 0;
+        pStatus->fSocketState = 0;
+        return CERR_SUCCESS;
+    });
 }
 
 STATUS CsCardServices::RequestIrq(CARD_CLIENT_HANDLE hClient, CARD_SOCKET_HANDLE hSocket,
                                   CARD_ISR pfnIsr, DWORD nContext)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    const STATUS nStatus = Admit("CardRequestIRQ", &hClient, &hSocket, true);
-    if (nStatus != CERR_SUCCESS)
-    {
-        return nStatus;
-    }
-    if (pfnIsr == nullptr)
-    {
-        return CERR_BAD_ARGS;
-    }
-    if (m_hIrq != nullptr)
-    {
-        return CERR_IN_USE;
-    }
-    m_hIrq = hClient;
-    m_queue.GrantInterrupt(pfnIsr, nContext);
-    return CERR_SUCCESS;
+    return AdmitAndServe("CardRequestIRQ", &hClient, &hSocket, true, [&]() -> STATUS {
+        if (pfnIsr == nullptr)
+        {
+            return CERR_BAD_ARGS;
+        }
+        if (m_hIrq != nullptr)
+        {
+            return CERR_IN_USE;
+        }
+        m_hIrq = hClient;
+        m_queue.GrantInterrupt(pfnIsr, nContext);
+        return CERR_SUCCESS;
+    });
 }
 
 STATUS CsCardServices::ReleaseIrq(CARD_CLIENT_HANDLE hClient, CARD_SOCKET_HANDLE hSocket)
@@ -548,70 +525,57 @@ STATUS CsCardServices::ReleaseIrq(CARD_CLIENT_HANDLE hClient, CARD_SOCKET_HANDLE
 
 STATUS CsCardServices::RequestConfiguration(CARD_CLIENT_HANDLE hClient, PCARD_CONFIG_INFO pConfig)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    const STATUS nStatus = Admit("CardRequestConfiguration", &hClient,
-                                 pConfig != nullptr ? &pConfig->hSocket : nullptr, true);
-    if (nStatus != CERR_SUCCESS)
-    {
-        return nStatus;
-    }
-    if (m_hConfigured != nullptr)
-    {
-        return CERR_CONFIGURATION_LOCKED;
-    }
-    if ((pConfig->fRegisters & CFG_REGISTER_CONFIG) != 0)
-    {
-        m_bus.WriteCor(pConfig->uConfigReg);
-    }
-    m_hConfigured = hClient;
-    m_config = *pConfig;
-    return CERR_SUCCESS;
+    return AdmitAndServe("CardRequestConfiguration", &hClient, SocketOf(pConfig), true, [&]() -> STATUS {
+        if (m_hConfigured != nullptr)
+        {
+            return CERR_CONFIGURATION_LOCKED;
+        }
+        if ((pConfig->fRegisters & CFG_REGISTER_CONFIG) != 0)
+        {
+            m_bus.WriteCor(pConfig->uConfigReg);
+        }
+        m_hConfigured = hClient;
+        m_config = *pConfig;
+        return CERR_SUCCESS;
+    });
 }
 
 STATUS CsCardServices::ReleaseConfiguration(CARD_CLIENT_HANDLE hClient, CARD_SOCKET_HANDLE hSocket)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    const STATUS nStatus = Admit("CardReleaseConfiguration", &hClient, &hSocket, false);
-    if (nStatus != CERR_SUCCESS)
-    {
-        return nStatus;
-    }
-    if (m_hConfigured != hClient)
-    {
-        return CERR_BAD_HANDLE;
-    }
-    m_bus.WriteCor(0);
-    m_hConfigured = nullptr;
-    return CERR_SUCCESS;
+    return AdmitAndServe("CardReleaseConfiguration", &hClient, &hSocket, false, [&]() -> STATUS {
+        if (m_hConfigured != hClient)
+        {
+            return CERR_BAD_HANDLE;
+        }
+        m_bus.WriteCor(0);
+        m_hConfigured = nullptr;
+        return CERR_SUCCESS;
+    });
 }
 
 STATUS CsCardServices::AccessConfigurationRegister(CARD_CLIENT_HANDLE hClient,
                                                    CARD_SOCKET_HANDLE hSocket, BYTE fReadWrite,
                                                    BYTE nOffset, BYTE* pValue)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    const STATUS nStatus = Admit("CardAccessConfigurationRegister", &hClient, &hSocket, true);
-    if (nStatus != CERR_SUCCESS)
-    {
-        return nStatus;
-    }
-    if (pValue == nullptr)
-    {
-        return CERR_BAD_ARGS;
-    }
-    if (nOffset != kCorOffset)
-    {
-        return CERR_BAD_OFFSET;
-    }
-    if (fReadWrite == kAccessWrite)
-    {
-        m_bus.WriteCor(*pValue);
-    }
-    else
-    {
-        *pValue = m_bus.ReadCor();
-    }
-    return CERR_SUCCESS;
+    return AdmitAndServe("CardAccessConfigurationRegister", &hClient, &hSocket, true, [&]() -> STATUS {
+        if (pValue == nullptr)
+        {
+            return CERR_BAD_ARGS;
+        }
+        if (nOffset != kCorOffset)
+        {
+            return CERR_BAD_OFFSET;
+        }
+        if (fReadWrite == kAccessWrite)
+        {
+            m_bus.WriteCor(*pValue);
+        }
+        else
+        {
+            *pValue = m_bus.ReadCor();
+        }
+        return CERR_SUCCESS;
+    });
 }
 
 STATUS CsCardServices::Unsupported(const char* pszName)

@@ -94,7 +94,15 @@ private:
     // missing) and, when asked, a card in the socket. 0 when they pass.
     STATUS Admit(const char* pszName, const CARD_CLIENT_HANDLE* pClient,
                  const CARD_SOCKET_HANDLE* pSocket, bool bNeedsCard);
+    // A request under the lock: serve() answers it once Admit passes it, Admit's answer otherwise.
+    template <typename Serve>
+    STATUS AdmitAndServe(const char* pszName, const CARD_CLIENT_HANDLE* pClient,
+                         const CARD_SOCKET_HANDLE* pSocket, bool bNeedsCard, Serve serve);
+    // The first tuple of the desired code, or with bAfterCurrent the next one after the current.
+    STATUS FindTuple(const char* pszName, PCARD_TUPLE_PARMS pParms, bool bAfterCurrent);
 
+    // An event for the client with its callback, data and our socket filled in.
+    CsEvent ClientEvent(CARD_CLIENT_HANDLE hClient, CARD_EVENT nCode) const;
     void PostEvent(CARD_CLIENT_HANDLE hClient, CARD_EVENT nCode, DWORD nParm1);
     void PostInsertion(CARD_CLIENT_HANDLE hClient);
     std::vector<PARSED_CFTABLE> CfTable();

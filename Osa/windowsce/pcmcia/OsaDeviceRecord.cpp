@@ -4,6 +4,7 @@
 #include <cardserv.h>
 
 #include "OsaCardClient.h"
+#include "OsaPlatformLibraries.h"
 #include "OsaShellState.h"
 
 namespace {
@@ -48,11 +49,16 @@ LONG OsaDoBoardSyncCall(OsaDevice* pExternalDevice, OsaBoardSyncFunction pfnFunc
 DWORD OsaConnectInterrupt(OsaDevice* pRecord, OsaIsrCallback pfnIsr, OsaDpcCallback pfnDpc,
                           const OsaResourceList* /*pResources*/)
 {
-    if (pRecord == nullptr || g_pOsaCardContext == nullptr)
+    if (pRecord == nullptr)
     {
         return 0;
     }
     pRecord->m_pfnIsr = pfnIsr;
     pRecord->m_pfnDpc = pfnDpc;
+    // Without a card client or bound Card Services there is nobody to grant the interrupt.
+    if (g_pOsaCardContext == nullptr || g_osaCardServices.pfnCardRequestIRQ == nullptr)
+    {
+        return 0;
+    }
     return EnableInterruptHandling() == CERR_SUCCESS ? 1 : 0;
 }
