@@ -302,8 +302,6 @@ ZorRc VdBrak2PcmciaStd::RegisterXpmValues(VdHwDevice* pFramer)
 
 ZorRc VdBrak2PcmciaStd::SetLineTermination(LONG nLine, LONG nMode)
 {
-    BYTE nGp = 0;
-    (void)ReadCtrlReg8(VD_NICPC_GP, &nGp);
     if (nMode < 0 || nMode > ZOR_T1E1_TERM_HIGHZ)
     {
         return VD_RC_STD_TERMINATION_BAD_MODE;
@@ -314,8 +312,9 @@ ZorRc VdBrak2PcmciaStd::SetLineTermination(LONG nLine, LONG nMode)
     }
     const BYTE nLineBits = nLine == 0 ? static_cast<BYTE>(VD_STD_GP_TERM0_LOW | VD_STD_GP_TERM0_HIGH)
                                       : static_cast<BYTE>(VD_STD_GP_TERM1_LOW | VD_STD_GP_TERM1_HIGH);
-    nGp = static_cast<BYTE>((nGp & ~nLineBits) | TerminationBits(nLine, nMode));
-    (void)WriteCtrlReg8(VD_NICPC_GP, nGp);
+    // The two framers' requests reach here on their own threads: one locked read-modify-write,
+    // so that neither loses the other line's bits.
+    (void)ModifyCtrlReg8(VD_NICPC_GP, nLineBits, TerminationBits(nLine, nMode), nullptr);
     VdFalc* pFalc = Falc(nLine);
     if (pFalc != nullptr)
     {
@@ -345,10 +344,7 @@ ZorRc VdBrak2PcmciaStd::SetClocks(DWORD /*nFirstArgument*/, DWORD nClockSource)
     default:
         return VD_RC_STD_CLOCKS_BAD_SOURCE;
     }
-    BYTE nGp = 0;
-    (void)ReadCtrlReg8(VD_NICPC_GP, &nGp);
-    nGp = static_cast<BYTE>((nGp & ~VD_STD_GP_CLOCK_MASK) | nClockBits);
-    (void)WriteCtrlReg8(VD_NICPC_GP, nGp);
+    (void)ModifyCtrlReg8(VD_NICPC_GP, VD_STD_GP_CLOCK_MASK, nClockBits, nullptr);
 
     // The framer that takes its clock from its line is the slave.
     const LONG nFalc0Mode = nClockBits == VD_STD_GP_CLOCK_LINE0 ? FA_CLOCK_MODE_SLAVE : FA_CLOCK_MODE_MASTER;

@@ -4,6 +4,15 @@ namespace
 {
 const WCHAR kNullText[] = u"(null)";
 constexpr size_t kDigitsMax = 66; // 64 binary digits and a sign, with room
+constexpr int kFieldMax = 0x7FFFFFFF;
+
+// One more decimal digit of a width or precision; a number too large for an int stays at the
+// largest, which the bounded output cuts anyway.
+int AppendDigit(int nValue, WCHAR ch)
+{
+    const int nDigit = ch - u'0';
+    return nValue > (kFieldMax - nDigit) / 10 ? kFieldMax : nValue * 10 + nDigit;
+}
 } // namespace
 
 WideFormatter::WideFormatter(WCHAR* pszDest, size_t nCapacity)
@@ -22,7 +31,7 @@ void WideFormatter::Put(WCHAR ch)
 
 void WideFormatter::PutPadding(int nCount, WCHAR ch)
 {
-    for (int i = 0; i < nCount; ++i) {
+    for (int i = 0; i < nCount && !m_bTruncated; ++i) { // nothing more fits once cut
         Put(ch);
     }
 }
@@ -136,12 +145,12 @@ int WideFormatter::Format(const WCHAR* pszFormat, va_list args)
             spec.m_nWidth = va_arg(args, int);
             if (spec.m_nWidth < 0) {
                 spec.m_bLeft = true;
-                spec.m_nWidth = -spec.m_nWidth;
+                spec.m_nWidth = spec.m_nWidth < -kFieldMax ? kFieldMax : -spec.m_nWidth;
             }
             ++p;
         }
         for (; *p >= u'0' && *p <= u'9'; ++p) {
-            spec.m_nWidth = spec.m_nWidth * 10 + (*p - u'0');
+            spec.m_nWidth = AppendDigit(spec.m_nWidth, *p);
         }
         if (*p == u'.') {
             ++p;
@@ -151,7 +160,7 @@ int WideFormatter::Format(const WCHAR* pszFormat, va_list args)
                 ++p;
             }
             for (; *p >= u'0' && *p <= u'9'; ++p) {
-                spec.m_nPrecision = spec.m_nPrecision * 10 + (*p - u'0');
+                spec.m_nPrecision = AppendDigit(spec.m_nPrecision, *p);
             }
         }
         if (*p == u'h') {

@@ -6,10 +6,13 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 #include <pkfuncs.h>
 #include <wince_test.h>
 
+#include "OsaTrace.h"
 #include "OsaUserMemory.h"
 
 namespace {
@@ -85,3 +88,23 @@ TEST_F(OsaUserMemoryTest, UnlockOfANeverLockedDescriptorRestoresNothing)
 }
 
 } // namespace
+
+#if ZOR_DIAGNOSTIC
+// The refusal traces print the descriptor as an 8-digit hex number.
+TEST_F(OsaUserMemoryTest, RefusalTracesPrintTheDescriptorInFullHex)
+{
+    char buffer[8] = {};
+    ASSERT_EQ(0, OsaStartDebugLog());
+    EXPECT_EQ(nullptr, OsaLockUserMemory(nullptr, buffer, sizeof(buffer)));
+    EXPECT_EQ(-5, OsaUnlockUserMemory(nullptr));
+    OsaStopDebugLog();
+
+    char expectedLock[96];
+    snprintf(expectedLock, sizeof(expectedLock),
+             "OsaLockUserMemory: Invalid Parameter!  pOsaUMD:0x00000000  pBuffer[8]:0x%08x\n",
+             static_cast<unsigned>(Word(buffer)));
+    const std::string log = WinceTest::ReadFileText(u"\\ZorDbg.log");
+    EXPECT_NE(std::string::npos, log.find(expectedLock)) << log;
+    EXPECT_NE(std::string::npos, log.find("OsaUnlockUserMemory: Invalid Parameter!  pOsaUMD:0x00000000\n")) << log;
+}
+#endif

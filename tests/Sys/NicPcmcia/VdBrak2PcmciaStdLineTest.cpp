@@ -3,6 +3,7 @@
 // attribute.
 #include <string.h>
 
+#include "OsaTestThread.h"
 #include "VdBrak2PcmciaStdTest.h"
 #include "ZorBoardAttributes.h"
 #include "ZorBoardIoctl.h"
@@ -56,6 +57,35 @@ TEST_F(VdBrak2PcmciaStdTest, LineTerminationRefusesABadModeOrLineAndKeepsTheRegi
         EXPECT_EQ(98u, ZorRcGetFile(rc));
         EXPECT_EQ(0x25, Gp());
     }
+}
+
+// The two framers set their lines' termination from their own threads: each read-modify-write
+// of the register must keep what the other line's last one wrote.
+TEST_F(VdBrak2PcmciaStdTest, LineTerminationsFromTwoThreadsKeepEachOthersBits)
+{
+    StartAndOpen();
+    m_card.EnableAccessLog(false);
+    constexpr int kRounds = 1500;
+    const BYTE anLineBits[] = {VD_STD_GP_TERM0_LOW | VD_STD_GP_TERM0_HIGH, VD_STD_GP_TERM1_LOW | VD_STD_GP_TERM1_HIGH};
+    int anLost[2] = {0, 0};
+    auto worker = [&](LONG nLine) {
+        for (int i = 0; i < kRounds; ++i)
+        {
+            // 75 ohm sets both bits of the line, high impedance clears them.
+            const bool bBoth = (i % 2) == 0;
+            (void)m_pBoard->SetLineTermination(nLine, bBoth ? ZOR_T1E1_TERM_75_OHM : ZOR_T1E1_TERM_HIGHZ);
+            const BYTE nBits = static_cast<BYTE>(Gp() & anLineBits[nLine]);
+            anLost[nLine] += nBits != (bBoth ? anLineBits[nLine] : 0) ? 1 : 0;
+        }
+    };
+    {
+        OsaTestThread first([&] { worker(0); });
+        OsaTestThread second([&] { worker(1); });
+        ASSERT_TRUE(first.Started());
+        ASSERT_TRUE(second.Started());
+    }
+    EXPECT_EQ(0, anLost[0]);
+    EXPECT_EQ(0, anLost[1]);
 }
 
 struct ClockCase

@@ -42,6 +42,21 @@ TEST(WinceWideString, BoundedFormatCutsAndSays)
     EXPECT_EQ(std::u16string(u"7UserEvent"), large);
 }
 
+// A width or precision beyond what an int holds (from the format or from "*") stays the
+// largest one: the text is cut at the buffer's end, and the call returns at once.
+TEST(WinceWideString, OversizedFieldIsCutNotOverflowed)
+{
+    WCHAR buffer[8];
+    EXPECT_EQ(-1, _snwprintf(buffer, 8, u"%*d", static_cast<int>(0x80000000u), 7));
+    EXPECT_EQ(std::u16string(u"7      "), buffer);
+    EXPECT_EQ(-1, _snwprintf(buffer, 8, u"%99999999999d", 7));
+    EXPECT_EQ(std::u16string(u"       "), buffer);
+    EXPECT_EQ(-1, _snwprintf(buffer, 8, u"%.99999999999d", 7));
+    EXPECT_EQ(std::u16string(u"0000000"), buffer);
+    EXPECT_EQ(3, _snwprintf(buffer, 8, u"%.99999999999s", u"abc"));
+    EXPECT_EQ(std::u16string(u"abc"), buffer);
+}
+
 TEST(WinceWideString, StringFunctions)
 {
     WCHAR buffer[32];
