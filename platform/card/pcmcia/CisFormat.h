@@ -19,6 +19,9 @@ constexpr std::uint8_t kEntryIndexMask = 0x3F;
 
 // Interface byte.
 constexpr std::uint8_t kInterfaceTypeMask = 0x0F;
+constexpr std::uint8_t kInterfaceBvdActive = 0x10;
+constexpr std::uint8_t kInterfaceWpActive = 0x20;
+constexpr std::uint8_t kInterfaceReadyActive = 0x40;
 constexpr std::uint8_t kInterfaceWaitRequired = 0x80;
 
 // Feature-selection byte.
@@ -29,8 +32,10 @@ constexpr std::uint8_t kFeatureTiming = 0x04;
 constexpr std::uint8_t kFeatureIo = 0x08;
 constexpr std::uint8_t kFeatureIrq = 0x10;
 
-// Power descriptor: the parameter-selection byte names up to 7 parameters.
+// Power descriptor: the parameter-selection byte names up to 7 parameters,
+// the first three of them voltages.
 constexpr std::uint32_t kPowerParameterCount = 7;
+constexpr std::uint32_t kPowerVoltageCount = 3;
 
 // Timing byte: scales whose value is all ones carry no speed byte.
 constexpr std::uint8_t kTimingWaitMask = 0x03;

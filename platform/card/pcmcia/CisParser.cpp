@@ -13,10 +13,12 @@ constexpr std::uint8_t kVersionListEnd = 0xFF;
 constexpr std::uint8_t kTimingScaleAbsentWait = 0x03;
 constexpr std::uint8_t kTimingScaleAbsent = 0x07;
 
+// Past the data the byte reads as 0 and the read answers false.
 bool ReadByte(const std::vector<std::uint8_t>& data, std::size_t* pPos, std::uint8_t* pValue)
 {
     if (*pPos >= data.size())
     {
+        *pValue = 0;
         return false;
     }
     *pValue = data[(*pPos)++];
@@ -26,36 +28,43 @@ bool ReadByte(const std::vector<std::uint8_t>& data, std::size_t* pPos, std::uin
 bool ReadLittleEndian(const std::vector<std::uint8_t>& data, std::size_t* pPos, std::uint32_t nBytes,
                       std::uint32_t* pValue)
 {
-    if (*pPos + nBytes > data.size())
-    {
-        return false;
-    }
+    bool bWhole = true;
     std::uint32_t nValue = 0;
     for (std::uint32_t i = 0; i < nBytes; ++i)
     {
-        nValue |= static_cast<std::uint32_t>(data[*pPos + i]) << (8 * i);
+        std::uint8_t value = 0;
+        bWhole = ReadByte(data, pPos, &value) && bWhole;
+        nValue |= static_cast<std::uint32_t>(value) << (8 * i);
     }
-    *pPos += nBytes;
     *pValue = nValue;
-    return true;
+    return bWhole;
 }
 
-// Reads NUL-terminated texts up to the list end; false for a text that runs off the data.
+bool IsTextEnd(std::uint8_t value)
+{
+    return value == 0 || value == kVersionListEnd;
+}
+
+// Reads the texts up to the list end; a text ends at NUL or at the list end.
+// False for a text that runs off the data (it is kept as far as it goes).
 bool ReadTexts(const std::vector<std::uint8_t>& data, std::size_t nPos, std::vector<std::string>* pTexts)
 {
     while (nPos < data.size() && data[nPos] != kVersionListEnd)
     {
         std::string text;
-        while (nPos < data.size() && data[nPos] != 0)
+        while (nPos < data.size() && !IsTextEnd(data[nPos]))
         {
             text.push_back(static_cast<char>(data[nPos++]));
         }
+        pTexts->push_back(text);
         if (nPos >= data.size())
         {
             return false;
         }
-        ++nPos;
-        pTexts->push_back(text);
+        if (data[nPos] == 0)
+        {
+            ++nPos;
+        }
     }
     return true;
 }
@@ -64,18 +73,16 @@ bool ReadTexts(const std::vector<std::uint8_t>& data, std::size_t nPos, std::vec
 
 bool CisParser::ParseVersion1(const CisTuple& tuple, CisVersion1* pVersion)
 {
-    if (tuple.code != CISTPL_VERS_1 || tuple.data.size() < 2)
+    if (tuple.code != CISTPL_VERS_1)
     {
         return false;
     }
     *pVersion = CisVersion1();
-    pVersion->major = tuple.data[0];
-    pVersion->minor = tuple.data[1];
+    std::size_t nPos = 0;
+    bool bWhole = ReadByte(tuple.data, &nPos, &pVersion->major);
+    bWhole = ReadByte(tuple.data, &nPos, &pVersion->minor) && bWhole;
     std::vector<std::string> texts;
-    if (!ReadTexts(tuple.data, 2, &texts))
-    {
-        return false;
-    }
+    bWhole = ReadTexts(tuple.data, nPos, &texts) && bWhole;
     for (std::size_t i = 0; i < texts.size(); ++i)
     {
         if (i == 0)
@@ -91,30 +98,32 @@ bool CisParser::ParseVersion1(const CisTuple& tuple, CisVersion1* pVersion)
             pVersion->additional.push_back(texts[i]);
         }
     }
-    return true;
+    return bWhole;
 }
 
 bool CisParser::ParseConfig(const CisTuple& tuple, CisConfig* pConfig)
 {
+    if (tuple.code != CISTPL_CONFIG)
+    {
+        return false;
+    }
     std::size_t nPos = 0;
     std::uint8_t sizes = 0;
     std::uint8_t lastIndex = 0;
-    if (tuple.code != CISTPL_CONFIG || !ReadByte(tuple.data, &nPos, &sizes) ||
-        !ReadByte(tuple.data, &nPos, &lastIndex))
-    {
-        return false;
-    }
+    bool bWhole = ReadByte(tuple.data, &nPos, &sizes);
+    bWhole = ReadByte(tuple.data, &nPos, &lastIndex) && bWhole;
     const std::uint32_t nAddressBytes = (sizes & kConfigAddressSizeMask) + 1u;
     const std::uint32_t nMaskBytes = ((sizes >> kConfigMaskSizeShift) & kConfigMaskSizeMask) + 1u;
     std::uint32_t nBase = 0;
-    if (!ReadLittleEndian(tuple.data, &nPos, nAddressBytes, &nBase) || nPos + nMaskBytes > tuple.data.size())
-    {
-        return false;
-    }
+    bWhole = ReadLittleEndian(tuple.data, &nPos, nAddressBytes, &nBase) && bWhole;
+    // Only the first mask byte is kept; the others must still be there.
+    bWhole = nPos + nMaskBytes <= tuple.data.size() && bWhole;
+    std::uint8_t mask = 0;
+    ReadByte(tuple.data, &nPos, &mask);
     pConfig->lastIndex = lastIndex & kEntryIndexMask;
     pConfig->registerBase = nBase;
-    pConfig->registerMask = tuple.data[nPos];
-    return true;
+    pConfig->registerMask = mask;
+    return bWhole;
 }
 
 bool CisParser::ParseEntry(const CisTuple& tuple, const CisEntry* pDefault, CisEntry* pEntry)
@@ -126,22 +135,19 @@ bool CisParser::ParseEntry(const CisTuple& tuple, const CisEntry* pDefault, CisE
     const std::vector<std::uint8_t>& data = tuple.data;
     std::size_t nPos = 0;
     std::uint8_t index = 0;
-    if (!ReadByte(data, &nPos, &index))
-    {
-        return false;
-    }
+    bool bWhole = ReadByte(data, &nPos, &index);
     *pEntry = pDefault != nullptr ? *pDefault : CisEntry();
     pEntry->configIndex = index & kEntryIndexMask;
     pEntry->isDefault = (index & kEntryDefault) != 0;
     if ((index & kEntryInterfacePresent) != 0)
     {
         std::uint8_t iface = 0;
-        if (!ReadByte(data, &nPos, &iface))
-        {
-            return false;
-        }
+        bWhole = ReadByte(data, &nPos, &iface) && bWhole;
         pEntry->ifacePresent = true;
         pEntry->ifaceType = iface & kInterfaceTypeMask;
+        pEntry->bvdActive = (iface & kInterfaceBvdActive) != 0;
+        pEntry->wpActive = (iface & kInterfaceWpActive) != 0;
+        pEntry->readyActive = (iface & kInterfaceReadyActive) != 0;
         pEntry->waitRequired = (iface & kInterfaceWaitRequired) != 0;
     }
 
@@ -149,7 +155,7 @@ bool CisParser::ParseEntry(const CisTuple& tuple, const CisEntry* pDefault, CisE
     if (!ReadByte(data, &nPos, &features))
     {
         // An entry of index (and interface) only: the rest as the default says.
-        return true;
+        return bWhole;
     }
     const std::uint8_t power = features & kFeaturePowerMask;
     if (power != 0)
@@ -157,38 +163,32 @@ bool CisParser::ParseEntry(const CisTuple& tuple, const CisEntry* pDefault, CisE
         pEntry->vcc = CisPower();
         pEntry->vpp1 = CisPower();
         pEntry->vpp2 = CisPower();
-        if (!ParsePower(data, &nPos, &pEntry->vcc))
-        {
-            return false;
-        }
+        bWhole = ParsePower(data, &nPos, &pEntry->vcc) && bWhole;
     }
     if (power == kFeaturePowerVccVpp)
     {
-        if (!ParsePower(data, &nPos, &pEntry->vpp1))
-        {
-            return false;
-        }
+        bWhole = ParsePower(data, &nPos, &pEntry->vpp1) && bWhole;
         pEntry->vpp2 = pEntry->vpp1;
     }
-    if (power == kFeaturePowerVccVpp1Vpp2 &&
-        (!ParsePower(data, &nPos, &pEntry->vpp1) || !ParsePower(data, &nPos, &pEntry->vpp2)))
+    if (power == kFeaturePowerVccVpp1Vpp2)
     {
-        return false;
+        bWhole = ParsePower(data, &nPos, &pEntry->vpp1) && bWhole;
+        bWhole = ParsePower(data, &nPos, &pEntry->vpp2) && bWhole;
     }
-    if ((features & kFeatureTiming) != 0 && !SkipTiming(data, &nPos))
+    if ((features & kFeatureTiming) != 0)
     {
-        return false;
+        bWhole = SkipTiming(data, &nPos) && bWhole;
     }
-    if ((features & kFeatureIo) != 0 && !ParseIo(data, &nPos, pEntry))
+    if ((features & kFeatureIo) != 0)
     {
-        return false;
+        bWhole = ParseIo(data, &nPos, pEntry) && bWhole;
     }
-    if ((features & kFeatureIrq) != 0 && !ParseIrq(data, &nPos, pEntry))
+    if ((features & kFeatureIrq) != 0)
     {
-        return false;
+        bWhole = ParseIrq(data, &nPos, pEntry) && bWhole;
     }
     // Memory-space and miscellaneous fields follow; no client of this card reads them.
-    return true;
+    return bWhole;
 }
 
 bool CisParser::ParseEntries(const std::vector<CisTuple>& tuples, std::vector<CisEntry>* pEntries)
@@ -196,6 +196,7 @@ bool CisParser::ParseEntries(const std::vector<CisTuple>& tuples, std::vector<Ci
     pEntries->clear();
     CisEntry lastDefault;
     bool bHaveDefault = false;
+    bool bWhole = true;
     for (const CisTuple& tuple : tuples)
     {
         if (tuple.code != CISTPL_CFTABLE_ENTRY)
@@ -203,10 +204,7 @@ bool CisParser::ParseEntries(const std::vector<CisTuple>& tuples, std::vector<Ci
             continue;
         }
         CisEntry entry;
-        if (!ParseEntry(tuple, bHaveDefault ? &lastDefault : nullptr, &entry))
-        {
-            return false;
-        }
+        bWhole = ParseEntry(tuple, bHaveDefault ? &lastDefault : nullptr, &entry) && bWhole;
         if (entry.isDefault)
         {
             lastDefault = entry;
@@ -214,7 +212,7 @@ bool CisParser::ParseEntries(const std::vector<CisTuple>& tuples, std::vector<Ci
         }
         pEntries->push_back(entry);
     }
-    return true;
+    return bWhole;
 }
 
 bool CisParser::Parse(const std::vector<std::uint8_t>& image, CisDescription* pDescription)
@@ -252,70 +250,57 @@ bool CisParser::Parse(const std::vector<std::uint8_t>& image, CisDescription* pD
 bool CisParser::ParsePower(const std::vector<std::uint8_t>& data, std::size_t* pPos, CisPower* pPower)
 {
     std::uint8_t selection = 0;
-    if (!ReadByte(data, pPos, &selection))
-    {
-        return false;
-    }
+    bool bWhole = ReadByte(data, pPos, &selection);
+    *pPower = CisPower();
     pPower->validMask = selection;
-    pPower->nominalV = 0;
+    // In the order of the selection bits: three voltages, then four currents.
+    std::uint16_t* const pValues[kPowerParameterCount] = {&pPower->nominalV, &pPower->minV,  &pPower->maxV,
+                                                          &pPower->staticI,  &pPower->avgI,  &pPower->peakI,
+                                                          &pPower->powerDownI};
     for (std::uint32_t bit = 0; bit < kPowerParameterCount; ++bit)
     {
-        const std::uint8_t parameter = static_cast<std::uint8_t>(1u << bit);
-        if ((selection & parameter) == 0)
+        if ((selection & (1u << bit)) == 0)
         {
             continue;
         }
-        const bool bOk = parameter == kCisPowerNominalV
-                             ? CisPowerValue::DecodeVoltage(data, pPos, &pPower->nominalV)
-                             : CisPowerValue::Skip(data, pPos);
-        if (!bOk)
-        {
-            return false;
-        }
+        const bool bOk = bit < kPowerVoltageCount ? CisPowerValue::DecodeVoltage(data, pPos, pValues[bit])
+                                                  : CisPowerValue::DecodeCurrent(data, pPos, pValues[bit]);
+        bWhole = bOk && bWhole;
     }
-    return true;
+    return bWhole;
 }
 
 bool CisParser::SkipTiming(const std::vector<std::uint8_t>& data, std::size_t* pPos)
 {
     std::uint8_t timing = 0;
-    if (!ReadByte(data, pPos, &timing))
-    {
-        return false;
-    }
+    bool bWhole = ReadByte(data, pPos, &timing);
     const bool bWait = (timing & kTimingWaitMask) != kTimingScaleAbsentWait;
     const bool bReady = ((timing >> kTimingReadyShift) & kTimingReadyMask) != kTimingScaleAbsent;
     const bool bReserved = ((timing >> kTimingReservedShift) & kTimingReservedMask) != kTimingScaleAbsent;
     for (bool bPresent : {bWait, bReady, bReserved})
     {
-        if (bPresent && !CisPowerValue::Skip(data, pPos))
+        if (bPresent)
         {
-            return false;
+            bWhole = CisPowerValue::Skip(data, pPos) && bWhole;
         }
     }
-    return true;
+    return bWhole;
 }
 
 bool CisParser::ParseIo(const std::vector<std::uint8_t>& data, std::size_t* pPos, CisEntry* pEntry)
 {
     std::uint8_t descriptor = 0;
-    if (!ReadByte(data, pPos, &descriptor))
-    {
-        return false;
-    }
+    bool bWhole = ReadByte(data, pPos, &descriptor);
     pEntry->ioPresent = true;
     pEntry->numIoAddrLines = descriptor & kIoAddrLinesMask;
     pEntry->ioAccess = (descriptor >> kIoAccessShift) & kIoAccessMask;
     pEntry->ioWindows.clear();
     if ((descriptor & kIoRangesFollow) == 0)
     {
-        return true;
+        return bWhole;
     }
     std::uint8_t ranges = 0;
-    if (!ReadByte(data, pPos, &ranges))
-    {
-        return false;
-    }
+    bWhole = ReadByte(data, pPos, &ranges) && bWhole;
     const std::uint32_t nCount = (ranges & kIoRangeCountMask) + 1u;
     const std::uint32_t nBaseBytes = kSizeCodeBytes[(ranges >> kIoAddressSizeShift) & kIoSizeCodeMask];
     const std::uint32_t nLengthBytes = kSizeCodeBytes[(ranges >> kIoLengthSizeShift) & kIoSizeCodeMask];
@@ -323,38 +308,29 @@ bool CisParser::ParseIo(const std::vector<std::uint8_t>& data, std::size_t* pPos
     {
         CisIoWindow window;
         std::uint32_t nLengthLess1 = 0;
-        if (!ReadLittleEndian(data, pPos, nBaseBytes, &window.base) ||
-            !ReadLittleEndian(data, pPos, nLengthBytes, &nLengthLess1))
-        {
-            return false;
-        }
+        bWhole = ReadLittleEndian(data, pPos, nBaseBytes, &window.base) && bWhole;
+        bWhole = ReadLittleEndian(data, pPos, nLengthBytes, &nLengthLess1) && bWhole;
         window.length = nLengthLess1 + 1;
         pEntry->ioWindows.push_back(window);
     }
-    return true;
+    return bWhole;
 }
 
 bool CisParser::ParseIrq(const std::vector<std::uint8_t>& data, std::size_t* pPos, CisEntry* pEntry)
 {
     std::uint8_t info = 0;
-    if (!ReadByte(data, pPos, &info))
-    {
-        return false;
-    }
+    bool bWhole = ReadByte(data, pPos, &info);
     pEntry->irqPresent = true;
     pEntry->irqInfo = info;
     pEntry->irqMask = 0;
     if ((info & kCisIrqMaskPresent) == 0)
     {
-        return true;
+        return bWhole;
     }
     std::uint32_t nMask = 0;
-    if (!ReadLittleEndian(data, pPos, 2, &nMask))
-    {
-        return false;
-    }
+    bWhole = ReadLittleEndian(data, pPos, 2, &nMask) && bWhole;
     pEntry->irqMask = static_cast<std::uint16_t>(nMask);
-    return true;
+    return bWhole;
 }
 
 } // namespace ZorCard

@@ -2,6 +2,8 @@
 // into their readable form, as Card Services parses them for its clients.
 // An entry that leaves out its interface, power, I/O or interrupt
 // description takes it from the last default entry before it.
+// Bytes a tuple lacks read as 0: a cut-off tuple fills its record as far as
+// that goes and the parse answers false.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +24,7 @@ class CisParser
     // pDefault: the last default entry before this one, or null.
     static bool ParseEntry(const CisTuple& tuple, const CisEntry* pDefault, CisEntry* pEntry);
 
-    // Every CFTABLE_ENTRY of the chain, in order.
+    // Every CFTABLE_ENTRY of the chain, in order; false when any of them is cut off.
     static bool ParseEntries(const std::vector<CisTuple>& tuples, std::vector<CisEntry>* pEntries);
 
     // The whole image: the first VERS_1 and CONFIG and every entry.

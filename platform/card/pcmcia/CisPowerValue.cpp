@@ -22,8 +22,9 @@ constexpr std::uint32_t kExponent100mV = 4;
 constexpr std::uint32_t kExponent1V = 5;
 constexpr std::uint32_t kExponent10V = 6;
 
-// Exponent code 0 is 10 uV; one tenth of a volt is 10^4 of those.
-constexpr std::uint64_t kTenthVoltIn10uV = 10000;
+// Exponent code 0 is 10 uV for a voltage and 100 nA for a current; one
+// tenth of a volt and one mA are both 10^4 of those.
+constexpr std::uint64_t kResultUnitInExponent0 = 10000;
 
 } // namespace
 
@@ -64,8 +65,20 @@ void CisPowerValue::EncodeVoltage(std::uint16_t nTenthVolts, std::vector<std::ui
 bool CisPowerValue::DecodeVoltage(const std::vector<std::uint8_t>& bytes, std::size_t* pPos,
                                   std::uint16_t* pTenthVolts)
 {
+    return Decode(bytes, pPos, pTenthVolts);
+}
+
+bool CisPowerValue::DecodeCurrent(const std::vector<std::uint8_t>& bytes, std::size_t* pPos,
+                                  std::uint16_t* pMilliAmps)
+{
+    return Decode(bytes, pPos, pMilliAmps);
+}
+
+bool CisPowerValue::Decode(const std::vector<std::uint8_t>& bytes, std::size_t* pPos, std::uint16_t* pValue)
+{
     if (*pPos >= bytes.size())
     {
+        *pValue = 0;
         return false;
     }
     const std::uint8_t first = bytes[*pPos];
@@ -83,7 +96,7 @@ bool CisPowerValue::DecodeVoltage(const std::vector<std::uint8_t>& bytes, std::s
     {
         nValue *= 10;
     }
-    *pTenthVolts = static_cast<std::uint16_t>(nValue / 100 / kTenthVoltIn10uV);
+    *pValue = static_cast<std::uint16_t>(nValue / 100 / kResultUnitInExponent0);
     return Skip(bytes, pPos);
 }
 

@@ -1,5 +1,7 @@
 #include "CisTupleChain.h"
 
+#include <algorithm>
+
 #include "CisTypes.h"
 
 namespace ZorCard
@@ -13,40 +15,61 @@ constexpr std::size_t kMaxTupleData = 0xFE;
 
 } // namespace
 
-bool CisTupleChain::List(const std::vector<std::uint8_t>& image, std::vector<CisTuple>* pTuples)
+void CisTupleChain::Walk(const std::vector<std::uint8_t>& image, std::vector<CisTuple>* pTuples)
 {
     pTuples->clear();
     std::size_t nPos = 0;
-    while (nPos < image.size())
+    while (nPos < image.size() && image[nPos] != CISTPL_END)
     {
-        const std::uint8_t code = image[nPos++];
-        if (code == CISTPL_END)
+        CisTuple tuple;
+        tuple.offset = static_cast<std::uint32_t>(nPos);
+        tuple.code = image[nPos];
+        if (tuple.code == CISTPL_NULL)
         {
-            return true;
+            pTuples->push_back(tuple);
+            ++nPos;
+            continue;
         }
-        if (code == CISTPL_NULL)
+        if (nPos + 1 >= image.size())
+        {
+            pTuples->push_back(tuple);
+            return;
+        }
+        tuple.link = image[nPos + 1];
+        const std::size_t nStart = nPos + 2;
+        const std::size_t nEnd = std::min(nStart + tuple.link, image.size());
+        tuple.data.assign(image.begin() + static_cast<std::ptrdiff_t>(nStart),
+                          image.begin() + static_cast<std::ptrdiff_t>(nEnd));
+        pTuples->push_back(tuple);
+        if (tuple.link == kEndOfChainLink)
+        {
+            return;
+        }
+        nPos = nStart + tuple.link;
+    }
+}
+
+bool CisTupleChain::List(const std::vector<std::uint8_t>& image, std::vector<CisTuple>* pTuples)
+{
+    std::vector<CisTuple> walked;
+    Walk(image, &walked);
+    pTuples->clear();
+    for (const CisTuple& tuple : walked)
+    {
+        if (tuple.code == CISTPL_NULL)
         {
             continue;
         }
-        if (nPos >= image.size())
-        {
-            return false;
-        }
-        const std::uint8_t link = image[nPos++];
-        if (link == kEndOfChainLink)
+        if (tuple.link == kEndOfChainLink)
         {
             return true;
         }
-        if (nPos + link > image.size())
+        // Cut off by the image end: no link byte, or fewer data bytes than the link says.
+        if (tuple.offset + 2u + tuple.link > image.size())
         {
             return false;
         }
-        CisTuple tuple;
-        tuple.code = code;
-        tuple.data.assign(image.begin() + static_cast<std::ptrdiff_t>(nPos),
-                          image.begin() + static_cast<std::ptrdiff_t>(nPos + link));
         pTuples->push_back(tuple);
-        nPos += link;
     }
     return true;
 }

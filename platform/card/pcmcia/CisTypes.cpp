@@ -14,6 +14,7 @@ bool operator==(const CisConfig& a, const CisConfig& b)
     return a.lastIndex == b.lastIndex && a.registerBase == b.registerBase && a.registerMask == b.registerMask;
 }
 
+// Only the encoded fields; see CisTypes.h.
 bool operator==(const CisPower& a, const CisPower& b)
 {
     return a.validMask == b.validMask && a.nominalV == b.nominalV;
@@ -24,6 +25,7 @@ bool operator==(const CisIoWindow& a, const CisIoWindow& b)
     return a.base == b.base && a.length == b.length;
 }
 
+// Without the interface status bits; see CisTypes.h.
 bool operator==(const CisEntry& a, const CisEntry& b)
 {
     return a.configIndex == b.configIndex && a.isDefault == b.isDefault && a.ifacePresent == b.ifacePresent &&

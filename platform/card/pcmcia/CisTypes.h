@@ -53,10 +53,20 @@ struct CisConfig
     std::uint8_t registerMask = 0;  // bit 0: COR present
 };
 
+// The operator== below compares the fields the CIS builder writes. The
+// decoded-only fields (the power limits and currents, the interface's status
+// bits) stay out of it, so that a parsed image still equals the description
+// it was built from.
 struct CisPower
 {
     std::uint8_t validMask = 0; // which parameters the descriptor carries
     std::uint16_t nominalV = 0; // 0.1 V units, when kCisPowerNominalV is set
+    std::uint16_t minV = 0;     // 0.1 V units
+    std::uint16_t maxV = 0;
+    std::uint16_t staticI = 0;  // mA
+    std::uint16_t avgI = 0;
+    std::uint16_t peakI = 0;
+    std::uint16_t powerDownI = 0;
 };
 
 struct CisIoWindow
@@ -72,6 +82,9 @@ struct CisEntry
     bool ifacePresent = false;
     std::uint8_t ifaceType = kCisInterfaceMemory;
     bool waitRequired = false;
+    bool bvdActive = false; // interface status bits: BVD, WP and READY in use
+    bool wpActive = false;
+    bool readyActive = false;
     CisPower vcc;
     CisPower vpp1;
     CisPower vpp2;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "CsTupleChain.h"
-#include "CsTupleParser.h"
+#include "CsParsedTuples.h"
+#include "CsTupleLookup.h"
 
 namespace CardServices
 {
@@ -21,11 +21,18 @@ constexpr BYTE kAccessWrite = 1;
 // Admit: the call names no client.
 const CARD_CLIENT_HANDLE* const kNoClient = nullptr;
 
-void FillTuple(const CsTupleChain& chain, std::uint32_t nOffset, PCARD_TUPLE_PARMS pParms)
+void FillTuple(const ZorCard::CisTuple& tuple, PCARD_TUPLE_PARMS pParms)
 {
-    pParms->uCISOffset = nOffset;
-    pParms->uTupleCode = chain.Code(nOffset);
-    pParms->uTupleLink = chain.Link(nOffset);
+    pParms->uCISOffset = tuple.offset;
+    pParms->uTupleCode = tuple.code;
+    pParms->uTupleLink = tuple.link;
+}
+
+std::vector<ZorCard::CisTuple> Walk(const std::vector<std::uint8_t>& cis)
+{
+    std::vector<ZorCard::CisTuple> chain;
+    ZorCard::CisTupleChain::Walk(cis, &chain);
+    return chain;
 }
 
 // The socket a request record names; null when the record is missing.
@@ -33,18 +40,6 @@ template <typename Parms>
 const CARD_SOCKET_HANDLE* SocketOf(const Parms* pParms)
 {
     return pParms != nullptr ? &pParms->hSocket : nullptr;
-}
-
-// Each body of the code parsed on its own.
-template <typename Record, typename Parse>
-std::vector<Record> ParseEach(const CsTupleChain& chain, BYTE nCode, Parse parse)
-{
-    std::vector<Record> records;
-    for (const auto& body : chain.Bodies(nCode))
-    {
-        records.push_back(parse(body));
-    }
-    return records;
 }
 
 // Without a buffer: how many records there are. With one: as many as *pnItems says fit.
@@ -255,19 +250,19 @@ STATUS CsCardServices::GetNextTuple(PCARD_TUPLE_PARMS pParms)
 STATUS CsCardServices::FindTuple(const char* pszName, PCARD_TUPLE_PARMS pParms, bool bAfterCurrent)
 {
     return AdmitAndServe(pszName, kNoClient, SocketOf(pParms), true, [&]() -> STATUS {
-        const CsTupleChain chain(m_bus.Cis());
+        const std::vector<ZorCard::CisTuple> chain = Walk(m_bus.Cis());
         // The next tuple is searched for past the current one, which must start a tuple.
-        if (bAfterCurrent && !chain.IsTupleStart(pParms->uCISOffset))
+        if (bAfterCurrent && CsTupleLookup::At(chain, pParms->uCISOffset) == nullptr)
         {
             return CERR_NO_MORE_ITEMS;
         }
         const std::uint32_t nFrom = bAfterCurrent ? pParms->uCISOffset + 1 : 0;
-        std::uint32_t nOffset = 0;
-        if (!chain.Find(pParms->uDesiredTuple, nFrom, &nOffset))
+        const ZorCard::CisTuple* pTuple = CsTupleLookup::Find(chain, pParms->uDesiredTuple, nFrom);
+        if (pTuple == nullptr)
         {
             return CERR_NO_MORE_ITEMS;
         }
-        FillTuple(chain, nOffset, pParms);
+        FillTuple(*pTuple, pParms);
         return CERR_SUCCESS;
     });
 }
@@ -275,12 +270,13 @@ STATUS CsCardServices::FindTuple(const char* pszName, PCARD_TUPLE_PARMS pParms, 
 STATUS CsCardServices::GetTupleData(PCARD_DATA_PARMS pParms)
 {
     return AdmitAndServe("CardGetTupleData", kNoClient, SocketOf(pParms), true, [&]() -> STATUS {
-        const CsTupleChain chain(m_bus.Cis());
-        if (!chain.IsTupleStart(pParms->uCISOffset))
+        const std::vector<ZorCard::CisTuple> chain = Walk(m_bus.Cis());
+        const ZorCard::CisTuple* pTuple = CsTupleLookup::At(chain, pParms->uCISOffset);
+        if (pTuple == nullptr)
         {
             return CERR_BAD_OFFSET;
         }
-        const std::vector<std::uint8_t> body = chain.Body(pParms->uCISOffset);
+        const std::vector<std::uint8_t>& body = pTuple->data;
         const std::size_t nFrom = std::min<std::size_t>(pParms->uTupleOffset, body.size());
         const std::size_t nCount = std::min<std::size_t>(body.size() - nFrom, pParms->uBufLen);
         BYTE* pData = reinterpret_cast<BYTE*>(pParms + 1);
@@ -299,7 +295,7 @@ std::vector<PARSED_CFTABLE> CsCardServices::CfTable()
     {
         return m_cfTableOverride;
     }
-    return CsTupleParser::ParseCfTable(CsTupleChain(m_bus.Cis()).Bodies(CISTPL_CFTABLE_ENTRY));
+    return CsParsedTuples::CfTable(Walk(m_bus.Cis()));
 }
 
 STATUS CsCardServices::GetParsedTuple(CARD_SOCKET_HANDLE hSocket, BYTE nCode, PVOID pBuf,
@@ -308,15 +304,13 @@ STATUS CsCardServices::GetParsedTuple(CARD_SOCKET_HANDLE hSocket, BYTE nCode, PV
     // A missing count is answered as a missing record would be.
     const CARD_SOCKET_HANDLE* pSocket = pnItems != nullptr ? &hSocket : nullptr;
     return AdmitAndServe("CardGetParsedTuple", kNoClient, pSocket, true, [&]() -> STATUS {
-        const CsTupleChain chain(m_bus.Cis());
+        const std::vector<ZorCard::CisTuple> chain = Walk(m_bus.Cis());
         switch (nCode)
         {
         case CISTPL_VERS_1:
-            return CopyRecords(ParseEach<PARSED_VERS_1>(chain, nCode, CsTupleParser::ParseVers1), pBuf,
-                               pnItems);
+            return CopyRecords(CsParsedTuples::Versions(chain), pBuf, pnItems);
         case CISTPL_CONFIG:
-            return CopyRecords(ParseEach<PARSED_CONFIG>(chain, nCode, CsTupleParser::ParseConfig), pBuf,
-                               pnItems);
+            return CopyRecords(CsParsedTuples::Configs(chain), pBuf, pnItems);
         case CISTPL_CFTABLE_ENTRY:
             return CopyRecords(CfTable(), pBuf, pnItems);
         default:

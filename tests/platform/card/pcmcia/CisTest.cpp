@@ -215,3 +215,102 @@ TEST(CardPcmciaCis, IdentificationNamesTheDetectedMakerProductAndPartNumber)
     card.SelectCis(CisSet::TwoWindows16);
     EXPECT_EQ(EntryData(card.CisImage()).size(), 2u);
 }
+
+TEST(CardPcmciaCis, WalkKeepsEveryTupleStartWithItsOffsetAndLink)
+{
+    struct Walked
+    {
+        std::uint32_t offset;
+        std::uint8_t code;
+        std::uint8_t link;
+        Bytes data;
+    };
+    struct Case
+    {
+        const char* name;
+        Bytes image;
+        std::vector<Walked> tuples;
+        bool listed; // what List answers for the same image
+    };
+    const Case cases[] = {
+        {"null tuples and the end tuple",
+         {0x00, 0x15, 0x02, 0xAA, 0xBB, 0x1B, 0x01, 0xCC, 0x1B, 0x00, 0xFF, 0x1B, 0x01, 0xDD},
+         {{0, CISTPL_NULL, 0, {}}, {1, 0x15, 2, {0xAA, 0xBB}}, {5, 0x1B, 1, {0xCC}}, {8, 0x1B, 0, {}}},
+         true},
+        {"a link of 0xFF ends the chain after its tuple",
+         {0x15, 0x01, 0x04, 0x1A, 0xFF, 0x01, 0x1B, 0x00},
+         {{0, 0x15, 1, {0x04}}, {3, 0x1A, 0xFF, {0x01, 0x1B, 0x00}}},
+         true},
+        {"a tuple cut off by the image end keeps the data there is",
+         {0x15, 0x05, 0x04},
+         {{0, 0x15, 5, {0x04}}},
+         false},
+        {"a last code byte has no link", {0x15, 0x00, 0x1A}, {{0, 0x15, 0, {}}, {2, 0x1A, 0, {}}}, false},
+        {"an image that starts with the end tuple", {0xFF, 0x15, 0x00}, {}, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<CisTuple> tuples;
+        CisTupleChain::Walk(c.image, &tuples);
+        ASSERT_EQ(tuples.size(), c.tuples.size());
+        for (std::size_t i = 0; i < tuples.size(); ++i)
+        {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(tuples[i].offset, c.tuples[i].offset);
+            EXPECT_EQ(tuples[i].code, c.tuples[i].code);
+            EXPECT_EQ(tuples[i].link, c.tuples[i].link);
+            EXPECT_EQ(tuples[i].data, c.tuples[i].data);
+        }
+        std::vector<CisTuple> listed;
+        EXPECT_EQ(CisTupleChain::List(c.image, &listed), c.listed);
+    }
+}
+
+TEST(CardPcmciaCis, PowerDescriptorsDecodeEveryParameter)
+{
+    // Vcc 3.3 V nominal (with an extension byte), 3.0-3.6 V; static 100 mA, peak 450 mA.
+    const CisTuple tuple = {CISTPL_CFTABLE_ENTRY, {0x01, 0x01, 0x2F, 0xB5, 0x1E, 0x35, 0xB5, 0x3C, 0x06, 0x4E}};
+    CisEntry entry;
+    ASSERT_TRUE(CisParser::ParseEntry(tuple, nullptr, &entry));
+    EXPECT_EQ(entry.vcc.validMask, 0x2F);
+    EXPECT_EQ(entry.vcc.nominalV, 33);
+    EXPECT_EQ(entry.vcc.minV, 30);
+    EXPECT_EQ(entry.vcc.maxV, 36);
+    EXPECT_EQ(entry.vcc.staticI, 100);
+    EXPECT_EQ(entry.vcc.avgI, 0);
+    EXPECT_EQ(entry.vcc.peakI, 450);
+}
+
+TEST(CardPcmciaCis, CutOffTuplesFailButFillWhatTheirBytesGive)
+{
+    // Interface byte, then Vcc, Vpp1, Vpp2 and I/O announced but missing: read as 0.
+    CisEntry defaults;
+    ASSERT_TRUE(CisParser::ParseEntry({CISTPL_CFTABLE_ENTRY, kGoodEntry1}, nullptr, &defaults));
+    CisEntry entry;
+    EXPECT_FALSE(CisParser::ParseEntry({CISTPL_CFTABLE_ENTRY, {0x81, 0x71, 0x0B}}, &defaults, &entry));
+    EXPECT_EQ(entry.configIndex, 1);
+    EXPECT_TRUE(entry.ifacePresent);
+    EXPECT_EQ(entry.ifaceType, kCisInterfaceIo);
+    EXPECT_TRUE(entry.readyActive);
+    EXPECT_EQ(entry.vcc.validMask, 0);
+    EXPECT_TRUE(entry.ioPresent);
+    EXPECT_TRUE(entry.ioWindows.empty());
+    EXPECT_EQ(entry.irqMask, defaults.irqMask); // no IRQ announced: the default's stays
+
+    // A VERS_1 whose last text runs off the tuple keeps it; 0xFF also ends a text.
+    CisVersion1 version;
+    EXPECT_FALSE(CisParser::ParseVersion1({CISTPL_VERS_1, {0x04, 0x01, 'A', 0x00, 'B', 'C'}}, &version));
+    EXPECT_EQ(version.manufacturer, "A");
+    EXPECT_EQ(version.product, "BC");
+    EXPECT_TRUE(CisParser::ParseVersion1({CISTPL_VERS_1, {0x04, 0x01, 'A', 'B', 0xFF, 'C', 0x00}}, &version));
+    EXPECT_EQ(version.manufacturer, "AB");
+    EXPECT_EQ(version.product, "");
+
+    // CONFIG with two address bytes of which one is there.
+    CisConfig config;
+    EXPECT_FALSE(CisParser::ParseConfig({CISTPL_CONFIG, {0x01, 0x01, 0x00}}, &config));
+    EXPECT_EQ(config.lastIndex, 1);
+    EXPECT_EQ(config.registerBase, 0u);
+    EXPECT_EQ(config.registerMask, 0);
+}
