@@ -1,6 +1,7 @@
 // The standard card's stack in numbers:
-//  - the port accesses that one open and one close of a CT bus and of the board cost, counted
-//    from the card's access log;
+//  - the port accesses of the driver's open (the library's connect: driver load, board and chip
+//    start-up) and close (release: board stop and unload), and of one open and close of a CT bus
+//    and of the board, counted from the card's access log;
 //  - one attribute read through the whole stack (library, device manager, driver, root device
 //    and back) beside a bare ioctl(2) on /dev/null, and their ratio.
 #include <fcntl.h>
@@ -26,19 +27,30 @@ constexpr uint32_t kRootHiResTime = 11;
 
 StdCardStack g_stack;
 
-// The accesses of one open and close of a device, split by window.
-void CountOpenAndClose(const char* pszName, int32_t nType, uint32_t nInstance)
+// The accesses of one call, counted from the card's access log.
+template <typename TCall>
+size_t CountPortAccesses(TCall call, ZOR_RESULT* pRc)
 {
     ZorCard::SimCard& card = ZorCard::TheCard();
     card.EnableAccessLog(true);
     card.ClearAccessLog();
-    ZOR_HANDLE hDevice = ZOR_HANDLE_NONE;
-    const ZOR_RESULT rcOpen = ZorDrvOpenPhysicalDevice(ZOR_HANDLE_DRIVER, nType, nInstance, 1, ZOR_HANDLE_NONE, &hDevice);
-    const size_t nOpen = card.AccessLogEntries().size();
+    *pRc = call();
+    const size_t nAccesses = card.AccessLogEntries().size();
     card.ClearAccessLog();
-    const ZOR_RESULT rcClose = rcOpen == 0 ? ZorDrvClose(hDevice) : rcOpen;
-    const size_t nClose = card.AccessLogEntries().size();
     card.EnableAccessLog(false);
+    return nAccesses;
+}
+
+// The accesses of one open and close of a device.
+void CountOpenAndClose(const char* pszName, int32_t nType, uint32_t nInstance)
+{
+    ZOR_HANDLE hDevice = ZOR_HANDLE_NONE;
+    ZOR_RESULT rcOpen = 0;
+    const size_t nOpen = CountPortAccesses(
+        [&] { return ZorDrvOpenPhysicalDevice(ZOR_HANDLE_DRIVER, nType, nInstance, 1, ZOR_HANDLE_NONE, &hDevice); },
+        &rcOpen);
+    ZOR_RESULT rcClose = rcOpen;
+    const size_t nClose = rcOpen == 0 ? CountPortAccesses([&] { return ZorDrvClose(hDevice); }, &rcClose) : 0;
     std::printf("%-24s open: %4zu port accesses (rc %#x), close: %4zu port accesses (rc %#x)\n", pszName, nOpen,
                 (unsigned)rcOpen, nClose, (unsigned)rcClose);
 }
@@ -103,7 +115,15 @@ void PrintRatio()
 
 int main(int argc, char** argv)
 {
-    if (!g_stack.Start() || ZorDrvConnectLib() != 0)
+    if (!g_stack.Start())
+    {
+        g_stack.Stop();
+        return 1;
+    }
+    ZOR_RESULT rcConnect = 0;
+    const size_t nConnect = CountPortAccesses([] { return ZorDrvConnectLib(); }, &rcConnect);
+    std::printf("%-24s open: %4zu port accesses (rc %#x)\n", "driver (connect)", nConnect, (unsigned)rcConnect);
+    if (rcConnect != 0)
     {
         g_stack.Stop();
         return 1;
@@ -114,7 +134,9 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     PrintRatio();
     benchmark::Shutdown();
-    (void)ZorDrvReleaseLib();
+    ZOR_RESULT rcRelease = 0;
+    const size_t nRelease = CountPortAccesses([] { return ZorDrvReleaseLib(); }, &rcRelease);
+    std::printf("%-24s close: %4zu port accesses (rc %#x)\n", "driver (release)", nRelease, (unsigned)rcRelease);
     g_stack.Stop();
     return 0;
 }
