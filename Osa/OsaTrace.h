@@ -53,11 +53,18 @@ void OsaMessageBox(UINT nFlags, const char* pszFormat, ...) OSA_PRINTF_FORMAT(2,
 #define OSA_ASSERT(expression) \
     ((expression) ? (void)0 : OsaAssertFailed(__FILE__, __LINE__, #expression))
 
+// The same check reported with the given text, where the checked expression is written
+// differently from the text the log is to show.
+#define OSA_ASSERT_TEXT(expression, pszText) \
+    ((expression) ? (void)0 : OsaAssertFailed(__FILE__, __LINE__, (pszText)))
+
 #else
 
 #define OSA_TRACE(...) ((void)sizeof(OsaDbgPrint(__VA_ARGS__)))
 #define OSA_TRACE_INDENT() ((void)0)
 #define OSA_TRACE_ERROR(...) ((void)sizeof(OsaDbgPrint(__VA_ARGS__)))
 #define OSA_ASSERT(expression) ((void)sizeof((expression) ? 1 : 0))
+#define OSA_ASSERT_TEXT(expression, pszText) \
+    ((void)sizeof((expression) ? 1 : 0), (void)sizeof(static_cast<const char*>(pszText)))
 
 #endif

@@ -290,7 +290,7 @@ ZorRc VdDevice::Unlock()
 VdDevice* VdDevice::GetDeviceFromHandle(DWORD hDevice)
 {
     VdDeviceRegistry* pRegistry = VdDeviceRegistry::GetCurrent();
-    OSA_ASSERT(pRegistry != nullptr && "pDriverDevice");
+    OSA_ASSERT_TEXT(pRegistry != nullptr, "pDriverDevice");
     return pRegistry != nullptr ? pRegistry->LookupDeviceHandle(hDevice) : nullptr;
 }
 
@@ -386,7 +386,7 @@ ZorRc VdDevice::OnInit()
 
 ZorRc VdDevice::OnStartVdIrp(int eIrpType, VdIrp* pIrp)
 {
-    OSA_ASSERT(pIrp && "pCurrentIrp");
+    OSA_ASSERT_TEXT(pIrp != nullptr, "pCurrentIrp");
     OSA_TRACE("VdDevice::OnStartVdIrp shouldn't be called since we don't have any 'No-wait IRPs'\n");
     OSA_TRACE("*** Executing UnqueueAndStartNextVdIrp() from VdDevice::OnStartVdIrp()\n");
     if (pIrp != nullptr)

@@ -39,7 +39,7 @@ ZorRc VdIrpPath::StartOrQueue(VdDevice* pDevice, int eIrpType, DWORD nCode, DWOR
 {
     if (cbData > VD_IOBUFFER_CB || (cbData > 0 && pData == nullptr))
     {
-        OSA_ASSERT(cbData <= VD_IOBUFFER_CB);
+        OSA_ASSERT_TEXT(cbData <= VD_IOBUFFER_CB, "cbIoBuffer <= VD_IOBUFFER_CB");
         return VD_RC_DEVICE_IRP_DATA_TOO_LARGE;
     }
     OsaMutex* pDriverMutex = DriverMutexFor(pDevice);
@@ -75,7 +75,7 @@ ZorRc VdIrpPath::StartOrQueue(VdDevice* pDevice, int eIrpType, DWORD nCode, DWOR
 
     if (m_pCurrentIrp == nullptr)
     {
-        OSA_ASSERT(m_sqIrpQueue.Count() == 1);
+        OSA_ASSERT_TEXT(m_sqIrpQueue.Count() == 1, "m_sqIrpQueue.Size() == 1");
         m_pCurrentIrp = pIrp;
         (void)pDevice->OnStartVdIrp(eIrpType, pIrp);
     }
@@ -127,12 +127,12 @@ void VdIrpPath::UnqueueAndStartNext(VdDevice* pDevice, int eIrpType, DWORD nSeri
         VdIrp* pNext = CompleteCurrent();
         if (pNext != nullptr)
         {
-            OSA_ASSERT(m_pCurrentIrp);
+            OSA_ASSERT_TEXT(m_pCurrentIrp, "m_sqVdIrpPaths[eIrpType].m_pCurrentIrp");
             (void)pDevice->OnStartVdIrp(eIrpType, pNext);
         }
         else
         {
-            OSA_ASSERT(m_pCurrentIrp == NULL);
+            OSA_ASSERT_TEXT(m_pCurrentIrp == NULL, "m_sqVdIrpPaths[eIrpType].m_pCurrentIrp == NULL");
         }
     } while (m_bStartAgain);
     m_bStartBusy = false;

@@ -326,7 +326,7 @@ ZorRc VdPipe::UndoCrossConnects()
     {
         return rcCheck;
     }
-    OSA_ASSERT(nCtBus == CtBusOf(pToNic) && "pFromNic->m_nCtBus == pToNic->m_nCtBus");
+    OSA_ASSERT_TEXT(nCtBus == CtBusOf(pToNic), "pFromNic->m_nCtBus == pToNic->m_nCtBus");
     VdCtBusTimeslots* pTable = VdCtBusTimeslots::GetCurrent();
     if (pTable == nullptr)
     {

@@ -149,7 +149,8 @@ void VdDspC54x::ClearProgramFlags()
 
 ZorRc VdDspC54x::OnInit()
 {
-    OSA_ASSERT(m_map.m_nIoctlDataMaxSize <= VD_DSP_SDK_IOCTL_DATA_MAX_SIZE);
+    OSA_ASSERT_TEXT(m_map.m_nIoctlDataMaxSize <= VD_DSP_SDK_IOCTL_DATA_MAX_SIZE,
+                    "m_nHpiIoctlDataMaxSize <= VD_DSP_SDK_IOCTL_DATA_MAX_SIZE");
     ZorRc rc = VdDsp::OnInit();
     if (ZOR_FAILED(rc))
     {

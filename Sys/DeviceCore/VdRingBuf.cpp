@@ -62,7 +62,7 @@ DWORD VdRingBuf::GetAligned(BYTE* pDestination, DWORD cbCount, LONG nAlignment)
         m_pRead = m_pRead == pLast ? m_pBuffer : m_pRead + 1;
     }
     m_cbCount -= cbTake;
-    OSA_ASSERT((cbTake % cbAlignment) == 0);
+    OSA_ASSERT_TEXT((cbTake % cbAlignment) == 0, "(i % alignment) == 0");
     return cbTake;
 }
 

@@ -108,7 +108,7 @@ ZorRc VdNicPcmcia::ReadReg8(DWORD nAddress, BYTE* pnValue)
 
 ZorRc VdNicPcmcia::ReadReg2x8Buf(DWORD nRegHigh, DWORD nRegLow, WORD* pBuffer, DWORD nCount)
 {
-    OSA_ASSERT(PagedRegisterPage(nRegHigh) == PagedRegisterPage(nRegLow));
+    OSA_ASSERT_TEXT(PagedRegisterPage(nRegHigh) == PagedRegisterPage(nRegLow), "regSlot == regSlotSecond");
     OsaLockGuard registerLock(&m_registerMutex);
     const DWORD nPortHigh = SelectPage(nRegHigh);
     const DWORD nPortLow = GetIoWindow().m_nAddress + PagedRegisterOffset(nRegLow);
@@ -128,7 +128,7 @@ ZorRc VdNicPcmcia::ReadReg2x8(DWORD nRegHigh, DWORD nRegLow, WORD* pnValue)
 
 ZorRc VdNicPcmcia::WriteReg2x8Buf(DWORD nRegHigh, DWORD nRegLow, const WORD* pBuffer, DWORD nCount)
 {
-    OSA_ASSERT(PagedRegisterPage(nRegHigh) == PagedRegisterPage(nRegLow));
+    OSA_ASSERT_TEXT(PagedRegisterPage(nRegHigh) == PagedRegisterPage(nRegLow), "regSlot == regSlotSecond");
     OsaLockGuard registerLock(&m_registerMutex);
     const DWORD nPortHigh = SelectPage(nRegHigh);
     const DWORD nPortLow = GetIoWindow().m_nAddress + PagedRegisterOffset(nRegLow);

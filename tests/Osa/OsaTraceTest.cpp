@@ -177,7 +177,24 @@ TEST_F(OsaTraceTest, MacrosEvaluateTheirArgumentsOnce)
     ASSERT_EQ(OsaStartDebugLog(), 0);
     OSA_TRACE("%d\n", Evaluated(1));
     OSA_ASSERT(Evaluated(1) == 1);
-    EXPECT_EQ(g_nEvaluations, 2);
+    OSA_ASSERT_TEXT(Evaluated(1) == 1, "pDriverDevice");
+    EXPECT_EQ(g_nEvaluations, 3);
+}
+
+// A check whose expression is written differently from its report logs the given text.
+TEST_F(OsaTraceTest, FailedAssertionWithItsOwnTextLogsThatText)
+{
+    ASSERT_EQ(OsaStartDebugLog(), 0);
+    const void* pRegistry = nullptr;
+    const int nAssertLine = __LINE__ + 1;
+    OSA_ASSERT_TEXT(pRegistry != nullptr, "pDriverDevice");
+    OSA_ASSERT_TEXT(pRegistry == nullptr, "pRegistry == nullptr");   // passes: nothing written
+    OsaStopDebugLog();
+    const std::string text = LogText();
+    const std::string line =
+        std::string(__FILE__) + "(" + std::to_string(nAssertLine) + ") : ASSERT(pDriverDevice) FAILED\n";
+    EXPECT_NE(text.find(line), std::string::npos) << text;
+    EXPECT_EQ(text.find("pRegistry"), std::string::npos) << text;
 }
 
 TEST_F(OsaTraceTest, LogThatCannotBeCreatedMakesTraceANoOp)
@@ -213,6 +230,7 @@ TEST_F(OsaTraceTest, ReleaseMacrosDoNotEvaluateTheirArguments)
     OSA_TRACE("%d\n", Evaluated(1));
     OSA_TRACE_ERROR("%d\n", Evaluated(2));
     OSA_ASSERT(Evaluated(0) == 1);
+    OSA_ASSERT_TEXT(Evaluated(0) == 1, "pDriverDevice");
     EXPECT_EQ(g_nEvaluations, 0);
 }
 

@@ -1,6 +1,7 @@
 // Request paths: queued requests start one at a time in order, completions during their own
 // start run flat, flushes empty the path, and late completions of flushed requests end nothing.
 #include <gtest/gtest.h>
+#include <wince_test.h>
 
 #include <string.h>
 
@@ -9,6 +10,7 @@
 
 #include "DeviceModelFakes.h"
 #include "OsaMutex.h"
+#include "OsaTrace.h"
 #include "VdDeviceBaseRc.h"
 #include "ZorAttributes.h"
 
@@ -94,6 +96,28 @@ TEST(IrpPath, DataBeyondTheRequestAreaIsRefused)
     EXPECT_EQ(0u, device.GetVdIrpQueueLength(0));
     EXPECT_TRUE(device.m_anStartedCodes.empty());
 }
+
+#if ZOR_DIAGNOSTIC
+// Refused oversized data and a handle look-up without a root device are reported in the log.
+TEST(IrpPath, RefusalsWithoutARootOrWithTooMuchDataAreReported)
+{
+    QueueingDevice device;
+    static BYTE s_abData[VD_IOBUFFER_CB + 1];
+    VdDeviceRegistry* pSavedRegistry = VdDeviceRegistry::GetCurrent();
+    VdDeviceRegistry::SetCurrent(nullptr);
+    ASSERT_EQ(0, OsaStartDebugLog());
+    EXPECT_EQ(VD_RC_DEVICE_IRP_DATA_TOO_LARGE, device.StartOrQueueVdIrp(1, 0, 0, s_abData, sizeof(s_abData), 0, 0, 0));
+    EXPECT_EQ(nullptr, device.GetDeviceFromHandle(1));
+    OsaStopDebugLog();
+    VdDeviceRegistry::SetCurrent(pSavedRegistry);
+    const std::string text = WinceTest::ReadFileText(u"\\ZorDbg.log");
+    for (const char* pszLine : {") : ASSERT(cbIoBuffer <= VD_IOBUFFER_CB) FAILED\n",
+                                ") : ASSERT(pDriverDevice) FAILED\n"})
+    {
+        EXPECT_NE(std::string::npos, text.find(pszLine)) << pszLine << "\n" << text;
+    }
+}
+#endif
 
 TEST(IrpPath, TheLimitCountsTheRunningRequest)
 {

@@ -7,6 +7,7 @@
 #include "BoardCardFixture.h"
 #include "FakeChip.h"
 #include "OsaTestThread.h"
+#include "OsaTrace.h"
 #include "VdNicPcmcia.h"
 #include "ZorBoardAttributes.h"
 
@@ -133,6 +134,26 @@ TEST_F(VdNicPcmciaRegistersTest, BytePairOnTwoPagesUsesTheFirstAddresssPage)
     EXPECT_EQ(ZOR_S_OK, m_pBoard->WriteReg2x8(0x2001, 0x2021, 0x5566));
     EXPECT_EQ((std::vector<PortAccess>{CtrlWrite(12, 8), PagedWrite(8, 1, 0x55), PagedWrite(8, 1, 0x66)}), TakeLog());
 }
+
+#if ZOR_DIAGNOSTIC
+TEST_F(VdNicPcmciaRegistersTest, BytePairOnTwoPagesIsReportedForBothDirections)
+{
+    ASSERT_EQ(0, OsaStartDebugLog());
+    WORD nWord = 0;
+    EXPECT_EQ(ZOR_S_OK, m_pBoard->WriteReg2x8(0x2001, 0x2021, 0x5566));
+    EXPECT_EQ(ZOR_S_OK, m_pBoard->ReadReg2x8(0x2001, 0x2021, &nWord));
+    EXPECT_EQ(ZOR_S_OK, m_pBoard->ReadReg2x8(0x1008, 0x1009, &nWord));   // one page: no report
+    OsaStopDebugLog();
+    const std::string text = WinceTest::ReadFileText(u"\\ZorDbg.log");
+    const std::string line = ") : ASSERT(regSlot == regSlotSecond) FAILED\n";
+    size_t nReports = 0;
+    for (size_t nAt = text.find(line); nAt != std::string::npos; nAt = text.find(line, nAt + 1))
+    {
+        ++nReports;
+    }
+    EXPECT_EQ(2u, nReports) << text;
+}
+#endif
 
 TEST_F(VdNicPcmciaRegistersTest, BufferFormsRepeatOneRegister)
 {
