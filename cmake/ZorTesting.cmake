@@ -17,9 +17,18 @@ function(zor_add_test name)
     cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
-    gtest_discover_tests(${name}
-        PROPERTIES ENVIRONMENT "ZOR_LIB_DIR=${ZOR_LIB_DIR};ZOR_CE_ROOT=${CMAKE_BINARY_DIR}/ceroot/test-%p;ASAN_OPTIONS=detect_leaks=1"
-        DISCOVERY_TIMEOUT 60)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+    # The discovered cases get their environment from a file CTest reads after the discovery's
+    # own: a list passed through gtest_discover_tests' PROPERTIES is split into separate
+    # arguments, and only its first variable would reach the tests.
+    set(env "ZOR_LIB_DIR=${ZOR_LIB_DIR}" "ZOR_CE_ROOT=${CMAKE_BINARY_DIR}/ceroot/test-%p"
+            "ASAN_OPTIONS=detect_leaks=1")
+    set(env_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+    file(WRITE ${env_file}
+        "foreach(t IN LISTS ${name}_TESTS)\n"
+        "    set_tests_properties(\"\${t}\" PROPERTIES ENVIRONMENT \"${env}\")\n"
+        "endforeach()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_file})
 endfunction()
 
 # The one decode table of every named result code (ResultCodeTableTest). Any test folder adds the
