@@ -27,6 +27,18 @@ DWORD OsaHandleWord(CARD_CLIENT_HANDLE hClient)
     return static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(hClient));
 }
 
+// Asks for exclusive use of the identified card; exclusive complete then makes it ready.
+STATUS OsaRequestExclusiveUse(const OsaCardContext* pContext, CARD_CLIENT_HANDLE hClient)
+{
+    const STATUS nStatus =
+        g_osaCardServices.pfnCardRequestExclusive(hClient, OsaCardSocket(pContext));
+    if (nStatus != CERR_SUCCESS)
+    {
+        OSA_TRACE("CardRequestExclusive failed, error %x.\n", static_cast<unsigned>(nStatus));
+    }
+    return nStatus;
+}
+
 STATUS OsaOnCardInsertion(OsaCardContext* pContext, CARD_SOCKET_HANDLE hSocket,
                           const CARD_EVENT_PARMS* pParms)
 {
@@ -44,7 +56,13 @@ STATUS OsaOnCardInsertion(OsaCardContext* pContext, CARD_SOCKET_HANDLE hSocket,
     pContext->nSocket = hSocket.uSocket;
     pContext->nFunction = hSocket.uFunction;
     pContext->nDeviceId = pModel->nDeviceId;
-    return CERR_SUCCESS;
+    // The card present at the registration gets exclusive use through the registration complete
+    // that follows; a card inserted later must ask for it here, or it never becomes ready.
+    if (!pContext->bRegistrationComplete)
+    {
+        return CERR_SUCCESS;
+    }
+    return OsaRequestExclusiveUse(pContext, pContext->hClient);
 }
 
 STATUS OsaOnRegistrationComplete(OsaCardContext* pContext, CARD_SOCKET_HANDLE hSocket,
@@ -62,13 +80,8 @@ STATUS OsaOnRegistrationComplete(OsaCardContext* pContext, CARD_SOCKET_HANDLE hS
         OSA_TRACE("Error, CardClient handles do not match!\n");
         return OSA_CARD_EVENT_REFUSED;
     }
-    const STATUS nStatus =
-        g_osaCardServices.pfnCardRequestExclusive(hClient, OsaCardSocket(pContext));
-    if (nStatus != CERR_SUCCESS)
-    {
-        OSA_TRACE("CardRequestExclusive failed, error %x.\n", static_cast<unsigned>(nStatus));
-    }
-    return nStatus;
+    pContext->bRegistrationComplete = TRUE;
+    return OsaRequestExclusiveUse(pContext, hClient);
 }
 
 STATUS OsaOnExclusiveComplete(CARD_SOCKET_HANDLE hSocket, const CARD_EVENT_PARMS* pParms)
@@ -82,7 +95,8 @@ STATUS OsaOnExclusiveComplete(CARD_SOCKET_HANDLE hSocket, const CARD_EVENT_PARMS
     return CERR_SUCCESS;
 }
 
-// The card is gone: an open must not drive whatever card comes next as the old model.
+// The card is gone: an open must not drive whatever card comes next as the old model. The
+// next insertion identifies that card and asks for exclusive use of it again.
 STATUS OsaOnCardRemoval(OsaCardContext* pContext)
 {
     OsaForgetCard(pContext);

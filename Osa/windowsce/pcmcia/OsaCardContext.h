@@ -22,6 +22,9 @@ struct OsaCardContext
     DWORD IoGran16;
     DWORD IoGran32;
     WORD nDeviceId;                // the card's model number; OSA_NO_DEVICE_ID until identified
+    // Set when Card Services has completed the registration; from then on an insertion asks for
+    // exclusive use itself. Touched only on the Card Services thread.
+    BOOL bRegistrationComplete;
 };
 
 // A zero-filled context with its section initialised and no card identified; null when the

@@ -2,6 +2,7 @@
 // card events up to the card-ready state, identification, removal, and the interrupt path.
 #include "OsaCardFixture.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <thread>
@@ -153,21 +154,100 @@ TEST_F(OsaCardClientTest, IdentificationTableFirstMatchWins)
     }
 }
 
-TEST_F(OsaCardClientTest, RemovalForgetsTheCardSoThatNoOpenDrivesAnother)
+long CountOf(const std::vector<std::string>& calls, const char* pszName)
+{
+    return std::count(calls.begin(), calls.end(), pszName);
+}
+
+TEST_F(OsaCardClientTest, RemovalForgetsTheCardAndAnInsertionMakesTheNewOneReady)
+{
+    ASSERT_TRUE(StartClient());
+    // At start-up only the registration complete asks for exclusive use, not the insertion too.
+    EXPECT_EQ(1, CountOf(CardServicesTest::Calls(), "CardRequestExclusive"));
+
+    struct Case
+    {
+        const char* pszPartNumber;
+        WORD nDeviceId;
+        const char* pszDetected;   // trace of the identification
+    };
+    const Case cases[] = {
+        {"QKB-1060", 1060, "Brak-2-PCMCIA-Pro card detected ("},   // the same card again
+        {"QKB-1012", 1012, "Standard Brak-2-PCMCIA card detected ("},
+        {"QKB-1057", 1057, "Brak-2-PCMCIA-CST card detected ("},
+        {"QKB-1058", 1058, "Brak-2-PCMCIA-Ex card detected ("},
+        {"QKB-1058", 1058, "Brak-2-PCMCIA-Ex card detected ("},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pszPartNumber);
+        CardServicesTest::RemoveCard();
+        ASSERT_TRUE(CardServicesTest::WaitForEvents());
+        EXPECT_FALSE(g_bOsaCardReady);
+        EXPECT_EQ(0xFF, g_pOsaCardContext->nSocket);
+        EXPECT_EQ(0xFF, g_pOsaCardContext->nFunction);
+        EXPECT_EQ(0xFFFF, g_pOsaCardContext->nDeviceId);
+
+        CardServicesTest::ClearCalls();
+        ASSERT_TRUE(CardServicesTest::InsertCard(c.pszPartNumber));
+        ASSERT_TRUE(CardServicesTest::WaitForEvents());
+        EXPECT_EQ(c.nDeviceId, g_pOsaCardContext->nDeviceId);
+        EXPECT_EQ(0, g_pOsaCardContext->nSocket);
+        EXPECT_EQ(0, g_pOsaCardContext->nFunction);
+        EXPECT_EQ(1, CountOf(CardServicesTest::Calls(), "CardRequestExclusive"));
+        EXPECT_TRUE(CardServicesTest::ExclusiveGranted());
+        EXPECT_TRUE(g_bOsaCardReady);
+#if ZOR_DIAGNOSTIC
+        const std::string detected =
+            std::string(c.pszDetected) + "Pellam_Corvanet_Inc.-Brak-2-PCMCIA-" + c.pszPartNumber + ").";
+        EXPECT_NE(std::string::npos, LogText().find(detected));
+#endif
+    }
+}
+
+TEST_F(OsaCardClientTest, AnUnknownCardAfterARemovalStaysUnusable)
 {
     ASSERT_TRUE(StartClient());
     CardServicesTest::RemoveCard();
     ASSERT_TRUE(CardServicesTest::WaitForEvents());
+    CardServicesTest::ClearCalls();
+    CardServicesTest::OverrideInsertionText(true, u"Pellam_Corvanet_Inc.-Brak-2-PCMCIA-QKB-1043");
+    ASSERT_TRUE(CardServicesTest::InsertCard("QKB-1012"));
+    ASSERT_TRUE(CardServicesTest::WaitForEvents());
     EXPECT_FALSE(g_bOsaCardReady);
-    EXPECT_EQ(0xFF, g_pOsaCardContext->nSocket);
-    EXPECT_EQ(0xFF, g_pOsaCardContext->nFunction);
     EXPECT_EQ(0xFFFF, g_pOsaCardContext->nDeviceId);
+    EXPECT_EQ(0xFF, g_pOsaCardContext->nSocket);
+    EXPECT_EQ(0, CountOf(CardServicesTest::Calls(), "CardRequestExclusive"));
+}
 
-    // A new card is identified again but is not ready until exclusive use is granted anew.
+TEST_F(OsaCardClientTest, ACardInsertedAfterTheRegistrationBecomesReady)
+{
+    CardServicesTest::RemoveCard();
+    // No card at the registration: the exclusive request finds none and the card is not ready.
+    EXPECT_FALSE(StartClient());
+    EXPECT_FALSE(g_bOsaCardReady);
+    EXPECT_FALSE(CardServicesTest::ExclusiveGranted());
+
+    ASSERT_TRUE(CardServicesTest::InsertCard("QKB-1012"));
+    ASSERT_TRUE(CardServicesTest::WaitForEvents());
+    EXPECT_EQ(1012, g_pOsaCardContext->nDeviceId);
+    EXPECT_TRUE(CardServicesTest::ExclusiveGranted());
+    EXPECT_TRUE(g_bOsaCardReady);
+}
+
+TEST_F(OsaCardClientTest, ARefusedExclusiveRequestAtAnInsertionIsAnsweredAndLeavesTheCardNotReady)
+{
+    ASSERT_TRUE(StartClient());
+    CardServicesTest::RemoveCard();
+    ASSERT_TRUE(CardServicesTest::WaitForEvents());
+    CardServicesTest::FailCall("CardRequestExclusive", CERR_IN_USE);
     ASSERT_TRUE(CardServicesTest::InsertCard("QKB-1012"));
     ASSERT_TRUE(CardServicesTest::WaitForEvents());
     EXPECT_EQ(1012, g_pOsaCardContext->nDeviceId);
     EXPECT_FALSE(g_bOsaCardReady);
+#if ZOR_DIAGNOSTIC
+    EXPECT_NE(std::string::npos, LogText().find("CardRequestExclusive failed, error 1e."));
+#endif
 }
 
 int g_nIsrCalls = 0;

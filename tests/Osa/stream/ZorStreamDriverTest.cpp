@@ -8,6 +8,7 @@
 #include <SimCard.h>
 #include <cardserv_test.h>
 #include <devmgr.h>
+#include <wince_test.h>
 
 #include "OsaCardClient.h"
 #include "OsaShellState.h"
@@ -17,6 +18,7 @@
 #include "StreamTestBoard.h"
 #include "ZorDriverIoctl.h"
 #include "ZorInterfaceVersion.h"
+#include "VdBoardClassTable.h"
 #include "VdDevice.h"
 #include "ZorStreamEntries.h"
 
@@ -126,6 +128,55 @@ TEST_F(ZorStreamDriverTest, ASecondOpenAfterACloseBuildsTheDriverAgain)
         EXPECT_EQ(ZOR_S_OK, QueryInterface(hDriver, ZOR_INTERFACE_VERSION).nResult) << nRound;
         EXPECT_TRUE(CloseHandle(hDriver));
     }
+    EXPECT_TRUE(MessageBoxTexts().empty());
+}
+
+// The test board in the row of another device id for the scope, the former class back after it.
+class ScopedBoardClass
+{
+public:
+    ScopedBoardClass(DWORD nDeviceId, const VdClassInfo* pClassInfo)
+        : m_nDeviceId(nDeviceId), m_pFormer(VdBoardClassTable::SetClassInfo(nDeviceId, pClassInfo))
+    {
+    }
+    ~ScopedBoardClass() { VdBoardClassTable::SetClassInfo(m_nDeviceId, m_pFormer); }
+    ScopedBoardClass(const ScopedBoardClass&) = delete;
+    ScopedBoardClass& operator=(const ScopedBoardClass&) = delete;
+
+private:
+    DWORD m_nDeviceId;
+    const VdClassInfo* m_pFormer;
+};
+
+TEST_F(ZorStreamDriverTest, ACardSwappedForAnotherModelIsOpenedAsTheNewModel)
+{
+    // A fault would make the open wait out its eleven seconds; virtual time makes that free.
+    WinceTest::UseVirtualTime(true);
+    ASSERT_TRUE(StartDriverWithReadyCard());
+    HANDLE hDriver = OpenDriver();
+    ASSERT_NE(INVALID_HANDLE_VALUE, hDriver);
+    EXPECT_TRUE(CloseHandle(hDriver));
+
+    CardServicesTest::RemoveCard();
+    ASSERT_TRUE(CardServicesTest::WaitForEvents());
+    EXPECT_FALSE(g_bOsaCardReady);
+    ASSERT_TRUE(CardServicesTest::InsertCard("QKB-1058"));
+    ASSERT_TRUE(CardServicesTest::WaitForEvents());
+    EXPECT_TRUE(g_bOsaCardReady);
+    EXPECT_EQ(1058, g_pOsaCardContext->nDeviceId);
+
+    // Only the new model's row has a board now: the open succeeds only when the board is added
+    // with the new card's device id.
+    const ScopedBoardClass newModel(1058, &StreamTestBoard::s_ClassInfo);
+    const ScopedBoardClass oldModel(STREAM_DEFAULT_CARD_DEVICE_ID, nullptr);
+    hDriver = OpenDriver();
+    ASSERT_NE(INVALID_HANDLE_VALUE, hDriver);
+    EXPECT_EQ(0, g_nOsaOpenWaits);
+    ASSERT_NE(nullptr, g_pOsaBoardDevice);
+    VdDevice* pBoard = static_cast<VdDevice*>(g_pOsaBoardDevice->m_pDevice);
+    EXPECT_EQ(1058u, static_cast<VdPnpDevice*>(pBoard)->GetDeviceId());
+    EXPECT_EQ(ZOR_S_OK, QueryInterface(hDriver, ZOR_INTERFACE_VERSION).nResult);
+    EXPECT_TRUE(CloseHandle(hDriver));
     EXPECT_TRUE(MessageBoxTexts().empty());
 }
 
