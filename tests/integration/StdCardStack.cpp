@@ -22,6 +22,24 @@ bool Fail(const char* pszStep)
     std::fprintf(stderr, "stack start failed: %s\n", pszStep);
     return false;
 }
+
+// The standard card with the identity the tests expect; other models keep their own.
+bool PutCardIn(const char* pszPartNumber)
+{
+    if (!CardServicesTest::InsertCard(pszPartNumber))
+    {
+        return false;
+    }
+    ZorCard::SimCard& card = ZorCard::TheCard();
+    if (card.Model() == ZorCard::CardModel::Standard1012)
+    {
+        card.SetIdentityText(ZorCard::IdentityRegion::SerialNumber, STD_STACK_SERIAL_NUMBER);
+        card.SetIdentityText(ZorCard::IdentityRegion::FirmwareBuild, STD_STACK_FIRMWARE_BUILD);
+        card.SetIdentityText(ZorCard::IdentityRegion::CisRevision, STD_STACK_CIS_REVISION);
+        card.SetIdentityText(ZorCard::IdentityRegion::UserString, STD_STACK_USER_STRING);
+    }
+    return true;
+}
 }  // namespace
 
 bool StdCardStack::InsertCard()
@@ -42,16 +60,12 @@ bool StdCardStack::InsertCard()
         return Fail("registry");
     }
     CardServicesTest::Reset();
-    if (!CardServicesTest::InsertCard("QKB-1012"))
+    if (!PutCardIn("QKB-1012"))
     {
         return Fail("card insertion");
     }
-    ZorCard::SimCard& card = ZorCard::TheCard();
-    card.SetIdentityText(ZorCard::IdentityRegion::SerialNumber, STD_STACK_SERIAL_NUMBER);
-    card.SetIdentityText(ZorCard::IdentityRegion::FirmwareBuild, STD_STACK_FIRMWARE_BUILD);
-    card.SetIdentityText(ZorCard::IdentityRegion::CisRevision, STD_STACK_CIS_REVISION);
-    card.SetIdentityText(ZorCard::IdentityRegion::UserString, STD_STACK_USER_STRING);
-    if (!m_chips.Populate(card, ZorCard::CardModel::Standard1012) || !CardServicesTest::WaitForEvents())
+    if (!m_chips.Populate(ZorCard::TheCard(), ZorCard::CardModel::Standard1012)
+        || !CardServicesTest::WaitForEvents())
     {
         return Fail("card population");
     }
@@ -64,6 +78,20 @@ bool StdCardStack::StartDriver()
     if (!m_bDriverStarted || !CardServicesTest::WaitForEvents())
     {
         return Fail("driver start");
+    }
+    return true;
+}
+
+bool StdCardStack::ReplaceCard(const char* pszPartNumber)
+{
+    CardServicesTest::RemoveCard();
+    if (!CardServicesTest::WaitForEvents())
+    {
+        return Fail("card removal");
+    }
+    if (!PutCardIn(pszPartNumber) || !CardServicesTest::WaitForEvents())
+    {
+        return Fail("card insertion");
     }
     return true;
 }

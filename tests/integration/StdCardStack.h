@@ -26,6 +26,10 @@ public:
     bool StartDriver();
     void StopDriver();
 
+    // Pulls the card and puts a card of the part number into the socket, the standard card with
+    // the identity above again; false (the failed step printed) when a step failed.
+    bool ReplaceCard(const char* pszPartNumber);
+
     // The card's general-purpose register as stored, without an access.
     static unsigned CardGpRegister();
 
