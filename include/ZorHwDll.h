@@ -113,9 +113,11 @@ ZORHWDLL_API ZOR_RESULT ZorDrvEnumDeviceType(ZOR_HANDLE hParent, int32_t* pItera
 ZORHWDLL_API ZOR_RESULT ZorDrvEnumDevice(ZOR_HANDLE hParent, int32_t nType, int32_t* pIterator, ZOR_HANDLE* phDevice);
 
 // ---- Texts, registers and time -------------------------------------------------------------
-// Both texts end in a NUL within cbBuffer.
+// The event text always ends in a NUL within cbBuffer.
 ZORHWDLL_API ZOR_RESULT ZorDrvEventCode2String(ZOR_HANDLE hDevice, int32_t nEventCode, uint32_t cbBuffer,
                                                char* pszBuffer);
+// The driver writes the result text straight into pszBuffer, ending in a NUL within cbBuffer; a
+// code it has no text for, or a buffer it cannot use, leaves the buffer as it was.
 ZORHWDLL_API ZOR_RESULT ZorDrvResultCode2String(ZOR_HANDLE hDevice, ZOR_RESULT rc, uint32_t cbBuffer, char* pszBuffer);
 ZORHWDLL_API ZOR_RESULT ZorDrvReadReg32(ZOR_HANDLE hDevice, uint32_t nRegister, uint32_t* pValue);
 ZORHWDLL_API ZOR_RESULT ZorDrvReadReg16(ZOR_HANDLE hDevice, uint32_t nRegister, uint32_t* pValue);

@@ -27,9 +27,8 @@ ZOR_RESULT ZorDrvEventCode2String(ZOR_HANDLE hDevice, int32_t nEventCode, uint32
 
 ZOR_RESULT ZorDrvResultCode2String(ZOR_HANDLE hDevice, ZOR_RESULT rc, uint32_t cbBuffer, char* pszBuffer)
 {
-    // The driver writes the text straight into the buffer; one it cannot answer leaves it empty.
-    if (pszBuffer != nullptr && cbBuffer != 0)
-        pszBuffer[0] = '\0';
+    // The buffer is the driver's to write: it puts the text straight in and refuses one that is
+    // not the caller's memory with its own code, so the library does not touch it.
     ZorResultTextRequest request{};
     request.m_hDevice = hDevice;
     request.m_rcToTranslate = static_cast<uint32_t>(rc);

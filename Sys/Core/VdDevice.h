@@ -76,7 +76,8 @@ public:
     /* 18 */ virtual VdDevice* GetDeviceFromHandle(DWORD hDevice);
     /* 19 */ virtual bool IsInUse() const;
     /* 20 */ virtual ZorRc OnServeIrqs();
-    // Answers the request and completes it; returns the completion status.
+    // Answers the request and completes it; returns the completion status. The dispatcher has
+    // refused a request whose stated buffer is missing: every buffer of a nonzero length is there.
     /* 21 */ virtual LONG OnIoControl(OsaIrp* pIrp);
     /* 22 */ virtual void OnRemove();
     /* 23 */ virtual ZorRc OnOpen();

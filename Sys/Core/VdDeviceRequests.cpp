@@ -43,11 +43,11 @@ bool CheckLengths(OsaIrp* pIrp, DWORD cbIn, bool bInAtLeast, DWORD cbOut, bool b
     DWORD cbOutput = OsaIrpGetOutputBufferLength(pIrp);
     bool bInputGood = bInAtLeast ? cbInput >= cbIn : cbInput == cbIn;
     bool bOutputGood = bOutAtLeast ? cbOutput >= cbOut : cbOutput == cbOut;
-    if (!bInputGood || OsaIrpGetInputBuffer(pIrp) == nullptr)
+    if (!bInputGood)
     {
         OSA_TRACE_ERROR("Invalid input buffer size\n");
     }
-    else if (!bOutputGood || OsaIrpGetOutputBuffer(pIrp) == nullptr)
+    else if (!bOutputGood)
     {
         OSA_TRACE_ERROR("Invalid output buffer size\n");
     }
@@ -228,7 +228,7 @@ LONG VdDeviceRequests::Unsupported(OsaIrp* pIrp)
     OSA_TRACE("Unsupported IOCTL code %d\n", (int)OsaIrpGetIoControlCode(pIrp));
     // The reply's last word is its result; a reply that has one beyond the reserved head gets it.
     DWORD cbOutput = OsaIrpGetOutputBufferLength(pIrp);
-    if (OsaIrpGetOutputBuffer(pIrp) != nullptr && cbOutput >= ZOR_IO_REPLY_FIRST_OFFSET + sizeof(DWORD))
+    if (cbOutput >= ZOR_IO_REPLY_FIRST_OFFSET + sizeof(DWORD))
     {
         WriteWord(pIrp, cbOutput - sizeof(DWORD), VD_RC_DEVICE_UNSUPPORTED_REQUEST);
     }

@@ -14,11 +14,11 @@ constexpr DWORD BYTE_MASK = 0xFF;
 
 bool VdDspRequest::HasSizes(DWORD cbInput, DWORD cbOutput)
 {
-    if (OsaIrpGetInputBufferLength(m_pIrp) != cbInput || OsaIrpGetInputBuffer(m_pIrp) == nullptr)
+    if (OsaIrpGetInputBufferLength(m_pIrp) != cbInput)
     {
         OSA_TRACE_ERROR("Invalid input buffer size\n");
     }
-    else if (OsaIrpGetOutputBufferLength(m_pIrp) != cbOutput || OsaIrpGetOutputBuffer(m_pIrp) == nullptr)
+    else if (OsaIrpGetOutputBufferLength(m_pIrp) != cbOutput)
     {
         OSA_TRACE_ERROR("Invalid output buffer size\n");
     }

@@ -76,16 +76,28 @@ const VdRootRequestEntry s_aRootEntries[] = {
 
 #undef VD_ROOT_ENTRY
 
+// A buffer whose length the caller states but whose address is null has the wrong size for
+// every code: nothing may read or write through it.
+bool InputMissing(const OsaIrp* pIrp)
+{
+    return OsaIrpGetInputBuffer(pIrp) == nullptr && OsaIrpGetInputBufferLength(pIrp) != 0;
+}
+
+bool OutputMissing(const OsaIrp* pIrp)
+{
+    return OsaIrpGetOutputBuffer(pIrp) == nullptr && OsaIrpGetOutputBufferLength(pIrp) != 0;
+}
+
 // The handle at request byte 16; a request too short to carry one names nothing.
 DWORD AddressedHandle(const OsaIrp* pIrp)
 {
-    const void* pInput = OsaIrpGetInputBuffer(pIrp);
-    if (pInput == nullptr || OsaIrpGetInputBufferLength(pIrp) < ZOR_IO_REQUEST_HANDLE_OFFSET + sizeof(DWORD))
+    if (OsaIrpGetInputBufferLength(pIrp) < ZOR_IO_REQUEST_HANDLE_OFFSET + sizeof(DWORD))
     {
         return VD_NO_HANDLE;
     }
     DWORD hDevice = VD_NO_HANDLE;
-    memcpy(&hDevice, static_cast<const BYTE*>(pInput) + ZOR_IO_REQUEST_HANDLE_OFFSET, sizeof(hDevice));
+    memcpy(&hDevice, static_cast<const BYTE*>(OsaIrpGetInputBuffer(pIrp)) + ZOR_IO_REQUEST_HANDLE_OFFSET,
+           sizeof(hDevice));
     return hDevice;
 }
 }  // namespace
@@ -110,12 +122,12 @@ LONG VdIoctlDispatcher::Dispatch(VdDevice* pRoot, OsaIrp* pIrp)
 
 LONG VdIoctlDispatcher::AnswerAtRoot(VdDevice* pRoot, OsaIrp* pIrp, const VdRootRequestEntry& entry)
 {
-    if (OsaIrpGetInputBufferLength(pIrp) != entry.m_cbRequest || OsaIrpGetInputBuffer(pIrp) == nullptr)
+    if (OsaIrpGetInputBufferLength(pIrp) != entry.m_cbRequest || InputMissing(pIrp))
     {
         OSA_TRACE_ERROR("Invalid input buffer size\n");
         return OsaIrpComplete(pIrp, OSA_IRP_STATUS_BAD_LENGTH, 0);
     }
-    if (OsaIrpGetOutputBufferLength(pIrp) != entry.m_cbReply || OsaIrpGetOutputBuffer(pIrp) == nullptr)
+    if (OsaIrpGetOutputBufferLength(pIrp) != entry.m_cbReply || OutputMissing(pIrp))
     {
         OSA_TRACE_ERROR("Invalid output buffer size\n");
         return OsaIrpComplete(pIrp, OSA_IRP_STATUS_BAD_LENGTH, 0);
@@ -136,6 +148,19 @@ LONG VdIoctlDispatcher::AnswerAtRoot(VdDevice* pRoot, OsaIrp* pIrp, const VdRoot
 
 LONG VdIoctlDispatcher::ForwardToObject(VdDevice* pRoot, OsaIrp* pIrp)
 {
+    // Refused here for every code that an object answers, so that no class reads or writes
+    // through a missing buffer and a request without its record does not reach the root device
+    // as one that names nothing.
+    if (InputMissing(pIrp))
+    {
+        OSA_TRACE_ERROR("Invalid input buffer size\n");
+        return OsaIrpComplete(pIrp, OSA_IRP_STATUS_BAD_LENGTH, 0);
+    }
+    if (OutputMissing(pIrp))
+    {
+        OSA_TRACE_ERROR("Invalid output buffer size\n");
+        return OsaIrpComplete(pIrp, OSA_IRP_STATUS_BAD_LENGTH, 0);
+    }
     VdRequestGuard::Shared guard;
     VdDevice* pDevice = pRoot->GetDeviceFromHandle(AddressedHandle(pIrp));
     if (pDevice != nullptr)

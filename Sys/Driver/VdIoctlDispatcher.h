@@ -3,6 +3,8 @@
 // request completes with status 0 and the whole reply. Every other code goes to the object that
 // the handle at request byte 16 names, or, when it names none, to the root device's base handler
 // (its own attributes, children and result texts; anything else completes as unsupported).
+// A buffer whose length the caller states but whose address is null is the wrong size for every
+// code: the request completes with status -7 before a handler or an object sees it.
 #pragma once
 
 #include "OsaIrp.h"

@@ -1,6 +1,8 @@
 // The library's core calls against the real driver on the simulated standard card: attributes,
 // a CT bus opened and closed, and an event travelling through an event queue to a user event.
 #include <string.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "StdCardSession.h"
 #include "ZorAttributes.h"
@@ -13,6 +15,8 @@ namespace
 constexpr ZOR_RESULT kEmptyQueue = 1;
 constexpr ZOR_RESULT kReasonInUse = 24;
 constexpr uint32_t kRootHiResTime = 11;
+// The root device's answer to a result text whose buffer it cannot use.
+constexpr ZOR_RESULT kTextBufferRefused = static_cast<ZOR_RESULT>(0x8402E50Du);
 
 class LibraryEndToEndTest : public StdCardSession
 {
@@ -65,6 +69,24 @@ TEST_F(LibraryEndToEndTest, AttributesReadAndWriteThroughTheWholeStack)
     EXPECT_EQ(strlen("QKM-1074-1-1.0") + 1, nSize);
     EXPECT_EQ(0u, bReadOnly);
     EXPECT_EQ(0, ZorDrvClose(hBoard));
+}
+
+// The driver writes a result text straight into the caller's buffer and refuses one that is not
+// the caller's memory; the library leaves the buffer to the driver, so an unmapped one gets the
+// driver's refusal rather than a fault in the library.
+TEST_F(LibraryEndToEndTest, ResultTextIntoAnUnmappedBufferGetsTheDriversRefusal)
+{
+    const size_t cbPage = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    void* pPage = mmap(nullptr, cbPage, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(MAP_FAILED, pPage);
+    EXPECT_EQ(kTextBufferRefused, ZorDrvResultCode2String(ZOR_HANDLE_DRIVER, 0, 64, static_cast<char*>(pPage)));
+    EXPECT_EQ(0, munmap(pPage, cbPage));
+
+    // The same request with a buffer of the caller's gets the text.
+    char aText[64];
+    memset(aText, 'x', sizeof(aText));
+    EXPECT_EQ(0, ZorDrvResultCode2String(ZOR_HANDLE_DRIVER, 0, sizeof(aText), aText));
+    EXPECT_STREQ("Everything ok", aText);
 }
 
 TEST_F(LibraryEndToEndTest, CtBusOpensOnceAndClosesAgain)

@@ -1,4 +1,6 @@
 // Enumeration, texts, registers and the driver's clock: request bytes and reply reading.
+#include <string>
+
 #include "ZorDeviceIoctl.h"
 #include "ZorDriverIoctl.h"
 #include "ZorLibFixture.h"
@@ -114,7 +116,10 @@ TEST_F(ZorDrvQueriesTest, EventTextIsTerminatedWithinTheCallersSize)
     m_device.Script(FakeReply().Word(264, 0x9686DD0B));
     EXPECT_EQ(0x9686DD0Bu, static_cast<ZorRc>(ZorDrvEventCode2String(0x20000009, 3, sizeof(szText), szText)));
     EXPECT_STREQ("", szText);
+
+    // The result text's buffer belongs to the driver alone: the library writes nothing into it.
+    memset(szText, 'y', sizeof(szText));
     m_device.Script(FakeReply().Word(8, 0x8402E80D));
     EXPECT_EQ(0x8402E80Du, static_cast<ZorRc>(ZorDrvResultCode2String(0, 29, sizeof(szText), szText)));
-    EXPECT_STREQ("", szText);
+    EXPECT_EQ(std::string(sizeof(szText), 'y'), std::string(szText, sizeof(szText)));
 }
