@@ -64,7 +64,7 @@ struct T1ConfigRecord
     int32_t eRxRemoteAlarm;       // 0, 1
     int32_t eResynchronization;   // 0, 1
     int32_t bRc0Bit5;
-    int32_t nFmr4Bits;            // ORed into FMR4 unchanged
+    int32_t nFmr4Bits;            // FMR4 bits 4-3 (0x00-0x18); any other bit is refused
     int32_t eRemoteAlarm;         // 0, 1
     uint8_t nPcdValue;
     uint8_t nPcrValue;

@@ -71,14 +71,15 @@ ZorRc VdDspC5400x::SetBootMode(LONG nOn)
     return pBoard != nullptr ? pBoard->SetDspBootMode(nOn) : static_cast<ZorRc>(ZOR_S_OK);
 }
 
+// The stored page is the port's state: it is read and changed under the driver lock, like XHPIA.
 ZorRc VdDspC5400x::SetExtendedAddressBits(DWORD nAddress)
 {
+    VdDriverLockGuard lock;
     const BYTE nPage = PageOf(nAddress);
     if (nPage == m_nExtendedPage)
     {
         return ZOR_S_OK;
     }
-    VdDriverLockGuard lock;
     (void)WriteHpic(VD_DSP_HPIC_XHPIA);
     m_nExtendedPage = nPage;
     (void)SetHpia(static_cast<WORD>(nPage * VD_DSP_XHPIA_PAGE_BOTH_BYTES));
@@ -173,8 +174,11 @@ ZorRc VdDspC5400x::DownLoadProgram(DWORD /*nCommand*/, DWORD nCount, DWORD nAddr
     return ZOR_S_OK;
 }
 
+// One block under the driver lock: another access to the port between the block's HPIA and its
+// data would move HPIA and send the data elsewhere. Between blocks the lock is free.
 void VdDspC5400x::WriteImageBlock(const VdDspCommandStream& stream, const VdDspStreamBlock& block)
 {
+    VdDriverLockGuard lock;
     DWORD nAddress = block.m_nDestination;
     for (DWORD nDone = 0; nDone < block.m_nWords;)
     {

@@ -4,7 +4,8 @@
 // beyond 16 address bits is paged through the extended address register (XHPIA).
 //
 // HPIA's auto-increment does not carry into XHPIA, so transfers are split at 64 K boundaries;
-// every download ends with the extended page back at 0.
+// every download ends with the extended page back at 0. An image holds the driver lock for each
+// block's address and data, a program block for the whole block.
 #pragma once
 
 #include "VdDspC54x.h"

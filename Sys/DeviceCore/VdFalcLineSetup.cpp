@@ -385,7 +385,13 @@ ZorRc VdFalc::ApplyT1Fields(const T1ConfigRecord& record)
     {
         return rc;
     }
-    // FMR4 as the chip holds it now, with the record's bits laid in unchanged.
+    // The record sets only the synchronisation field: a bit beyond it would change the frame
+    // format, the resynchronisation or the alarms just set, so it refuses the set-up unwritten.
+    if ((record.nFmr4Bits & ~static_cast<int32_t>(FA_FMR4_SSC_MASK)) != 0)
+    {
+        return VD_RC_FALC_BAD_FMR4_BITS;
+    }
+    // FMR4 as the chip holds it now, with the record's field laid in.
     BYTE nFmr4 = 0;
     (void)ReadReg8(FA_FMR4, &nFmr4);
     (void)WriteReg8(FA_FMR4, static_cast<BYTE>((nFmr4 & FA_FMR4_KEEP_MASK) | record.nFmr4Bits));

@@ -97,6 +97,8 @@ constexpr ZorRc VD_RC_FALC_BAD_SIGNALLING_MODE = ZorMakeRc(VD_FILE_FALC, 738, FA
 constexpr ZorRc VD_RC_FALC_BAD_TX_FRAME_FORMAT = ZorMakeRc(VD_FILE_FALC, 742, FA_E_INVALID_TX_FRAME_FORMAT);
 constexpr ZorRc VD_RC_FALC_BAD_TX_LINE_CODE = ZorMakeRc(VD_FILE_FALC, 746, FA_E_INVALID_TX_LINE_CODE);
 constexpr ZorRc VD_RC_FALC_BAD_TRANSMIT_POWER = ZorMakeRc(VD_FILE_FALC, 750, FA_E_INVALID_TRANSMIT_POWER);
+// T1 set-up: the record's FMR4 bits reach beyond the synchronisation field (bits 4-3).
+constexpr ZorRc VD_RC_FALC_BAD_FMR4_BITS = ZorMakeRc(VD_FILE_FALC, 754, ZOR_E_INVALID_ARG);
 
 // --- Line options --------------------------------------------------------------------------------
 // Reading a record that was not stored since the last open.

@@ -124,7 +124,8 @@ constexpr BYTE FA_XSW_XTM_XRA = 0x60;
 constexpr BYTE FA_XSW_SA_MASK = 0x1F;        // Sa4-Sa8
 constexpr BYTE FA_FMR4_AUTO = 0x04;          // T1 automatic resynchronisation
 constexpr BYTE FA_FMR4_FM_MASK = 0x03;       // T1 frame format
-constexpr BYTE FA_FMR4_KEEP_MASK = 0xE7;     // kept when the record's FMR4 bits are laid in
+constexpr BYTE FA_FMR4_SSC_MASK = 0x18;      // T1 synchronisation conditions: the record's FMR4 field
+constexpr BYTE FA_FMR4_KEEP_MASK = static_cast<BYTE>(~FA_FMR4_SSC_MASK);   // kept when the field is laid in
 // XSP / FMR5
 constexpr BYTE FA_XSP_CASEN = 0x40;          // E1 CAS / T1 robbed-bit signalling on
 constexpr BYTE FA_XSP_AXS = 0x04;

@@ -99,31 +99,35 @@ bool VdFsFifo::Reset()
     return true;
 }
 
+// A contiguous place that keeps one byte free: after the write offset, else from offset 0 when
+// the oldest frame starts beyond the new one (the write offset then moves to 0).
+bool VdFsFifo::FindContiguousPlace(DWORD cbLength)
+{
+    if (m_iOctetWrite < m_iOctetRead)
+    {
+        return cbLength < m_iOctetRead - m_iOctetWrite;
+    }
+    if (cbLength < m_cbOctetBuffer - m_iOctetWrite)
+    {
+        return true;
+    }
+    if (cbLength >= m_iOctetRead)
+    {
+        return false;
+    }
+    m_iOctetWrite = 0;
+    return true;
+}
+
 bool VdFsFifo::Insert(uint64_t qwTag, DWORD nStatus, DWORD nSequence, const void* pData, DWORD cbLength)
 {
     OsaLockGuard guard(&m_lock);
+    // Every refused frame is counted, whether it lacks a descriptor, the bytes or one piece of them.
     if (m_coFramesInUse >= m_coMaxFrames || cbLength > m_cbOctetBuffer - m_cbOctetsInUse ||
-        cbLength == 0 || pData == nullptr)
+        cbLength == 0 || pData == nullptr || !FindContiguousPlace(cbLength))
     {
         ++m_coOverflows;
         return false;
-    }
-    // A contiguous place that keeps one byte free: after the write offset, else from offset 0
-    // when the oldest frame starts beyond the new one.
-    if (m_iOctetWrite < m_iOctetRead)
-    {
-        if (cbLength >= m_iOctetRead - m_iOctetWrite)
-        {
-            return false;
-        }
-    }
-    else if (cbLength >= m_cbOctetBuffer - m_iOctetWrite)
-    {
-        if (cbLength >= m_iOctetRead)
-        {
-            return false;
-        }
-        m_iOctetWrite = 0;
     }
 
     FsFifoDescriptor& frame = m_pFrames[m_iFrameInsert];

@@ -27,8 +27,8 @@ public:
     // Drops every frame and clears the high-water marks and the overflow count; always true.
     bool Reset();
 
-    // Stores one frame. False when refused: an empty frame, no free descriptor or too few free bytes
-    // (counted as an overflow), or no contiguous place for it (not counted).
+    // Stores one frame. False when refused: an empty frame, no free descriptor, too few free bytes
+    // or no contiguous place for it; each refusal counts as an overflow.
     bool Insert(uint64_t qwTag, DWORD nStatus, DWORD nSequence, const void* pData, DWORD cbLength);
 
     // Takes the oldest frame into pBuffer. Status, sequence and length are written as four
@@ -53,6 +53,8 @@ public:
 
 private:
     void ClearPositionsAndCounts();
+    // Under the lock: true when cbLength bytes fit in one piece, with the write offset at its start.
+    bool FindContiguousPlace(DWORD cbLength);
     void FreeStorage();
     DWORD ReadLocked(const DWORD& nMember) const;
 

@@ -1,7 +1,11 @@
 // The boot-loader variant (C5410A, C5416, C54CST) against the simulated processor: the HPI
 // self test that spares the loader's words, the boot-mode reset cycle, blocks written straight
 // into paged memory (split at 64 K boundaries, page back to 0 afterwards), images, the entry
-// words that start the program, and the failure paths.
+// words that start the program, the failure paths, and an image played while a second thread
+// reads the memory window.
+#include <atomic>
+#include <thread>
+
 #include "DspTestFixture.h"
 #include "VdDspC5400xRc.h"
 #include "VdDspC5410a.h"
@@ -157,6 +161,78 @@ TEST_F(C5400xBootTest, ImageBlocksAreWrittenWithoutWaitingForTheProcessor)
     EXPECT_TRUE(SameSequence({"HPIA=2FFF", "HPID+=F001", "HPID+=F002", "HPIA=3FFF", "HPID+=F003"}, m_pBoard->Log()));
     EXPECT_EQ(0xF002, Memory(0x3001));
     EXPECT_EQ(0xF003, Memory(0x4000));
+}
+
+// A second thread reads the memory window over and over while an image is played: its reads
+// move HPIA, so every block's address and data must reach the port without a read between them.
+TEST_F(C5400xBootTest, ImagePlayedWhileAnotherThreadReadsPlacesEveryWord)
+{
+    constexpr DWORD BLOCKS = 64;
+    constexpr DWORD BLOCK_WORDS = 32;
+    constexpr DWORD FIRST_BLOCK = 0x1000;
+    constexpr DWORD BLOCK_STRIDE = 0x40;   // a gap after each block for words that go astray
+    constexpr DWORD READ_ADDRESS = 0x9000;
+    constexpr DWORD READ_WORDS = 8;
+    auto wordOf = [](DWORD nBlock, DWORD i) { return static_cast<WORD>(0x4000 + nBlock * BLOCK_WORDS + i); };
+    Boot();
+    std::vector<WORD> image;
+    for (DWORD nBlock = 0; nBlock < BLOCKS; ++nBlock)
+    {
+        const WORD aHead[] = {4, 0x0FFF, 2, 0, 2, static_cast<WORD>(FIRST_BLOCK + nBlock * BLOCK_STRIDE),
+                              2, BLOCK_WORDS - 1, 2, 0};
+        image.insert(image.end(), std::begin(aHead), std::end(aHead));
+        for (DWORD i = 0; i < BLOCK_WORDS; ++i)
+        {
+            image.push_back(2);
+            image.push_back(wordOf(nBlock, i));
+        }
+        const WORD aTrailer[] = {0, 0x0808, 0xFFFF, 0xFFFF};
+        image.insert(image.end(), std::begin(aTrailer), std::end(aTrailer));
+    }
+    for (DWORD i = 0; i < READ_WORDS; ++i)
+    {
+        Chip().Memory().Write(READ_ADDRESS + i, static_cast<WORD>(0xBE00 + i));
+    }
+
+    std::atomic<bool> bStarted{false};
+    std::atomic<bool> bDone{false};
+    int nBadReads = 0;
+    std::thread reader([&] {
+        while (!bDone.load())
+        {
+            WORD aWords[READ_WORDS] = {};
+            if (ZOR_FAILED(m_pDsp->ReadHpi(READ_ADDRESS, READ_WORDS, aWords)))
+            {
+                ++nBadReads;
+            }
+            for (DWORD i = 0; i < READ_WORDS; ++i)
+            {
+                nBadReads += aWords[i] != static_cast<WORD>(0xBE00 + i) ? 1 : 0;
+            }
+            bStarted.store(true);
+        }
+    });
+    while (!bStarted.load())
+    {
+        std::this_thread::yield();
+    }
+    const ZorRc rc = m_pDsp->DownLoadProgramImage(image.data(), static_cast<DWORD>(image.size()));
+    bDone.store(true);
+    reader.join();
+
+    EXPECT_EQ(0u, rc);
+    DWORD nMisplaced = 0;
+    for (DWORD nBlock = 0; nBlock < BLOCKS; ++nBlock)
+    {
+        for (DWORD i = 0; i < BLOCK_WORDS; ++i)
+        {
+            nMisplaced += Memory(FIRST_BLOCK + nBlock * BLOCK_STRIDE + i) != wordOf(nBlock, i) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(0u, nMisplaced) << "of " << BLOCKS * BLOCK_WORDS << " words";
+    EXPECT_EQ(0, nBadReads);
+    EXPECT_EQ(0, m_pBoard->UnlockedAccesses());
+    EXPECT_EQ(0, Dsp()->GetExtendedPage());
 }
 
 TEST_F(C5400xBootTest, ImagesWhoseBlocksRunPastTheEndAreRefused)

@@ -3,6 +3,8 @@
 // chip versions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "VdFalcRc.h"
 #include "VdFalcTestFixture.h"
 
@@ -299,6 +301,61 @@ TEST_F(VdFalcLineSetup, T1FrameFormatsAndCrc)
         EXPECT_EQ(row.eFrameFormat, ChipRegister("XSW.FMR4") & 0x03) << row.eFrameFormat << "/" << row.bCrc;
         EXPECT_EQ(row.nFmr2Bits, ChipRegister("FMR2") & 0x60) << row.eFrameFormat << "/" << row.bCrc;
         EXPECT_EQ(row.nFmr1Crc, ChipRegister("FMR1") & 0x08) << row.eFrameFormat << "/" << row.bCrc;
+    }
+}
+
+// The record's FMR4 bits are the synchronisation field, bits 4-3; the frame format (bits 1-0),
+// the resynchronisation bit and the alarm bits are not the record's to set. Any other bit refuses
+// the set-up before FMR4 is touched.
+TEST_F(VdFalcLineSetup, T1Fmr4BitsReachOnlyTheSynchronisationField)
+{
+    struct Case
+    {
+        int32_t nFmr4Bits;
+        ZorRc rc;
+        FalcLog tail;   // the log after the remote alarm modes: its start, or all of it when refused
+    };
+    const Case aCases[] = {
+        {0x00, ZOR_S_OK, {"R XSW.FMR4=04", "W XSW.FMR4=04"}},
+        {0x08, ZOR_S_OK, {"R XSW.FMR4=04", "W XSW.FMR4=0C"}},
+        {0x10, ZOR_S_OK, {"R XSW.FMR4=04", "W XSW.FMR4=14"}},
+        {0x18, ZOR_S_OK, {"R XSW.FMR4=04", "W XSW.FMR4=1C"}},
+        {0x03, VD_RC_FALC_BAD_FMR4_BITS, {}},   // would turn F12 into F72
+        {0x01, VD_RC_FALC_BAD_FMR4_BITS, {}},
+        {0x04, VD_RC_FALC_BAD_FMR4_BITS, {}},
+        {0x1B, VD_RC_FALC_BAD_FMR4_BITS, {}},
+        {0x20, VD_RC_FALC_BAD_FMR4_BITS, {}},
+        {0x80, VD_RC_FALC_BAD_FMR4_BITS, {}},
+        {0x118, VD_RC_FALC_BAD_FMR4_BITS, {}},
+        {-1, VD_RC_FALC_BAD_FMR4_BITS, {}},
+    };
+    ASSERT_EQ(ZOR_S_OK, m_pFalc->SetClockMode(FA_CLOCK_MODE_SLAVE));
+    for (const Case& c : aCases)
+    {
+        SCOPED_TRACE(c.nFmr4Bits);
+        T1ConfigRecord record = SampleT1();
+        record.eFrameFormat = 0;   // F12
+        record.nFmr4Bits = c.nFmr4Bits;
+        m_pFalc->StoreT1Config(record);
+        m_pBoard->ClearLog();
+        const LONG nLiModeBefore = m_pFalc->GetLiMode();
+        EXPECT_EQ(c.rc, m_pFalc->SetLiMode(FA_LI_MODE_T1));
+        const FalcLog log = Log();
+        const auto itAlarm = std::find(log.begin(), log.end(), "M RC1 40:00");
+        ASSERT_NE(log.end(), itAlarm);
+        const size_t nRest = static_cast<size_t>(log.end() - itAlarm - 1);
+        const size_t nTail = ZOR_FAILED(c.rc) ? nRest : std::min(c.tail.size(), nRest);
+        EXPECT_FALC_LOG(c.tail, FalcLog(itAlarm + 1, itAlarm + 1 + static_cast<std::ptrdiff_t>(nTail)));
+        if (ZOR_FAILED(c.rc))
+        {
+            EXPECT_EQ(0x04, ChipRegister("XSW.FMR4"));
+            EXPECT_EQ(nLiModeBefore, m_pFalc->GetLiMode());   // a failed set-up keeps the mode it found
+        }
+        else
+        {
+            EXPECT_EQ(0x04 | c.nFmr4Bits, ChipRegister("XSW.FMR4"));
+            EXPECT_EQ(FA_LI_MODE_T1, m_pFalc->GetLiMode());
+        }
     }
 }
 

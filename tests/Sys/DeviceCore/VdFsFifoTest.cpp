@@ -76,7 +76,7 @@ protected:
 };
 }  // namespace
 
-TEST_F(VdFsFifoTest, InsertRefusesWhatDoesNotFitAndCountsOnlyTheLackOfRoom)
+TEST_F(VdFsFifoTest, InsertRefusesWhatDoesNotFitAndCountsEveryRefusal)
 {
     struct Case
     {
@@ -85,7 +85,7 @@ TEST_F(VdFsFifoTest, InsertRefusesWhatDoesNotFitAndCountsOnlyTheLackOfRoom)
         DWORD coOverflows;
     };
     // Ring of 16 bytes, nothing held: one byte always stays free.
-    const Case aCases[] = {{15, true, 0}, {16, false, 0}, {17, false, 1}, {0, false, 1}, {1, true, 0}};
+    const Case aCases[] = {{15, true, 0}, {16, false, 1}, {17, false, 1}, {0, false, 1}, {1, true, 0}};
     for (const Case& c : aCases)
     {
         ASSERT_TRUE(m_fifo.Init(4, 16));
@@ -96,6 +96,27 @@ TEST_F(VdFsFifoTest, InsertRefusesWhatDoesNotFitAndCountsOnlyTheLackOfRoom)
     }
     EXPECT_FALSE(m_fifo.Insert(0, 0, 0, nullptr, 4));   // no data
     EXPECT_EQ(1u, m_fifo.GetOverflowCount());
+}
+
+// Enough bytes free in all, but not in one piece: the frame is refused and counted like any other
+// refusal, and the FIFO goes on as before.
+TEST_F(VdFsFifoTest, FrameWithoutAContiguousPlaceIsCounted)
+{
+    ASSERT_TRUE(m_fifo.Init(4, 20));
+    ASSERT_TRUE(InsertFrame(8, 0));   // 0..7
+    ASSERT_TRUE(InsertFrame(8, 1));   // 8..15
+    ExpectFrame(0, 8);
+    // 12 bytes free: 4 at the tail (16..19), 8 at the start of which one stays free.
+    EXPECT_FALSE(InsertFrame(11, 2));
+    EXPECT_EQ(1u, m_fifo.GetOverflowCount());
+    EXPECT_EQ(1u, m_fifo.GetFramesInUse());
+    EXPECT_EQ(8u, m_fifo.GetOctetsInUse());
+    EXPECT_FALSE(InsertFrame(8, 3));   // at the start it would reach the oldest frame
+    EXPECT_EQ(2u, m_fifo.GetOverflowCount());
+    ASSERT_TRUE(InsertFrame(7, 4));    // 0..6
+    ExpectFrame(1, 8);
+    ExpectFrame(4, 7);
+    EXPECT_EQ(2u, m_fifo.GetOverflowCount());
 }
 
 TEST_F(VdFsFifoTest, FullDescriptorRingRefusesAndCountsEveryLength)
@@ -123,7 +144,7 @@ TEST_F(VdFsFifoTest, FramesComeOutInOrderAcrossTheRingsEnd)
     EXPECT_EQ(11u, m_fifo.GetOctetsInUse());   // the skipped tail is not counted
     // Between 5 and the oldest frame at 6 there is one byte, which stays free.
     EXPECT_FALSE(InsertFrame(1, 3));
-    EXPECT_EQ(0u, m_fifo.GetOverflowCount());
+    EXPECT_EQ(1u, m_fifo.GetOverflowCount());
     ExpectFrame(1, 6);
     ExpectFrame(2, 5);
     EXPECT_EQ(0u, m_fifo.GetFramesInUse());
