@@ -35,6 +35,8 @@ class VdEventQueue;
 
 // A handle or owner that names nothing.
 constexpr DWORD VD_NO_HANDLE = 0xFFFFFFFFu;
+// The root device's handle: it is not in the handle table, and no table entry has this handle.
+constexpr DWORD VD_ROOT_HANDLE = 0;
 constexpr DWORD VD_NO_OWNER = 0xFFFFFFFFu;
 
 // Records of the local ring of a device opened without an event queue.
