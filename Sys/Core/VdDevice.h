@@ -121,7 +121,16 @@ public:
     ZorRc Close();
     ZorRc Enable();
     ZorRc Disable();
+    // Runs the synchronised part below through the board's synchronised call (a board is its own
+    // board); a device without board runs it directly.
     ZorRc SyncCall(LONG nCode, DWORD nArgument);
+    // OnSyncCall, then the state change of an enable or a disable in the same synchronised
+    // section, so that the board's interrupt service never finds the state word and the
+    // interrupt enable disagreeing.
+    ZorRc RunSynchronisedPart(LONG nCode, DWORD nArgument);
+    // The state that a synchronised call of this code leaves: working after an enable that did
+    // not fail, stopped after any disable; other codes leave it.
+    void ApplySyncCallState(LONG nCode, ZorRc rc);
     bool IsOpen() const { return m_hOwner.load() != VD_NO_OWNER; }
     DWORD GetOwner() const { return m_hOwner.load(); }
     void AllowClose() { m_bCloseAllowed.store(true); }
