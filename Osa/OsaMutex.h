@@ -26,6 +26,9 @@ public:
     // True when the calling thread holds the mutex.
     bool IsHeldByCaller() const;
 
+    // The kernel object, for tests that must know that a thread waits for the mutex.
+    HANDLE GetHandle() const { return m_hMutex; }
+
 private:
     HANDLE m_hMutex;
     std::atomic<DWORD> m_nOwnerThreadId;   // 0 while free

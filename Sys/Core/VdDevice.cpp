@@ -403,7 +403,7 @@ bool VdDevice::StartVdIrpNeedsDriverMutex() const
 
 ZorRc VdDevice::SyncCallOnBoard(VdDevice* pDevice, LONG nCode, DWORD nArgument)
 {
-    return pDevice->OnSyncCall(nCode, nArgument);
+    return pDevice->RunSynchronisedPart(nCode, nArgument);
 }
 
 // --- Opening, closing, enabling --------------------------------------------------------------
@@ -494,6 +494,7 @@ ZorRc VdDevice::OnClose()
     return m_ringLocal.Resize(0);
 }
 
+// The synchronised call sets the state word.
 ZorRc VdDevice::Enable()
 {
     ZorRc rc = SyncCall(VD_SYNC_CALL_ENABLE, 0);
@@ -501,7 +502,6 @@ ZorRc VdDevice::Enable()
     {
         return rc;
     }
-    m_nState = ZOR_DEVICE_WORKING;
     return OnEnable();
 }
 
@@ -509,17 +509,36 @@ ZorRc VdDevice::Disable()
 {
     ZorRc rc = OnDisable();
     (void)SyncCall(VD_SYNC_CALL_DISABLE, 0);
-    m_nState = ZOR_DEVICE_STOPPED;
     return rc;
 }
 
 ZorRc VdDevice::SyncCall(LONG nCode, DWORD nArgument)
 {
-    if (m_pBoard != nullptr)
+    // Not the board member: a board's own is null, and its GetBoard is the board itself.
+    if (VdDevice* pBoard = GetBoard())
     {
-        return m_pBoard->SyncCallOnBoard(this, nCode, nArgument);
+        return pBoard->SyncCallOnBoard(this, nCode, nArgument);
     }
-    return OnSyncCall(nCode, nArgument);
+    return RunSynchronisedPart(nCode, nArgument);
+}
+
+ZorRc VdDevice::RunSynchronisedPart(LONG nCode, DWORD nArgument)
+{
+    ZorRc rc = OnSyncCall(nCode, nArgument);
+    ApplySyncCallState(nCode, rc);
+    return rc;
+}
+
+void VdDevice::ApplySyncCallState(LONG nCode, ZorRc rc)
+{
+    if (nCode == VD_SYNC_CALL_ENABLE && !ZOR_FAILED(rc))
+    {
+        m_nState = ZOR_DEVICE_WORKING;
+    }
+    else if (nCode == VD_SYNC_CALL_DISABLE)
+    {
+        m_nState = ZOR_DEVICE_STOPPED;
+    }
 }
 
 // --- Request paths ---------------------------------------------------------------------------

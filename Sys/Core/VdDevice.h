@@ -35,6 +35,8 @@ class VdEventQueue;
 
 // A handle or owner that names nothing.
 constexpr DWORD VD_NO_HANDLE = 0xFFFFFFFFu;
+// The root device's handle: it is not in the handle table, and no table entry has this handle.
+constexpr DWORD VD_ROOT_HANDLE = 0;
 constexpr DWORD VD_NO_OWNER = 0xFFFFFFFFu;
 
 // Records of the local ring of a device opened without an event queue.
@@ -120,7 +122,16 @@ public:
     ZorRc Close();
     ZorRc Enable();
     ZorRc Disable();
+    // Runs the synchronised part below through the board's synchronised call (a board is its own
+    // board); a device without board runs it directly.
     ZorRc SyncCall(LONG nCode, DWORD nArgument);
+    // OnSyncCall, then the state change of an enable or a disable in the same synchronised
+    // section, so that the board's interrupt service never finds the state word and the
+    // interrupt enable disagreeing.
+    ZorRc RunSynchronisedPart(LONG nCode, DWORD nArgument);
+    // The state that a synchronised call of this code leaves: working after an enable that did
+    // not fail, stopped after any disable; other codes leave it.
+    void ApplySyncCallState(LONG nCode, ZorRc rc);
     bool IsOpen() const { return m_hOwner.load() != VD_NO_OWNER; }
     DWORD GetOwner() const { return m_hOwner.load(); }
     void AllowClose() { m_bCloseAllowed.store(true); }

@@ -35,7 +35,7 @@ struct SyncCallRecord
 LONG RunSyncCall(void* /*pBoard*/, void* pContext)
 {
     SyncCallRecord* pCall = static_cast<SyncCallRecord*>(pContext);
-    pCall->m_rc = pCall->m_pDevice->OnSyncCall(pCall->m_nCode, pCall->m_nArgument);
+    pCall->m_rc = pCall->m_pDevice->RunSynchronisedPart(pCall->m_nCode, pCall->m_nArgument);
     return VD_PNP_SYNC_CALL_RAN;
 }
 }  // namespace
@@ -253,13 +253,17 @@ ZorRc VdPnpDevice::StartUpDevice()
 ZorRc VdPnpDevice::SyncCall(VdDevice* pDevice, LONG nCode, DWORD nArgument)
 {
     OSA_ASSERT(m_externalDeviceRep);
-    // Enabling and disabling a chip never overlaps the board's interrupt service, which runs
-    // under the driver-wide mutex.
+    // Enabling and disabling a device of the board, or the board itself, never overlaps the
+    // board's interrupt service, which runs under the driver-wide mutex.
     VdDriverLockGuard driverLock;
     SyncCallRecord call = {pDevice, nCode, nArgument, ZOR_S_FALSE};
     bool bResult = OsaDoBoardSyncCall(m_externalDeviceRep, RunSyncCall, &call) == VD_PNP_SYNC_CALL_RAN;
     OSA_ASSERT(bResult);
-    (void)bResult;
+    if (!bResult)
+    {
+        // Refused by the OS layer: an enable or a disable still changes the state word.
+        pDevice->ApplySyncCallState(nCode, call.m_rc);
+    }
     return call.m_rc;
 }
 

@@ -85,8 +85,9 @@ public:
     // Called with a hold of the caller's: waits as StopDevice, then tells every device of the
     // board that it goes away. The caller's hold is consumed; the board is deleted next.
     ZorRc PrepareRemoval();
-    // Runs the device's OnSyncCall through the OS layer's board-synchronised call, holding the
-    // driver-wide mutex unless the calling thread holds it already: ZOR_S_FALSE without a record.
+    // Runs the device's synchronised part (OnSyncCall and its state change) through the OS
+    // layer's board-synchronised call, holding the driver-wide mutex unless the calling thread
+    // holds it already: ZOR_S_FALSE without a record.
     ZorRc SyncCall(VdDevice* pDevice, LONG nCode, DWORD nArgument);
     void RequestDpcForIsr(DWORD nArgument);
 

@@ -31,6 +31,8 @@ VdDevice* VdDriverDevice::Create(VdDevice* pParent, DWORD /*nArgument*/)
 VdDriverDevice::VdDriverDevice(VdDriver* pDriver)
     : m_pDriver(pDriver), m_ctBusTable(&m_rootMutex), m_apCtBuses{}, m_nClockMode(OSA_CLOCK_MODE_LOCAL_TIME)
 {
+    // The host attribute of every top-level device reads this handle.
+    SetHandle(VD_ROOT_HANDLE);
     VdDeviceRegistry::SetCurrent(this);
     VdCtBusTimeslots::SetCurrent(&m_ctBusTable);
 }

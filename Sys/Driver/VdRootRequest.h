@@ -56,7 +56,7 @@ public:
     // A host handle of 0 or -1 names the root device itself.
     VdDevice* LookupHost(DWORD hHost) const
     {
-        return hHost == 0 || hHost == VD_NO_HANDLE ? m_pRoot : Lookup(hHost);
+        return hHost == VD_ROOT_HANDLE || hHost == VD_NO_HANDLE ? m_pRoot : Lookup(hHost);
     }
 
 private:

@@ -211,6 +211,42 @@ TEST_F(PnpDeviceTest, SyncCallRunsTheDevicesSynchronisedPartOnlyWithARecord)
     EXPECT_EQ(0x80001234u, pChip->Enable());   // a chip's enable runs through its board
 }
 
+// The state word changes inside the synchronised call, so that the board's interrupt service
+// never sees it apart from the interrupt enable; a failing enable keeps the state, and enable and
+// disable change it also when the OS layer refuses the call (no record yet).
+TEST_F(PnpDeviceTest, SyncCallChangesTheStateWithTheSynchronisedPart)
+{
+    struct Case
+    {
+        const char* m_pszName;
+        bool m_bStarted;
+        LONG m_nCode;
+        ZorRc m_rcSyncEnable;
+        LONG m_nStateBefore;
+        LONG m_nStateAfter;
+    } aCases[] = {
+        {"enable without record", false, VD_SYNC_CALL_ENABLE, ZOR_S_OK, ZOR_DEVICE_STOPPED, ZOR_DEVICE_WORKING},
+        {"disable without record", false, VD_SYNC_CALL_DISABLE, ZOR_S_OK, ZOR_DEVICE_WORKING, ZOR_DEVICE_STOPPED},
+        {"enable", true, VD_SYNC_CALL_ENABLE, ZOR_S_OK, ZOR_DEVICE_STOPPED, ZOR_DEVICE_WORKING},
+        {"failing enable", true, VD_SYNC_CALL_ENABLE, 0x80001234u, ZOR_DEVICE_STOPPED, ZOR_DEVICE_STOPPED},
+        {"disable", true, VD_SYNC_CALL_DISABLE, ZOR_S_OK, ZOR_DEVICE_WORKING, ZOR_DEVICE_STOPPED},
+        {"unknown code", true, 2, ZOR_S_OK, ZOR_DEVICE_WORKING, ZOR_DEVICE_WORKING},
+    };
+    RemovalChip* pChip = AddRemovalChip();
+    for (const Case& c : aCases)
+    {
+        SCOPED_TRACE(c.m_pszName);
+        if (c.m_bStarted && m_pBoard->GetExternalDeviceRep() == nullptr)
+        {
+            ASSERT_EQ(VD_PNP_START_OK, m_pBoard->StartDevice(&m_record, &m_resources));
+        }
+        pChip->SetState(c.m_nStateBefore);
+        pChip->m_rcSyncEnable = c.m_rcSyncEnable;
+        (void)m_pBoard->SyncCall(pChip, c.m_nCode, 0);
+        EXPECT_EQ(c.m_nStateAfter, pChip->GetState());
+    }
+}
+
 TEST_F(PnpDeviceTest, SyncCallHoldsTheDriverMutexUnlessTheCallerDoes)
 {
     RemovalChip* pChip = AddRemovalChip();

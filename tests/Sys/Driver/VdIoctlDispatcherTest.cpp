@@ -109,6 +109,15 @@ protected:
         request.m_hDevice = hDevice;
         return m_session.Send(nCode, request, cbReply);
     }
+
+    // A queue of four records without a user event: handle at reply byte 8, result at 12.
+    DriverReply CreateEventQueue()
+    {
+        ZorCreateEventQueueRequest request = {};
+        request.m_nCapacity = 4;
+        request.m_nUserEvent = -1;
+        return m_session.Send(ZORDRV_IO_CREATE_EVENT_QUEUE, request, 16);
+    }
 };
 
 TEST_F(VdIoctlDispatcherTest, EveryRootCodeNeedsItsExactSizes)
@@ -222,13 +231,47 @@ TEST_F(VdIoctlDispatcherTest, RootAnswersItsVersionTextForAnyHandleThatNamesNoth
     }
 }
 
+TEST_F(VdIoctlDispatcherTest, TopLevelDevicesNameTheRootHandle0AsTheirHost)
+{
+    DriverReply queue = CreateEventQueue();
+    ASSERT_EQ(ZOR_S_OK, queue.Word(12));
+    DriverReply pipe = m_session.Send(ZORDRV_IO_CREATE_PIPE, ZorCreatePipeRequest{{}, 64, 0}, 16);
+    ASSERT_EQ(ZOR_S_OK, pipe.Word(12));
+    auto ctBusHandle = [this](LONG nBus) {
+        ZorGetDeviceHandleRequest request = {};
+        request.m_hHost = 0;
+        request.m_nDeviceType = ZOR_DEVICE_CT_BUS;
+        request.m_nInstance = nBus;
+        DriverReply reply = m_session.Send(ZOR_IO_CMD_ZorDrvGetDeviceHandle, request, 12);
+        EXPECT_EQ(ZOR_S_OK, reply.Word(4)) << nBus;
+        return reply.Word(8);
+    };
+    struct Case
+    {
+        const char* m_pszName;
+        DWORD m_hDevice;
+    } aCases[] = {
+        {"CT bus 0", ctBusHandle(0)},   {"CT bus 15", ctBusHandle(15)}, {"board", BoardHandle()},
+        {"event queue", queue.Word(8)}, {"pipe", pipe.Word(8)},
+    };
+    for (const Case& c : aCases)
+    {
+        SCOPED_TRACE(c.m_pszName);
+        BYTE aRequest[ZOR_GET_ATTRIBUTE_VALUE_REQUEST_CB] = {};
+        DWORD aWords[] = {c.m_hDevice, ZOR_ATTR_DEVICE_HOST, sizeof(DWORD)};
+        memcpy(aRequest + 16, aWords, sizeof(aWords));
+        DriverReply reply = m_session.SendRaw(ZORDRV_IO_GET_ATTRIBUTE_VALUE, aRequest, sizeof(aRequest),
+                                              ZOR_GET_ATTRIBUTE_VALUE_REPLY_HEAD_CB + sizeof(DWORD));
+        EXPECT_EQ(ZOR_S_OK, reply.Word(8));
+        EXPECT_EQ(sizeof(DWORD), reply.Word(12));
+        EXPECT_EQ(0u, reply.Word(16)) << std::hex << reply.Word(16);
+    }
+}
+
 TEST_F(VdIoctlDispatcherTest, CodesThatNoClassKnowsCompleteAsUnsupported)
 {
     // Unknown to everybody, the watchdog that no class answers, a board code on an event queue.
-    ZorCreateEventQueueRequest queueRequest = {};
-    queueRequest.m_nCapacity = 4;
-    queueRequest.m_nUserEvent = -1;
-    DriverReply queue = m_session.Send(ZORDRV_IO_CREATE_EVENT_QUEUE, queueRequest, 16);
+    DriverReply queue = CreateEventQueue();
     ASSERT_EQ(ZOR_S_OK, queue.Word(12));
     struct Case
     {

@@ -2,8 +2,11 @@
 // chips' interrupt outputs and scripted pending values of the simulated card.
 #include <wince_test.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 
+#include "OsaTestThread.h"
 #include "OsaTrace.h"
 
 #include "Brak2BoardFixture.h"
@@ -227,6 +230,50 @@ TEST_F(VdBrak2PcmciaIrqTest, DeferredRoutineOfADisabledBoardLeavesTheCardInterru
     EXPECT_EQ(1, m_apChips[kFramer0]->ServeCount());
     EXPECT_FALSE(CardInterruptEnabled());
     EXPECT_EQ(ZOR_DEVICE_STOPPED, m_pBoard->GetState());
+}
+
+// The board's interrupt service runs under the driver-wide mutex: a disable from another thread
+// changes neither an interrupt enable bit nor the state word until the holder lets go, for the
+// board's own card interrupt as for a chip's source.
+TEST_F(VdBrak2PcmciaIrqTest, DisableWaitsWhileAnotherThreadHoldsTheDriverMutex)
+{
+    struct Case
+    {
+        const char* m_pszName;
+        VdDevice* m_pDevice;
+        DWORD m_nRegister;
+        BYTE m_nEnableBit;
+    } aCases[] = {
+        {"framer 0", m_apChips[kFramer0], VD_NICPC_IER, 0x01},
+        {"board", m_pBoard, VD_NICPC_PAGE, VD_NICPC_PAGE_CARD_IRQ_ENABLE},
+    };
+    OsaMutex* pDriverMutex = m_registry.GetDriverMutex();
+    for (const Case& c : aCases)
+    {
+        SCOPED_TRACE(c.m_pszName);
+        ASSERT_EQ(ZOR_DEVICE_WORKING, c.m_pDevice->GetState());
+        ASSERT_NE(0, m_card.PeekControlRegister(c.m_nRegister) & c.m_nEnableBit);
+        ASSERT_TRUE(pDriverMutex->Lock());
+        std::atomic<bool> bDisabled{false};
+        ZorRc rc = ZOR_S_FALSE;
+        OsaTestThread disabler([&] {
+            rc = c.m_pDevice->Disable();
+            bDisabled = true;
+        });
+        ASSERT_TRUE(disabler.Started());
+        while (WinceTest::WaiterCount(pDriverMutex->GetHandle()) == 0 && !bDisabled.load())
+        {
+            std::this_thread::yield();
+        }
+        EXPECT_FALSE(bDisabled.load());
+        EXPECT_NE(0, m_card.PeekControlRegister(c.m_nRegister) & c.m_nEnableBit);
+        EXPECT_EQ(ZOR_DEVICE_WORKING, c.m_pDevice->GetState());
+        EXPECT_TRUE(pDriverMutex->Unlock());
+        disabler.Join();
+        EXPECT_EQ(ZOR_S_OK, rc);
+        EXPECT_EQ(0, m_card.PeekControlRegister(c.m_nRegister) & c.m_nEnableBit);
+        EXPECT_EQ(ZOR_DEVICE_STOPPED, c.m_pDevice->GetState());
+    }
 }
 
 TEST_F(VdBrak2PcmciaIrqTest, DebugDumpsSwitchAndRunTheDeferredRoutine)
