@@ -121,5 +121,10 @@ void StdCardStack::Stop()
 
 unsigned StdCardStack::CardGpRegister()
 {
-    return ZorCard::TheCard().PeekControlRegister(VD_NICPC_GP);
+    return CardControlRegister(VD_NICPC_GP);
+}
+
+unsigned StdCardStack::CardControlRegister(unsigned nIndex)
+{
+    return ZorCard::TheCard().PeekControlRegister(nIndex);
 }

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
 
 #include "OsaLockGuard.h"
 #include "OsaMutex.h"
@@ -21,6 +25,42 @@ size_t CountLines(const FalcLog& log, const std::string& line)
 {
     return static_cast<size_t>(std::count(log.begin(), log.end(), line));
 }
+
+// A FALC-LH that stamps each register access with the performance counter, in microseconds.
+class StampedFalcLhChip : public ZorCard::FalcLhChip
+{
+public:
+    struct Access
+    {
+        bool bWrite;
+        std::uint32_t nOffset;
+        std::uint8_t nValue;
+        long long nTimeUs;
+    };
+
+    std::uint8_t ReadRegister(std::uint32_t offset) override
+    {
+        const std::uint8_t value = FalcLhChip::ReadRegister(offset);
+        m_accesses.push_back(Access{false, offset, value, NowUs()});
+        return value;
+    }
+    void WriteRegister(std::uint32_t offset, std::uint8_t value) override
+    {
+        m_accesses.push_back(Access{true, offset, value, NowUs()});
+        FalcLhChip::WriteRegister(offset, value);
+    }
+
+    std::vector<Access> m_accesses;
+
+private:
+    static long long NowUs()
+    {
+        LARGE_INTEGER counter = {};
+        LARGE_INTEGER frequency = {};
+        EXPECT_TRUE(QueryPerformanceCounter(&counter) && QueryPerformanceFrequency(&frequency));
+        return frequency.QuadPart > 0 ? counter.QuadPart * 1000000 / frequency.QuadPart : 0;
+    }
+};
 
 // Holding any OS-layer mutex runs the thread at priority 0: a raised execution level.
 class RaisedLevel
@@ -160,6 +200,49 @@ TEST_F(VdFalcReset, ResetWaitsForTheChipAndReportsARefusedCommand)
     WinceTest::UseVirtualTime(true);
     Chip()->HoldCommandBusyUntilReleased();
     EXPECT_EQ(VD_RC_FALC_CMDR_BUSY_RAISED, m_pFalc->Reset());
+}
+
+// The reset's first command (0x80) gets 49 us before anything else reaches the chip, the
+// closing receiver reset (0x51) included; measured on the performance counter in virtual time.
+TEST_F(VdFalcReset, ResetCommandIsFollowedBy49UsWithoutAccess)
+{
+    WinceTest::UseVirtualTime(true);
+    WinceTest::SetReadStep(100);   // one count of the 10 MHz counter per read
+    StampedFalcLhChip* pChip = new StampedFalcLhChip();
+    m_pBoard->AttachChip(std::unique_ptr<ZorCard::FalcChip>(pChip), FALC_TEST_BASE, 0, 0);
+    const std::uint32_t nCmdr = pChip->OffsetOf(ZorCard::FalcReg::Cmdr);
+    struct Case
+    {
+        const char* pszName;
+        std::function<ZorRc()> reset;
+    };
+    const Case cases[] = {
+        {"software reset", [this] { return m_pFalc->SwReset(); }},
+        {"driver's reset", [this] { return m_pFalc->Reset(); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pszName);
+        pChip->m_accesses.clear();
+        EXPECT_EQ(ZOR_S_OK, c.reset());
+        const std::vector<StampedFalcLhChip::Access>& accesses = pChip->m_accesses;
+        const auto command = [&](std::uint8_t nCommand, size_t nFrom) {
+            for (size_t i = nFrom; i < accesses.size(); ++i)
+            {
+                if (accesses[i].bWrite && accesses[i].nOffset == nCmdr && accesses[i].nValue == nCommand)
+                {
+                    return i;
+                }
+            }
+            return accesses.size();
+        };
+        const size_t nReset = command(0x80, 0);
+        ASSERT_LT(nReset + 1, accesses.size());
+        const size_t nNext = command(0x51, nReset + 1);
+        ASSERT_LT(nNext, accesses.size());
+        EXPECT_GE(accesses[nReset + 1].nTimeUs - accesses[nReset].nTimeUs, 49);
+        EXPECT_GE(accesses[nNext].nTimeUs - accesses[nReset].nTimeUs, 49);
+    }
 }
 
 TEST_F(VdFalcReset, OpenResetsTheChipAndForgetsTheShadowsAndRecords)

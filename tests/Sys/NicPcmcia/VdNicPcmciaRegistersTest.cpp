@@ -2,10 +2,15 @@
 // accesses through the paged window, the byte-pair and buffer forms, the masked write, the
 // reset and interrupt-enable bits and the interrupt wait, and the register lock under threads.
 #include <windows.h>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <thread>
 #include <wince_test.h>
 
 #include "BoardCardFixture.h"
 #include "FakeChip.h"
+#include "OsaPlatformLibraries.h"
 #include "OsaTestThread.h"
 #include "OsaTrace.h"
 #include "VdNicPcmcia.h"
@@ -26,7 +31,11 @@ protected:
         m_card.AttachChip(ChipSlot::Framer0, &m_framer0);
         m_card.AttachChip(ChipSlot::Framer1, &m_framer1);
         m_card.AttachChip(ChipSlot::Dsp0, &m_dsp0);
+        // Kernel handles are handed out in rising order: the board's own objects (its mutexes)
+        // are those handed out between these two.
+        m_hBeforeBoard = CreateEventW(nullptr, FALSE, FALSE, nullptr);
         m_pBoard = new VdNicPcmcia();
+        m_hAfterBoard = CreateEventW(nullptr, FALSE, FALSE, nullptr);
         ASSERT_EQ(0, StartBoard(m_pBoard, 1060));
         // Start-up leaves page 2 (the user string's) selected.
         TakeLog();
@@ -35,17 +44,107 @@ protected:
     void TearDown() override
     {
         delete m_pBoard;
+        CloseHandle(m_hBeforeBoard);
+        CloseHandle(m_hAfterBoard);
         m_card.AttachChip(ChipSlot::Framer0, nullptr);
         m_card.AttachChip(ChipSlot::Framer1, nullptr);
         m_card.AttachChip(ChipSlot::Dsp0, nullptr);
         BoardCardFixture::TearDown();
     }
 
+    // Threads that wait in the kernel on one of the board's own objects now.
+    DWORD BoardObjectWaiters() const
+    {
+        DWORD nWaiters = 0;
+        const std::uintptr_t nLast = reinterpret_cast<std::uintptr_t>(m_hAfterBoard);
+        for (std::uintptr_t h = reinterpret_cast<std::uintptr_t>(m_hBeforeBoard) + 1; h < nLast; ++h)
+        {
+            nWaiters += WinceTest::WaiterCount(reinterpret_cast<HANDLE>(h));
+        }
+        return nWaiters;
+    }
+
     FakeCardChip m_framer0;   // pages 8-15 on this card
     FakeCardChip m_framer1;   // pages 16-23
     FakeCardChip m_dsp0;      // page 4, offsets 0-15
     VdNicPcmcia* m_pBoard = nullptr;
+    HANDLE m_hBeforeBoard = nullptr;
+    HANDLE m_hAfterBoard = nullptr;
 };
+
+// Stops one thread at its first port access until the test opens the gate, so that a board
+// operation on that thread stays inside its register mutex; and notes whether a second, watched
+// thread reaches the card meanwhile. Installed over the fixture's port functions for its life.
+class PortGate
+{
+public:
+    PortGate()
+        : m_hHolderStopped(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+          m_hOpen(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+          m_pfnRead(g_osaCeddk.pfnReadPortUchar),
+          m_pfnWrite(g_osaCeddk.pfnWritePortUchar)
+    {
+        s_pGate = this;
+        g_osaCeddk.pfnReadPortUchar = &PortGate::Read8;
+        g_osaCeddk.pfnWritePortUchar = &PortGate::Write8;
+    }
+    ~PortGate()
+    {
+        Open();
+        g_osaCeddk.pfnReadPortUchar = m_pfnRead;
+        g_osaCeddk.pfnWritePortUchar = m_pfnWrite;
+        s_pGate = nullptr;
+        CloseHandle(m_hHolderStopped);
+        CloseHandle(m_hOpen);
+    }
+    PortGate(const PortGate&) = delete;
+    PortGate& operator=(const PortGate&) = delete;
+
+    // Called on the thread in question before its board operation.
+    void BecomeHolder() { m_nHolderThread = GetCurrentThreadId(); }
+    void BecomeWatched() { m_nWatchedThread = GetCurrentThreadId(); }
+
+    bool WaitUntilHolderStopped() const { return WaitForSingleObject(m_hHolderStopped, INFINITE) == WAIT_OBJECT_0; }
+    void Open() { SetEvent(m_hOpen); }
+    bool WatchedReachedCard() const { return m_bWatchedReachedCard; }
+
+private:
+    static UCHAR Read8(PUCHAR pPort)
+    {
+        s_pGate->Pass();
+        return s_pGate->m_pfnRead(pPort);
+    }
+    static void Write8(PUCHAR pPort, UCHAR nValue)
+    {
+        s_pGate->Pass();
+        s_pGate->m_pfnWrite(pPort, nValue);
+    }
+    void Pass()
+    {
+        const DWORD nThread = GetCurrentThreadId();
+        if (nThread == m_nWatchedThread)
+        {
+            m_bWatchedReachedCard = true;
+        }
+        if (nThread == m_nHolderThread && !m_bHolderStopped.exchange(true))
+        {
+            SetEvent(m_hHolderStopped);
+            (void)WaitForSingleObject(m_hOpen, INFINITE);
+        }
+    }
+
+    static PortGate* s_pGate;
+    HANDLE m_hHolderStopped;
+    HANDLE m_hOpen;
+    decltype(g_osaCeddk.pfnReadPortUchar) m_pfnRead;
+    decltype(g_osaCeddk.pfnWritePortUchar) m_pfnWrite;
+    std::atomic<DWORD> m_nHolderThread{0};
+    std::atomic<DWORD> m_nWatchedThread{0};
+    std::atomic<bool> m_bHolderStopped{false};
+    std::atomic<bool> m_bWatchedReachedCard{false};
+};
+
+PortGate* PortGate::s_pGate = nullptr;
 
 TEST(VdNicPcmciaPagedAddress, PageAndOffsetOfAnAddress)
 {
@@ -319,5 +418,63 @@ TEST_F(VdNicPcmciaRegistersTest, PageSelectionAndAccessStayTogetherUnderThreads)
     }
     EXPECT_EQ(0, nBadFramer0);
     EXPECT_EQ(0, nBadFramer1);
+}
+// A read-modify-write of the card's registers waits while another thread holds the register
+// mutex (here stopped inside a paged access): it neither reads nor writes the card until the
+// holder is done, then completes.
+TEST_F(VdNicPcmciaRegistersTest, ReadModifyWritesWaitForTheRegisterMutex)
+{
+    ASSERT_EQ(ZOR_S_OK, m_pBoard->RegisterHwReset(VD_HW_TYPE_FRAMER, 1, 1));
+    ASSERT_EQ(ZOR_S_OK, m_pBoard->RegisterHwInterrupt(VD_HW_TYPE_FRAMER, 1, 1));
+    struct Case
+    {
+        const char* pszName;
+        std::function<ZorRc()> modify;
+        std::function<bool()> done;
+    };
+    const Case cases[] = {
+        {"control register", [this] { return m_pBoard->ModifyCtrlReg8(VD_NICPC_GP, 0x00, 0x04, nullptr); },
+         [this] { return m_card.PeekControlRegister(VD_NICPC_GP) == 0x04; }},
+        {"reset bit", [this] { return m_pBoard->ReleaseHwReset(VD_HW_TYPE_FRAMER, 1); },
+         [this] { return m_card.PeekControlRegister(VD_NICPC_RST) == 0xFD; }},
+        {"interrupt-enable bit", [this] { return m_pBoard->EnableHwInterrupt(VD_HW_TYPE_FRAMER, 1); },
+         [this] { return m_card.PeekControlRegister(VD_NICPC_IER) == 0x02; }},
+        {"paged register",
+         [this] {
+             DWORD nNew = 0;
+             return m_pBoard->ModifyReg8(0x4005, 0x0F, 0x30, &nNew);
+         },
+         [this] { return m_framer1.m_aRegisters[0x05] == 0x30; }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pszName);
+        ASSERT_FALSE(c.done());
+        ZorRc rcModify = ZOR_S_FALSE;
+        {
+            PortGate gate;
+            BYTE nRead = 0;
+            OsaTestThread holder([&] {
+                gate.BecomeHolder();
+                (void)m_pBoard->ReadReg8(0x2003, &nRead);
+            });
+            // No early return from here on: the threads end only once the gate is open.
+            EXPECT_TRUE(holder.Started() && gate.WaitUntilHolderStopped());
+            OsaTestThread modifier([&] {
+                gate.BecomeWatched();
+                rcModify = c.modify();
+            });
+            EXPECT_TRUE(modifier.Started());
+            // Until the modify either waits in the kernel for the board or reaches the card.
+            while (modifier.Started() && !gate.WatchedReachedCard() && BoardObjectWaiters() == 0)
+            {
+                std::this_thread::yield();
+            }
+            EXPECT_FALSE(gate.WatchedReachedCard());
+            gate.Open();
+        }
+        EXPECT_EQ(ZOR_S_OK, rcModify);
+        EXPECT_TRUE(c.done());
+    }
 }
 }  // namespace
