@@ -9,7 +9,7 @@
 
 namespace
 {
-ZorRc SendLogicalConnect(uint32_t nCode, ZOR_HANDLE hA, int32_t nPortA, ZOR_HANDLE hB, int32_t nPortB)
+ZOR_RESULT SendLogicalConnect(uint32_t nCode, ZOR_HANDLE hA, int32_t nPortA, ZOR_HANDLE hB, int32_t nPortB)
 {
     ZorConnectLogicalRequest request{};
     request.m_hObjectA = hA;

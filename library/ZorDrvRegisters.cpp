@@ -6,18 +6,18 @@
 
 namespace
 {
-ZorRc ReadRegister(uint32_t nCode, ZOR_HANDLE hDevice, uint32_t nRegister, uint32_t* pValue)
+ZOR_RESULT ReadRegister(uint32_t nCode, ZOR_HANDLE hDevice, uint32_t nRegister, uint32_t* pValue)
 {
     ZorReadRegRequest request{};
     request.m_hDevice = hDevice;
     request.m_nRegister = nRegister;
     ZorValueReply reply{};
-    ZorRc rc = ZorLibTransport::Exchange(nCode, request, reply);
+    ZOR_RESULT rc = ZorLibTransport::Exchange(nCode, request, reply);
     ZorLibStore(pValue, reply.m_nValue);
     return rc;
 }
 
-ZorRc WriteRegister(uint32_t nCode, ZOR_HANDLE hDevice, uint32_t nRegister, uint32_t nValue)
+ZOR_RESULT WriteRegister(uint32_t nCode, ZOR_HANDLE hDevice, uint32_t nRegister, uint32_t nValue)
 {
     ZorWriteRegRequest request{};
     request.m_hDevice = hDevice;

@@ -9,7 +9,7 @@ ZOR_RESULT ZorDrvGetCurrentTime(void* pTime)
 {
     ZorHandleRequest request{};
     ZorCurrentTimeReply reply{};
-    ZorRc rc = ZorLibTransport::Exchange(ZORDRV_IO_GET_CURRENT_TIME, request, reply);
+    ZOR_RESULT rc = ZorLibTransport::Exchange(ZORDRV_IO_GET_CURRENT_TIME, request, reply);
     if (pTime != nullptr)
         memcpy(pTime, &reply.m_nTime, sizeof(reply.m_nTime));
     return rc;

@@ -21,7 +21,9 @@ ZOR_RESULT ZorDrvSignalEvent(int32_t nIndex)
 
 ZOR_RESULT ZorDrvCloseEvent(int32_t nIndex)
 {
-    return ZorLibUserEventTable::Close(nIndex) ? ZOR_S_OK : ZOR_RC_DRV_CLOSE_EVENT_BAD_INDEX;
+    if (!ZorLibUserEventTable::Close(nIndex))
+        return ZOR_RC_DRV_CLOSE_EVENT_BAD_INDEX;
+    return ZOR_S_OK;
 }
 
 ZOR_RESULT ZorDrvWaitForSingleEvent(int32_t nIndex, uint32_t nTimeoutMs)

@@ -22,7 +22,7 @@ bool ZorLibUserEventTable::IsGivenOut(int32_t nIndex)
     return nIndex >= 0 && nIndex < s_nCount;
 }
 
-ZorRc ZorLibUserEventTable::Create(int32_t* pIndex)
+ZOR_RESULT ZorLibUserEventTable::Create(int32_t* pIndex)
 {
     WCHAR szName[NAME_CCH];
     BuildName(s_nCount, szName);

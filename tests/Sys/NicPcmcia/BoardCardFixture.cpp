@@ -85,14 +85,16 @@ ZorCard::PortAccess Access(ZorCard::CardWindow window, ZorCard::AccessDirection 
 }
 }  // namespace
 
-ZorCard::PortAccess CtrlWrite(DWORD nIndex, DWORD nValue)
+ZorCard::PortAccess CtrlWrite(ZorCard::ControlRegister reg, DWORD nValue)
 {
-    return Access(ZorCard::CardWindow::Control, ZorCard::AccessDirection::Write, nIndex, nValue, ZorCard::kNoPage, 1);
+    return Access(ZorCard::CardWindow::Control, ZorCard::AccessDirection::Write, reg, nValue,
+                  ZorCard::kNoPage, 1);
 }
 
-ZorCard::PortAccess CtrlRead(DWORD nIndex, DWORD nValue)
+ZorCard::PortAccess CtrlRead(ZorCard::ControlRegister reg, DWORD nValue)
 {
-    return Access(ZorCard::CardWindow::Control, ZorCard::AccessDirection::Read, nIndex, nValue, ZorCard::kNoPage, 1);
+    return Access(ZorCard::CardWindow::Control, ZorCard::AccessDirection::Read, reg, nValue,
+                  ZorCard::kNoPage, 1);
 }
 
 ZorCard::PortAccess PagedWrite(DWORD nPage, DWORD nOffset, DWORD nValue, DWORD nWidth)

@@ -9,6 +9,7 @@
 #include <map>
 #include <vector>
 
+#include "CardRegisters.h"
 #include "OsaDevice.h"
 #include "OsaMutex.h"
 #include "OsaResourceList.h"
@@ -36,9 +37,10 @@ private:
     DWORD m_nNextHandle = 1;
 };
 
-// Expected card accesses, written as a datasheet would list them.
-ZorCard::PortAccess CtrlWrite(DWORD nIndex, DWORD nValue);
-ZorCard::PortAccess CtrlRead(DWORD nIndex, DWORD nValue);
+// Expected card accesses, written as a datasheet would list them. A control register goes by the
+// card model's name for it: the card, not the driver, says where a register lies.
+ZorCard::PortAccess CtrlWrite(ZorCard::ControlRegister reg, DWORD nValue);
+ZorCard::PortAccess CtrlRead(ZorCard::ControlRegister reg, DWORD nValue);
 ZorCard::PortAccess PagedWrite(DWORD nPage, DWORD nOffset, DWORD nValue, DWORD nWidth = 1);
 ZorCard::PortAccess PagedRead(DWORD nPage, DWORD nOffset, DWORD nValue, DWORD nWidth = 1);
 

@@ -295,7 +295,7 @@ TEST_F(VdBrak2PcmciaStdTest, EveryOpenSetsTheStandardAccessoryAndKeepsTheRegiste
     EXPECT_EQ(nGp, Gp());
     for (const ZorCard::PortAccess& access : TakeLog())
     {
-        EXPECT_FALSE(access.window == ZorCard::CardWindow::Control && access.offset == VD_NICPC_GP &&
+        EXPECT_FALSE(access.window == ZorCard::CardWindow::Control && access.offset == ZorCard::VD_NICPC_GP &&
                      access.direction == ZorCard::AccessDirection::Write);
     }
 }

@@ -1,24 +1,9 @@
-// Helpers shared by the card's tests: a card with four fake chips, and a
-// printer for logged accesses.
+// Helpers shared by the card's tests: a card with four fake chips.
 #pragma once
-
-#include <ostream>
 
 #include "FakeChip.h"
 #include "PagedAddress.h"
 #include "SimCard.h"
-
-namespace ZorCard
-{
-
-inline std::ostream& operator<<(std::ostream& os, const PortAccess& a)
-{
-    return os << (a.window == CardWindow::Control ? "ctl" : "paged") << " off " << a.offset << " w" << a.width
-              << (a.direction == AccessDirection::Read ? " R " : " W ") << std::hex << "0x" << a.value
-              << std::dec << " page " << static_cast<std::int32_t>(a.page);
-}
-
-} // namespace ZorCard
 
 namespace ZorCardTest
 {
