@@ -1,0 +1,36 @@
+#include "BenchSummaryReporter.h"
+
+void BenchSummaryReporter::ReportRuns(const std::vector<Run>& runs)
+{
+    for (const Run& run : runs)
+    {
+        if (run.error_occurred || run.run_type != Run::RT_Iteration)
+        {
+            continue;
+        }
+        Figures& figures = m_runs[run.run_name.str()];
+        figures.m_nNanoseconds = run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        for (const auto& counter : run.counters)
+        {
+            figures.m_counters[counter.first] = counter.second.value;
+        }
+    }
+    ConsoleReporter::ReportRuns(runs);
+}
+
+double BenchSummaryReporter::Nanoseconds(const std::string& name) const
+{
+    auto it = m_runs.find(name);
+    return it != m_runs.end() ? it->second.m_nNanoseconds : 0.0;
+}
+
+double BenchSummaryReporter::Counter(const std::string& name, const std::string& counter) const
+{
+    auto it = m_runs.find(name);
+    if (it == m_runs.end())
+    {
+        return 0.0;
+    }
+    auto itCounter = it->second.m_counters.find(counter);
+    return itCounter != it->second.m_counters.end() ? itCounter->second : 0.0;
+}
