@@ -57,21 +57,44 @@ template <class Make> HANDLE CreateOrOpen(LPCWSTR pszName, ObjectKind kind, Make
     return nullptr;
 }
 
-// Runs a state change of one object under the kernel lock and wakes the waiters.
+// Runs a state change of one object under the kernel lock and, when it changed, wakes the
+// threads that wait for that object.
 template <class T, class Change> BOOL ChangeState(HANDLE h, ObjectKind kind, Change change)
 {
-    ObjectRef ref = HandleTable::Resolve(h, kind);
-    if (!ref) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
-    BOOL bDone = FALSE;
     {
         std::lock_guard<std::mutex> lock(KernelLock::Mutex());
-        bDone = change(ref.As<T>());
-        KernelLock::Changed().notify_all();
+        KernelObject* pObject = HandleTable::FindLocked(h);
+        if (pObject != nullptr && pObject->Kind() == kind) {
+            const BOOL bDone = change(static_cast<T*>(pObject));
+            if (bDone) {
+                pObject->WakeWaitersLocked();
+            }
+            return bDone;
+        }
     }
-    return bDone;
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+}
+
+// Under KernelLock: the waitable objects of the handles; false (with the error) for an unknown
+// or unwaitable handle and for one object twice in a wait for all.
+bool FindWaitObjectsLocked(DWORD nCount, const HANDLE* lpHandles, bool bWaitAll, KernelObject** ppObjects,
+                           DWORD* pdwError)
+{
+    for (DWORD i = 0; i < nCount; ++i) {
+        ppObjects[i] = HandleTable::FindLocked(lpHandles[i]);
+        if (ppObjects[i] == nullptr || !ppObjects[i]->IsWaitable()) {
+            *pdwError = ERROR_INVALID_HANDLE;
+            return false;
+        }
+        for (DWORD j = 0; j < i && bWaitAll; ++j) {
+            if (ppObjects[j] == ppObjects[i]) { // one object twice cannot be taken "all at once"
+                *pdwError = ERROR_INVALID_PARAMETER;
+                return false;
+            }
+        }
+    }
+    return true;
 }
 } // namespace
 
@@ -189,23 +212,32 @@ DWORD WaitForMultipleObjects(DWORD nCount, const HANDLE* lpHandles, BOOL bWaitAl
         SetLastError(ERROR_INVALID_PARAMETER);
         return WAIT_FAILED;
     }
-    ObjectRef refs[MAXIMUM_WAIT_OBJECTS];
+    const DWORD dwThreadId = ThreadState::Current().m_dwThreadId;
     KernelObject* pObjects[MAXIMUM_WAIT_OBJECTS];
-    for (DWORD i = 0; i < nCount; ++i) {
-        refs[i] = HandleTable::Resolve(lpHandles[i]);
-        if (!refs[i] || !refs[i].Get()->IsWaitable()) {
-            SetLastError(ERROR_INVALID_HANDLE);
-            return WAIT_FAILED;
-        }
-        pObjects[i] = refs[i].Get();
-        for (DWORD j = 0; j < i && bWaitAll; ++j) {
-            if (pObjects[j] == pObjects[i]) { // one object twice cannot be taken "all at once"
-                SetLastError(ERROR_INVALID_PARAMETER);
-                return WAIT_FAILED;
+    DWORD dwError = ERROR_SUCCESS;
+    {
+        // What is there now is taken under one hold of the lock; only a wait that must block
+        // holds references to its objects.
+        std::lock_guard<std::mutex> lock(KernelLock::Mutex());
+        if (FindWaitObjectsLocked(nCount, lpHandles, bWaitAll != FALSE, pObjects, &dwError)) {
+            DWORD nIndex = 0;
+            if (WaitEngine::TrySatisfyLocked(pObjects, nCount, bWaitAll != FALSE, dwThreadId, &nIndex)) {
+                return WAIT_OBJECT_0 + nIndex;
+            }
+            for (DWORD i = 0; i < nCount; ++i) {
+                pObjects[i]->AddRef();
             }
         }
     }
-    return WaitEngine::Wait(pObjects, nCount, bWaitAll != FALSE, dwMilliseconds);
+    if (dwError != ERROR_SUCCESS) {
+        SetLastError(dwError);
+        return WAIT_FAILED;
+    }
+    const DWORD nResult = WaitEngine::Wait(pObjects, nCount, bWaitAll != FALSE, dwMilliseconds);
+    for (DWORD i = 0; i < nCount; ++i) {
+        pObjects[i]->Release(); // outside the lock, so that a last release may delete the object
+    }
+    return nResult;
 }
 
 DWORD WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds)

@@ -45,15 +45,21 @@ HANDLE HandleTable::InsertLocked(KernelObject* pObject)
     return reinterpret_cast<HANDLE>(nValue);
 }
 
+KernelObject* HandleTable::FindLocked(HANDLE hObject)
+{
+    auto it = TheTable().m_entries.find(Key(hObject));
+    return it != TheTable().m_entries.end() ? it->second : nullptr;
+}
+
 ObjectRef HandleTable::Resolve(HANDLE hObject)
 {
     std::lock_guard<std::mutex> lock(KernelLock::Mutex());
-    auto it = TheTable().m_entries.find(Key(hObject));
-    if (it == TheTable().m_entries.end()) {
+    KernelObject* pObject = FindLocked(hObject);
+    if (pObject == nullptr) {
         return ObjectRef();
     }
-    it->second->AddRef();
-    return ObjectRef(it->second);
+    pObject->AddRef();
+    return ObjectRef(pObject);
 }
 
 ObjectRef HandleTable::Resolve(HANDLE hObject, ObjectKind kind)

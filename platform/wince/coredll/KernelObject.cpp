@@ -3,7 +3,7 @@
 #include "KernelLock.h"
 #include "NameTable.h"
 
-KernelObject::KernelObject(ObjectKind kind) : m_nWaiters(0), m_kind(kind), m_nRefs(1)
+KernelObject::KernelObject(ObjectKind kind) : m_nWaiters(0), m_pFirstWaiter(nullptr), m_kind(kind), m_nRefs(1)
 {
 }
 
@@ -40,4 +40,37 @@ bool KernelObject::IsSignalledFor(DWORD) const
 
 void KernelObject::Acquire(DWORD)
 {
+}
+
+void KernelObject::AddWaiterLocked(KernelWaitLink* pLink)
+{
+    pLink->m_pPrev = nullptr;
+    pLink->m_pNext = m_pFirstWaiter;
+    if (m_pFirstWaiter != nullptr) {
+        m_pFirstWaiter->m_pPrev = pLink;
+    }
+    m_pFirstWaiter = pLink;
+    ++m_nWaiters;
+}
+
+void KernelObject::RemoveWaiterLocked(KernelWaitLink* pLink)
+{
+    if (pLink->m_pPrev != nullptr) {
+        pLink->m_pPrev->m_pNext = pLink->m_pNext;
+    } else {
+        m_pFirstWaiter = pLink->m_pNext;
+    }
+    if (pLink->m_pNext != nullptr) {
+        pLink->m_pNext->m_pPrev = pLink->m_pPrev;
+    }
+    pLink->m_pPrev = nullptr;
+    pLink->m_pNext = nullptr;
+    --m_nWaiters;
+}
+
+void KernelObject::WakeWaitersLocked()
+{
+    for (KernelWaitLink* pLink = m_pFirstWaiter; pLink != nullptr; pLink = pLink->m_pNext) {
+        pLink->m_pWaiter->m_wake.notify_one();
+    }
 }

@@ -5,6 +5,8 @@
 #include "KernelObject.h"
 #include "ThreadState.h"
 
+#include <condition_variable>
+
 class ThreadObject : public KernelObject
 {
 public:
@@ -27,6 +29,7 @@ private:
 
     LPTHREAD_START_ROUTINE m_pfnStart;
     LPVOID m_pParameter;
+    std::condition_variable m_resumed; // the start routine waits on it while suspended
     DWORD m_nSuspendCount; // under KernelLock
     bool m_bEnded;         // under KernelLock
     DWORD m_dwExitCode;    // under KernelLock

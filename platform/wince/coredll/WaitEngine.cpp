@@ -8,8 +8,36 @@
 
 namespace
 {
-// Under KernelLock: take what the wait asks for if it is there now.
-bool TrySatisfy(KernelObject* const* ppObjects, DWORD nCount, bool bWaitAll, DWORD dwThreadId, DWORD* pnIndex)
+// Links the waiter into the wait list of every object of the wait, and out again.
+class WaitRegistration
+{
+public:
+    WaitRegistration(KernelObject* const* ppObjects, DWORD nCount, KernelWaiter* pWaiter)
+        : m_ppObjects(ppObjects), m_nCount(nCount)
+    {
+        for (DWORD i = 0; i < m_nCount; ++i) {
+            m_aLinks[i].m_pWaiter = pWaiter;
+            m_ppObjects[i]->AddWaiterLocked(&m_aLinks[i]);
+        }
+    }
+    ~WaitRegistration()
+    {
+        for (DWORD i = 0; i < m_nCount; ++i) {
+            m_ppObjects[i]->RemoveWaiterLocked(&m_aLinks[i]);
+        }
+    }
+    WaitRegistration(const WaitRegistration&) = delete;
+    WaitRegistration& operator=(const WaitRegistration&) = delete;
+
+private:
+    KernelObject* const* m_ppObjects;
+    DWORD m_nCount;
+    KernelWaitLink m_aLinks[MAXIMUM_WAIT_OBJECTS];
+};
+} // namespace
+
+bool WaitEngine::TrySatisfyLocked(KernelObject* const* ppObjects, DWORD nCount, bool bWaitAll, DWORD dwThreadId,
+                                  DWORD* pnIndex)
 {
     if (bWaitAll) {
         for (DWORD i = 0; i < nCount; ++i) {
@@ -33,17 +61,10 @@ bool TrySatisfy(KernelObject* const* ppObjects, DWORD nCount, bool bWaitAll, DWO
     return false;
 }
 
-void CountWaiters(KernelObject* const* ppObjects, DWORD nCount, int nDelta)
-{
-    for (DWORD i = 0; i < nCount; ++i) {
-        ppObjects[i]->m_nWaiters += nDelta;
-    }
-}
-} // namespace
-
 DWORD WaitEngine::Wait(KernelObject* const* ppObjects, DWORD nCount, bool bWaitAll, DWORD dwMilliseconds)
 {
-    const DWORD dwThreadId = ThreadState::Current().m_dwThreadId;
+    ThreadState& thread = ThreadState::Current();
+    const DWORD dwThreadId = thread.m_dwThreadId;
     KernelClock& clock = KernelClock::Instance();
     const bool bVirtual = clock.IsVirtual();
     const DWORD nGraceMs = bVirtual ? clock.WaitGrace() : 0;
@@ -54,21 +75,25 @@ DWORD WaitEngine::Wait(KernelObject* const* ppObjects, DWORD nCount, bool bWaitA
 
     std::unique_lock<std::mutex> lock(KernelLock::Mutex());
     DWORD nIndex = 0;
-    if (TrySatisfy(ppObjects, nCount, bWaitAll, dwThreadId, &nIndex)) {
+    if (TrySatisfyLocked(ppObjects, nCount, bWaitAll, dwThreadId, &nIndex)) {
         return WAIT_OBJECT_0 + nIndex;
     }
-    CountWaiters(ppObjects, nCount, +1);
     bool bSatisfied = false;
-    while (!bSatisfied) {
-        if (dwMilliseconds == INFINITE) {
-            KernelLock::Changed().wait(lock);
-        } else if (KernelLock::Changed().wait_until(lock, deadline) == std::cv_status::timeout) {
-            bSatisfied = TrySatisfy(ppObjects, nCount, bWaitAll, dwThreadId, &nIndex);
-            break;
+    {
+        KernelWaiter waiter;
+        WaitRegistration registration(ppObjects, nCount, &waiter);
+        while (!bSatisfied) {
+            if (dwMilliseconds == INFINITE) {
+                waiter.m_wake.wait(lock);
+            } else if (waiter.m_wake.wait_until(lock, deadline) == std::cv_status::timeout) {
+                ++thread.m_nWakeUps;
+                bSatisfied = TrySatisfyLocked(ppObjects, nCount, bWaitAll, dwThreadId, &nIndex);
+                break;
+            }
+            ++thread.m_nWakeUps;
+            bSatisfied = TrySatisfyLocked(ppObjects, nCount, bWaitAll, dwThreadId, &nIndex);
         }
-        bSatisfied = TrySatisfy(ppObjects, nCount, bWaitAll, dwThreadId, &nIndex);
     }
-    CountWaiters(ppObjects, nCount, -1);
     lock.unlock();
     if (bSatisfied) {
         return WAIT_OBJECT_0 + nIndex;

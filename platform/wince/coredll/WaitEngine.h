@@ -7,6 +7,12 @@
 class WaitEngine
 {
 public:
-    // WAIT_OBJECT_0 + index, or WAIT_TIMEOUT.
+    // Under KernelLock: takes what the wait asks for if it is there now; *pnIndex is the object
+    // taken (0 for a wait for all).
+    static bool TrySatisfyLocked(KernelObject* const* ppObjects, DWORD nCount, bool bWaitAll, DWORD dwThreadId,
+                                 DWORD* pnIndex);
+
+    // WAIT_OBJECT_0 + index, or WAIT_TIMEOUT. Takes KernelLock itself; the caller keeps the
+    // objects alive.
     static DWORD Wait(KernelObject* const* ppObjects, DWORD nCount, bool bWaitAll, DWORD dwMilliseconds);
 };

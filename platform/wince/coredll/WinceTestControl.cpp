@@ -12,6 +12,7 @@
 #include "RegistryStore.h"
 #include "SystemProfile.h"
 #include "TextConvert.h"
+#include "ThreadObject.h"
 
 #include <fstream>
 #include <sstream>
@@ -195,6 +196,12 @@ DWORD WaiterCount(HANDLE hObject)
     }
     std::lock_guard<std::mutex> lock(KernelLock::Mutex());
     return ref.Get()->m_nWaiters;
+}
+
+DWORD WakeUps(HANDLE hThread)
+{
+    ObjectRef ref = HandleTable::Resolve(hThread, ObjectKind::Thread);
+    return ref ? ref.As<ThreadObject>()->m_state.m_nWakeUps.load() : 0;
 }
 
 DWORD OpenHandleCount()

@@ -112,6 +112,9 @@ ZOR_WINCE_TEST_API void SetOemInfo(const WCHAR* pszText);
 // Threads blocked in a wait on the object of this handle now (for tests that must know a
 // thread is waiting before they act).
 ZOR_WINCE_TEST_API DWORD WaiterCount(HANDLE hObject);
+// How often the thread of this handle (made by CreateThread) has woken from blocking in a wait,
+// whether the wait then ended or went on; 0 for any other handle.
+ZOR_WINCE_TEST_API DWORD WakeUps(HANDLE hThread);
 // Kernel handles open now (all kinds).
 ZOR_WINCE_TEST_API DWORD OpenHandleCount();
 // The open kernel handles by kind, for a test's failure message: "Event 2, Thread 1" (kinds

@@ -32,6 +32,21 @@ DWORD WaitThread(LPVOID pParam)
     return 0;
 }
 
+struct MultipleWaitJob
+{
+    const HANDLE* phObjects;
+    DWORD nCount;
+    BOOL bWaitAll;
+    std::atomic<DWORD> result{0xDEAD};
+};
+
+DWORD MultipleWaitThread(LPVOID pParam)
+{
+    MultipleWaitJob* pJob = static_cast<MultipleWaitJob*>(pParam);
+    pJob->result = WaitForMultipleObjects(pJob->nCount, pJob->phObjects, pJob->bWaitAll, INFINITE);
+    return 0;
+}
+
 DWORD ReleaseOtherThread(LPVOID pParam)
 {
     SetLastError(0);
@@ -195,6 +210,86 @@ TEST_F(WinceSync, WaitForMultipleAnyAndAll)
     EXPECT_EQ(WAIT_TIMEOUT, WaitForMultipleObjects(2, hEvents + 1, FALSE, 0)); // auto ones taken
 
     for (HANDLE h : hEvents) {
+        CloseHandle(h);
+    }
+}
+
+// A change of one object wakes the threads that wait for that object and no others: a thread
+// blocked on its own event sleeps through the signals of every other kind of object.
+TEST_F(WinceSync, AChangeWakesOnlyTheWaitersOfThatObject)
+{
+    HANDLE hOwn = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+    HANDLE hAuto = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+    HANDLE hManual = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    HANDLE hMutex = CreateMutex(nullptr, FALSE, nullptr);
+    HANDLE hSemaphore = CreateSemaphore(nullptr, 0, 100, nullptr);
+    WaitJob job{hOwn, INFINITE};
+    HANDLE hThread = CreateThread(nullptr, 0, WaitThread, &job, 0, nullptr);
+    WaitForWaiters(hOwn, 1);
+    ASSERT_EQ(0u, WinceTest::WakeUps(hThread));
+
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_TRUE(SetEvent(hAuto));
+        EXPECT_TRUE(SetEvent(hManual));
+        EXPECT_TRUE(ResetEvent(hManual));
+        EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(hMutex, INFINITE));
+        EXPECT_TRUE(ReleaseMutex(hMutex));
+        EXPECT_TRUE(ReleaseSemaphore(hSemaphore, 1, nullptr));
+    }
+    Sleep(50); // time enough for a woken thread to run and block again
+    EXPECT_EQ(0u, WinceTest::WakeUps(hThread));
+    EXPECT_EQ(1u, WinceTest::WaiterCount(hOwn));
+
+    EXPECT_TRUE(SetEvent(hOwn));
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(hThread, INFINITE));
+    EXPECT_EQ(WAIT_OBJECT_0, job.result.load());
+    EXPECT_EQ(1u, WinceTest::WakeUps(hThread));
+    for (HANDLE h : {hOwn, hAuto, hManual, hMutex, hSemaphore, hThread}) {
+        CloseHandle(h);
+    }
+}
+
+// A blocked wait for any of several objects is woken by each of them, whatever its kind and
+// place in the array; a wait for all sleeps on until the last one comes.
+TEST_F(WinceSync, ABlockedWaitForSeveralObjectsWakesOnEachOfThem)
+{
+    for (DWORD nSignalled = 0; nSignalled < 3; ++nSignalled) {
+        SCOPED_TRACE(nSignalled);
+        HANDLE hMutex = CreateMutex(nullptr, TRUE, nullptr); // held by this thread
+        const HANDLE hObjects[3] = {CreateEvent(nullptr, FALSE, FALSE, nullptr), hMutex,
+                                    CreateSemaphore(nullptr, 0, 1, nullptr)};
+        MultipleWaitJob job{hObjects, 3, FALSE};
+        HANDLE hThread = CreateThread(nullptr, 0, MultipleWaitThread, &job, 0, nullptr);
+        for (HANDLE h : hObjects) {
+            WaitForWaiters(h, 1);
+        }
+        switch (nSignalled) {
+        case 0: EXPECT_TRUE(SetEvent(hObjects[0])); break;
+        case 1: EXPECT_TRUE(ReleaseMutex(hMutex)); break;
+        default: EXPECT_TRUE(ReleaseSemaphore(hObjects[2], 1, nullptr)); break;
+        }
+        EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(hThread, INFINITE));
+        EXPECT_EQ(WAIT_OBJECT_0 + nSignalled, job.result.load());
+        for (HANDLE h : hObjects) {
+            EXPECT_EQ(0u, WinceTest::WaiterCount(h)); // the ended wait left every list
+            CloseHandle(h);
+        }
+        CloseHandle(hThread);
+    }
+
+    const HANDLE hBoth[2] = {CreateEvent(nullptr, FALSE, FALSE, nullptr), CreateEvent(nullptr, FALSE, FALSE, nullptr)};
+    MultipleWaitJob job{hBoth, 2, TRUE};
+    HANDLE hThread = CreateThread(nullptr, 0, MultipleWaitThread, &job, 0, nullptr);
+    WaitForWaiters(hBoth[1], 1);
+    EXPECT_TRUE(SetEvent(hBoth[1]));
+    Sleep(20);
+    EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(hThread, 0));
+    EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(hBoth[0], 0)); // nothing taken from the other
+    EXPECT_TRUE(SetEvent(hBoth[0]));
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(hThread, INFINITE));
+    EXPECT_EQ(WAIT_OBJECT_0, job.result.load());
+    EXPECT_EQ(WAIT_TIMEOUT, WaitForMultipleObjects(2, hBoth, FALSE, 0)); // both taken together
+    for (HANDLE h : {hBoth[0], hBoth[1], hThread}) {
         CloseHandle(h);
     }
 }
