@@ -19,7 +19,7 @@ constexpr bool EXCLUSIVE = true;
 #define VD_ROOT_ENTRY(code, TRequest, TReply, bExclusive, handler) \
     {code, sizeof(TRequest), sizeof(TReply), bExclusive, &handler}
 
-const VdRootRequestEntry s_aRootEntries[] = {
+constexpr VdRootRequestEntry s_aRootEntries[] = {
     VD_ROOT_ENTRY(ZORDRV_IO_ENABLE, ZorEnableRequest, ZorResultReply, SHARED, VdDeviceControlHandlers::Enable),
     VD_ROOT_ENTRY(ZORDRV_IO_DISABLE, ZorEnableRequest, ZorResultReply, SHARED, VdDeviceControlHandlers::Disable),
     VD_ROOT_ENTRY(ZORDRV_IO_RESET, ZorHandleRequest, ZorResultReply, SHARED, VdDeviceControlHandlers::Reset),
@@ -76,6 +76,72 @@ const VdRootRequestEntry s_aRootEntries[] = {
 
 #undef VD_ROOT_ENTRY
 
+constexpr DWORD ROOT_ENTRY_COUNT = sizeof(s_aRootEntries) / sizeof(s_aRootEntries[0]);
+constexpr BYTE NO_ROOT_ENTRY = 0xFF;
+static_assert(ROOT_ENTRY_COUNT < NO_ROOT_ENTRY, "an entry number fits a byte");
+
+// The root codes lie in one range of function numbers: a code is looked up by its place in that
+// range, one slot per function number, holding the number of its entry or NO_ROOT_ENTRY.
+constexpr DWORD CODE_STEP = 4;
+constexpr DWORD FirstRootCode()
+{
+    DWORD nFirst = s_aRootEntries[0].m_nCode;
+    for (const VdRootRequestEntry& entry : s_aRootEntries)
+    {
+        nFirst = entry.m_nCode < nFirst ? entry.m_nCode : nFirst;
+    }
+    return nFirst;
+}
+
+constexpr DWORD LastRootCode()
+{
+    DWORD nLast = s_aRootEntries[0].m_nCode;
+    for (const VdRootRequestEntry& entry : s_aRootEntries)
+    {
+        nLast = entry.m_nCode > nLast ? entry.m_nCode : nLast;
+    }
+    return nLast;
+}
+
+constexpr DWORD FIRST_ROOT_CODE = FirstRootCode();
+constexpr DWORD ROOT_SLOT_COUNT = (LastRootCode() - FIRST_ROOT_CODE) / CODE_STEP + 1;
+
+struct VdRootCodeIndex
+{
+    BYTE m_aSlots[ROOT_SLOT_COUNT];
+};
+
+constexpr VdRootCodeIndex MakeRootCodeIndex()
+{
+    VdRootCodeIndex index{};
+    for (BYTE& nSlot : index.m_aSlots)
+    {
+        nSlot = NO_ROOT_ENTRY;
+    }
+    for (DWORD i = 0; i < ROOT_ENTRY_COUNT; ++i)
+    {
+        index.m_aSlots[(s_aRootEntries[i].m_nCode - FIRST_ROOT_CODE) / CODE_STEP] = static_cast<BYTE>(i);
+    }
+    return index;
+}
+
+constexpr VdRootCodeIndex s_rootCodeIndex = MakeRootCodeIndex();
+
+// Every entry is found again through its slot: no two codes share one, none falls between steps.
+constexpr bool EveryEntryHasItsSlot()
+{
+    for (DWORD i = 0; i < ROOT_ENTRY_COUNT; ++i)
+    {
+        const DWORD nOffset = s_aRootEntries[i].m_nCode - FIRST_ROOT_CODE;
+        if (nOffset % CODE_STEP != 0 || s_rootCodeIndex.m_aSlots[nOffset / CODE_STEP] != i)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(EveryEntryHasItsSlot(), "root codes are distinct and on the code step");
+
 // A buffer whose length the caller states but whose address is null has the wrong size for
 // every code: nothing may read or write through it.
 bool InputMissing(const OsaIrp* pIrp)
@@ -104,14 +170,14 @@ DWORD AddressedHandle(const OsaIrp* pIrp)
 
 const VdRootRequestEntry* VdIoctlDispatcher::FindRootEntry(DWORD nCode)
 {
-    for (const VdRootRequestEntry& entry : s_aRootEntries)
+    // Unsigned: a code below the first wraps far past the last slot.
+    const DWORD nOffset = nCode - FIRST_ROOT_CODE;
+    if (nOffset % CODE_STEP != 0 || nOffset / CODE_STEP >= ROOT_SLOT_COUNT)
     {
-        if (entry.m_nCode == nCode)
-        {
-            return &entry;
-        }
+        return nullptr;
     }
-    return nullptr;
+    const BYTE nEntry = s_rootCodeIndex.m_aSlots[nOffset / CODE_STEP];
+    return nEntry != NO_ROOT_ENTRY ? &s_aRootEntries[nEntry] : nullptr;
 }
 
 LONG VdIoctlDispatcher::Dispatch(VdDevice* pRoot, OsaIrp* pIrp)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "DriverTestFixture.h"
+#include "VdIoctlDispatcher.h"
 #include "VdRootRequestRc.h"
 #include "ZorAttributes.h"
 #include "ZorDriverIoctl.h"
@@ -136,6 +137,32 @@ TEST_F(VdIoctlDispatcherTest, EveryRootCodeNeedsItsExactSizes)
             EXPECT_EQ(0u, reply.m_cbReturned);
             EXPECT_TRUE(AllBytes(reply.m_reply, 0, reply.m_reply.size(), 0xCC)) << "the reply was written";
         }
+    }
+}
+
+// The look-up finds each root code with its own sizes and nothing for any other code: codes
+// between the root codes, off the code step, of another device type or outside the range.
+TEST(VdIoctlDispatcherLookUp, FindsExactlyTheRootCodes)
+{
+    for (const RootCodeCase& row : s_aRootCodes)
+    {
+        SCOPED_TRACE(row.m_pszName);
+        const VdRootRequestEntry* pEntry = VdIoctlDispatcher::FindRootEntry(row.m_nCode);
+        ASSERT_NE(nullptr, pEntry);
+        EXPECT_EQ(row.m_nCode, pEntry->m_nCode);
+        EXPECT_EQ(row.m_cbRequest, pEntry->m_cbRequest);
+        EXPECT_EQ(row.m_cbReply, pEntry->m_cbReply);
+    }
+    const DWORD aOtherCodes[] = {
+        ZORDRV_IO_START_WATCHDOG_TIMER, ZORDRV_IO_CONNECT_BOARD,      ZORDRV_IO_GET_ATTRIBUTE_VALUE,
+        ZORDRV_IO_RESULT_CODE_2_STRING, ZORDRV_IO_ENUM_DEVICE_TYPE,   ZorIoControlCode(0x86F),
+        ZorIoControlCode(0x8D5),        ZOR_IO_FIRST_DEVICE_CLASS_CODE, ZORDRV_IO_ENABLE + 1,
+        ZORDRV_IO_ENABLE + 2,           ZORDRV_IO_GET_EVENT_DATA_EX + 3, ZORDRV_IO_ENABLE ^ 0x00010000u,
+        ZORDRV_IO_ENABLE - 4,           0,                            0xFFFFFFFFu,
+    };
+    for (DWORD nCode : aOtherCodes)
+    {
+        EXPECT_EQ(nullptr, VdIoctlDispatcher::FindRootEntry(nCode)) << std::hex << nCode;
     }
 }
 
