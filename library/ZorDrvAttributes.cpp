@@ -1,11 +1,11 @@
 // Reading and writing device attributes; the handle -2 is answered by the library itself.
-#include <new>
 #include <string.h>
 
 #include "ZorDeviceRecords.h"
 #include "ZorDrvRc.h"
 #include "ZorHwDll.h"
 #include "ZorLibOutput.h"
+#include "ZorLibRecordBuffer.h"
 #include "ZorLibSelfAttributes.h"
 #include "ZorLibTransport.h"
 #include "ZorLibValueLimit.h"
@@ -44,7 +44,8 @@ ZOR_RESULT ZorDrvGetAttributeValue(ZOR_HANDLE hDevice, uint32_t nId, void* pBuff
 
     // Zero-filled, so that bytes the driver does not write reach the caller as zeros.
     const uint32_t cbReply = sizeof(ZorGetAttributeValueReplyHead) + cbBuffer + GET_VALUE_SPARE_CB;
-    uint8_t* pReply = new (std::nothrow) uint8_t[cbReply]();
+    ZorLibRecordBuffer replyRecord(cbReply);
+    uint8_t* pReply = replyRecord.Bytes();
     if (pReply == nullptr)
         return ZOR_RC_DRV_GET_VALUE_NO_MEMORY;
 
@@ -59,7 +60,6 @@ ZOR_RESULT ZorDrvGetAttributeValue(ZOR_HANDLE hDevice, uint32_t nId, void* pBuff
     if (pBuffer != nullptr)
         memcpy(pBuffer, pReply + sizeof(head), cbBuffer);
     ZorLibStore(pcbReturned, head.m_cbReturned);
-    delete[] pReply;
     return rc;
 }
 
@@ -86,7 +86,8 @@ ZOR_RESULT ZorDrvSetAttributeValue(ZOR_HANDLE hDevice, uint32_t nId, const void*
     if (cbData > ZOR_LIB_MAX_VALUE_CB)
         return ZOR_RC_DRV_SET_VALUE_TOO_LONG;
     const uint32_t cbRequest = sizeof(ZorSetAttributeValueRequestHead) + cbData + SET_VALUE_SPARE_CB;
-    uint8_t* pRequest = new (std::nothrow) uint8_t[cbRequest]();
+    ZorLibRecordBuffer requestRecord(cbRequest);
+    uint8_t* pRequest = requestRecord.Bytes();
     if (pRequest == nullptr)
         return ZOR_RC_DRV_SET_VALUE_NO_MEMORY;
 
@@ -100,7 +101,6 @@ ZOR_RESULT ZorDrvSetAttributeValue(ZOR_HANDLE hDevice, uint32_t nId, const void*
     ZorResultReply reply{};
     ZOR_RESULT rc = ZorLibTransport::Send(ZORDRV_IO_SET_ATTRIBUTE_VALUE, pRequest, cbRequest, &reply,
                                           sizeof(reply), offsetof(ZorResultReply, m_rc));
-    delete[] pRequest;
     return rc;
 }
 

@@ -4,6 +4,7 @@
 
 #include "ZorDeviceIoctl.h"
 #include "ZorLibFixture.h"
+#include "ZorLibRecordBuffer.h"
 #include "ZorLibTestHandles.h"
 
 namespace
@@ -79,6 +80,51 @@ TEST_F(ZorDrvAttributesTest, ValueBytesBeyondTheReplyAreZero)
     EXPECT_EQ(0x84065E09u, static_cast<ZorRc>(ZorDrvGetAttributeValue(TEST_FRAMER, 20, aBuffer, 4, nullptr)));
     EXPECT_EQ(0u, aBuffer[0] | aBuffer[1] | aBuffer[2] | aBuffer[3]);
     EXPECT_EQ(0xEE, aBuffer[4]);
+}
+
+// Records up to the library's inline size and beyond it (on the heap) are zero-filled alike: a
+// short value after a long one of other bytes leaves zeros where the driver wrote nothing, and
+// the unfilled byte after a value that is written travels as 0.
+TEST_F(ZorDrvAttributesTest, RecordsOfEverySizeStartZeroFilled)
+{
+    constexpr uint32_t GET_REPLY_EXTRA_CB = 17;    // reply head and spare byte
+    constexpr uint32_t SET_REQUEST_EXTRA_CB = 29;  // request head and unfilled byte
+    const uint32_t aValueSizes[] = {4,
+                                    64,
+                                    ZorLibRecordBuffer::INLINE_CB - GET_REPLY_EXTRA_CB,
+                                    ZorLibRecordBuffer::INLINE_CB - GET_REPLY_EXTRA_CB + 1,
+                                    ZorLibRecordBuffer::INLINE_CB - SET_REQUEST_EXTRA_CB,
+                                    ZorLibRecordBuffer::INLINE_CB - SET_REQUEST_EXTRA_CB + 1,
+                                    4096};
+    for (uint32_t cbValue : aValueSizes)
+    {
+        SCOPED_TRACE(cbValue);
+        std::vector<uint8_t> fill(cbValue, 0xAB);
+        std::vector<uint8_t> buffer(cbValue, 0xEE);
+        m_device.Script(FakeReply().Word(8, ZOR_S_OK).Word(12, cbValue).Bytes(VALUE_OFFSET, fill.data(), cbValue));
+        ASSERT_EQ(ZOR_S_OK, ZorDrvGetAttributeValue(TEST_FRAMER, 20, buffer.data(), cbValue, nullptr));
+        m_device.Script(FakeReply().Word(8, ZOR_S_OK).Word(12, 2).Bytes(VALUE_OFFSET, "\x12\x34", 2));
+        ASSERT_EQ(ZOR_S_OK, ZorDrvGetAttributeValue(TEST_FRAMER, 20, buffer.data(), cbValue, nullptr));
+        EXPECT_EQ(0x12, buffer[0]);
+        EXPECT_EQ(0x34, buffer[1]);
+        for (uint32_t i = 2; i < cbValue; ++i)
+            ASSERT_EQ(0, buffer[i]) << i;
+
+        m_device.ClearRequests();
+        m_device.Script(FakeReply().Word(8, ZOR_S_OK));
+        m_device.Script(FakeReply().Word(8, ZOR_S_OK));
+        ASSERT_EQ(ZOR_S_OK, ZorDrvSetAttributeValue(TEST_FRAMER, 21, fill.data(), cbValue));
+        const std::vector<uint8_t> shortValue(cbValue - 1, 0xCD);
+        ASSERT_EQ(ZOR_S_OK, ZorDrvSetAttributeValue(TEST_FRAMER, 21, shortValue.data(), cbValue - 1));
+        const std::vector<FakeRequest> requests = m_device.Requests();
+        ASSERT_EQ(2u, requests.size());
+        const std::vector<uint8_t>& input = requests[1].m_aInput;
+        ASSERT_EQ(cbValue - 1 + SET_REQUEST_EXTRA_CB, input.size());
+        EXPECT_EQ(cbValue - 1, requests[1].Word(24));
+        EXPECT_EQ(0xCD, input[SET_REQUEST_EXTRA_CB - 1]);
+        EXPECT_EQ(0xCD, input[input.size() - 2]);
+        EXPECT_EQ(0, input.back());
+    }
 }
 
 TEST_F(ZorDrvAttributesTest, ValueSizesAboveTheLimitAreRefused)
