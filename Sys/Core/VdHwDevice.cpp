@@ -5,6 +5,7 @@
 #include "OsaLockGuard.h"
 #include "OsaThread.h"
 #include "OsaTime.h"
+#include "VdContainerAlloc.h"
 #include "VdHwDeviceRc.h"
 #include "VdPipe.h"
 #include "VdPnpDevice.h"
@@ -31,19 +32,21 @@ VdHwDevice::VdHwDevice()
       m_bStartedUp(0),
       m_nDspClkIn(0),
       m_nDspClkMax(0),
-      m_nHighways(0)
+      m_nHighways(0),
+      m_pTimeslotMaps(nullptr)
 {
     for (LONG i = 0; i < VD_MAX_HIGHWAYS; ++i)
     {
         m_anHighwayNumbers[i] = 0;
         m_anHighwaySpeeds[i] = VD_DEFAULT_HIGHWAY_SPEED;
     }
-    memset(m_aAvailable, VD_TIMESLOT_TAKEN, sizeof(m_aAvailable));
-    memset(m_aInUse, VD_TIMESLOT_TAKEN, sizeof(m_aInUse));
 }
 
 // The connections only name pipes; the pipes are not touched, they may be gone already.
-VdHwDevice::~VdHwDevice() = default;
+VdHwDevice::~VdHwDevice()
+{
+    VdContainerAlloc::Free(m_pTimeslotMaps);
+}
 
 const VdClassInfo* VdHwDevice::GetClassInfo() const
 {
@@ -80,14 +83,15 @@ ZorRc VdHwDevice::OnOpen()
     OsaLockGuard guard(&m_pipeMutex);
     for (LONG nIndex = 0; nIndex < m_nHighways; ++nIndex)
     {
+        const BYTE* pAvailable = AvailableMap(nIndex);
+        BYTE* pInUse = InUseMap(nIndex);
         for (DWORD nTs = 0; nTs < VD_HIGHWAY_TIMESLOTS; ++nTs)
         {
-            if (m_aAvailable[nIndex][nTs] == VD_TIMESLOT_FREE && m_aInUse[nIndex][nTs] != VD_TIMESLOT_FREE)
+            if (pAvailable[nTs] == VD_TIMESLOT_FREE && pInUse[nTs] != VD_TIMESLOT_FREE)
             {
                 OSA_TRACE("VdHwDevice[%d]::OnOpen  Highway=%d,Ts=%d (mask=%.2X) was unexpectedly in use\n",
-                          (int)GetInstance(), (int)m_anHighwayNumbers[nIndex], (int)nTs,
-                          (unsigned)m_aInUse[nIndex][nTs]);
-                m_aInUse[nIndex][nTs] = VD_TIMESLOT_FREE;
+                          (int)GetInstance(), (int)m_anHighwayNumbers[nIndex], (int)nTs, (unsigned)pInUse[nTs]);
+                pInUse[nTs] = VD_TIMESLOT_FREE;
             }
         }
     }

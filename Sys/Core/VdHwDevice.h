@@ -2,8 +2,9 @@
 // the CT buses). On top of the device base it adds the window addresses and the started state,
 // the register-access operations (the boards implement them, chips forward or translate),
 // reset and interrupt control of a chip through its board, up to 48 time-slot highways with
-// their usable and in-use maps, the pipe ends connected to the device, the hosting of logical
-// devices and the two DSP clock values that boards set for their processors.
+// their usable and in-use maps (allocated for the highways the device sets up), the pipe ends
+// connected to the device, the hosting of logical devices and the two DSP clock values that
+// boards set for their processors.
 //
 // Lock order: the pipe mutex is taken before the root device's mutex of the CT-bus table.
 #pragma once
@@ -144,11 +145,13 @@ public:
 
     // --- Highways -------------------------------------------------------------------------
     // Highway i gets number pnHighways[i]; its time slot j (0-31) is usable when bit j of
-    // pnMasks[i] is set; time slots 32-511 are not usable.
+    // pnMasks[i] is set; time slots 32-511 are not usable. The maps are allocated for the nCount
+    // highways; without memory for them nothing changes.
     ZorRc SetupHighwaysFromBitMasks(LONG nCount, const LONG* pnHighways, const DWORD* pnMasks);
     ZorRc GetHighwayIndex(LONG nHighway, LONG* pnIndex) const;
     LONG GetHighwayCount() const { return m_nHighways; }
-    // The maps of one highway index (null for an index not below VD_MAX_HIGHWAYS).
+    // The maps of one highway index (null for an index not below VD_MAX_HIGHWAYS); an index
+    // that is not set up has every time slot taken.
     const BYTE* GetAvailabilityMap(LONG nIndex) const;
     const BYTE* GetInUseMap(LONG nIndex) const;
 
@@ -180,6 +183,9 @@ protected:
 
 private:
     ZorRc ReportRegisterMisuse(const char* pszOperation) const;
+    // The two maps of a highway index below the highway count.
+    BYTE* AvailableMap(LONG nIndex) const { return m_pTimeslotMaps + (2 * nIndex) * VD_HIGHWAY_TIMESLOTS; }
+    BYTE* InUseMap(LONG nIndex) const { return m_pTimeslotMaps + (2 * nIndex + 1) * VD_HIGHWAY_TIMESLOTS; }
 
     DWORD m_nStartAddr;
     DWORD m_nStartAddr2;
@@ -189,8 +195,10 @@ private:
     DWORD m_nDspClkMax;
     LONG m_nHighways;
     LONG m_anHighwayNumbers[VD_MAX_HIGHWAYS];
-    VdTimeslotMaskT m_aAvailable[VD_MAX_HIGHWAYS];   // VD_TIMESLOT_FREE where usable on this device
-    VdTimeslotMaskT m_aInUse[VD_MAX_HIGHWAYS];       // VD_TIMESLOT_TAKEN where a to end holds it or unusable
+    // Per highway set up, its availability map (VD_TIMESLOT_FREE where usable on this device),
+    // then its in-use map (VD_TIMESLOT_TAKEN where a to end holds it or unusable); null while
+    // no highway is set up.
+    BYTE* m_pTimeslotMaps;
     LONG m_anHighwaySpeeds[VD_MAX_HIGHWAYS];
     VdList<PipeConnection> m_lstPipeConnections;
     OsaMutex m_pipeMutex;                            // guards the connections and the maps

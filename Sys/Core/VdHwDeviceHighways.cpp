@@ -2,6 +2,7 @@
 #include <string.h>
 
 #include "OsaLockGuard.h"
+#include "VdContainerAlloc.h"
 #include "VdHwDevice.h"
 #include "VdHwDeviceRc.h"
 
@@ -19,6 +20,23 @@ constexpr LONG SMALL_CAPACITIES[] = {8, 16, 32, 56, 64};
 
 // A 56 kbit/s window takes seven of the eight bits of one time slot.
 constexpr LONG KBPS_56 = 56;
+
+// Each highway set up has two maps: availability and in use.
+constexpr DWORD MAPS_PER_HIGHWAY = 2;
+
+// What an index without a highway reads: no time slot usable, every one taken.
+struct UnusableHighwayMap
+{
+    BYTE m_aTimeslots[VD_HIGHWAY_TIMESLOTS];
+    constexpr UnusableHighwayMap() : m_aTimeslots{}
+    {
+        for (BYTE& nTimeslot : m_aTimeslots)
+        {
+            nTimeslot = VD_TIMESLOT_TAKEN;
+        }
+    }
+};
+constexpr UnusableHighwayMap s_unusableHighway;
 
 bool IsSubchannelPattern(BYTE nByte)
 {
@@ -69,16 +87,30 @@ ZorRc VdHwDevice::SetupHighwaysFromBitMasks(LONG nCount, const LONG* pnHighways,
     {
         return VD_RC_HWDEV_HIGHWAYS_BAD_COUNT;
     }
+    BYTE* pMaps = nullptr;
+    if (nCount > 0)
+    {
+        pMaps = static_cast<BYTE*>(
+            VdContainerAlloc::Allocate(static_cast<size_t>(nCount) * MAPS_PER_HIGHWAY * VD_HIGHWAY_TIMESLOTS));
+        if (pMaps == nullptr)
+        {
+            return VD_RC_HWDEV_HIGHWAYS_NO_MEMORY;
+        }
+    }
     OsaLockGuard guard(&m_pipeMutex);
+    VdContainerAlloc::Free(m_pTimeslotMaps);
+    m_pTimeslotMaps = pMaps;
     for (LONG nIndex = 0; nIndex < nCount; ++nIndex)
     {
         m_anHighwayNumbers[nIndex] = pnHighways[nIndex];
+        BYTE* pAvailable = AvailableMap(nIndex);
+        BYTE* pInUse = InUseMap(nIndex);
         for (DWORD nTs = 0; nTs < VD_HIGHWAY_TIMESLOTS; ++nTs)
         {
             bool bUsable = nTs < VD_BITMASK_TIMESLOTS && (pnMasks[nIndex] & (1u << nTs)) != 0;
             BYTE nMark = bUsable ? VD_TIMESLOT_FREE : VD_TIMESLOT_TAKEN;
-            m_aAvailable[nIndex][nTs] = nMark;
-            m_aInUse[nIndex][nTs] = nMark;
+            pAvailable[nTs] = nMark;
+            pInUse[nTs] = nMark;
         }
     }
     m_nHighways = nCount;
@@ -101,12 +133,20 @@ ZorRc VdHwDevice::GetHighwayIndex(LONG nHighway, LONG* pnIndex) const
 
 const BYTE* VdHwDevice::GetAvailabilityMap(LONG nIndex) const
 {
-    return nIndex >= 0 && nIndex < VD_MAX_HIGHWAYS ? m_aAvailable[nIndex] : nullptr;
+    if (nIndex < 0 || nIndex >= VD_MAX_HIGHWAYS)
+    {
+        return nullptr;
+    }
+    return nIndex < m_nHighways ? AvailableMap(nIndex) : s_unusableHighway.m_aTimeslots;
 }
 
 const BYTE* VdHwDevice::GetInUseMap(LONG nIndex) const
 {
-    return nIndex >= 0 && nIndex < VD_MAX_HIGHWAYS ? m_aInUse[nIndex] : nullptr;
+    if (nIndex < 0 || nIndex >= VD_MAX_HIGHWAYS)
+    {
+        return nullptr;
+    }
+    return nIndex < m_nHighways ? InUseMap(nIndex) : s_unusableHighway.m_aTimeslots;
 }
 
 ZorRc VdHwDevice::ValidatePipeMask(LONG nCapacity, const BYTE* pMask, DWORD cbMask)

@@ -26,11 +26,11 @@ ZorRc VdHwDevice::RegisterPipeConnection(VdPipe* pPipe, DWORD nEnd, LONG nHighwa
     {
         return rc;
     }
-    if (ZOR_FAILED(TestTimeslotMaskConflict(m_aAvailable[nIndex], pMask, cbMask)))
+    if (ZOR_FAILED(TestTimeslotMaskConflict(AvailableMap(nIndex), pMask, cbMask)))
     {
         return VD_RC_HWDEV_PIPE_TIMESLOT_NOT_USABLE;
     }
-    if (nEnd == VD_PIPE_END_TO && ZOR_FAILED(TestTimeslotMaskConflict(m_aInUse[nIndex], pMask, cbMask)))
+    if (nEnd == VD_PIPE_END_TO && ZOR_FAILED(TestTimeslotMaskConflict(InUseMap(nIndex), pMask, cbMask)))
     {
         return VD_RC_HWDEV_PIPE_TIMESLOT_IN_USE;
     }
@@ -57,7 +57,7 @@ ZorRc VdHwDevice::RegisterPipeConnection(VdPipe* pPipe, DWORD nEnd, LONG nHighwa
     }
     if (nEnd == VD_PIPE_END_TO)
     {
-        SetTimeslotMask(m_aInUse[nIndex], pMask, cbMask);
+        SetTimeslotMask(InUseMap(nIndex), pMask, cbMask);
     }
     // The enable reaches the devices at both ends; no pipe mutex is held across it, so two
     // devices' pipe mutexes are never nested.
@@ -102,7 +102,7 @@ ZorRc VdHwDevice::UnregisterPipeConnection(VdPipe* pPipe, DWORD nEnd)
     LONG nIndex = 0;
     if (nEnd == VD_PIPE_END_TO && ZOR_SUCCESS(GetHighwayIndex(pPipe->GetEndHighway(nEnd), &nIndex)))
     {
-        ClearTimeslotMask(m_aInUse[nIndex], pPipe->GetEndMaskBytes(nEnd), VD_HIGHWAY_TIMESLOTS);
+        ClearTimeslotMask(InUseMap(nIndex), pPipe->GetEndMaskBytes(nEnd), VD_HIGHWAY_TIMESLOTS);
     }
     guard.Unlock();
     (void)pPipe->Disable();

@@ -5,6 +5,8 @@
 
 // Highway set-up: count outside 0..48.
 constexpr ZorRc VD_RC_HWDEV_HIGHWAYS_BAD_COUNT = ZorMakeRc(VD_FILE_HW_DEVICE, 1208, ZOR_E_INVALID_ARG);
+// Highway set-up: no memory for the maps of the highways.
+constexpr ZorRc VD_RC_HWDEV_HIGHWAYS_NO_MEMORY = ZorMakeRc(VD_FILE_HW_DEVICE, 1214, ZOR_E_OUT_OF_MEMORY);
 // A highway number that is not set up on the device.
 constexpr ZorRc VD_RC_HWDEV_HIGHWAY_NOT_SET_UP = ZorMakeRc(VD_FILE_HW_DEVICE, 1290, ZOR_E_UNEXPECTED);
 // Pipe end on a device that is not open.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ContainerAllocWatch.h"
 #include "DeviceModelFakes.h"
 #include "OsaDevice.h"
 #include "OsaLockGuard.h"
@@ -87,6 +88,39 @@ TEST_F(HwDeviceTest, HighwayCountOutside0To48IsRefused)
     EXPECT_EQ(VD_RC_HWDEV_HIGHWAYS_BAD_COUNT, m_pChip->SetupHighwaysFromBitMasks(49, anHighways, anMasks));
     EXPECT_EQ(ZOR_S_OK, m_pChip->SetupHighwaysFromBitMasks(48, anHighways, anMasks));
     EXPECT_EQ(48, m_pChip->GetHighwayCount());
+}
+
+// The maps take the memory of the highways set up, no more: two maps of 512 bytes each; a set-up
+// with fewer highways leaves the others unusable; one without memory changes nothing.
+TEST_F(HwDeviceTest, HighwayMapsTakeTheMemoryOfTheHighwaysSetUp)
+{
+    ContainerAllocWatch allocations;
+    const LONG anHighways[] = {4, 20, 7};
+    const DWORD anMasks[] = {0x1u, 0x2u, 0x4u};
+    ASSERT_EQ(ZOR_S_OK, m_pChip->SetupHighwaysFromBitMasks(3, anHighways, anMasks));
+    EXPECT_EQ(1u, allocations.Count());
+    EXPECT_EQ(3u * 2u * VD_HIGHWAY_TIMESLOTS, allocations.LastSize());
+    ASSERT_EQ(ZOR_S_OK, m_pChip->SetupHighwaysFromBitMasks(2, anHighways, anMasks));
+    EXPECT_EQ(2u * 2u * VD_HIGHWAY_TIMESLOTS, allocations.LastSize());
+    EXPECT_EQ(VD_TIMESLOT_FREE, m_pChip->GetAvailabilityMap(1)[1]);
+    EXPECT_EQ(VD_TIMESLOT_TAKEN, m_pChip->GetAvailabilityMap(2)[2]);   // no longer set up
+    EXPECT_EQ(VD_TIMESLOT_TAKEN, m_pChip->GetInUseMap(2)[2]);
+    LONG nIndex = -1;
+    EXPECT_EQ(VD_RC_HWDEV_HIGHWAY_NOT_SET_UP, m_pChip->GetHighwayIndex(7, &nIndex));
+
+    allocations.Refuse(true);
+    EXPECT_EQ(VD_RC_HWDEV_HIGHWAYS_NO_MEMORY, m_pChip->SetupHighwaysFromBitMasks(3, anHighways + 1, anMasks + 1));
+    EXPECT_EQ(2, m_pChip->GetHighwayCount());
+    ASSERT_EQ(ZOR_S_OK, m_pChip->GetHighwayIndex(20, &nIndex));
+    EXPECT_EQ(1, nIndex);
+    EXPECT_EQ(VD_TIMESLOT_FREE, m_pChip->GetInUseMap(0)[0]);
+
+    // No highway needs no memory.
+    allocations.Reset();
+    ASSERT_EQ(ZOR_S_OK, m_pChip->SetupHighwaysFromBitMasks(0, anHighways, anMasks));
+    EXPECT_EQ(0u, allocations.Count());
+    EXPECT_EQ(0, m_pChip->GetHighwayCount());
+    EXPECT_EQ(VD_TIMESLOT_TAKEN, m_pChip->GetAvailabilityMap(0)[0]);
 }
 
 TEST_F(HwDeviceTest, ResetAndInterruptGoToTheBoardByHardwareTypeAndInstance)
