@@ -3,6 +3,7 @@
 #include "WinceKernelFixture.h"
 
 #include <atomic>
+#include <vector>
 
 namespace
 {
@@ -365,4 +366,41 @@ TEST_F(WinceSync, OpenHandleKindsNamesEachKindThatIsOpen)
     EXPECT_EQ("Event 1", WinceTest::OpenHandleKinds());
     CloseHandle(hEvent2);
     EXPECT_EQ("none", WinceTest::OpenHandleKinds());
+}
+
+// Handles that live long beside thousands that come and go each keep reaching their own object,
+// and a closed handle reaches none, however the table has grown and been thinned out.
+TEST_F(WinceSync, EveryOpenHandleKeepsItsObjectWhileOthersComeAndGo)
+{
+    struct Open {
+        HANDLE h;
+        bool bSet;
+    };
+    std::vector<Open> aLongLived;
+    std::vector<Open> aRecent;
+    std::vector<HANDLE> aClosed;
+    for (int i = 0; i < 5000; ++i) {
+        const bool bSet = (i % 3) == 0;
+        HANDLE h = CreateEvent(nullptr, TRUE, bSet ? TRUE : FALSE, nullptr);
+        ASSERT_NE(nullptr, h);
+        (i % 250 == 0 ? aLongLived : aRecent).push_back(Open{h, bSet});
+        if (aRecent.size() > 24) {
+            // Not the oldest first: the holes fall inside runs of neighbouring handles.
+            const size_t nVictim = static_cast<size_t>(i * 7) % aRecent.size();
+            ASSERT_TRUE(CloseHandle(aRecent[nVictim].h));
+            aClosed.push_back(aRecent[nVictim].h);
+            aRecent.erase(aRecent.begin() + static_cast<long>(nVictim));
+        }
+    }
+    EXPECT_EQ(aLongLived.size() + aRecent.size(), WinceTest::OpenHandleCount());
+    for (const std::vector<Open>* pOpen : {&aLongLived, &aRecent}) {
+        for (const Open& open : *pOpen) {
+            EXPECT_EQ(open.bSet ? WAIT_OBJECT_0 : WAIT_TIMEOUT, WaitForSingleObject(open.h, 0));
+            EXPECT_TRUE(CloseHandle(open.h));
+        }
+    }
+    for (HANDLE h : aClosed) {
+        ASSERT_FALSE(SetEvent(h));
+    }
+    EXPECT_EQ(0u, WinceTest::OpenHandleCount());
 }
