@@ -35,7 +35,7 @@ BOOL IsBadReadPtr(const void* lp, UINT_PTR ucb)
     if (ucb == 0) {
         return lp == nullptr ? TRUE : FALSE;
     }
-    return MemoryProbe::IsMapped(lp, ucb) ? FALSE : TRUE;
+    return MemoryProbe::IsReadable(lp, ucb) ? FALSE : TRUE;
 }
 
 BOOL IsBadWritePtr(LPVOID lp, UINT_PTR ucb)
@@ -69,7 +69,7 @@ LPVOID MapPtrToProcess(LPVOID lpv, HANDLE)
     if (FaultTable::ShouldFail(WinceTest::Call::MapPtrToProcess)) {
         return nullptr;
     }
-    if (lpv == nullptr || !MemoryProbe::IsMapped(lpv, 1)) {
+    if (lpv == nullptr || !MemoryProbe::IsReadable(lpv, 1)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }

@@ -6,6 +6,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <thread>
+
 namespace
 {
 class WinceMemory : public WinceKernelTest
@@ -13,6 +16,33 @@ class WinceMemory : public WinceKernelTest
 };
 
 const char kReadOnlyText[] = "constant";
+
+// Three pages of fresh memory, the middle one changed by the test; unmapped again at the end.
+class ThreePages
+{
+public:
+    ThreePages()
+        : m_nPage(static_cast<size_t>(sysconf(_SC_PAGESIZE))),
+          m_p(static_cast<BYTE*>(
+              mmap(nullptr, 3 * m_nPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)))
+    {
+    }
+    ~ThreePages()
+    {
+        if (m_p != MAP_FAILED) {
+            munmap(m_p, 3 * m_nPage);
+        }
+    }
+    bool Made() const { return m_p != MAP_FAILED; }
+    BYTE* Start() const { return m_p; }
+    BYTE* Middle() const { return m_p + m_nPage; }
+    size_t Page() const { return m_nPage; }
+    size_t Size() const { return 3 * m_nPage; }
+
+private:
+    size_t m_nPage;
+    BYTE* m_p;
+};
 } // namespace
 
 TEST_F(WinceMemory, UnmappedRangesAreRefused)
@@ -33,6 +63,87 @@ TEST_F(WinceMemory, UnmappedRangesAreRefused)
     ASSERT_EQ(0, munmap(p, nPage));
     EXPECT_TRUE(IsBadWritePtr(p, 1));
     EXPECT_EQ(nullptr, MapPtrToProcess(p, GetCallerProcess()));
+}
+
+// Every page of a range is checked, not its ends: a hole, a read-only page or an unreadable page
+// in the middle is found, also right after the whole range was seen good.
+TEST_F(WinceMemory, APageInTheMiddleDecidesForTheWholeRange)
+{
+    struct Case {
+        const char* pszName;
+        int nMiddle;     // the middle page's protection, or -1: unmapped
+        BOOL bBadRead;
+        BOOL bBadWrite;
+    };
+    const Case aCases[] = {
+        {"unmapped", -1, TRUE, TRUE},
+        {"read-only", PROT_READ, FALSE, TRUE},
+        {"no access", PROT_NONE, TRUE, TRUE},
+    };
+    for (const Case& c : aCases) {
+        SCOPED_TRACE(c.pszName);
+        ThreePages pages;
+        ASSERT_TRUE(pages.Made());
+        ASSERT_FALSE(IsBadReadPtr(pages.Start(), pages.Size()));
+        ASSERT_FALSE(IsBadWritePtr(pages.Start(), pages.Size()));
+        ASSERT_EQ(0, c.nMiddle < 0 ? munmap(pages.Middle(), pages.Page())
+                                   : mprotect(pages.Middle(), pages.Page(), c.nMiddle));
+        EXPECT_EQ(c.bBadRead, IsBadReadPtr(pages.Start(), pages.Size()));
+        EXPECT_EQ(c.bBadWrite, IsBadWritePtr(pages.Start(), pages.Size()));
+        // From the last byte of the first page to the first byte of the last one.
+        EXPECT_EQ(c.bBadRead, IsBadReadPtr(pages.Middle() - 1, pages.Page() + 2));
+        EXPECT_EQ(c.bBadWrite, IsBadWritePtr(pages.Middle() - 1, pages.Page() + 2));
+        EXPECT_EQ(c.bBadRead, MapPtrToProcess(pages.Middle(), GetCallerProcess()) == nullptr);
+        EXPECT_FALSE(IsBadWritePtr(pages.Start(), pages.Page()));
+        EXPECT_FALSE(IsBadWritePtr(pages.Middle() + pages.Page(), pages.Page()));
+        if (c.nMiddle < 0) {
+            ASSERT_EQ(0, mmap(pages.Middle(), pages.Page(), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED,
+                              -1, 0) == MAP_FAILED);
+        }
+    }
+}
+
+// The write check keeps the memory as it is, also while another thread writes it.
+TEST_F(WinceMemory, TheWriteCheckKeepsTheContents)
+{
+    ThreePages pages;
+    ASSERT_TRUE(pages.Made());
+    for (size_t i = 0; i < pages.Size(); ++i) {
+        pages.Start()[i] = static_cast<BYTE>(i * 7);
+    }
+    ASSERT_FALSE(IsBadWritePtr(pages.Start(), pages.Size()));
+    for (size_t i = 0; i < pages.Size(); ++i) {
+        ASSERT_EQ(static_cast<BYTE>(i * 7), pages.Start()[i]) << i;
+    }
+
+    constexpr unsigned kIncrements = 200000;
+    std::atomic<unsigned char>* pCounter = reinterpret_cast<std::atomic<unsigned char>*>(pages.Middle());
+    pCounter->store(0);
+    std::atomic<bool> bDone{false};
+    std::thread writer([&] {
+        for (unsigned i = 0; i < kIncrements; ++i) {
+            pCounter->fetch_add(1, std::memory_order_relaxed);
+        }
+        bDone = true;
+    });
+    while (!bDone) {
+        EXPECT_FALSE(IsBadWritePtr(pages.Middle(), 1));
+    }
+    writer.join();
+    EXPECT_EQ(static_cast<unsigned char>(kIncrements), pCounter->load());
+}
+
+// A fault that is no check's still ends the program as it did before any check ran.
+TEST_F(WinceMemory, OtherFaultsStillEndTheProgram)
+{
+    ThreePages pages;
+    ASSERT_TRUE(pages.Made());
+    ASSERT_EQ(0, munmap(pages.Middle(), pages.Page()));
+    ASSERT_TRUE(IsBadReadPtr(pages.Middle(), 1));
+    volatile BYTE* pGone = pages.Middle();
+    EXPECT_DEATH((void)*pGone, "");
+    ASSERT_EQ(0, mmap(pages.Middle(), pages.Page(), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1,
+                      0) == MAP_FAILED);
 }
 
 TEST_F(WinceMemory, NullWrappingAndReadOnlyRanges)
