@@ -166,6 +166,25 @@ ZorRc VdEventQueue::Get(EventRecord* pRecord)
     return rc;
 }
 
+ZorRc VdEventQueue::GetRecords(BYTE* pArray, DWORD nMaxRecords, DWORD* pnTaken)
+{
+    OsaLockGuard guard(&m_mutex);
+    ZorRc rc = ZOR_S_OK;
+    DWORD nTaken = 0;
+    EventRecord record;
+    while (nTaken < nMaxRecords && (rc = m_ring.Get(&record)) == ZOR_S_OK)
+    {
+        memcpy(pArray + static_cast<size_t>(nTaken) * ZOR_EVENT_RECORD_CB, &record, sizeof(record));
+        ++nTaken;
+    }
+    if (rc != ZOR_S_OK && m_hUserEvent != nullptr)
+    {
+        (void)OsaResetUserEvent(m_hUserEvent);
+    }
+    *pnTaken = nTaken;
+    return rc;
+}
+
 ZorRc VdEventQueue::AttachDevice(VdDevice* /*pDevice*/)
 {
     std::lock_guard<std::mutex> guard(m_userLock);

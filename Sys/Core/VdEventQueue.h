@@ -39,6 +39,11 @@ public:
     // The oldest record; ZOR_S_FALSE when empty.
     ZorRc Get(EventRecord* pRecord);
 
+    // Up to nMaxRecords of the oldest records, 32 bytes each into pArray (any alignment), under
+    // one hold of the lock, as a row of Get calls that stops at the limit or at the first that
+    // finds none: *pnTaken records, and ZOR_S_OK at the limit or else that call's answer.
+    ZorRc GetRecords(BYTE* pArray, DWORD nMaxRecords, DWORD* pnTaken);
+
     // A device posting into the queue: counted as a user; the queue cannot close while used.
     ZorRc AttachDevice(VdDevice* pDevice);
     ZorRc DetachDevice(VdDevice* pDevice);

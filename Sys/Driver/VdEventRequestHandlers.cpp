@@ -139,13 +139,7 @@ void VdEventRequestHandlers::GetEventDataEx(VdRootRequest& request)
         }
         else
         {
-            ZorRc rcGet = ZOR_S_OK;
-            EventRecord record;
-            while (nTaken < in.m_nMaxRecords && (rcGet = pQueue->Get(&record)) == ZOR_S_OK)
-            {
-                memcpy(pArray + static_cast<size_t>(nTaken) * ZOR_EVENT_RECORD_CB, &record, sizeof(record));
-                ++nTaken;
-            }
+            const ZorRc rcGet = pQueue->GetRecords(pArray, in.m_nMaxRecords, &nTaken);
             rc = nTaken > 0 ? ZOR_S_OK : rcGet;
             (void)OsaUnlockUserMemory(&umd);
         }

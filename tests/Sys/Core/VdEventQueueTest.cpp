@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <string.h>
+
 #include "DeviceModelFakes.h"
 #include "OsaUserEvent.h"
 #include "VdDeviceBaseRc.h"
@@ -65,6 +67,37 @@ TEST(EventQueue, SignalsItsUserEventOnEveryPostAndCountsWhatAFullRingLoses)
     EXPECT_EQ(1u, Attribute(queue, ZOR_ATTR_EVENT_QUEUE_MAX_USAGE));
     ASSERT_EQ(ZOR_S_OK, queue.Get(&record));
     EXPECT_EQ(ZOR_S_FALSE, queue.Get(&record));
+}
+
+// A batch is a row of gets: it stops at its limit or where the ring runs empty, and writes the
+// records one after the other in the order they came.
+TEST(EventQueue, ABatchTakesTheOldestRecordsLikeARowOfGets)
+{
+    VdEventQueue queue;
+    ASSERT_EQ(ZOR_S_OK, queue.SetSize(8));
+    for (int32_t nCode = 1; nCode <= 3; ++nCode)
+    {
+        ASSERT_EQ(ZOR_S_OK, queue.Put(EventWithCode(nCode)));
+    }
+
+    BYTE aArray[1 + 4 * ZOR_EVENT_RECORD_CB] = {};
+    BYTE* pUnaligned = aArray + 1;
+    DWORD nTaken = 99;
+    EXPECT_EQ(ZOR_S_OK, queue.GetRecords(pUnaligned, 2, &nTaken));
+    EXPECT_EQ(2u, nTaken);
+
+    ASSERT_EQ(ZOR_S_OK, queue.Put(EventWithCode(4)));
+    EXPECT_EQ(ZOR_S_FALSE, queue.GetRecords(pUnaligned + 2 * ZOR_EVENT_RECORD_CB, 4, &nTaken));
+    EXPECT_EQ(2u, nTaken);
+    for (int32_t nCode = 1; nCode <= 4; ++nCode)
+    {
+        EventRecord record;
+        memcpy(&record, pUnaligned + (nCode - 1) * ZOR_EVENT_RECORD_CB, sizeof(record));
+        EXPECT_EQ(nCode, record.m_nEventCode);
+    }
+    EXPECT_EQ(ZOR_S_FALSE, queue.GetRecords(pUnaligned, 4, &nTaken));
+    EXPECT_EQ(0u, nTaken);
+    EXPECT_EQ(0u, Attribute(queue, ZOR_ATTR_EVENT_QUEUE_CURRENT_USAGE));
 }
 
 TEST(EventQueue, ResetEmptiesTheQueue)
