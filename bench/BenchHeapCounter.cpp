@@ -22,7 +22,10 @@ void NoteRelease(size_t nBytes)
 
 #if defined(__SANITIZE_ADDRESS__)
 
-#include <sanitizer/allocator_interface.h>
+// The address sanitizer's allocator hooks (its runtime is linked into this build).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
+                                                         void (*)(const volatile void*));
+extern "C" size_t __sanitizer_get_allocated_size(const volatile void*);
 
 namespace
 {
@@ -33,7 +36,7 @@ void OnMalloc(const volatile void*, size_t nBytes)
 
 void OnFree(const volatile void* p)
 {
-    NoteRelease(__sanitizer_get_allocated_size(const_cast<const void*>(p)));
+    NoteRelease(__sanitizer_get_allocated_size(p));
 }
 
 const int s_nHooks = __sanitizer_install_malloc_and_free_hooks(&OnMalloc, &OnFree);
