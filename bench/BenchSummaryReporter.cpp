@@ -4,12 +4,17 @@ void BenchSummaryReporter::ReportRuns(const std::vector<Run>& runs)
 {
     for (const Run& run : runs)
     {
-        if (run.error_occurred || run.run_type != Run::RT_Iteration)
+        const bool bMin = run.run_type == Run::RT_Aggregate && run.aggregate_name == "min";
+        if (run.error_occurred || (run.run_type != Run::RT_Iteration && !bMin))
         {
             continue;
         }
-        Figures& figures = m_runs[run.run_name.str()];
-        figures.m_nNanoseconds = run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        const std::string name =
+            run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
+        Figures& figures = m_runs[name];
+        const double nPerUnit = 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        figures.m_nNanoseconds = run.GetAdjustedRealTime() * nPerUnit;
+        figures.m_nCpuNanoseconds = run.GetAdjustedCPUTime() * nPerUnit;
         for (const auto& counter : run.counters)
         {
             figures.m_counters[counter.first] = counter.second.value;
@@ -22,6 +27,12 @@ double BenchSummaryReporter::Nanoseconds(const std::string& name) const
 {
     auto it = m_runs.find(name);
     return it != m_runs.end() ? it->second.m_nNanoseconds : 0.0;
+}
+
+double BenchSummaryReporter::CpuNanoseconds(const std::string& name) const
+{
+    auto it = m_runs.find(name);
+    return it != m_runs.end() ? it->second.m_nCpuNanoseconds : 0.0;
 }
 
 double BenchSummaryReporter::Counter(const std::string& name, const std::string& counter) const

@@ -220,6 +220,24 @@ bool PrepareProcessor()
 
 // --- Benchmarks -------------------------------------------------------------------------------
 
+// Every figure is the least of five runs: the machine's other load only ever adds time.
+constexpr int kRepetitions = 5;
+
+double Least(const std::vector<double>& values)
+{
+    double nLeast = values.empty() ? 0.0 : values.front();
+    for (double nValue : values)
+    {
+        nLeast = nValue < nLeast ? nValue : nLeast;
+    }
+    return nLeast;
+}
+
+void LeastOfRuns(benchmark::internal::Benchmark* pBenchmark)
+{
+    pBenchmark->Repetitions(kRepetitions)->ComputeStatistics("min", &Least)->ReportAggregatesOnly(true);
+}
+
 void BM_AttributeReadThroughTheStack(benchmark::State& state)
 {
     const uint64_t nAllocationsBefore = BenchHeapCounter::ThreadAllocations();
@@ -232,7 +250,7 @@ void BM_AttributeReadThroughTheStack(benchmark::State& state)
     const double nAllocations = static_cast<double>(BenchHeapCounter::ThreadAllocations() - nAllocationsBefore);
     state.counters["allocs/read"] = benchmark::Counter(nAllocations, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_AttributeReadThroughTheStack);
+BENCHMARK(BM_AttributeReadThroughTheStack)->Apply(LeastOfRuns);
 
 void BM_BareIoctlOnDevNull(benchmark::State& state)
 {
@@ -244,7 +262,7 @@ void BM_BareIoctlOnDevNull(benchmark::State& state)
     }
     close(fd);
 }
-BENCHMARK(BM_BareIoctlOnDevNull);
+BENCHMARK(BM_BareIoctlOnDevNull)->Apply(LeastOfRuns);
 
 // One thread waits on its user event; the benchmark signals it and takes the time until the
 // waiter runs again. The waiter answers on a second event before the next round.
@@ -309,7 +327,14 @@ void BM_SignalToWake(benchmark::State& state)
     g_wakeProbe.Stop();
     g_blocked.Stop();
 }
-BENCHMARK(BM_SignalToWake)->Arg(0)->Arg(8)->Arg(32)->Arg(100)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SignalToWake)
+    ->Arg(0)
+    ->Arg(8)
+    ->Arg(32)
+    ->Arg(100)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Apply(LeastOfRuns);
 
 void BM_ProcessorBlockDownload(benchmark::State& state)
 {
@@ -329,7 +354,7 @@ void BM_ProcessorBlockDownload(benchmark::State& state)
     }
     g_blocked.Stop();
 }
-BENCHMARK(BM_ProcessorBlockDownload)->Arg(0)->Arg(32)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProcessorBlockDownload)->Arg(0)->Arg(32)->Unit(benchmark::kMicrosecond)->Apply(LeastOfRuns);
 
 void PostEvents(uint32_t nCount)
 {
@@ -366,7 +391,8 @@ BENCHMARK(BM_GetEventDataExPerEvent)
     ->Arg(256)
     ->UseManualTime()
     ->MinTime(0.05)
-    ->Unit(benchmark::kMicrosecond);
+    ->Unit(benchmark::kMicrosecond)
+    ->Apply(LeastOfRuns);
 
 // Taking kEventRound records one request each (the summary divides by kEventRound).
 constexpr uint32_t kEventRound = 16;
@@ -386,7 +412,7 @@ void BM_GetEventDataPerEvent(benchmark::State& state)
         state.SetIterationTime(SecondsSince(start));
     }
 }
-BENCHMARK(BM_GetEventDataPerEvent)->UseManualTime()->MinTime(0.05)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GetEventDataPerEvent)->UseManualTime()->MinTime(0.05)->Unit(benchmark::kMicrosecond)->Apply(LeastOfRuns);
 
 // --- Summary ----------------------------------------------------------------------------------
 
@@ -399,16 +425,17 @@ void PrintRow(const char* pszFigure, double nValue, const char* pszYardstick, do
 void PrintSummary(const BenchSummaryReporter& report, double nHeapMiB, size_t nDevices, size_t nOpened)
 {
     std::printf("\n%-46s %12s   %-34s %12s   %8s\n", "figure", "value", "yardstick", "value", "ratio");
-    PrintRow("attribute read through the stack, ns", report.Nanoseconds("BM_AttributeReadThroughTheStack"),
-             "bare ioctl(2) on /dev/null, ns", report.Nanoseconds("BM_BareIoctlOnDevNull"));
+    // Processor time of the calling thread: both run on it alone.
+    PrintRow("attribute read through the stack, ns", report.CpuNanoseconds("BM_AttributeReadThroughTheStack"),
+             "bare ioctl(2) on /dev/null, ns", report.CpuNanoseconds("BM_BareIoctlOnDevNull"));
     PrintRow("heap allocations per attribute read",
              report.Counter("BM_AttributeReadThroughTheStack", "allocs/read"), "none", 0.0);
-    const double nWake0 = report.Nanoseconds("BM_SignalToWake/0/manual_time") / 1000;
+    const double nWake0 = report.Nanoseconds("BM_SignalToWake/0") / 1000;
     for (int nOthers : {0, 8, 32, 100})
     {
         const std::string figure = "signal to wake, " + std::to_string(nOthers) + " others blocked, us";
         PrintRow(figure.c_str(),
-                 report.Nanoseconds("BM_SignalToWake/" + std::to_string(nOthers) + "/manual_time") / 1000,
+                 report.Nanoseconds("BM_SignalToWake/" + std::to_string(nOthers)) / 1000,
                  "no other thread blocked, us", nWake0);
     }
     const double nBlock0 = report.Nanoseconds("BM_ProcessorBlockDownload/0") / 1000;
@@ -416,13 +443,12 @@ void PrintSummary(const BenchSummaryReporter& report, double nHeapMiB, size_t nD
     PrintRow("128-word block, 32 others blocked, us", report.Nanoseconds("BM_ProcessorBlockDownload/32") / 1000,
              "0 others blocked, us", nBlock0);
     PrintRow("port accesses per block word", g_nPortAccessesPerWord, "two byte accesses a word", 2.0);
-    const double nSingle = report.Nanoseconds("BM_GetEventDataPerEvent/min_time:0.050/manual_time") / 1000 / kEventRound;
+    const double nSingle = report.Nanoseconds("BM_GetEventDataPerEvent") / 1000 / kEventRound;
     for (int nBatch : {1, 16, 256})
     {
         const std::string figure = "event data in batches of " + std::to_string(nBatch) + ", us per event";
         PrintRow(figure.c_str(),
-                 report.Nanoseconds("BM_GetEventDataExPerEvent/" + std::to_string(nBatch) +
-                                    "/min_time:0.050/manual_time") /
+                 report.Nanoseconds("BM_GetEventDataExPerEvent/" + std::to_string(nBatch)) /
                      1000 / nBatch,
                  "one event a request, us per event", nSingle);
     }
