@@ -103,3 +103,18 @@ BOOL LocalFileTimeToFileTime(const FILETIME* lpLocalFileTime, LPFILETIME lpFileT
 {
     return ShiftFileTime(lpLocalFileTime, lpFileTime, -KernelClock::Instance().LocalOffset100ns());
 }
+
+// The zone's rules are not modelled: only the local offset and whether daylight time is on.
+DWORD GetTimeZoneInformation(LPTIME_ZONE_INFORMATION lpTimeZoneInformation)
+{
+    if (lpTimeZoneInformation == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return TIME_ZONE_ID_INVALID;
+    }
+    KernelClock& clock = KernelClock::Instance();
+    memset(lpTimeZoneInformation, 0, sizeof(*lpTimeZoneInformation));
+    // The bias is UTC - local time, in minutes.
+    lpTimeZoneInformation->Bias =
+        static_cast<LONG>(-clock.LocalOffset100ns() / static_cast<LONGLONG>(k100nsPerSecond * 60));
+    return clock.IsDaylightTime() ? TIME_ZONE_ID_DAYLIGHT : TIME_ZONE_ID_STANDARD;
+}

@@ -71,6 +71,11 @@ void SetLocalTimeOffsetSeconds(LONG nSeconds)
     KernelClock::Instance().SetLocalOffset(nSeconds);
 }
 
+void SetDaylightTime(bool bDaylight)
+{
+    KernelClock::Instance().SetDaylightTime(bDaylight);
+}
+
 void SetSystemTime(const SYSTEMTIME& stUtc)
 {
     ULONGLONG nFileTime = 0;

@@ -118,6 +118,20 @@ TEST_F(WinceTime, SystemAndLocalTimeFollowTheOffset)
     EXPECT_EQ(36000000000ULL, nLocal - nUtc);
 }
 
+TEST_F(WinceTime, TimeZoneReportsTheOffsetAndDaylightTime)
+{
+    TIME_ZONE_INFORMATION zone;
+    EXPECT_EQ(TIME_ZONE_ID_STANDARD, GetTimeZoneInformation(&zone));
+    EXPECT_EQ(0, zone.Bias);
+    WinceTest::SetLocalTimeOffsetSeconds(-5 * 3600);
+    WinceTest::SetDaylightTime(true);
+    EXPECT_EQ(TIME_ZONE_ID_DAYLIGHT, GetTimeZoneInformation(&zone));
+    EXPECT_EQ(300, zone.Bias); // UTC - local, in minutes
+    WinceTest::ResetAll();
+    EXPECT_EQ(TIME_ZONE_ID_STANDARD, GetTimeZoneInformation(&zone));
+    EXPECT_EQ(TIME_ZONE_ID_INVALID, GetTimeZoneInformation(nullptr));
+}
+
 TEST(WinceCalendar, FileTimeConversions)
 {
     struct Case
