@@ -147,4 +147,7 @@ ZORHWDLL_API ZOR_RESULT ZorDrvGetEventDataEx(ZOR_HANDLE hQueue, EventRecord* pRe
 ZORHWDLL_API ZOR_RESULT ZorDrvSetEventData(ZOR_HANDLE hQueue, int32_t nDeviceType, int32_t nEventSourceId,
                                            ZOR_HANDLE hSource, int32_t nEventCode, int32_t nParam1, int32_t nParam2);
 
+// The other families of the library, each in a header of its own.
+#include "ZorHwDllOsa.h"
+
 #endif
