@@ -149,5 +149,6 @@ ZORHWDLL_API ZOR_RESULT ZorDrvSetEventData(ZOR_HANDLE hQueue, int32_t nDeviceTyp
 
 // The other families of the library, each in a header of its own.
 #include "ZorHwDllOsa.h"
+#include "ZorHwDllDsp.h"
 
 #endif
