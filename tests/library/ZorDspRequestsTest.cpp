@@ -71,6 +71,7 @@ TEST_F(ZorDspRequests, HandleOfNoObjectSendsNothing)
                 {"read HPI", [&] { return ZorDspReadHpi(hBad, 0, 1, aBuffer); }, 0xB5817E0Bu},
                 {"write HPI", [&] { return ZorDspWriteHpi(hBad, 0, 1, aBuffer); }, 0xB581960Bu},
                 {"restart", [&] { return ZorDspRestartProgram(hBad); }, 0xB582A50Bu},
+                {"run program", [&] { return ZorDspRunProgram(hBad, "\\prog.out", ""); }, 0xB581BB0Bu},
             });
     }
 }
