@@ -16,7 +16,9 @@ include(GoogleTest)
 function(zor_add_test name)
     cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
+    # A test program starts without the simulated machine; the harnesses that need one boot it.
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
+    target_sources(${name} PRIVATE $<TARGET_OBJECTS:ZorMachineOptOut>)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
     # The discovered cases get their environment from a file CTest reads after the discovery's
     # own: a list passed through gtest_discover_tests' PROPERTIES is split into separate

@@ -499,6 +499,15 @@ std::vector<PortAccess> SimCard::AccessLogEntries() const
     return m_oLog.Entries();
 }
 
+void SimCard::RunClockTick(const std::function<void()>& tick)
+{
+    std::lock_guard<std::mutex> lock(m_mtxCard);
+    if (m_bInserted)
+    {
+        tick();
+    }
+}
+
 SimCard& TheCard()
 {
     static SimCard s_card(CardModel::Pro1060);

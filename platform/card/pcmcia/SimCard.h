@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -72,6 +73,10 @@ class SimCard
     // Active while the pending register is nonzero and the card interrupt is
     // enabled in the page register.
     bool InterruptLineActive() const;
+
+    // Runs one tick of the card's clock under the card's lock, so that the chips never see a
+    // tick in the middle of a port access; nothing while the card is out of the socket.
+    void RunClockTick(const std::function<void()>& tick);
 
     // Chip models (not owned); null detaches. The chip is told its reset line.
     void AttachChip(ChipSlot slot, CardChip* pChip);

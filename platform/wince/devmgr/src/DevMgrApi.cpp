@@ -1,6 +1,7 @@
 // The device manager's interface (devmgr.h).
 #include "devmgr.h"
 
+#include "DevMgrCardDetection.h"
 #include "DevMgrDriver.h"
 #include "DevMgrEntryBinding.h"
 
@@ -67,4 +68,17 @@ DWORD DevMgrDeviceContext()
 const WCHAR* DevMgrActiveKey()
 {
     return DevMgrDriver::Instance().ActiveKey();
+}
+
+BOOL DevMgrCardInserted(BYTE nSocket, BYTE nFunction)
+{
+    if (DevMgrDriver::Instance().IsStarted()) {
+        return TRUE;
+    }
+    std::u16string driverKey;
+    if (!DevMgrDetectCard(nSocket, nFunction, &driverKey)) {
+        SetLastError(ERROR_DEV_NOT_EXIST);
+        return FALSE;
+    }
+    return DevMgrStart(driverKey.c_str());
 }

@@ -74,3 +74,14 @@ bool DevMgrBindEntries(HMODULE hLibrary, const std::u16string& prefix, DevMgrStr
     }
     return bDone;
 }
+
+bool DevMgrReadDetectionEntry(HKEY hParent, const WCHAR* pszName, DevMgrDetectionEntry* pEntry)
+{
+    HKEY hKey = nullptr;
+    if (RegOpenKeyEx(hParent, pszName, 0, 0, &hKey) != ERROR_SUCCESS) {
+        return false;
+    }
+    const bool bDone = ReadText(hKey, u"Dll", &pEntry->dll) && ReadText(hKey, u"Entry", &pEntry->entry);
+    RegCloseKey(hKey);
+    return bDone;
+}

@@ -28,6 +28,10 @@ PCMCIA_TEST_API void HoldEvents(bool bHold);
 PCMCIA_TEST_API bool WaitForEvents(DWORD nTimeoutMs = 5000);
 // Makes the Card Services thread look at the card's interrupt line at once.
 PCMCIA_TEST_API void PokeInterruptLine();
+// The socket latches one edge of the card's interrupt line, as the line of a card that is being
+// pulled glitches: the granted interrupt callback runs once more whatever the line shows; with
+// no callback granted the edge is lost. WaitForEvents also waits for that call.
+PCMCIA_TEST_API void LatchInterruptEdge();
 
 // CardRegisterClient returns only after the Card Services thread has begun delivering
 // CE_REGISTRATION_COMPLETE (at most about 2 s later), as a fast Card Services would.

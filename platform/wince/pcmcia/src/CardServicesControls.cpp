@@ -39,6 +39,11 @@ void PokeInterruptLine()
     CsCardServices::Instance().Queue().Poke();
 }
 
+void LatchInterruptEdge()
+{
+    CsCardServices::Instance().Queue().LatchEdge();
+}
+
 void SetEarlyRegistrationComplete(bool bEarly)
 {
     CsCardServices::Instance().SetEarlyRegistrationComplete(bEarly);
