@@ -22,9 +22,11 @@ bool Fail(const char* pszStep)
     return false;
 }
 
-// The machine of the tests: the card of the part number in virtual time, the standard card with
-// the identity the tests expect (other models keep their own); the tests start the driver.
-ZorMachine::MachineConfig TestMachine(const char* pszPartNumber)
+}  // namespace
+
+// The card of the part number in virtual time, the standard card with the identity the tests
+// expect (other models keep their own); the tests start the driver.
+ZorMachine::MachineConfig StdCardStack::TestMachine(const char* pszPartNumber)
 {
     ZorMachine::MachineConfig config;
     config.partNumber = pszPartNumber;
@@ -39,7 +41,6 @@ ZorMachine::MachineConfig TestMachine(const char* pszPartNumber)
     }
     return config;
 }
-}  // namespace
 
 bool StdCardStack::InsertCard()
 {
@@ -73,15 +74,22 @@ bool StdCardStack::StartDriver()
 
 bool StdCardStack::ReplaceCard(const char* pszPartNumber)
 {
-    if (!ZorMachine::PullCard())
-    {
-        return Fail("card removal");
-    }
-    if (!ZorMachine::PutCardIn(TestMachine(pszPartNumber)))
-    {
-        return Fail("card insertion");
-    }
-    return true;
+    return PullCard() && PutCardIn(pszPartNumber);
+}
+
+bool StdCardStack::PullCard()
+{
+    return ZorMachine::PullCard() || Fail("card removal");
+}
+
+bool StdCardStack::PutCardIn(const char* pszPartNumber)
+{
+    return PutCardIn(TestMachine(pszPartNumber));
+}
+
+bool StdCardStack::PutCardIn(const ZorMachine::MachineConfig& config)
+{
+    return ZorMachine::PutCardIn(config) || Fail("card insertion");
 }
 
 void StdCardStack::StopDriver()

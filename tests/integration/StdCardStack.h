@@ -32,6 +32,14 @@ public:
     // Pulls the card and puts a card of the part number into the socket, the standard card with
     // the identity above again; false (the failed step printed) when a step failed.
     bool ReplaceCard(const char* pszPartNumber);
+    // The two halves of ReplaceCard: the card pulled as a card leaves its slot, and a card of
+    // the part number (the standard card with the identity above) put in.
+    bool PullCard();
+    bool PutCardIn(const char* pszPartNumber);
+    // The same with the machine's description of the card (its faults, its lines).
+    bool PutCardIn(const ZorMachine::MachineConfig& config);
+    // The machine of the tests for a card of the part number, in virtual time.
+    static ZorMachine::MachineConfig TestMachine(const char* pszPartNumber);
 
     // The card's general-purpose register as stored, without an access.
     static unsigned CardGpRegister();

@@ -19,7 +19,8 @@ PCMCIA_TEST_API void Reset();
 // A card of the part number ("QKB-1012", ...; null: the default card) enters the socket; every
 // client receives CE_CARD_INSERTION. False for an unknown part number.
 PCMCIA_TEST_API bool InsertCard(const char* pszPartNumber);
-// The card leaves the socket; every client receives CE_CARD_REMOVAL.
+// The card leaves the socket; every client receives CE_CARD_REMOVAL. The configuration, the
+// interrupt and the exclusive use granted for the card end with it.
 PCMCIA_TEST_API void RemoveCard();
 
 // Held events stay queued until released; interrupts are still delivered.
