@@ -53,6 +53,7 @@ SimMachine::SimMachine() : m_clock([this](std::uint32_t nFrames) { Tick(nFrames)
 bool SimMachine::Boot(const MachineConfig& config, std::string* pError)
 {
     bool bClockStarted = true;
+    bool bInserted = true;
     {
         std::lock_guard<std::mutex> steps(m_mtxSteps);
         if (m_bBooted)
@@ -70,16 +71,16 @@ bool SimMachine::Boot(const MachineConfig& config, std::string* pError)
         m_bBooted = true;
         m_bScheduledPullDone = false;
         m_bScheduledReinsertionDone = false;
-        if (!Insert(config, pError))
-        {
-            m_bBooted = false;
-            return false;
-        }
-        bClockStarted = config.clock != ClockMode::RealTime || m_clock.StartRealTime();
+        bInserted = Insert(config, pError);
+        bClockStarted = !bInserted || config.clock != ClockMode::RealTime || m_clock.StartRealTime();
     }
-    if (!bClockStarted)
+    if (!bInserted || !bClockStarted)
     {
-        *pError = "the card's clock cannot start";
+        if (bInserted)
+        {
+            *pError = "the card's clock cannot start";
+        }
+        // Nothing half-booted stays: the card leaves the slot again.
         Shutdown();
         return false;
     }
