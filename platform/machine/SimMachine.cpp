@@ -146,27 +146,19 @@ bool SimMachine::Insert(const MachineConfig& config, std::string* pError)
 void SimMachine::WireLines(LineWiring wiring)
 {
     m_lines.clear();
-    ZorCard::FalcChip* pFramer0 = m_population.Framer(0);
-    ZorCard::FalcChip* pFramer1 = m_population.Framer(1);
-    switch (wiring)
+    if (wiring == LineWiring::Crossed)
     {
-    case LineWiring::Crossed:
-        m_lines.emplace_back(new ZorCard::FalcLine(pFramer0, pFramer1));
+        m_lines.emplace_back(new ZorCard::FalcLine(m_population.Framer(0), m_population.Framer(1)));
         m_anLineOfFramer[0] = 0;
         m_anLineOfFramer[1] = 0;
-        break;
-    case LineWiring::Looped:
-        m_lines.emplace_back(new ZorCard::FalcLine(pFramer0, pFramer0));
-        m_lines.emplace_back(new ZorCard::FalcLine(pFramer1, pFramer1));
-        m_anLineOfFramer[0] = 0;
-        m_anLineOfFramer[1] = 1;
-        break;
-    case LineWiring::Open:
-        m_lines.emplace_back(new ZorCard::FalcLine(pFramer0, nullptr));
-        m_lines.emplace_back(new ZorCard::FalcLine(pFramer1, nullptr));
-        m_anLineOfFramer[0] = 0;
-        m_anLineOfFramer[1] = 1;
-        break;
+        return;
+    }
+    // A line of its own for each framer: looped back on it, or with nothing at the far end.
+    for (std::uint32_t i = 0; i < ZorCard::CardPopulation::kFramers; ++i)
+    {
+        ZorCard::FalcChip* pFramer = m_population.Framer(i);
+        m_lines.emplace_back(new ZorCard::FalcLine(pFramer, wiring == LineWiring::Looped ? pFramer : nullptr));
+        m_anLineOfFramer[i] = i;
     }
 }
 
