@@ -38,7 +38,9 @@ struct MachineConfig
     // Faults of the models.
     bool abDspCoreDead[kDspCount] = {};
     bool abDspKernelSilent[kDspCount] = {};
+    bool abDspHostInterruptStuck[kDspCount] = {};
     bool bCardGone = false;          // every read of the card gives 0xFF
+    bool bCardAbsent = false;        // the pending register's card-absent bit stays set
     // The card is pulled this many milliseconds of card time after its insertion (0: never),
     // and put back this many milliseconds after the pull (0: never).
     std::uint32_t nRemovalAtMs = 0;

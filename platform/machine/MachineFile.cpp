@@ -72,10 +72,15 @@ bool ParseFault(const std::string& value, MachineConfig* pConfig)
             pConfig->abDspKernelSilent[i] = true;
             return true;
         }
+        if (value == dsp + "-host-interrupt-stuck")
+        {
+            pConfig->abDspHostInterruptStuck[i] = true;
+            return true;
+        }
     }
-    if (value == "card-gone")
+    if (value == "card-gone" || value == "card-absent")
     {
-        pConfig->bCardGone = true;
+        (value == "card-gone" ? pConfig->bCardGone : pConfig->bCardAbsent) = true;
         return true;
     }
     return false;

@@ -1,8 +1,8 @@
 // The machine file: one "key = value" a line, ';' or '#' starts a comment line, blank lines
 // ignored. Keys: card, serial-number, firmware-build, cis-revision, user-string, accessory,
-// lines (open, looped, crossed), clock (real-time, virtual), fault (dsp0-core-dead,
-// dsp1-core-dead, dsp0-kernel-silent, dsp1-kernel-silent, card-gone), removal-at-ms,
-// reinsertion-after-ms. Each key may be given once, fault any number of times.
+// lines (open, looped, crossed), clock (real-time, virtual), fault (dsp<n>-core-dead,
+// dsp<n>-kernel-silent, dsp<n>-host-interrupt-stuck for n 0 or 1, card-gone, card-absent),
+// removal-at-ms, reinsertion-after-ms. Each key may be given once, fault any number of times.
 #pragma once
 
 #include <string>

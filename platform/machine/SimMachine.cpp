@@ -169,8 +169,10 @@ void SimMachine::ApplyFaults(const MachineConfig& config)
         ZorCard::DspChip* pDsp = m_population.Dsp(i);
         pDsp->SetCoreDead(config.abDspCoreDead[i]);
         pDsp->SetKernelSilent(config.abDspKernelSilent[i]);
+        pDsp->SetHostInterruptStuck(config.abDspHostInterruptStuck[i]);
     }
     ZorCard::TheCard().SetCardGone(config.bCardGone);
+    ZorCard::TheCard().SetCardAbsent(config.bCardAbsent);
 }
 
 void SimMachine::ClearModels()

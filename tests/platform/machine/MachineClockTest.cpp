@@ -9,6 +9,8 @@
 #include <zor_machine.h>
 
 #include "CardClock.h"
+#include "CardRegisters.h"
+#include "SimCard.h"
 
 namespace
 {
@@ -74,6 +76,24 @@ TEST_F(MachineClockTest, SecondBootIsRefusedWhileOneMachineRuns)
     ZorMachine::Shutdown();
     EXPECT_FALSE(ZorMachine::IsBooted());
     EXPECT_EQ(nullptr, ZorMachine::Framer(0));
+}
+
+TEST_F(MachineClockTest, ACardPutInWithAFaultShowsItAndTheNextCardDoesNot)
+{
+    ASSERT_TRUE(BootCard(ZorMachine::ClockMode::Virtual, LineWiring::Crossed));
+    const auto absentBit = [] {
+        return ZorCard::TheCard().PeekControlRegister(ZorCard::VD_NICPC_CPI) & ZorCard::kCpiCardAbsent;
+    };
+    EXPECT_EQ(0u, absentBit());
+    ZorMachine::MachineConfig config = ZorMachine::Config();
+    config.bCardAbsent = true;
+    ASSERT_TRUE(ZorMachine::PullCard());
+    ASSERT_TRUE(ZorMachine::PutCardIn(config));
+    EXPECT_EQ(ZorCard::kCpiCardAbsent, absentBit());
+    config.bCardAbsent = false;
+    ASSERT_TRUE(ZorMachine::PullCard());
+    ASSERT_TRUE(ZorMachine::PutCardIn(config));
+    EXPECT_EQ(0u, absentBit());
 }
 
 TEST_F(MachineClockTest, RealTimeLinesFollowTheHostsMonotonicClock)

@@ -37,6 +37,8 @@ TEST(MachineFileTest, EveryKeySetsItsPart)
                                    "fault = dsp1-core-dead\n"
                                    "fault = dsp0-kernel-silent\n"
                                    "fault = card-gone\n"
+                                   "fault = card-absent\n"
+                                   "fault = dsp1-host-interrupt-stuck\n"
                                    "removal-at-ms = 250\n"
                                    "reinsertion-after-ms = 40\n",
                                    &config, &error))
@@ -53,7 +55,10 @@ TEST(MachineFileTest, EveryKeySetsItsPart)
     EXPECT_TRUE(config.abDspCoreDead[1]);
     EXPECT_TRUE(config.abDspKernelSilent[0]);
     EXPECT_FALSE(config.abDspKernelSilent[1]);
+    EXPECT_FALSE(config.abDspHostInterruptStuck[0]);
+    EXPECT_TRUE(config.abDspHostInterruptStuck[1]);
     EXPECT_TRUE(config.bCardGone);
+    EXPECT_TRUE(config.bCardAbsent);
     EXPECT_EQ(250u, config.nRemovalAtMs);
     EXPECT_EQ(40u, config.nReinsertionAfterMs);
 }
