@@ -1,22 +1,5 @@
 #include "TestBoard.h"
 
-#include <stdio.h>
-
-namespace
-{
-std::string Hex(DWORD nValue)
-{
-    char szText[16];
-    snprintf(szText, sizeof(szText), "0x%X", (unsigned)nValue);
-    return szText;
-}
-
-std::string ChipKey(LONG nHwType, LONG nInstance)
-{
-    return std::to_string(nHwType) + "." + std::to_string(nInstance);
-}
-}  // namespace
-
 const VdClassInfo TestBoard::s_ClassInfo = {"TestBoard", &TestBoard::Create, &VdPnpDevice::s_ClassInfo, 0};
 
 VdDevice* TestBoard::Create(VdDevice* pParent, DWORD /*nArgument*/)
@@ -47,185 +30,46 @@ ZorRc TestBoard::OnInit()
     return m_rcInit;
 }
 
-void TestBoard::Record(const std::string& line)
+bool TestBoard::IsPcmciaBoard() const
 {
-    LARGE_INTEGER counter = {};
-    LARGE_INTEGER frequency = {};
-    long long nTimeUs = 0;
-    if (QueryPerformanceCounter(&counter) && QueryPerformanceFrequency(&frequency) && frequency.QuadPart > 0)
-    {
-        nTimeUs = counter.QuadPart * 1000000 / frequency.QuadPart;
-    }
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_log.push_back(line);
-    m_anLogTimesUs.push_back(nTimeUs);
+    return m_bPcmcia;
 }
 
-std::vector<long long> TestBoard::LogTimesUs() const
+void TestBoard::Carry(VdHwDevice* pChip, const std::string& name, ZorCard::CardChip* pModel)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
-    return m_anLogTimesUs;
+    pChip->SetRegisterBus(&m_bus);
+    m_bus.ScriptChip(pChip->GetHwDeviceType(), pChip->GetInstance(), name, pModel);
 }
 
-std::vector<std::string> TestBoard::Log() const
+// The root device's register requests reach the board's bus.
+ZorRc TestBoard::WriteReg32(DWORD nRegister, DWORD nValue)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
-    return m_log;
+    return m_bus.WriteReg32(nRegister, nValue);
 }
 
-void TestBoard::ClearLog()
+ZorRc TestBoard::ReadReg32(DWORD nRegister, DWORD* pnValue)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_log.clear();
-    m_anLogTimesUs.clear();
-}
-
-void TestBoard::SetRegister(DWORD nRegister, WORD nValue)
-{
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_registers[nRegister] = nValue;
-}
-
-WORD TestBoard::GetRegister(DWORD nRegister) const
-{
-    std::lock_guard<std::mutex> guard(m_lock);
-    auto it = m_registers.find(nRegister);
-    return it != m_registers.end() ? it->second : 0;
-}
-
-WORD TestBoard::Read(DWORD nRegister)
-{
-    return GetRegister(nRegister);
+    return m_bus.ReadReg32(nRegister, pnValue);
 }
 
 ZorRc TestBoard::WriteReg16(DWORD nRegister, WORD nValue)
 {
-    SetRegister(nRegister, nValue);
-    Record("W16 " + Hex(nRegister) + "=" + Hex(nValue));
-    return ZOR_S_OK;
+    return m_bus.WriteReg16(nRegister, nValue);
 }
 
 ZorRc TestBoard::ReadReg16(DWORD nRegister, WORD* pnValue)
 {
-    *pnValue = Read(nRegister);
-    Record("R16 " + Hex(nRegister) + "=" + Hex(*pnValue));
-    return ZOR_S_OK;
+    return m_bus.ReadReg16(nRegister, pnValue);
 }
 
 ZorRc TestBoard::WriteReg8(DWORD nRegister, BYTE nValue)
 {
-    SetRegister(nRegister, nValue);
-    Record("W8 " + Hex(nRegister) + "=" + Hex(nValue));
-    return ZOR_S_OK;
+    return m_bus.WriteReg8(nRegister, nValue);
 }
 
 ZorRc TestBoard::ReadReg8(DWORD nRegister, BYTE* pnValue)
 {
-    *pnValue = static_cast<BYTE>(Read(nRegister));
-    Record("R8 " + Hex(nRegister) + "=" + Hex(*pnValue));
-    return ZOR_S_OK;
-}
-
-// A 16-bit word through two byte registers: the high byte first.
-ZorRc TestBoard::ReadReg2x8(DWORD nRegHigh, DWORD nRegLow, WORD* pnValue)
-{
-    BYTE nHigh = 0;
-    BYTE nLow = 0;
-    (void)ReadReg8(nRegHigh, &nHigh);
-    (void)ReadReg8(nRegLow, &nLow);
-    *pnValue = static_cast<WORD>((nHigh << 8) | nLow);
-    return ZOR_S_OK;
-}
-
-ZorRc TestBoard::WriteReg2x8(DWORD nRegHigh, DWORD nRegLow, WORD nValue)
-{
-    (void)WriteReg8(nRegHigh, static_cast<BYTE>(nValue >> 8));
-    (void)WriteReg8(nRegLow, static_cast<BYTE>(nValue & 0xFF));
-    return ZOR_S_OK;
-}
-
-ZorRc TestBoard::ReadReg2x8Buf(DWORD nRegHigh, DWORD nRegLow, WORD* pBuffer, DWORD nCount)
-{
-    for (DWORD i = 0; i < nCount; ++i)
-    {
-        (void)ReadReg2x8(nRegHigh, nRegLow, &pBuffer[i]);
-    }
-    return ZOR_S_OK;
-}
-
-ZorRc TestBoard::WriteReg2x8Buf(DWORD nRegHigh, DWORD nRegLow, const WORD* pBuffer, DWORD nCount)
-{
-    for (DWORD i = 0; i < nCount; ++i)
-    {
-        (void)WriteReg2x8(nRegHigh, nRegLow, pBuffer[i]);
-    }
-    return ZOR_S_OK;
-}
-
-void TestBoard::WriteBufToOneReg8(DWORD nRegister, const BYTE* pBuffer, DWORD nCount)
-{
-    for (DWORD i = 0; i < nCount; ++i)
-    {
-        (void)WriteReg8(nRegister, pBuffer[i]);
-    }
-}
-
-void TestBoard::ReadBufFromOneReg8(DWORD nRegister, BYTE* pBuffer, DWORD nCount)
-{
-    for (DWORD i = 0; i < nCount; ++i)
-    {
-        (void)ReadReg8(nRegister, &pBuffer[i]);
-    }
-}
-
-// The first register read once as 16 bits; the second is not used.
-ZorRc TestBoard::Read2Reg8(DWORD nRegister, DWORD /*nRegister2*/, BYTE* pnLow, BYTE* pnHigh)
-{
-    WORD nValue = 0;
-    (void)ReadReg16(nRegister, &nValue);
-    *pnLow = static_cast<BYTE>(nValue & 0xFF);
-    *pnHigh = static_cast<BYTE>(nValue >> 8);
-    return ZOR_S_OK;
-}
-
-ZorRc TestBoard::AssertHwReset(LONG nHwType, LONG nInstance)
-{
-    Record("reset-on " + ChipKey(nHwType, nInstance));
-    return m_rcReset;
-}
-
-ZorRc TestBoard::ReleaseHwReset(LONG nHwType, LONG nInstance)
-{
-    Record("reset-off " + ChipKey(nHwType, nInstance));
-    return m_rcReset;
-}
-
-ZorRc TestBoard::EnableHwInterrupt(LONG nHwType, LONG nInstance)
-{
-    Record("irq-on " + ChipKey(nHwType, nInstance));
-    return m_rcInterrupt;
-}
-
-ZorRc TestBoard::DisableHwInterrupt(LONG nHwType, LONG nInstance)
-{
-    Record("irq-off " + ChipKey(nHwType, nInstance));
-    return m_rcInterrupt;
-}
-
-ZorRc TestBoard::WaitHwInterrupt(LONG nHwType, LONG nInstance, DWORD nTimeoutMs)
-{
-    Record("irq-wait " + ChipKey(nHwType, nInstance) + " " + std::to_string(nTimeoutMs));
-    return m_rcInterrupt;
-}
-
-DWORD TestBoard::TranslateRegAddress(DWORD nOffset, LONG nRegisterMap)
-{
-    return nOffset * static_cast<DWORD>(nRegisterMap * m_nRegisterStride);
-}
-
-bool TestBoard::IsPcmciaBoard() const
-{
-    return m_bPcmcia;
+    return m_bus.ReadReg8(nRegister, pnValue);
 }
 
 // --- TestBoardChip ---------------------------------------------------------------------------------
@@ -277,6 +121,7 @@ TestBoardChip* MakeChipOnBoard(TestBoard* pBoard, LONG nInstance, LONG nHighway,
         delete pChip;
         return nullptr;
     }
+    pBoard->Carry(pChip, std::to_string(pChip->GetHwDeviceType()) + "." + std::to_string(nInstance));
     (void)pChip->SetupHighwaysFromBitMasks(1, &nHighway, &nTimeslotMask);
     (void)pChip->StartUp(0, 0);
     (void)pChip->Open(hOwner, -1);
