@@ -1,6 +1,11 @@
 #include "TestBoard.h"
 
+#include "VdDeviceRegistry.h"
+
 const VdClassInfo TestBoard::s_ClassInfo = {"TestBoard", &TestBoard::Create, &VdPnpDevice::s_ClassInfo, 0};
+std::function<void(TestBoard*)> TestBoard::ms_afterStart;
+std::function<DWORD(TestBoard*)> TestBoard::ms_onIsr;
+std::function<void(TestBoard*, WORD)> TestBoard::ms_onDpc;
 
 VdDevice* TestBoard::Create(VdDevice* pParent, DWORD /*nArgument*/)
 {
@@ -24,10 +29,76 @@ LONG TestBoard::GetHwDeviceType() const
     return VD_HW_TYPE_BOARD;
 }
 
+ZorRc TestBoard::EventCode2String(LONG nEventCode, const char** ppszText)
+{
+    if (nEventCode != TEST_BOARD_EVENT_CODE)
+    {
+        return VdPnpDevice::EventCode2String(nEventCode, ppszText);
+    }
+    *ppszText = TEST_BOARD_EVENT_TEXT;
+    return ZOR_S_OK;
+}
+
+ZorRc TestBoard::OnServeIrqs()
+{
+    VdDeviceRegistry* pRegistry = VdDeviceRegistry::GetCurrent();
+    OsaMutex* pMutex = pRegistry != nullptr ? pRegistry->GetDriverMutex() : nullptr;
+    if (pMutex == nullptr || !pMutex->IsHeldByCaller())
+    {
+        m_bServedUnderMutex.store(false);
+    }
+    ++m_nServeCount;
+    return TEST_BOARD_SERVED;
+}
+
 ZorRc TestBoard::OnInit()
 {
     ++m_nInits;
-    return m_rcInit;
+    if (ZOR_FAILED(m_rcInit))
+    {
+        return m_rcInit;
+    }
+    const LONG anHighways[] = {TEST_BOARD_HIGHWAY};
+    const DWORD anMasks[] = {0xFFFFFFFFu};
+    ZorRc rc = SetupHighwaysFromBitMasks(1, anHighways, anMasks);
+    return ZOR_FAILED(rc) ? rc : m_rcInit;
+}
+
+ZorRc TestBoard::ConnectPipe(VdPipe* pPipe, DWORD nEnd, LONG nHighway, const BYTE* pMask, DWORD cbMask)
+{
+    return RegisterPipeConnection(pPipe, nEnd, nHighway, pMask, cbMask);
+}
+
+LONG TestBoard::StartDevice(OsaDevice* pRecord, const OsaResourceList* pResources)
+{
+    const LONG nResult = VdPnpDevice::StartDevice(pRecord, pResources);
+    if (nResult == VD_PNP_START_OK && ms_afterStart)
+    {
+        ms_afterStart(this);
+    }
+    return nResult;
+}
+
+DWORD TestBoard::OnIsr()
+{
+    return ms_onIsr ? ms_onIsr(this) : VdPnpDevice::OnIsr();
+}
+
+void TestBoard::OnDpc(WORD nArgument)
+{
+    if (ms_onDpc)
+    {
+        ms_onDpc(this, nArgument);
+        return;
+    }
+    VdPnpDevice::OnDpc(nArgument);
+}
+
+void TestBoard::ResetHooks()
+{
+    ms_afterStart = nullptr;
+    ms_onIsr = nullptr;
+    ms_onDpc = nullptr;
 }
 
 bool TestBoard::IsPcmciaBoard() const
