@@ -39,6 +39,9 @@ long long NowUs()
 }
 }  // namespace
 
+const FakeRegisterBus::Width FakeRegisterBus::WIDTH_16 = {"16", 4, 0xFFFFu, "A 16-bit read", "A 16-bit write"};
+const FakeRegisterBus::Width FakeRegisterBus::WIDTH_32 = {"32", 8, 0xFFFFFFFFu, "A 32-bit read", "A 32-bit write"};
+
 // --- Script ---------------------------------------------------------------------------------------
 
 void FakeRegisterBus::AttachModel(DWORD nBase, DWORD nCount, ZorCard::CardChip* pModel)
@@ -239,19 +242,35 @@ void FakeRegisterBus::WriteByte(DWORD nAddress, BYTE nValue)
     pModel->WriteRegister(nOffset, nValue);
 }
 
-DWORD FakeRegisterBus::ReadWide(DWORD nAddress, const char* pszAccess)
+// A wider register is only ever a scripted one: the chip models are byte-wide.
+DWORD FakeRegisterBus::ReadWide(DWORD nAddress, const Width& width)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
-    return FindScripted(nAddress, pszAccess) ? m_registers[nAddress] : 0;
+    CountLockedState();
+    DWORD nValue = 0;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (FindScripted(nAddress, width.m_pszRead))
+        {
+            nValue = m_registers[nAddress] & width.m_nMask;
+        }
+    }
+    Record(nAddress, std::string("R") + width.m_pszBits + " " + NameOf(nAddress) + "=" + Hex(nValue, width.m_nDigits),
+           true);
+    return nValue;
 }
 
-void FakeRegisterBus::WriteWide(DWORD nAddress, DWORD nValue, const char* pszAccess)
+void FakeRegisterBus::WriteWide(DWORD nAddress, DWORD nValue, const Width& width)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
-    if (FindScripted(nAddress, pszAccess))
+    CountLockedState();
     {
-        m_registers[nAddress] = nValue;
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (FindScripted(nAddress, width.m_pszWrite))
+        {
+            m_registers[nAddress] = nValue;
+        }
     }
+    Record(nAddress, std::string("W") + width.m_pszBits + " " + NameOf(nAddress) + "=" + Hex(nValue, width.m_nDigits),
+           false);
 }
 
 // --- Register access ------------------------------------------------------------------------------
@@ -355,33 +374,25 @@ ZorRc FakeRegisterBus::ReadReg2x8Buf(DWORD nRegHigh, DWORD nRegLow, WORD* pBuffe
 
 ZorRc FakeRegisterBus::WriteReg16(DWORD nAddress, WORD nValue)
 {
-    CountLockedState();
-    WriteWide(nAddress, nValue, "A 16-bit write");
-    Record(nAddress, "W16 " + NameOf(nAddress) + "=" + Hex(nValue, 4), false);
+    WriteWide(nAddress, nValue, WIDTH_16);
     return ZOR_S_OK;
 }
 
 ZorRc FakeRegisterBus::ReadReg16(DWORD nAddress, WORD* pnValue)
 {
-    CountLockedState();
-    *pnValue = static_cast<WORD>(ReadWide(nAddress, "A 16-bit read"));
-    Record(nAddress, "R16 " + NameOf(nAddress) + "=" + Hex(*pnValue, 4), true);
+    *pnValue = static_cast<WORD>(ReadWide(nAddress, WIDTH_16));
     return ZOR_S_OK;
 }
 
 ZorRc FakeRegisterBus::WriteReg32(DWORD nAddress, DWORD nValue)
 {
-    CountLockedState();
-    WriteWide(nAddress, nValue, "A 32-bit write");
-    Record(nAddress, "W32 " + NameOf(nAddress) + "=" + Hex(nValue, 8), false);
+    WriteWide(nAddress, nValue, WIDTH_32);
     return ZOR_S_OK;
 }
 
 ZorRc FakeRegisterBus::ReadReg32(DWORD nAddress, DWORD* pnValue)
 {
-    CountLockedState();
-    *pnValue = ReadWide(nAddress, "A 32-bit read");
-    Record(nAddress, "R32 " + NameOf(nAddress) + "=" + Hex(*pnValue, 8), true);
+    *pnValue = ReadWide(nAddress, WIDTH_32);
     return ZOR_S_OK;
 }
 

@@ -130,8 +130,20 @@ private:
     ZorCard::CardChip* FindModel(DWORD nAddress, DWORD* pnOffset) const;
     // A scripted register of the address; fails the test (one of the access's words) when there is none.
     bool FindScripted(DWORD nAddress, const char* pszAccess) const;
-    DWORD ReadWide(DWORD nAddress, const char* pszAccess);
-    void WriteWide(DWORD nAddress, DWORD nValue, const char* pszAccess);
+    // A register access of a board device: its width in the log, digits, value bits and the
+    // words of its failures.
+    struct Width
+    {
+        const char* m_pszBits;
+        int m_nDigits;
+        DWORD m_nMask;
+        const char* m_pszRead;
+        const char* m_pszWrite;
+    };
+    static const Width WIDTH_16;
+    static const Width WIDTH_32;
+    DWORD ReadWide(DWORD nAddress, const Width& width);
+    void WriteWide(DWORD nAddress, DWORD nValue, const Width& width);
     // The service line of a scripted chip, null (the test failed) for any other chip.
     const Chip* FindChip(LONG nHwType, LONG nInstance, const char* pszService);
     // Logs a scripted chip's service, drives its model's reset input as asked, and answers rc.
