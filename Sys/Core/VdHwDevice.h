@@ -2,9 +2,9 @@
 // the CT buses). On top of the device base it adds the window addresses and the started state,
 // the register-access operations (the boards implement them, chips forward or translate), the
 // register bus through which a chip reaches its board, reset and interrupt control of a chip
-// through that bus, up to 48 time-slot highways with
-// their usable and in-use maps, the pipe ends connected to the device, the hosting of logical
-// devices and the two DSP clock values that boards set for their processors.
+// through that bus, up to 48 time-slot highways with their usable and in-use maps, the pipe ends
+// connected to the device, the hosting of logical devices and the two DSP clock values that
+// boards set for their processors.
 //
 // Lock order: the pipe mutex is taken before the root device's mutex of the CT-bus table.
 #pragma once
