@@ -110,10 +110,9 @@ protected:
     ZorRc WriteWindowWords(DWORD nAddress, DWORD nCount, const WORD* pWords);
 
 private:
-    // The board's register access for this processor, or null.
-    VdHwDevice* GetRegisterBoard() const;
-    // Runs access(board, high-byte address, low-byte address) for a host-port register under the
-    // driver lock; rcBadRegister when the index is no host-port register.
+    // Runs access(bus, high-byte address, low-byte address) for a host-port register on the
+    // board's register bus under the driver lock; rcBadRegister when the index is no host-port
+    // register.
     template <typename Access>
     ZorRc AccessRegister(DWORD nRegister, ZorRc rcBadRegister, Access access);
     void SetDefaultOptions();

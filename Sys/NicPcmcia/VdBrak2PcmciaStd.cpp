@@ -182,6 +182,7 @@ ZorRc VdBrak2PcmciaStd::CreateFalc(LONG nIndex)
         return VD_RC_STD_FALC_NO_MEMORY;
     }
     SetFalc(nIndex, pFalc);
+    pFalc->SetRegisterBus(this);
     pFalc->SetInstance(nIndex);
     (void)RegisterChild(pFalc);
     const LONG anHighways[] = {nIndex, FALC_SECOND_HIGHWAY + nIndex};
@@ -218,6 +219,7 @@ ZorRc VdBrak2PcmciaStd::CreateDsp(LONG nIndex)
         return VD_RC_STD_DSP_NO_MEMORY;
     }
     SetDsp(nIndex, pDsp);
+    pDsp->SetRegisterBus(this);
     pDsp->SetInstance(nIndex);
     (void)RegisterChild(pDsp);
     pDsp->SetDspType(STD_DSP_TYPE_C548_C549);

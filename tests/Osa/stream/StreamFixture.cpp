@@ -5,13 +5,15 @@
 
 #include <cstdio>
 
+#include <CardRegisters.h>
 #include <cardserv_test.h>
 #include <devmgr.h>
 #include <wince_test.h>
 
+#include "OsaPort.h"
 #include "OsaShellState.h"
 #include "OsaStreamState.h"
-#include "StreamTestBoard.h"
+#include "TestBoard.h"
 #include "VdBoardClassTable.h"
 #include "ZorStreamEntries.h"
 
@@ -23,6 +25,35 @@ const DevMgrStreamEntries kEntries = {ZOR_Init,  ZOR_Deinit, ZOR_Open,      ZOR_
                                       ZOR_Write, ZOR_Seek,   ZOR_IOControl, ZOR_PowerUp, ZOR_PowerDown};
 
 } // namespace
+
+std::atomic<int> StreamBoardRoutines::ms_nIsrCalls{0};
+std::atomic<int> StreamBoardRoutines::ms_nDpcCalls{0};
+std::atomic<WORD> StreamBoardRoutines::ms_nDpcArgument{0};
+std::thread::id StreamBoardRoutines::ms_isrThread;
+std::thread::id StreamBoardRoutines::ms_dpcThread;
+
+void StreamBoardRoutines::Install()
+{
+    ms_nIsrCalls = 0;
+    ms_nDpcCalls = 0;
+    ms_nDpcArgument = 0;
+    ms_isrThread = std::thread::id();
+    ms_dpcThread = std::thread::id();
+    TestBoard::ResetHooks();
+    TestBoard::ms_onIsr = [](TestBoard* pBoard) -> DWORD {
+        ms_isrThread = std::this_thread::get_id();
+        OsaModifyPort8(pBoard->GetShortIoWindow().m_nAddress + ZorCard::VD_NICPC_PAGE,
+                       ZorCard::kPageCardInterruptEnable, 0);
+        ++ms_nIsrCalls;
+        pBoard->RequestDpcForIsr(STREAM_BOARD_DPC_ARGUMENT);
+        return 1;
+    };
+    TestBoard::ms_onDpc = [](TestBoard*, WORD nArgument) {
+        ms_dpcThread = std::this_thread::get_id();
+        ms_nDpcArgument = nArgument;
+        ++ms_nDpcCalls;
+    };
+}
 
 void StreamFixture::SetUp()
 {
@@ -36,9 +67,8 @@ void StreamFixture::SetUp()
                                                   "\"Dll\"=\"ZorDrv.dll\"\n"
                                                   "\"Prefix\"=\"ZOR\"\n"));
     CardServicesTest::Reset();
-    StreamTestBoard::ResetRecords();
-    m_pFormerClass =
-        VdBoardClassTable::SetClassInfo(STREAM_DEFAULT_CARD_DEVICE_ID, &StreamTestBoard::s_ClassInfo);
+    StreamBoardRoutines::Install();
+    m_pFormerClass = VdBoardClassTable::SetClassInfo(STREAM_DEFAULT_CARD_DEVICE_ID, &TestBoard::s_ClassInfo);
     g_bOsaCardReady = FALSE;
     g_nOsaOpenWaits = 0;
 }
@@ -52,7 +82,7 @@ void StreamFixture::TearDown()
         ZOR_Deinit(ZOR_DEVICE_CONTEXT);
     }
     VdBoardClassTable::SetClassInfo(STREAM_DEFAULT_CARD_DEVICE_ID, m_pFormerClass);
-    StreamTestBoard::ResetRecords();
+    TestBoard::ResetHooks();
     CardServicesTest::Reset();
     g_bOsaCardReady = FALSE;
     g_bOsaPowerSaver = FALSE;

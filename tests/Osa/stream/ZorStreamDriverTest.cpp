@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <thread>
 
 #include <SimCard.h>
@@ -15,7 +16,7 @@
 #include "OsaStreamState.h"
 #include "StreamCallbackRecorder.h"
 #include "StreamFixture.h"
-#include "StreamTestBoard.h"
+#include "TestBoard.h"
 #include "ZorDriverIoctl.h"
 #include "ZorInterfaceVersion.h"
 #include "VdBoardClassTable.h"
@@ -25,6 +26,26 @@
 namespace {
 
 constexpr DWORD kReplyBytes = 12;
+
+// A one-register chip on the board's bus whose read runs a hold, then answers its value.
+class HoldingRegister : public ZorCard::CardChip
+{
+public:
+    HoldingRegister(BYTE nValue, std::function<void()> hold) : m_nValue(nValue), m_hold(std::move(hold)) {}
+
+    std::uint8_t ReadRegister(std::uint32_t /*offset*/) override
+    {
+        m_hold();
+        return m_nValue;
+    }
+    void WriteRegister(std::uint32_t /*offset*/, std::uint8_t /*value*/) override {}
+    void SetReset(bool /*asserted*/) override {}
+    bool InterruptActive() const override { return false; }
+
+private:
+    BYTE m_nValue;
+    std::function<void()> m_hold;
+};
 constexpr size_t kResultOffset = 8;
 
 struct QueryReply
@@ -184,31 +205,31 @@ TEST_F(ZorStreamDriverTest, TheCardInterruptReachesTheBoardOnlyWhileOpen)
 {
     ASSERT_TRUE(StartDriverWithReadyCard());
     std::atomic<int> nIsrCallsBeforeOpen{-1};
-    StreamTestBoard::ms_afterStart = [&](StreamTestBoard*) {
+    TestBoard::ms_afterStart = [&](TestBoard*) {
         // The interrupt is connected but the driver is not open yet.
         RaiseCardInterrupt();
         OsaCardInterruptCallback(static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(g_pOsaBoardDevice)));
         CardServicesTest::PokeInterruptLine();
-        nIsrCallsBeforeOpen = StreamTestBoard::ms_nIsrCalls.load();
+        nIsrCallsBeforeOpen = StreamBoardRoutines::ms_nIsrCalls.load();
     };
     HANDLE hDriver = OpenDriver();
     ASSERT_NE(INVALID_HANDLE_VALUE, hDriver);
     EXPECT_EQ(0, nIsrCallsBeforeOpen.load());
 
     // Open now: the Card Services thread runs the board's routine, which masks the interrupt.
-    ASSERT_TRUE(WaitUntil([] { return StreamTestBoard::ms_nDpcCalls.load() > 0; }));
-    EXPECT_EQ(1, StreamTestBoard::ms_nIsrCalls.load());
-    EXPECT_EQ(1, StreamTestBoard::ms_nDpcCalls.load());
-    EXPECT_EQ(STREAM_TEST_BOARD_DPC_ARGUMENT, StreamTestBoard::ms_nDpcArgument.load());
-    EXPECT_NE(std::this_thread::get_id(), StreamTestBoard::ms_isrThread);
-    EXPECT_EQ(StreamTestBoard::ms_isrThread, StreamTestBoard::ms_dpcThread);
+    ASSERT_TRUE(WaitUntil([] { return StreamBoardRoutines::ms_nDpcCalls.load() > 0; }));
+    EXPECT_EQ(1, StreamBoardRoutines::ms_nIsrCalls.load());
+    EXPECT_EQ(1, StreamBoardRoutines::ms_nDpcCalls.load());
+    EXPECT_EQ(STREAM_BOARD_DPC_ARGUMENT, StreamBoardRoutines::ms_nDpcArgument.load());
+    EXPECT_NE(std::this_thread::get_id(), StreamBoardRoutines::ms_isrThread);
+    EXPECT_EQ(StreamBoardRoutines::ms_isrThread, StreamBoardRoutines::ms_dpcThread);
 
     EXPECT_TRUE(CloseHandle(hDriver));
     EXPECT_FALSE(g_bOsaDriverOpen);
     EXPECT_FALSE(CardServicesTest::InterruptGranted());
     RaiseCardInterrupt();
     CardServicesTest::PokeInterruptLine();
-    EXPECT_EQ(1, StreamTestBoard::ms_nIsrCalls.load());
+    EXPECT_EQ(1, StreamBoardRoutines::ms_nIsrCalls.load());
 }
 
 TEST_F(ZorStreamDriverTest, ACloseWhileAnotherThreadSendsRequestsIsClean)
@@ -259,17 +280,18 @@ TEST_F(ZorStreamDriverTest, ACloseWaitsForARequestThatIsStillInTheBoard)
     StreamCallbackRecorder::Install();
     std::atomic<bool> bInBoard{false};
     std::vector<std::string> eventsWhenLeaving;
-    StreamTestBoard::ms_onRead = [&] {
+    // The register holds the read in the board until the close has begun, and a while longer.
+    HoldingRegister reg(0x2A, [&] {
         bInBoard = true;
-        // Stay in the board until the close has begun, and a while longer.
         while (g_bOsaDriverOpen)
         {
             std::this_thread::yield();
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         eventsWhenLeaving = StreamCallbackRecorder::Events();
-    };
-    VdDevice* pBoard = static_cast<VdDevice*>(g_pOsaBoardDevice->m_pDevice);
+    });
+    TestBoard* pBoard = static_cast<TestBoard*>(static_cast<VdDevice*>(g_pOsaBoardDevice->m_pDevice));
+    pBoard->Bus().AttachModel(0x2A, 1, &reg);
     ZorReadRegRequest request = {};
     request.m_hDevice = pBoard->GetHandle();
     request.m_nRegister = 0x2A;

@@ -173,7 +173,7 @@ TEST_F(VdFalcReset, SoftwareResetReplaysTheShadowsAndResetsTheReceiver)
     ASSERT_EQ(ZOR_S_OK, m_pFalc->WriteReg8(FA_DEC, 0x00));
     ASSERT_EQ(ZOR_S_OK, m_pFalc->WriteReg8(FA_XS1 + 2, 0x5B));
     ASSERT_EQ(ZOR_S_OK, m_pFalc->WriteReg8(FA_LCR1, 0x21));
-    m_pBoard->ClearLog();
+    m_bus.ClearLog();
 
     EXPECT_EQ(ZOR_S_OK, m_pFalc->SwReset());
     EXPECT_FALC_LOG((FalcLog{
@@ -252,7 +252,7 @@ TEST_F(VdFalcReset, OpenResetsTheChipAndForgetsTheShadowsAndRecords)
     m_pFalc->StoreT1Config(SampleT1());
     m_pFalc->SetLineTerminationMode(ZOR_T1E1_TERM_75_OHM);
     ASSERT_EQ(ZOR_S_OK, m_pFalc->Close());
-    m_pBoard->ClearLog();
+    m_bus.ClearLog();
 
     ASSERT_EQ(ZOR_S_OK, m_pFalc->Open(FALC_TEST_OWNER, -1));
     EXPECT_FALC_LOG((FalcLog{"reset-on", "reset-off", "M IPC 03:03"}), Log());
@@ -265,7 +265,7 @@ TEST_F(VdFalcReset, OpenResetsTheChipAndForgetsTheShadowsAndRecords)
     EXPECT_EQ(0x00, ChipRegister("PCD"));
 
     // Nothing written since the open but the interrupt pin: that is all a reset gives back.
-    m_pBoard->ClearLog();
+    m_bus.ClearLog();
     EXPECT_EQ(ZOR_S_OK, m_pFalc->SwReset());
     EXPECT_FALC_LOG((FalcLog{"reset-on", "reset-off", "W IPC=03", "R SIS=40", "W CMDR=80", "R SIS=40", "W CMDR=51"}),
                     Log());
@@ -322,7 +322,7 @@ TEST_F(VdFalcSelfTest, IntegrityHoldsAfterASetUpAndIgnoresRegistersThatReadDiffe
     {
         ASSERT_EQ(ZOR_S_OK, m_pFalc->WriteReg8(faReg, 0xA5)) << faReg;
     }
-    m_pBoard->ClearLog();
+    m_bus.ClearLog();
     EXPECT_EQ(ZOR_S_OK, m_pFalc->CheckRegisterIntegrity());
     // Only reads, none of the registers that read back differently.
     for (const std::string& line : Log())
@@ -344,7 +344,7 @@ TEST_F(VdFalcSelfTest, IntegrityReportsEveryMismatch)
     EXPECT_EQ(ZOR_S_OK, m_pFalc->CheckRegisterIntegrity());
     Chip()->SetStuckBits(OffsetOf("PCD"), 0x80, 0x80);
     Chip()->SetStuckBits(OffsetOf("PCR"), 0x01, 0x00);
-    m_pBoard->ClearLog();
+    m_bus.ClearLog();
     const ZorRc rc = m_pFalc->CheckRegisterIntegrity();
     EXPECT_EQ(VD_RC_FALC_INTEGRITY_MISMATCH, rc);
     EXPECT_EQ(ZOR_E_FAIL, ZorRcGetReason(rc));

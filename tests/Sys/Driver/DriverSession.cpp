@@ -4,7 +4,6 @@
 
 #include "OsaExternalDevice.h"
 #include "VdDriver.h"
-#include "DriverTestBoard.h"
 
 DWORD DriverReply::Word(size_t nOffset) const
 {

@@ -14,6 +14,8 @@
 #include "OsaSharedString.h"
 #include "VdDevice.h"
 
+// The device id row that the tests give the test board (the standard card's).
+constexpr DWORD DRIVER_TEST_BOARD_DEVICE_ID = 0x03F4;
 // The stream open context that the tests' requests carry.
 constexpr DWORD DRIVER_SESSION_OWNER = 0x00C0FFEE;
 #define DRIVER_SESSION_KEY u"HKEY_LOCAL_MACHINE\\Drivers\\PCMCIA\\Pellam_Corvanet_Inc.-Brak-2-PCMCIA"

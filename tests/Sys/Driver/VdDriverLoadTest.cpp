@@ -4,7 +4,7 @@
 #include <wince_test.h>
 
 #include "DriverSession.h"
-#include "DriverTestBoard.h"
+#include "TestBoard.h"
 #include "OsaExternalDevice.h"
 #include "VdBoardClassTable.h"
 #include "VdDriver.h"
@@ -29,7 +29,7 @@ protected:
     {
         WinceTest::ResetAll();
         WinceTest::UseVirtualTime(true);
-        m_pFormerClass = VdBoardClassTable::SetClassInfo(DRIVER_TEST_BOARD_DEVICE_ID, &DriverTestBoard::s_ClassInfo);
+        m_pFormerClass = VdBoardClassTable::SetClassInfo(DRIVER_TEST_BOARD_DEVICE_ID, &TestBoard::s_ClassInfo);
         OsaOnLoad();
         ASSERT_EQ(0, VdDriverEntry(DRIVER_SESSION_KEY));
     }

@@ -28,6 +28,7 @@ protected:
         m_pFramer = AddChip(m_pBoard, 0);
         m_pDsp = AddChip(m_pBoard, 1);
         m_pDsp->m_nHwType = VD_HW_TYPE_DSP_C54X;
+        m_pBoard->Carry(m_pDsp, "7.1");
         m_pPipe = CreatePipe(64);
         m_hPipe = m_pPipe->GetHandle();
     }

@@ -16,7 +16,7 @@ bool DriverMutexHeld()
 }
 }  // namespace
 
-FakeChip* FakeChip::CreateOn(VdDevice* pBoard, LONG nHwType, LONG nInstance, FakeCardChip* pModel)
+FakeChip* FakeChip::CreateOn(VdNic* pBoard, LONG nHwType, LONG nInstance, FakeCardChip* pModel)
 {
     FakeChip* pChip = new (std::nothrow) FakeChip(nHwType, pModel);
     if (pChip == nullptr)
@@ -25,6 +25,7 @@ FakeChip* FakeChip::CreateOn(VdDevice* pBoard, LONG nHwType, LONG nInstance, Fak
     }
     pChip->SetParent(pBoard);
     pChip->SetBoard(pBoard);
+    pChip->SetRegisterBus(pBoard);
     pChip->SetInstance(nInstance);
     if (!pBoard->RegisterChild(pChip))
     {

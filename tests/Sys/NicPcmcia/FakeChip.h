@@ -9,6 +9,7 @@
 #include "CardChip.h"
 #include "OsaMutex.h"
 #include "VdHwDevice.h"
+#include "VdNic.h"
 
 class FakeCardChip : public ZorCard::CardChip
 {
@@ -26,9 +27,9 @@ public:
 class FakeChip : public VdHwDevice
 {
 public:
-    // A registered child of the board with the given hardware kind (framer or C54x processor)
-    // and instance, served through the card model.
-    static FakeChip* CreateOn(VdDevice* pBoard, LONG nHwType, LONG nInstance, FakeCardChip* pModel);
+    // A registered child of the board, on the board's register bus, with the given hardware kind
+    // (framer or C54x processor) and instance, served through the card model.
+    static FakeChip* CreateOn(VdNic* pBoard, LONG nHwType, LONG nInstance, FakeCardChip* pModel);
 
     LONG GetHwDeviceType() const override { return m_nHwType; }
     LONG GetApiDeviceType() const override;
