@@ -188,7 +188,7 @@ TEST_F(ZorStreamDriverTest, ACardSwappedForAnotherModelIsOpenedAsTheNewModel)
 
     // Only the new model's row has a board now: the open succeeds only when the board is added
     // with the new card's device id.
-    const ScopedBoardClass newModel(1058, &StreamTestBoard::s_ClassInfo);
+    const ScopedBoardClass newModel(1058, &TestBoard::s_ClassInfo);
     const ScopedBoardClass oldModel(STREAM_DEFAULT_CARD_DEVICE_ID, nullptr);
     hDriver = OpenDriver();
     ASSERT_NE(INVALID_HANDLE_VALUE, hDriver);

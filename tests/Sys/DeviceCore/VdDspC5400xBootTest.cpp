@@ -231,7 +231,7 @@ TEST_F(C5400xBootTest, ImagePlayedWhileAnotherThreadReadsPlacesEveryWord)
     }
     EXPECT_EQ(0u, nMisplaced) << "of " << BLOCKS * BLOCK_WORDS << " words";
     EXPECT_EQ(0, nBadReads);
-    EXPECT_EQ(0, m_pBoard->UnlockedAccesses());
+    EXPECT_EQ(0, Bus().UnlockedAccesses());
     EXPECT_EQ(0, Dsp()->GetExtendedPage());
 }
 

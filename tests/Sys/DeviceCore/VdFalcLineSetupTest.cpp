@@ -361,7 +361,7 @@ TEST_F(VdFalcLineSetup, T1Fmr4BitsReachOnlyTheSynchronisationField)
         record.eFrameFormat = 0;   // F12
         record.nFmr4Bits = c.nFmr4Bits;
         m_pFalc->StoreT1Config(record);
-        m_pBoard->ClearLog();
+        m_bus.ClearLog();
         const LONG nLiModeBefore = m_pFalc->GetLiMode();
         EXPECT_EQ(c.rc, m_pFalc->SetLiMode(FA_LI_MODE_T1));
         const FalcLog log = Log();

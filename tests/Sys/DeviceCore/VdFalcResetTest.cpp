@@ -208,8 +208,17 @@ TEST_F(VdFalcReset, ResetCommandIsFollowedBy49UsWithoutAccess)
 {
     WinceTest::UseVirtualTime(true);
     WinceTest::SetReadStep(100);   // one count of the 10 MHz counter per read
-    StampedFalcLhChip* pChip = new StampedFalcLhChip();
-    m_pBoard->AttachChip(std::unique_ptr<ZorCard::FalcChip>(pChip), FALC_TEST_BASE, 0, 0);
+    // The stamped chip answers in place of the fixture's chip for this test only; the fixture's
+    // chip is put back on every way out, since the tear-down still talks to a chip.
+    const std::unique_ptr<StampedFalcLhChip> stamped(new StampedFalcLhChip());
+    StampedFalcLhChip* pChip = stamped.get();
+    struct ChipBack
+    {
+        FakeRegisterBus& bus;
+        ZorCard::FalcLhChip& chip;
+        ~ChipBack() { bus.AttachModel(FALC_TEST_BASE, chip.RegisterCount(), &chip); }
+    } chipBack{m_bus, m_chip};
+    m_bus.AttachModel(FALC_TEST_BASE, pChip->RegisterCount(), pChip);
     const std::uint32_t nCmdr = pChip->OffsetOf(ZorCard::FalcReg::Cmdr);
     struct Case
     {
