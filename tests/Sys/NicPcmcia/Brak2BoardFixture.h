@@ -4,7 +4,7 @@
 #pragma once
 
 #include "BoardCardFixture.h"
-#include "FakeChip.h"
+#include "FakeIrqChip.h"
 #include "VdBrak2Pcmcia.h"
 
 // An event as the tests compare it: its source, code and two parameters.

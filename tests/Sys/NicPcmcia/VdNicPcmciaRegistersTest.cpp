@@ -5,7 +5,7 @@
 #include <wince_test.h>
 
 #include "BoardCardFixture.h"
-#include "FakeChip.h"
+#include "FakeIrqChip.h"
 #include "OsaTestThread.h"
 #include "OsaTrace.h"
 #include "VdNicPcmcia.h"

@@ -4,7 +4,7 @@
 
 #include <ostream>
 
-#include "FakeChip.h"
+#include "RecordingChip.h"
 #include "PagedAddress.h"
 #include "SimCard.h"
 
@@ -33,7 +33,7 @@ struct CardWithChips
         }
     }
 
-    FakeChip& Chip(ZorCard::ChipSlot slot) { return chips[static_cast<std::uint32_t>(slot)]; }
+    RecordingChip& Chip(ZorCard::ChipSlot slot) { return chips[static_cast<std::uint32_t>(slot)]; }
 
     // What the driver does for one byte of the paged space: select the page, access the offset.
     std::uint8_t ReadAddress(std::uint32_t address)
@@ -51,7 +51,7 @@ struct CardWithChips
     }
 
     ZorCard::SimCard card;
-    FakeChip chips[ZorCard::kChipSlotCount];
+    RecordingChip chips[ZorCard::kChipSlotCount];
 };
 
 } // namespace ZorCardTest

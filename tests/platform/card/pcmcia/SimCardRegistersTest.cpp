@@ -83,7 +83,7 @@ TEST(CardPcmciaResetLines, RemovalAndInsertionHoldEveryChipInReset)
 {
     CardWithChips rig(CardModel::Pro1060);
     rig.card.Write8(CardWindow::Control, VD_NICPC_RST, 0x00);
-    for (ZorCardTest::FakeChip& chip : rig.chips)
+    for (ZorCardTest::RecordingChip& chip : rig.chips)
     {
         chip.m_aResetEdges.clear();
     }

@@ -22,7 +22,7 @@ struct ChipAccess
     }
 };
 
-class FakeChip : public ZorCard::CardChip
+class RecordingChip : public ZorCard::CardChip
 {
   public:
     std::uint8_t ReadRegister(std::uint32_t offset) override

@@ -1,4 +1,4 @@
-#include "FakeChip.h"
+#include "FakeIrqChip.h"
 
 #include <new>
 
