@@ -1,7 +1,7 @@
 // The library's way to the driver's stream device.
 #include <windows.h>
 
-#include "ZorHwDll.h"
+#include <ZorHwDll.h>
 
 namespace
 {

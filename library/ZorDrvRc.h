@@ -1,7 +1,7 @@
 // Failure codes of the core family (ZorDrv functions), one named constant per failing place.
 #pragma once
 
-#include "ZorLibSourceFile.h"
+#include "library/ZorLibSourceFile.h"
 
 constexpr uint32_t ZOR_LIB_CORE = ZOR_LIB_FILE_CORE;
 

@@ -4,7 +4,7 @@
 
 #include <stdint.h>
 
-#include "ZorResult.h"
+#include <ZorResult.h>
 
 class ZorLibSelfAttributes
 {

@@ -2,7 +2,7 @@
 // print file and line of a failure, so every code made with these numbers is a fixed value.
 #pragma once
 
-#include "ZorResult.h"
+#include <ZorResult.h>
 
 enum ZorLibSourceFile : uint32_t
 {

@@ -7,7 +7,7 @@
 
 #include <stdint.h>
 
-#include "ZorResult.h"
+#include <ZorResult.h>
 
 class ZorLibUserEventTable
 {

@@ -7,8 +7,8 @@
 // every download ends with the extended page back at 0.
 #pragma once
 
-#include "VdDspC54x.h"
-#include "VdDspCommandStream.h"
+#include "Sys/DeviceCore/VdDspC54x.h"
+#include "Sys/DeviceCore/VdDspCommandStream.h"
 
 class VdDspC5400x : public VdDspC54x
 {

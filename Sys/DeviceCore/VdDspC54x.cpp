@@ -1,12 +1,12 @@
-#include "VdDspC54x.h"
+#include "Sys/DeviceCore/VdDspC54x.h"
 
 #include <string.h>
 
-#include "OsaTrace.h"
-#include "VdDspC54xRc.h"
-#include "VdDspSystemCommands.h"
-#include "ZorAttributes.h"
-#include "ZorDspIoctl.h"
+#include "Osa/OsaTrace.h"
+#include "Sys/DeviceCore/VdDspC54xRc.h"
+#include "Sys/DeviceCore/VdDspSystemCommands.h"
+#include <ZorAttributes.h>
+#include <ZorDspIoctl.h>
 
 namespace
 {

@@ -1,12 +1,12 @@
-#include "VdFalc.h"
+#include "Sys/DeviceCore/VdFalc.h"
 
 #include <string.h>
 
-#include "OsaLockGuard.h"
-#include "OsaTime.h"
-#include "VdFalcRc.h"
-#include "VdFalcRegisterMap.h"
-#include "VdNic.h"
+#include "Osa/OsaLockGuard.h"
+#include "Osa/OsaTime.h"
+#include "Sys/DeviceCore/VdFalcRc.h"
+#include "Sys/DeviceCore/VdFalcRegisterMap.h"
+#include "Sys/Nic/VdNic.h"
 
 namespace
 {

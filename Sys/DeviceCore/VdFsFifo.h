@@ -6,9 +6,9 @@
 
 #include <stdint.h>
 
-#include "FsFifoDescriptor.h"
-#include "OsaMutex.h"
-#include "ZorResult.h"
+#include "Sys/DeviceCore/FsFifoDescriptor.h"
+#include "Osa/OsaMutex.h"
+#include <ZorResult.h>
 
 class VdFsFifo
 {

@@ -4,13 +4,13 @@
 // and close the driver for an application, and hand every I/O control to the root device.
 #pragma once
 
-#include "OsaDevice.h"
-#include "OsaIrp.h"
-#include "OsaMutex.h"
-#include "OsaResourceList.h"
-#include "OsaSharedString.h"
-#include "OsaTypes.h"
-#include "ZorResult.h"
+#include "Osa/windowsce/pcmcia/OsaDevice.h"
+#include "Osa/OsaIrp.h"
+#include "Osa/OsaMutex.h"
+#include "Osa/windowsce/pcmcia/OsaResourceList.h"
+#include "Osa/OsaSharedString.h"
+#include "Osa/OsaTypes.h"
+#include <ZorResult.h>
 
 class VdDevice;
 class VdDriverDevice;

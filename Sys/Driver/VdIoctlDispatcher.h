@@ -5,8 +5,8 @@
 // (its own attributes, children and result texts; anything else completes as unsupported).
 #pragma once
 
-#include "OsaIrp.h"
-#include "OsaTypes.h"
+#include "Osa/OsaIrp.h"
+#include "Osa/OsaTypes.h"
 
 class VdDevice;
 class VdRootRequest;

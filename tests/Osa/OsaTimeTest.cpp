@@ -3,8 +3,8 @@
 
 #include <wince_test.h>
 
-#include "OsaTestTime.h"
-#include "OsaTime.h"
+#include "tests/Osa/OsaTestTime.h"
+#include "Osa/OsaTime.h"
 
 namespace {
 

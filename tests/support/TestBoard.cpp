@@ -1,4 +1,4 @@
-#include "TestBoard.h"
+#include "tests/support/TestBoard.h"
 
 #include <stdio.h>
 

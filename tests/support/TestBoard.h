@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "VdPnpDevice.h"
+#include "Sys/Core/VdPnpDevice.h"
 
 class TestBoard : public VdPnpDevice
 {

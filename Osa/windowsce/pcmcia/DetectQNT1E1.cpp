@@ -1,9 +1,9 @@
-#include "DetectQNT1E1.h"
+#include "Osa/windowsce/pcmcia/DetectQNT1E1.h"
 
 #include <cstring>
 #include <new>
 
-#include "OsaPlatformLibraries.h"
+#include "Osa/windowsce/pcmcia/OsaPlatformLibraries.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // it answers the device key "QNT1E1" for the maker's cards, from the card's CISTPL_VERS_1.
 #pragma once
 
-#include <OsaTypes.h>
+#include "Osa/OsaTypes.h"
 #include <cardserv.h>
 
 // The key buffer with "QNT1E1" (and its zero) when the manufacturer and product texts match;

@@ -1,16 +1,16 @@
-#include "OsaCardClient.h"
+#include "Osa/windowsce/pcmcia/OsaCardClient.h"
 
 #include <cstdint>
 #include <mutex>
 
-#include <OsaTrace.h>
+#include "Osa/OsaTrace.h"
 
-#include "OsaCardEventName.h"
-#include "OsaCardIdentification.h"
-#include "OsaDumps.h"
-#include "OsaNarrowText.h"
-#include "OsaPlatformLibraries.h"
-#include "OsaShellState.h"
+#include "Osa/windowsce/pcmcia/OsaCardEventName.h"
+#include "Osa/windowsce/pcmcia/OsaCardIdentification.h"
+#include "Osa/windowsce/pcmcia/OsaDumps.h"
+#include "Osa/windowsce/pcmcia/OsaNarrowText.h"
+#include "Osa/windowsce/pcmcia/OsaPlatformLibraries.h"
+#include "Osa/windowsce/pcmcia/OsaShellState.h"
 
 namespace {
 

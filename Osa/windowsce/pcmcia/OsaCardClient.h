@@ -3,10 +3,10 @@
 // from it to the board's interrupt and deferred routines.
 #pragma once
 
-#include <OsaTypes.h>
+#include "Osa/OsaTypes.h"
 #include <cardserv.h>
 
-#include "OsaDevice.h"
+#include "Osa/windowsce/pcmcia/OsaDevice.h"
 
 // What the event callback answers for an event that it refuses (an unknown card, a
 // registration complete for another client).

@@ -1,14 +1,14 @@
-#include "OsaCardConfiguration.h"
+#include "Osa/windowsce/pcmcia/OsaCardConfiguration.h"
 
 #include <cstdint>
 #include <new>
 
-#include <OsaTrace.h>
+#include "Osa/OsaTrace.h"
 
-#include "OsaDumps.h"
-#include "OsaPlatformLibraries.h"
-#include "OsaPort.h"
-#include "OsaShellState.h"
+#include "Osa/windowsce/pcmcia/OsaDumps.h"
+#include "Osa/windowsce/pcmcia/OsaPlatformLibraries.h"
+#include "Osa/windowsce/pcmcia/OsaPort.h"
+#include "Osa/windowsce/pcmcia/OsaShellState.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // values for port access; and giving all of it back again.
 #pragma once
 
-#include <OsaTypes.h>
+#include "Osa/OsaTypes.h"
 #include <cardserv.h>
 
 // What PostRegistrationInitSequence answers when the card or the driver could not be set up.

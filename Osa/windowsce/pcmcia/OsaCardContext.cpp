@@ -1,4 +1,4 @@
-#include "OsaCardContext.h"
+#include "Osa/windowsce/pcmcia/OsaCardContext.h"
 
 #include <new>
 

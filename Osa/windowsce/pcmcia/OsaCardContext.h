@@ -2,7 +2,7 @@
 // Services client handle, the critical section of the open flag and the card's two I/O windows.
 #pragma once
 
-#include <OsaTypes.h>
+#include "Osa/OsaTypes.h"
 #include <cardserv.h>
 
 constexpr BYTE OSA_NO_SOCKET = 0xFF;

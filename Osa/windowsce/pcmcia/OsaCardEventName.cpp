@@ -1,4 +1,4 @@
-#include "OsaCardEventName.h"
+#include "Osa/windowsce/pcmcia/OsaCardEventName.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "OsaCardIdentification.h"
+#include "Osa/windowsce/pcmcia/OsaCardIdentification.h"
 
 namespace {
 

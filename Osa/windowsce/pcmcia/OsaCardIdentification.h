@@ -1,7 +1,7 @@
 // The card models that the driver knows by the part number in the card's identification text.
 #pragma once
 
-#include <OsaTypes.h>
+#include "Osa/OsaTypes.h"
 
 struct OsaCardModel
 {

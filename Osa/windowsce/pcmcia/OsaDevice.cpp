@@ -1,4 +1,4 @@
-#include "OsaDevice.h"
+#include "Osa/windowsce/pcmcia/OsaDevice.h"
 
 OsaDevice::OsaDevice()
     : m_pDevice(nullptr),

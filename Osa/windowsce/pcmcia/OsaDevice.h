@@ -2,10 +2,10 @@
 // board's, which also carries the card's resources and the board's interrupt routines.
 #pragma once
 
-#include <OsaSharedString.h>
-#include <OsaTypes.h>
+#include "Osa/OsaSharedString.h"
+#include "Osa/OsaTypes.h"
 
-#include "OsaResourceList.h"
+#include "Osa/windowsce/pcmcia/OsaResourceList.h"
 
 // The interrupt-service and deferred-routine callbacks of a board, given its device object.
 typedef void (*OsaIsrCallback)(void* pDevice);

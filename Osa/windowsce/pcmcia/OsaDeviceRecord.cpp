@@ -1,11 +1,11 @@
-#include "OsaDeviceRecord.h"
+#include "Osa/windowsce/pcmcia/OsaDeviceRecord.h"
 
-#include <OsaTrace.h>
+#include "Osa/OsaTrace.h"
 #include <cardserv.h>
 
-#include "OsaCardClient.h"
-#include "OsaPlatformLibraries.h"
-#include "OsaShellState.h"
+#include "Osa/windowsce/pcmcia/OsaCardClient.h"
+#include "Osa/windowsce/pcmcia/OsaPlatformLibraries.h"
+#include "Osa/windowsce/pcmcia/OsaShellState.h"
 
 namespace {
 constexpr LONG OSA_NO_NUMBER = -1;

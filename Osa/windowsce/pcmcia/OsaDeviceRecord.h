@@ -3,11 +3,11 @@
 // board's interrupt routines.
 #pragma once
 
-#include <OsaSharedString.h>
-#include <OsaTypes.h>
+#include "Osa/OsaSharedString.h"
+#include "Osa/OsaTypes.h"
 
-#include "OsaDevice.h"
-#include "OsaResourceList.h"
+#include "Osa/windowsce/pcmcia/OsaDevice.h"
+#include "Osa/windowsce/pcmcia/OsaResourceList.h"
 
 // The record's name; null for a null record.
 const OsaSharedString* OsaDeviceGetName(const OsaDevice* pRecord);

@@ -1,6 +1,6 @@
-#include "OsaDriverCallbacks.h"
+#include "Osa/windowsce/pcmcia/OsaDriverCallbacks.h"
 
-#include <OsaTime.h>
+#include "Osa/OsaTime.h"
 
 namespace
 {

@@ -3,12 +3,12 @@
 // slot that is still null afterwards means the driver core did not hook up.
 #pragma once
 
-#include <OsaIrp.h>
-#include <OsaSharedString.h>
-#include <OsaTypes.h>
+#include "Osa/OsaIrp.h"
+#include "Osa/OsaSharedString.h"
+#include "Osa/OsaTypes.h"
 
-#include "OsaDevice.h"
-#include "OsaResourceList.h"
+#include "Osa/windowsce/pcmcia/OsaDevice.h"
+#include "Osa/windowsce/pcmcia/OsaResourceList.h"
 
 // Devices travel through the OS layer as untyped pointers: the root device or a board.
 typedef LONG (*OsaDriverUnloadCallback)();

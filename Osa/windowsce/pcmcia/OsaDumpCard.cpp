@@ -1,8 +1,8 @@
 // The dumps of the Card Services records: registration, windows, configuration and the
 // configured table entry.
-#include "OsaDumps.h"
+#include "Osa/windowsce/pcmcia/OsaDumps.h"
 
-#include "OsaDumpWriter.h"
+#include "Osa/windowsce/pcmcia/OsaDumpWriter.h"
 
 #if ZOR_DIAGNOSTIC
 namespace {

@@ -1,8 +1,8 @@
 // The dumps of the start-up records: processor, system and version information.
-#include "OsaDumps.h"
+#include "Osa/windowsce/pcmcia/OsaDumps.h"
 
-#include "OsaDumpWriter.h"
-#include "OsaNarrowText.h"
+#include "Osa/windowsce/pcmcia/OsaDumpWriter.h"
+#include "Osa/windowsce/pcmcia/OsaNarrowText.h"
 
 #if ZOR_DIAGNOSTIC
 namespace {

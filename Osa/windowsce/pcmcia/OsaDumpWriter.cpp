@@ -1,4 +1,4 @@
-#include "OsaDumpWriter.h"
+#include "Osa/windowsce/pcmcia/OsaDumpWriter.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -2,8 +2,8 @@
 // names padded to a common column, indented explanations, closing separator.
 #pragma once
 
-#include <OsaTrace.h>
-#include <OsaTypes.h>
+#include "Osa/OsaTrace.h"
+#include "Osa/OsaTypes.h"
 
 class OsaDumpWriter
 {

@@ -2,7 +2,7 @@
 // the debug log field by field. The release configuration writes nothing.
 #pragma once
 
-#include <OsaTypes.h>
+#include "Osa/OsaTypes.h"
 #include <cardserv.h>
 #include <pkfuncs.h>
 

@@ -1,8 +1,8 @@
-#include "OsaExternalDevice.h"
+#include "Osa/windowsce/pcmcia/OsaExternalDevice.h"
 
 #include <new>
 
-#include <OsaTrace.h>
+#include "Osa/OsaTrace.h"
 
 namespace
 {

@@ -2,10 +2,10 @@
 // the device object that the stream entries hand to the open, close and I/O-control callbacks.
 #pragma once
 
-#include <OsaSharedString.h>
-#include <OsaTypes.h>
+#include "Osa/OsaSharedString.h"
+#include "Osa/OsaTypes.h"
 
-#include "OsaDevice.h"
+#include "Osa/windowsce/pcmcia/OsaDevice.h"
 
 // Makes the device the target device, then creates its record named after pName (the record
 // shares the text). 0 with *ppRecord set, or -1 (and *ppRecord null) when no record can be had.

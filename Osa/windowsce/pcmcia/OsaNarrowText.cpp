@@ -1,4 +1,4 @@
-#include "OsaNarrowText.h"
+#include "Osa/windowsce/pcmcia/OsaNarrowText.h"
 
 const char* OsaNarrowTextN(const WCHAR* pText, DWORD nChars, char* pszOut, DWORD nOutSize)
 {

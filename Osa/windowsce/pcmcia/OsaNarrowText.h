@@ -2,7 +2,7 @@
 // the low byte of each character, cut to the buffer.
 #pragma once
 
-#include <OsaTypes.h>
+#include "Osa/OsaTypes.h"
 
 // Fills pszOut (nOutSize > 0 bytes) and answers it; a null text gives "".
 const char* OsaNarrowText(const WCHAR* pszText, char* pszOut, DWORD nOutSize);

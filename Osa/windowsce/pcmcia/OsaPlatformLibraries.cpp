@@ -1,6 +1,6 @@
-#include "OsaPlatformLibraries.h"
+#include "Osa/windowsce/pcmcia/OsaPlatformLibraries.h"
 
-#include <OsaTrace.h>
+#include "Osa/OsaTrace.h"
 
 OsaCeddkFunctions g_osaCeddk = {};
 OsaCardServicesFunctions g_osaCardServices = {};

@@ -2,7 +2,7 @@
 // "ceddk.dll" and the Card Services functions of "pcmcia.dll".
 #pragma once
 
-#include <OsaTypes.h>
+#include "Osa/OsaTypes.h"
 #include <cardserv.h>
 #include <ceddk.h>
 

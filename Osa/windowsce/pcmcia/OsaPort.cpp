@@ -1,12 +1,12 @@
-#include "OsaPort.h"
+#include "Osa/windowsce/pcmcia/OsaPort.h"
 
 #include <cstdint>
 
-#include <OsaGlobalLock.h>
-#include <OsaLockGuard.h>
-#include <OsaTrace.h>
+#include "Osa/OsaGlobalLock.h"
+#include "Osa/OsaLockGuard.h"
+#include "Osa/OsaTrace.h"
 
-#include "OsaPlatformLibraries.h"
+#include "Osa/windowsce/pcmcia/OsaPlatformLibraries.h"
 
 OsaPortWindows g_osaPortWindows = {};
 

@@ -4,7 +4,7 @@
 // through the platform's port functions.
 #pragma once
 
-#include <OsaTypes.h>
+#include "Osa/OsaTypes.h"
 
 // The six values by which a port address is translated; zero while the card is not configured.
 // Written by the card configuration while no driver object exists, read by every thread.

@@ -1,4 +1,4 @@
-#include "OsaResourceList.h"
+#include "Osa/windowsce/pcmcia/OsaResourceList.h"
 
 OsaResourceList::OsaResourceList()
     : m_bInterrupt(0), m_nMemoryRanges(0), m_memoryRanges(), m_nIoRanges(0), m_ioRanges()

@@ -2,7 +2,7 @@
 // memory ranges and two I/O ranges. One object for the driver's life, reused by every open.
 #pragma once
 
-#include <OsaTypes.h>
+#include "Osa/OsaTypes.h"
 
 constexpr DWORD OSA_RESOURCE_KIND_MEMORY = 1;
 constexpr DWORD OSA_RESOURCE_KIND_IO = 2;

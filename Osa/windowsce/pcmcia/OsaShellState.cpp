@@ -1,6 +1,6 @@
-#include "OsaShellState.h"
+#include "Osa/windowsce/pcmcia/OsaShellState.h"
 
-#include <OsaTrace.h>
+#include "Osa/OsaTrace.h"
 
 DWORD g_nProcessorKind = OSA_PROCESSOR_OTHER;
 std::atomic<BOOL> g_bOsaDriverOpen(FALSE);

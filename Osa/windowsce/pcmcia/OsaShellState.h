@@ -4,11 +4,11 @@
 
 #include <atomic>
 
-#include <OsaTypes.h>
+#include "Osa/OsaTypes.h"
 
-#include "OsaCardContext.h"
-#include "OsaDevice.h"
-#include "OsaResourceList.h"
+#include "Osa/windowsce/pcmcia/OsaCardContext.h"
+#include "Osa/windowsce/pcmcia/OsaDevice.h"
+#include "Osa/windowsce/pcmcia/OsaResourceList.h"
 
 // The processor kind from the processor name at start-up; it chooses the attributes of the
 // card's I/O windows.

@@ -1,8 +1,8 @@
-#include "OsaUserMemory.h"
+#include "Osa/windowsce/pcmcia/OsaUserMemory.h"
 
 #include <cstdint>
 
-#include <OsaTrace.h>
+#include "Osa/OsaTrace.h"
 #include <pkfuncs.h>
 
 namespace {

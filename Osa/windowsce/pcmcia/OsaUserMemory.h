@@ -2,7 +2,7 @@
 // duration of one request: lock, copy, unlock, on the caller's own thread.
 #pragma once
 
-#include <OsaTypes.h>
+#include "Osa/OsaTypes.h"
 
 // The user-memory descriptor, 16 bytes, kept by the caller from lock to unlock.
 struct OsaUMD

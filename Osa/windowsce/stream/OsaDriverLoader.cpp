@@ -1,11 +1,11 @@
-#include "OsaDriverLoader.h"
+#include "Osa/windowsce/stream/OsaDriverLoader.h"
 
-#include <OsaDriverCallbacks.h>
-#include <OsaExternalDevice.h>
-#include <OsaTrace.h>
-#include <VdDriver.h>
+#include "Osa/windowsce/pcmcia/OsaDriverCallbacks.h"
+#include "Osa/windowsce/pcmcia/OsaExternalDevice.h"
+#include "Osa/OsaTrace.h"
+#include "Sys/Driver/VdDriver.h"
 
-#include "OsaBoardRecord.h"
+#include "Osa/windowsce/stream/OsaBoardRecord.h"
 
 namespace {
 

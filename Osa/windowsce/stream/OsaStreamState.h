@@ -5,7 +5,7 @@
 
 #include <atomic>
 
-#include <OsaTypes.h>
+#include "Osa/OsaTypes.h"
 #include <pkfuncs.h>
 
 // Set by ZOR_PowerDown, cleared by ZOR_PowerUp and ZOR_Init.

@@ -1,12 +1,12 @@
 // The card detection function on the card's CISTPL_VERS_1: which manufacturer and product texts
 // give the key, with the platform libraries bound or not, and card data it must not overrun.
-#include "OsaCardFixture.h"
+#include "tests/Osa/pcmcia/OsaCardFixture.h"
 
-#include <CisBuilder.h>
-#include <CisSets.h>
+#include "platform/card/pcmcia/CisBuilder.h"
+#include "platform/card/pcmcia/CisSets.h"
 
-#include "DetectQNT1E1.h"
-#include "OsaPlatformLibraries.h"
+#include "Osa/windowsce/pcmcia/DetectQNT1E1.h"
+#include "Osa/windowsce/pcmcia/OsaPlatformLibraries.h"
 
 namespace {
 

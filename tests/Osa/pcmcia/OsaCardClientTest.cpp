@@ -1,13 +1,13 @@
 // The driver as Card Services client: binding the platform libraries, registration and the
 // card events up to the card-ready state, identification, removal, and the interrupt path.
-#include "OsaCardFixture.h"
+#include "tests/Osa/pcmcia/OsaCardFixture.h"
 
 #include <atomic>
 #include <cstdint>
 #include <thread>
 
-#include "OsaCardClient.h"
-#include "OsaPlatformLibraries.h"
+#include "Osa/windowsce/pcmcia/OsaCardClient.h"
+#include "Osa/windowsce/pcmcia/OsaPlatformLibraries.h"
 
 namespace {
 

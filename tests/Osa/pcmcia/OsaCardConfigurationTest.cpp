@@ -1,16 +1,16 @@
 // Configuring the card at open: which configuration-table entry is taken, the windows and
 // their attributes, the configuration record, the port windows, and the release of it all.
-#include "OsaCardFixture.h"
+#include "tests/Osa/pcmcia/OsaCardFixture.h"
 
 #include <algorithm>
 #include <cstdint>
 
 #include <ceddk_test.h>
 
-#include "OsaCardClient.h"
-#include "OsaCardConfiguration.h"
-#include "OsaPlatformLibraries.h"
-#include "OsaPort.h"
+#include "Osa/windowsce/pcmcia/OsaCardClient.h"
+#include "Osa/windowsce/pcmcia/OsaCardConfiguration.h"
+#include "Osa/windowsce/pcmcia/OsaPlatformLibraries.h"
+#include "Osa/windowsce/pcmcia/OsaPort.h"
 
 namespace {
 

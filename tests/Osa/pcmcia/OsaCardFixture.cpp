@@ -1,17 +1,17 @@
-#include "OsaCardFixture.h"
+#include "tests/Osa/pcmcia/OsaCardFixture.h"
 
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdio>
 
-#include <OsaTrace.h>
+#include "Osa/OsaTrace.h"
 #include <ceddk_test.h>
 
-#include "OsaCardClient.h"
-#include "OsaCardConfiguration.h"
-#include "OsaPlatformLibraries.h"
-#include "OsaPort.h"
+#include "Osa/windowsce/pcmcia/OsaCardClient.h"
+#include "Osa/windowsce/pcmcia/OsaCardConfiguration.h"
+#include "Osa/windowsce/pcmcia/OsaPlatformLibraries.h"
+#include "Osa/windowsce/pcmcia/OsaPort.h"
 
 OsaLoaderDouble g_osaLoader;
 

@@ -4,7 +4,7 @@
 // what the platform recorded.
 #pragma once
 
-#include <SimCard.h>
+#include "platform/card/pcmcia/SimCard.h"
 
 #include <string>
 #include <vector>
@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 #include <wince_test.h>
 
-#include "OsaShellState.h"
+#include "Osa/windowsce/pcmcia/OsaShellState.h"
 
 class OsaCardFixture : public ::testing::Test
 {

@@ -1,9 +1,9 @@
 // The diagnostic dumps as the log shows them; the release configuration writes none.
-#include "OsaCardFixture.h"
+#include "tests/Osa/pcmcia/OsaCardFixture.h"
 
 #include <cstring>
 
-#include "OsaDumps.h"
+#include "Osa/windowsce/pcmcia/OsaDumps.h"
 
 namespace {
 

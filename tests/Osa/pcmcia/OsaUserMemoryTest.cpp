@@ -12,8 +12,8 @@
 #include <pkfuncs.h>
 #include <wince_test.h>
 
-#include "OsaTrace.h"
-#include "OsaUserMemory.h"
+#include "Osa/OsaTrace.h"
+#include "Osa/windowsce/pcmcia/OsaUserMemory.h"
 
 namespace {
 

@@ -10,15 +10,15 @@
 #include <cardserv_test.h>
 #include <wince_test.h>
 
-#include "OsaBoardRecord.h"
-#include "OsaCardClient.h"
-#include "OsaCardConfiguration.h"
-#include "OsaDeviceRecord.h"
-#include "OsaDriverCallbacks.h"
-#include "OsaDriverLoader.h"
-#include "OsaExternalDevice.h"
-#include "OsaPlatformLibraries.h"
-#include "VdDriver.h"
+#include "Osa/windowsce/stream/OsaBoardRecord.h"
+#include "Osa/windowsce/pcmcia/OsaCardClient.h"
+#include "Osa/windowsce/pcmcia/OsaCardConfiguration.h"
+#include "Osa/windowsce/pcmcia/OsaDeviceRecord.h"
+#include "Osa/windowsce/pcmcia/OsaDriverCallbacks.h"
+#include "Osa/windowsce/stream/OsaDriverLoader.h"
+#include "Osa/windowsce/pcmcia/OsaExternalDevice.h"
+#include "Osa/windowsce/pcmcia/OsaPlatformLibraries.h"
+#include "Sys/Driver/VdDriver.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "StreamCallbackRecorder.h"
+#include "tests/Osa/stream/StreamCallbackRecorder.h"
 
 #include <mutex>
 
 #include <cardserv_test.h>
 
-#include "OsaDriverCallbacks.h"
+#include "Osa/windowsce/pcmcia/OsaDriverCallbacks.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "StreamFixture.h"
+#include "tests/Osa/stream/StreamFixture.h"
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -9,11 +9,11 @@
 #include <devmgr.h>
 #include <wince_test.h>
 
-#include "OsaShellState.h"
-#include "OsaStreamState.h"
-#include "StreamTestBoard.h"
-#include "VdBoardClassTable.h"
-#include "ZorStreamEntries.h"
+#include "Osa/windowsce/pcmcia/OsaShellState.h"
+#include "Osa/windowsce/stream/OsaStreamState.h"
+#include "tests/Osa/stream/StreamTestBoard.h"
+#include "Sys/Driver/VdBoardClassTable.h"
+#include "Osa/windowsce/stream/ZorStreamEntries.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include <OsaTypes.h>
+#include "Osa/OsaTypes.h"
 
-#include "VdClassInfo.h"
+#include "Sys/Core/VdClassInfo.h"
 
 #define STREAM_DRIVER_KEY u"Drivers\\PCMCIA\\QNT1E1"
 

@@ -1,9 +1,9 @@
-#include "StreamTestBoard.h"
+#include "tests/Osa/stream/StreamTestBoard.h"
 
-#include <CardRegisters.h>
+#include "platform/card/pcmcia/CardRegisters.h"
 
-#include "OsaPort.h"
-#include "ZorDeviceTypes.h"
+#include "Osa/windowsce/pcmcia/OsaPort.h"
+#include <ZorDeviceTypes.h>
 
 const VdClassInfo StreamTestBoard::s_ClassInfo = {"StreamTestBoard", &StreamTestBoard::Create,
                                                   &VdPnpDevice::s_ClassInfo, 0};

@@ -7,7 +7,7 @@
 #include <functional>
 #include <thread>
 
-#include "VdPnpDevice.h"
+#include "Sys/Core/VdPnpDevice.h"
 
 class StreamTestBoard : public VdPnpDevice
 {

@@ -5,20 +5,20 @@
 #include <cstdint>
 #include <thread>
 
-#include <SimCard.h>
+#include "platform/card/pcmcia/SimCard.h"
 #include <cardserv_test.h>
 #include <devmgr.h>
 
-#include "OsaCardClient.h"
-#include "OsaShellState.h"
-#include "OsaStreamState.h"
-#include "StreamCallbackRecorder.h"
-#include "StreamFixture.h"
-#include "StreamTestBoard.h"
-#include "ZorDriverIoctl.h"
-#include "ZorInterfaceVersion.h"
-#include "VdDevice.h"
-#include "ZorStreamEntries.h"
+#include "Osa/windowsce/pcmcia/OsaCardClient.h"
+#include "Osa/windowsce/pcmcia/OsaShellState.h"
+#include "Osa/windowsce/stream/OsaStreamState.h"
+#include "tests/Osa/stream/StreamCallbackRecorder.h"
+#include "tests/Osa/stream/StreamFixture.h"
+#include "tests/Osa/stream/StreamTestBoard.h"
+#include <ZorDriverIoctl.h>
+#include <ZorInterfaceVersion.h>
+#include "Sys/Core/VdDevice.h"
+#include "Osa/windowsce/stream/ZorStreamEntries.h"
 
 namespace {
 

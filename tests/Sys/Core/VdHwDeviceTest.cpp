@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "DeviceModelFakes.h"
-#include "OsaDevice.h"
-#include "OsaLockGuard.h"
-#include "OsaMutex.h"
-#include "OsaResourceList.h"
-#include "TestBoard.h"
-#include "VdHwDeviceRc.h"
-#include "VdPnpDevice.h"
-#include "VdPnpDeviceRc.h"
-#include "wince_test.h"
+#include "tests/Sys/Core/DeviceModelFakes.h"
+#include "Osa/windowsce/pcmcia/OsaDevice.h"
+#include "Osa/OsaLockGuard.h"
+#include "Osa/OsaMutex.h"
+#include "Osa/windowsce/pcmcia/OsaResourceList.h"
+#include "tests/support/TestBoard.h"
+#include "Sys/Core/VdHwDeviceRc.h"
+#include "Sys/Core/VdPnpDevice.h"
+#include "Sys/Core/VdPnpDeviceRc.h"
+#include <wince_test.h>
 
 namespace
 {

@@ -5,12 +5,12 @@
 #include <atomic>
 #include <thread>
 
-#include "DeviceModelFakes.h"
-#include "OsaDevice.h"
-#include "OsaResourceList.h"
-#include "TestBoard.h"
-#include "VdPnpDeviceRc.h"
-#include "wince_test.h"
+#include "tests/Sys/Core/DeviceModelFakes.h"
+#include "Osa/windowsce/pcmcia/OsaDevice.h"
+#include "Osa/windowsce/pcmcia/OsaResourceList.h"
+#include "tests/support/TestBoard.h"
+#include "Sys/Core/VdPnpDeviceRc.h"
+#include <wince_test.h>
 
 namespace
 {

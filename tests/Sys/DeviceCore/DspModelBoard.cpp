@@ -1,8 +1,8 @@
-#include "DspModelBoard.h"
+#include "tests/Sys/DeviceCore/DspModelBoard.h"
 
 #include <stdio.h>
 
-#include "VdDriverLockGuard.h"
+#include "Sys/Core/VdDriverLockGuard.h"
 
 namespace
 {

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "DeviceModelFakes.h"
-#include "DspModelBoard.h"
-#include "OsaDevice.h"
-#include "OsaResourceList.h"
-#include "VdDspC54x.h"
-#include "wince_test.h"
+#include "tests/Sys/Core/DeviceModelFakes.h"
+#include "tests/Sys/DeviceCore/DspModelBoard.h"
+#include "Osa/windowsce/pcmcia/OsaDevice.h"
+#include "Osa/windowsce/pcmcia/OsaResourceList.h"
+#include "Sys/DeviceCore/VdDspC54x.h"
+#include <wince_test.h>
 
 // One request record and its reply.
 class DspRequest

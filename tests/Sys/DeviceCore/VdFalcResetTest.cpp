@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-#include "OsaLockGuard.h"
-#include "OsaMutex.h"
-#include "OsaTrace.h"
-#include "VdFalcRc.h"
-#include "VdFalcTestFixture.h"
+#include "Osa/OsaLockGuard.h"
+#include "Osa/OsaMutex.h"
+#include "Osa/OsaTrace.h"
+#include "Sys/DeviceCore/VdFalcRc.h"
+#include "tests/Sys/DeviceCore/VdFalcTestFixture.h"
 
 namespace
 {

@@ -1,10 +1,10 @@
-#include "VdFalcTestBoard.h"
+#include "tests/Sys/DeviceCore/VdFalcTestBoard.h"
 
 #include <stdio.h>
 
-#include "VdFalc.h"
-#include "VdFalcXpmTable.h"
-#include "ZorT1E1Config.h"
+#include "Sys/DeviceCore/VdFalc.h"
+#include "Sys/DeviceCore/VdFalcXpmTable.h"
+#include <ZorT1E1Config.h>
 
 namespace
 {

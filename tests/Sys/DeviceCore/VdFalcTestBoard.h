@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "FalcChip.h"
-#include "VdNic.h"
+#include "platform/card/falc/FalcChip.h"
+#include "Sys/Nic/VdNic.h"
 
 class VdFalc;
 

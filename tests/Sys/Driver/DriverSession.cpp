@@ -1,10 +1,10 @@
-#include "DriverSession.h"
+#include "tests/Sys/Driver/DriverSession.h"
 
 #include <string.h>
 
-#include "OsaExternalDevice.h"
-#include "VdDriver.h"
-#include "DriverTestBoard.h"
+#include "Osa/windowsce/pcmcia/OsaExternalDevice.h"
+#include "Sys/Driver/VdDriver.h"
+#include "tests/Sys/Driver/DriverTestBoard.h"
 
 DWORD DriverReply::Word(size_t nOffset) const
 {

@@ -8,11 +8,11 @@
 
 #include <vector>
 
-#include "OsaDriverCallbacks.h"
-#include "OsaIrp.h"
-#include "OsaResourceList.h"
-#include "OsaSharedString.h"
-#include "VdDevice.h"
+#include "Osa/windowsce/pcmcia/OsaDriverCallbacks.h"
+#include "Osa/OsaIrp.h"
+#include "Osa/windowsce/pcmcia/OsaResourceList.h"
+#include "Osa/OsaSharedString.h"
+#include "Sys/Core/VdDevice.h"
 
 // The stream open context that the tests' requests carry.
 constexpr DWORD DRIVER_SESSION_OWNER = 0x00C0FFEE;

@@ -7,7 +7,7 @@
 #include <map>
 #include <mutex>
 
-#include "VdPnpDevice.h"
+#include "Sys/Core/VdPnpDevice.h"
 
 // The device id row that the tests give this class (the standard card's).
 constexpr DWORD DRIVER_TEST_BOARD_DEVICE_ID = 0x03F4;

@@ -1,9 +1,9 @@
-#include "FakeIrqChip.h"
+#include "tests/Sys/NicPcmcia/FakeIrqChip.h"
 
 #include <new>
 
-#include "VdDeviceRegistry.h"
-#include "ZorDeviceTypes.h"
+#include "Sys/Core/VdDeviceRegistry.h"
+#include <ZorDeviceTypes.h>
 
 int FakeChip::s_nServeClock = 0;
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <functional>
 
-#include "CardChip.h"
-#include "OsaMutex.h"
-#include "VdHwDevice.h"
+#include "platform/card/chip/CardChip.h"
+#include "Osa/OsaMutex.h"
+#include "Sys/Core/VdHwDevice.h"
 
 class FakeCardChip : public ZorCard::CardChip
 {

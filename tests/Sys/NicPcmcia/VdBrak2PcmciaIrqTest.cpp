@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "OsaTrace.h"
+#include "Osa/OsaTrace.h"
 
-#include "Brak2BoardFixture.h"
-#include "VdNicPcmciaRegisters.h"
-#include "ZorBoardAttributes.h"
+#include "tests/Sys/NicPcmcia/Brak2BoardFixture.h"
+#include "Sys/NicPcmcia/VdNicPcmciaRegisters.h"
+#include <ZorBoardAttributes.h>
 
 namespace
 {

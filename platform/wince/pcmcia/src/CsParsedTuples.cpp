@@ -1,9 +1,9 @@
-#include "CsParsedTuples.h"
+#include "platform/wince/pcmcia/src/CsParsedTuples.h"
 
 #include <algorithm>
 #include <string>
 
-#include <CisParser.h>
+#include "platform/card/pcmcia/CisParser.h"
 
 namespace CardServices
 {

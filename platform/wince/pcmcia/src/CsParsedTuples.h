@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include <CisTupleChain.h>
-#include <CisTypes.h>
+#include "platform/card/pcmcia/CisTupleChain.h"
+#include "platform/card/pcmcia/CisTypes.h"
 #include <cardserv.h>
 
 namespace CardServices

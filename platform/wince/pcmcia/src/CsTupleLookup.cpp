@@ -1,4 +1,4 @@
-#include "CsTupleLookup.h"
+#include "platform/wince/pcmcia/src/CsTupleLookup.h"
 
 #include <cardserv.h>
 

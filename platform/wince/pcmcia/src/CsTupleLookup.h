@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include <CisTupleChain.h>
+#include "platform/card/pcmcia/CisTupleChain.h"
 
 namespace CardServices
 {

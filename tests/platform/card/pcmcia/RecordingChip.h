@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "CardChip.h"
+#include "platform/card/chip/CardChip.h"
 
 namespace ZorCardTest
 {

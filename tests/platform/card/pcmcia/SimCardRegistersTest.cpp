@@ -1,7 +1,7 @@
 // The control window: power-on values, storage, the COR mirror, reset lines.
 #include <gtest/gtest.h>
 
-#include "CardTestSupport.h"
+#include "tests/platform/card/pcmcia/CardTestSupport.h"
 
 using namespace ZorCard;
 using ZorCardTest::CardWithChips;

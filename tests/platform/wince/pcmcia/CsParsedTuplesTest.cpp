@@ -1,16 +1,16 @@
 // Card Services' parsed tuples and tuple searches over the card's CIS walk: every CIS set of
 // the simulated card, built into bytes, comes back in the cardserv.h layouts as the set's
 // description says.
-#include <CisBuilder.h>
-#include <CisSets.h>
-#include <CisTupleChain.h>
+#include "platform/card/pcmcia/CisBuilder.h"
+#include "platform/card/pcmcia/CisSets.h"
+#include "platform/card/pcmcia/CisTupleChain.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "CsParsedTuples.h"
-#include "CsTupleLookup.h"
+#include "platform/wince/pcmcia/src/CsParsedTuples.h"
+#include "platform/wince/pcmcia/src/CsTupleLookup.h"
 
 using CardServices::CsParsedTuples;
 using CardServices::CsTupleLookup;
