@@ -16,10 +16,10 @@
 
 #include "platform/card/pcmcia/SimCard.h"
 
-#include "tests/integration/StdCardStack.h"
 #include <ZorAttributes.h>
 #include <ZorDeviceTypes.h>
 #include <ZorHwDll.h>
+#include "tests/integration/StdCardStack.h"
 
 namespace
 {

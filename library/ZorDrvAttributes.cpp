@@ -3,8 +3,8 @@
 #include <string.h>
 
 #include <ZorDeviceRecords.h>
-#include "library/ZorDrvRc.h"
 #include <ZorHwDll.h>
+#include "library/ZorDrvRc.h"
 #include "library/ZorLibOutput.h"
 #include "library/ZorLibSelfAttributes.h"
 #include "library/ZorLibTransport.h"

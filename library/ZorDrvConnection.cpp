@@ -1,7 +1,7 @@
 // Connecting the process to the driver: one open of "ZOR1:" and the interface version check.
 #include <ZorDriverIoctl.h>
-#include "library/ZorDrvRc.h"
 #include <ZorHwDll.h>
+#include "library/ZorDrvRc.h"
 #include "library/ZorLibConnection.h"
 #include "library/ZorLibTransport.h"
 

@@ -2,8 +2,8 @@
 #include <string.h>
 
 #include <ZorDriverIoctl.h>
-#include "library/ZorDrvRc.h"
 #include <ZorHwDll.h>
+#include "library/ZorDrvRc.h"
 #include "library/ZorLibHandleKind.h"
 #include "library/ZorLibTransport.h"
 

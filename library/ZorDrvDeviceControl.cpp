@@ -1,7 +1,7 @@
 // Enabling, disabling, resetting, querying, polling and closing an object.
 #include <ZorDriverIoctl.h>
-#include "library/ZorDrvRc.h"
 #include <ZorHwDll.h>
+#include "library/ZorDrvRc.h"
 #include "library/ZorLibHandleKind.h"
 #include "library/ZorLibOutput.h"
 #include "library/ZorLibTransport.h"

@@ -1,7 +1,7 @@
 // Finding, opening and creating the driver's objects.
 #include <ZorDriverIoctl.h>
-#include "library/ZorDrvRc.h"
 #include <ZorHwDll.h>
+#include "library/ZorDrvRc.h"
 #include "library/ZorLibConnection.h"
 #include "library/ZorLibHandleKind.h"
 #include "library/ZorLibOutput.h"

@@ -1,8 +1,8 @@
 // User events: creation, signalling, closing and the waits with their result mapping.
 #include <windows.h>
 
-#include "library/ZorDrvRc.h"
 #include <ZorHwDll.h>
+#include "library/ZorDrvRc.h"
 #include "library/ZorLibOutput.h"
 #include "library/ZorLibUserEventTable.h"
 

@@ -3,9 +3,9 @@
 #include <string.h>
 
 #include <ZorAttributes.h>
-#include "library/ZorDrvRc.h"
 #include <ZorHwDll.h>
 #include <ZorInterfaceVersion.h>
+#include "library/ZorDrvRc.h"
 #include "library/ZorLibOutput.h"
 
 namespace

@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include <ZorAttributes.h>
 #include "Osa/OsaLockGuard.h"
 #include "Osa/OsaTime.h"
 #include "Sys/Core/VdDeviceBaseRc.h"
@@ -9,7 +10,6 @@
 #include "Sys/Core/VdDeviceRequests.h"
 #include "Sys/Core/VdEventQueue.h"
 #include "Sys/Core/VdResultText.h"
-#include <ZorAttributes.h>
 
 const VdClassInfo VdDevice::s_ClassInfo = {"VdDevice", nullptr, nullptr, 0};
 

@@ -18,6 +18,9 @@
 #include <mutex>
 #include <new>
 
+#include <ZorDeviceTypes.h>
+#include <ZorEventRecord.h>
+#include <ZorResult.h>
 #include "Osa/OsaIrp.h"
 #include "Osa/OsaMutex.h"
 #include "Osa/OsaThread.h"
@@ -27,9 +30,6 @@
 #include "Sys/Core/VdClassInfo.h"
 #include "Sys/Core/VdEventRingBuffer.h"
 #include "Sys/Core/VdIrpPath.h"
-#include <ZorDeviceTypes.h>
-#include <ZorEventRecord.h>
-#include <ZorResult.h>
 
 class VdEventQueue;
 

@@ -3,12 +3,12 @@
 #include <stdint.h>
 #include <string.h>
 
+#include <ZorDeviceIoctl.h>
 #include "Osa/OsaTrace.h"
 #include "Osa/windowsce/pcmcia/OsaUserMemory.h"
 #include "Sys/Core/VdDevice.h"
 #include "Sys/Core/VdDeviceBaseRc.h"
 #include "Sys/Core/VdDeviceRc.h"
-#include <ZorDeviceIoctl.h>
 
 namespace
 {

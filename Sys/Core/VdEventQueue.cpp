@@ -2,11 +2,11 @@
 
 #include <string.h>
 
+#include <ZorAttributes.h>
 #include "Osa/OsaLockGuard.h"
 #include "Osa/OsaTrace.h"
 #include "Osa/OsaUserEvent.h"
 #include "Sys/Core/VdEventQueueRc.h"
-#include <ZorAttributes.h>
 
 const VdClassInfo VdEventQueue::s_ClassInfo = {"VdEventQueue", &VdEventQueue::Create, &VdDevice::s_ClassInfo, 0};
 

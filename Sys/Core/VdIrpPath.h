@@ -8,10 +8,10 @@
 // completions never recurse.
 #pragma once
 
+#include <ZorResult.h>
 #include "Osa/OsaMutex.h"
 #include "Sys/Core/VdIrp.h"
 #include "Sys/Core/VdList.h"
-#include <ZorResult.h>
 
 class VdDevice;
 

@@ -2,11 +2,11 @@
 
 #include <string.h>
 
+#include <ZorAttributes.h>
 #include "Sys/Core/VdCtBusTimeslots.h"
 #include "Sys/Core/VdPipeRc.h"
 #include "Sys/Core/VdPnpDevice.h"
 #include "Sys/Core/VdReentryMark.h"
-#include <ZorAttributes.h>
 
 namespace
 {

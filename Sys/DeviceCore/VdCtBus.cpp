@@ -2,10 +2,10 @@
 
 #include <string.h>
 
-#include "Sys/DeviceCore/VdCtBusRc.h"
-#include "Sys/Core/VdCtBusTimeslots.h"
 #include <ZorAttributes.h>
 #include <ZorDriverIoctl.h>
+#include "Sys/Core/VdCtBusTimeslots.h"
+#include "Sys/DeviceCore/VdCtBusRc.h"
 
 namespace
 {

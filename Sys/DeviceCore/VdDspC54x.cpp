@@ -2,11 +2,11 @@
 
 #include <string.h>
 
+#include <ZorAttributes.h>
+#include <ZorDspIoctl.h>
 #include "Osa/OsaTrace.h"
 #include "Sys/DeviceCore/VdDspC54xRc.h"
 #include "Sys/DeviceCore/VdDspSystemCommands.h"
-#include <ZorAttributes.h>
-#include <ZorDspIoctl.h>
 
 namespace
 {

@@ -4,9 +4,9 @@
 
 #include <stdint.h>
 
+#include <ZorDspIoctl.h>
 #include "Osa/windowsce/pcmcia/OsaUserMemory.h"
 #include "Sys/DeviceCore/VdDspC54xRc.h"
-#include <ZorDspIoctl.h>
 #include "Sys/DeviceCore/VdDspRequest.h"
 
 LONG VdDspC54x::OnIoControl(OsaIrp* pIrp)

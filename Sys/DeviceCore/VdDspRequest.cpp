@@ -2,8 +2,8 @@
 
 #include <stdint.h>
 
-#include "Osa/OsaTrace.h"
 #include <ZorDspIoctl.h>
+#include "Osa/OsaTrace.h"
 
 namespace
 {

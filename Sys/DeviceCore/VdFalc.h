@@ -15,11 +15,11 @@
 // serialises the command-register write at execution level 0.
 #pragma once
 
+#include <ZorT1E1Config.h>
 #include "Osa/OsaMutex.h"
+#include "Sys/Core/VdHwDevice.h"
 #include "Sys/DeviceCore/VdFalcRegisters.h"
 #include "Sys/DeviceCore/VdFalcXpmTable.h"
-#include "Sys/Core/VdHwDevice.h"
-#include <ZorT1E1Config.h>
 
 class VdNic;
 

@@ -6,9 +6,9 @@
 
 #include <stdint.h>
 
-#include "Sys/DeviceCore/FsFifoDescriptor.h"
-#include "Osa/OsaMutex.h"
 #include <ZorResult.h>
+#include "Osa/OsaMutex.h"
+#include "Sys/DeviceCore/FsFifoDescriptor.h"
 
 class VdFsFifo
 {

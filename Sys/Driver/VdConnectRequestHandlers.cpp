@@ -1,11 +1,11 @@
 #include "Sys/Driver/VdConnectRequestHandlers.h"
 
+#include <ZorDriverIoctl.h>
 #include "Osa/OsaTrace.h"
 #include "Sys/Core/VdHwDevice.h"
 #include "Sys/Core/VdLogicalDevice.h"
 #include "Sys/Core/VdPipe.h"
 #include "Sys/Driver/VdRootRequestRc.h"
-#include <ZorDriverIoctl.h>
 
 namespace
 {

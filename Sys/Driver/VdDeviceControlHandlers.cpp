@@ -1,10 +1,10 @@
 #include "Sys/Driver/VdDeviceControlHandlers.h"
 
+#include <ZorDriverIoctl.h>
 #include "Osa/OsaLockGuard.h"
 #include "Sys/Core/VdDeviceRegistry.h"
 #include "Sys/Core/VdHwDevice.h"
 #include "Sys/Driver/VdRootRequestRc.h"
-#include <ZorDriverIoctl.h>
 
 namespace
 {

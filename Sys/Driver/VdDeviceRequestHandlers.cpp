@@ -1,10 +1,10 @@
 #include "Sys/Driver/VdDeviceRequestHandlers.h"
 
+#include <ZorDriverIoctl.h>
 #include "Osa/OsaTrace.h"
 #include "Sys/Core/VdEventQueue.h"
 #include "Sys/Core/VdHwDevice.h"
 #include "Sys/Driver/VdRootRequestRc.h"
-#include <ZorDriverIoctl.h>
 
 namespace
 {

@@ -4,13 +4,13 @@
 
 #include <new>
 
+#include "Osa/OsaTrace.h"
 #include "Osa/windowsce/pcmcia/OsaDriverCallbacks.h"
 #include "Osa/windowsce/pcmcia/OsaExternalDevice.h"
-#include "Osa/OsaTrace.h"
+#include "Sys/Core/VdPnpDevice.h"
 #include "Sys/Driver/VdBoardClassTable.h"
 #include "Sys/Driver/VdDriverDevice.h"
 #include "Sys/Driver/VdDriverRc.h"
-#include "Sys/Core/VdPnpDevice.h"
 #include "Sys/Driver/VdRequestGuard.h"
 
 VdDriver* VdDriver::ms_pDriver = nullptr;

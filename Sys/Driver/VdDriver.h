@@ -4,13 +4,13 @@
 // and close the driver for an application, and hand every I/O control to the root device.
 #pragma once
 
-#include "Osa/windowsce/pcmcia/OsaDevice.h"
+#include <ZorResult.h>
 #include "Osa/OsaIrp.h"
 #include "Osa/OsaMutex.h"
-#include "Osa/windowsce/pcmcia/OsaResourceList.h"
 #include "Osa/OsaSharedString.h"
 #include "Osa/OsaTypes.h"
-#include <ZorResult.h>
+#include "Osa/windowsce/pcmcia/OsaDevice.h"
+#include "Osa/windowsce/pcmcia/OsaResourceList.h"
 
 class VdDevice;
 class VdDriverDevice;

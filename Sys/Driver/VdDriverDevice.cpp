@@ -2,18 +2,18 @@
 
 #include <string.h>
 
+#include <ZorAttributes.h>
+#include <ZorInterfaceVersion.h>
 #include "Osa/OsaLockGuard.h"
 #include "Osa/OsaTime.h"
-#include "Sys/DeviceCore/VdCtBus.h"
-#include "Sys/Driver/VdDriver.h"
-#include "Sys/Driver/VdDriverDeviceRc.h"
 #include "Sys/Core/VdEventQueue.h"
 #include "Sys/Core/VdHwDevice.h"
 #include "Sys/Core/VdLogicalDevice.h"
 #include "Sys/Core/VdPipe.h"
+#include "Sys/DeviceCore/VdCtBus.h"
+#include "Sys/Driver/VdDriver.h"
+#include "Sys/Driver/VdDriverDeviceRc.h"
 #include "Sys/Driver/VdIoctlDispatcher.h"
-#include <ZorAttributes.h>
-#include <ZorInterfaceVersion.h>
 
 const VdClassInfo VdDriverDevice::s_ClassInfo = {"VdDriverDevice", &VdDriverDevice::Create, &VdDevice::s_ClassInfo, 0};
 

@@ -6,9 +6,9 @@
 #pragma once
 
 #include "Osa/OsaMutex.h"
-#include "Sys/Driver/VdCtBusTable.h"
 #include "Sys/Core/VdDevice.h"
 #include "Sys/Core/VdDeviceRegistry.h"
+#include "Sys/Driver/VdCtBusTable.h"
 #include "Sys/Driver/VdHandleTable.h"
 
 class VdDriver;

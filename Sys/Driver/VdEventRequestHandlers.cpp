@@ -2,13 +2,13 @@
 
 #include <stdint.h>
 
+#include <ZorDriverIoctl.h>
 #include "Osa/OsaTime.h"
 #include "Osa/OsaTrace.h"
 #include "Osa/OsaUserEvent.h"
 #include "Osa/windowsce/pcmcia/OsaUserMemory.h"
 #include "Sys/Core/VdEventQueue.h"
 #include "Sys/Driver/VdRootRequestRc.h"
-#include <ZorDriverIoctl.h>
 
 namespace
 {

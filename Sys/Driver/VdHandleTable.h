@@ -10,9 +10,9 @@
 
 #include <mutex>
 
+#include <ZorResult.h>
 #include "Osa/OsaTypes.h"
 #include "Sys/Core/VdSequence.h"
-#include <ZorResult.h>
 
 // Handle kinds.
 enum DeviceHandleKind : DWORD

@@ -1,15 +1,15 @@
 #include "Sys/Driver/VdIoctlDispatcher.h"
 
+#include <ZorDriverIoctl.h>
 #include "Osa/OsaTrace.h"
-#include "Sys/Driver/VdConnectRequestHandlers.h"
 #include "Sys/Core/VdDevice.h"
+#include "Sys/Driver/VdConnectRequestHandlers.h"
 #include "Sys/Driver/VdDeviceControlHandlers.h"
 #include "Sys/Driver/VdDeviceRequestHandlers.h"
 #include "Sys/Driver/VdEventRequestHandlers.h"
 #include "Sys/Driver/VdRegisterRequestHandlers.h"
 #include "Sys/Driver/VdRequestGuard.h"
 #include "Sys/Driver/VdRootRequest.h"
-#include <ZorDriverIoctl.h>
 
 namespace
 {

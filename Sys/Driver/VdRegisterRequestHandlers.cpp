@@ -1,8 +1,8 @@
 #include "Sys/Driver/VdRegisterRequestHandlers.h"
 
+#include <ZorDriverIoctl.h>
 #include "Sys/Core/VdHwDevice.h"
 #include "Sys/Driver/VdRootRequestRc.h"
-#include <ZorDriverIoctl.h>
 
 namespace
 {

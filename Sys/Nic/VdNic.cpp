@@ -2,10 +2,10 @@
 
 #include <string.h>
 
+#include <ZorAttributes.h>
 #include "Osa/windowsce/pcmcia/OsaDevice.h"
 #include "Sys/Nic/VdAttributeAnswer.h"
 #include "Sys/Nic/VdNicRc.h"
-#include <ZorAttributes.h>
 
 namespace
 {

@@ -6,10 +6,10 @@
 // PCMCIA board implements them on the card's registers.
 #pragma once
 
+#include <ZorBoardAttributes.h>
+#include "Sys/Core/VdPnpDevice.h"
 #include "Sys/Nic/VdBoardText.h"
 #include "Sys/Nic/VdHwBitTable.h"
-#include "Sys/Core/VdPnpDevice.h"
-#include <ZorBoardAttributes.h>
 
 // Identity field sizes in bytes.
 constexpr DWORD VD_NIC_SERIAL_NUMBER_CB = 32;

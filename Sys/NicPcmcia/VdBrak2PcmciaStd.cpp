@@ -2,13 +2,13 @@
 
 #include <string.h>
 
-#include "Sys/NicPcmcia/VdBrak2PcmciaStdRc.h"
-#include "Sys/DeviceCore/VdDspC548C549.h"
-#include "Sys/DeviceCore/VdFalc.h"
 #include <ZorAttributes.h>
 #include <ZorBoardAttributes.h>
 #include <ZorBoardIoctl.h>
 #include <ZorT1E1Config.h>
+#include "Sys/DeviceCore/VdDspC548C549.h"
+#include "Sys/DeviceCore/VdFalc.h"
+#include "Sys/NicPcmcia/VdBrak2PcmciaStdRc.h"
 
 namespace
 {

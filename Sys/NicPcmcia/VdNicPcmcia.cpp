@@ -2,12 +2,12 @@
 
 #include <string.h>
 
-#include "Osa/windowsce/pcmcia/OsaDevice.h"
+#include <ZorAttributes.h>
 #include "Osa/OsaLockGuard.h"
+#include "Osa/windowsce/pcmcia/OsaDevice.h"
 #include "Osa/windowsce/pcmcia/OsaPort.h"
 #include "Sys/Nic/VdAttributeAnswer.h"
 #include "Sys/NicPcmcia/VdNicPcmciaRc.h"
-#include <ZorAttributes.h>
 
 const VdClassInfo VdNicPcmcia::s_ClassInfo = {"VdNicPcmcia", &VdNicPcmcia::Create, &VdNic::s_ClassInfo, 0};
 

@@ -1,8 +1,8 @@
 // The PCMCIA board's register access: the direct control registers, the paged window and the
 // reset and interrupt-enable bits.
 #include "Osa/OsaLockGuard.h"
-#include "Osa/windowsce/pcmcia/OsaPort.h"
 #include "Osa/OsaTime.h"
+#include "Osa/windowsce/pcmcia/OsaPort.h"
 #include "Sys/NicPcmcia/VdNicPcmcia.h"
 #include "Sys/NicPcmcia/VdNicPcmciaRc.h"
 

@@ -7,8 +7,8 @@
 #include <wince_test.h>
 
 #include "Osa/OsaEvent.h"
-#include "tests/Osa/OsaTestThread.h"
 #include "Osa/OsaUserEvent.h"
+#include "tests/Osa/OsaTestThread.h"
 
 namespace {
 

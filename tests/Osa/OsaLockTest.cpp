@@ -4,8 +4,8 @@
 #include "Osa/OsaGlobalLock.h"
 #include "Osa/OsaLockGuard.h"
 #include "Osa/OsaMutex.h"
-#include "tests/Osa/OsaTestThread.h"
 #include "Osa/OsaThread.h"
+#include "tests/Osa/OsaTestThread.h"
 
 namespace {
 

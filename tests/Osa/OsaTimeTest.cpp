@@ -3,8 +3,8 @@
 
 #include <wince_test.h>
 
-#include "tests/Osa/OsaTestTime.h"
 #include "Osa/OsaTime.h"
+#include "tests/Osa/OsaTestTime.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 
 #include <wince_test.h>
 
+#include "Osa/OsaTrace.h"
 #include "tests/Osa/OsaTestThread.h"
 #include "tests/Osa/OsaTestTime.h"
-#include "Osa/OsaTrace.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 // a CT bus opened and closed, and an event travelling through an event queue to a user event.
 #include <string.h>
 
-#include "tests/integration/StdCardSession.h"
 #include <ZorAttributes.h>
 #include <ZorBoardAttributes.h>
 #include <ZorDeviceTypes.h>
 #include <ZorHwDll.h>
+#include "tests/integration/StdCardSession.h"
 
 namespace
 {

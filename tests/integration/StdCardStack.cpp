@@ -5,10 +5,10 @@
 
 #include <cstdio>
 
-#include "platform/card/pcmcia/SimCard.h"
 #include <cardserv_test.h>
 #include <devmgr.h>
 #include <wince_test.h>
+#include "platform/card/pcmcia/SimCard.h"
 
 #include "Sys/NicPcmcia/VdNicPcmciaRegisters.h"
 

@@ -2,8 +2,8 @@
 // it answers the device key "QNT1E1" for the maker's cards, from the card's CISTPL_VERS_1.
 #pragma once
 
-#include "Osa/OsaTypes.h"
 #include <cardserv.h>
+#include "Osa/OsaTypes.h"
 
 // The key buffer with "QNT1E1" (and its zero) when the manufacturer and product texts match;
 // null for any other card, when the tuple cannot be read, or when the key buffer holds fewer

@@ -3,8 +3,8 @@
 // from it to the board's interrupt and deferred routines.
 #pragma once
 
-#include "Osa/OsaTypes.h"
 #include <cardserv.h>
+#include "Osa/OsaTypes.h"
 
 #include "Osa/windowsce/pcmcia/OsaDevice.h"
 

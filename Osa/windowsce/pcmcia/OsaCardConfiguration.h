@@ -3,8 +3,8 @@
 // values for port access; and giving all of it back again.
 #pragma once
 
-#include "Osa/OsaTypes.h"
 #include <cardserv.h>
+#include "Osa/OsaTypes.h"
 
 // What PostRegistrationInitSequence answers when the card or the driver could not be set up.
 constexpr DWORD OSA_POST_REGISTRATION_FAILED = 25;

@@ -2,8 +2,8 @@
 // Services client handle, the critical section of the open flag and the card's two I/O windows.
 #pragma once
 
-#include "Osa/OsaTypes.h"
 #include <cardserv.h>
+#include "Osa/OsaTypes.h"
 
 constexpr BYTE OSA_NO_SOCKET = 0xFF;
 constexpr BYTE OSA_NO_FUNCTION = 0xFF;

@@ -1,7 +1,7 @@
 #include "Osa/windowsce/pcmcia/OsaDeviceRecord.h"
 
-#include "Osa/OsaTrace.h"
 #include <cardserv.h>
+#include "Osa/OsaTrace.h"
 
 #include "Osa/windowsce/pcmcia/OsaCardClient.h"
 #include "Osa/windowsce/pcmcia/OsaPlatformLibraries.h"

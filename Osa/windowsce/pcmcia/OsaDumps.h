@@ -2,9 +2,9 @@
 // the debug log field by field. The release configuration writes nothing.
 #pragma once
 
-#include "Osa/OsaTypes.h"
 #include <cardserv.h>
 #include <pkfuncs.h>
+#include "Osa/OsaTypes.h"
 
 // The start-up records: the line "OEM/Platform: <platform> (<oem>)", then the processor,
 // system and version information.

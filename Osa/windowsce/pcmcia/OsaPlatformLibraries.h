@@ -2,9 +2,9 @@
 // "ceddk.dll" and the Card Services functions of "pcmcia.dll".
 #pragma once
 
-#include "Osa/OsaTypes.h"
 #include <cardserv.h>
 #include <ceddk.h>
+#include "Osa/OsaTypes.h"
 
 struct OsaCeddkFunctions
 {

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "Osa/OsaTrace.h"
 #include <pkfuncs.h>
+#include "Osa/OsaTrace.h"
 
 namespace {
 

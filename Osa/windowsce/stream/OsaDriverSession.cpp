@@ -3,11 +3,11 @@
 #include "Osa/windowsce/pcmcia/OsaDriverCallbacks.h"
 #include "Osa/windowsce/pcmcia/OsaExternalDevice.h"
 
-#include "Osa/windowsce/stream/OsaBoardRecord.h"
 #include "Osa/windowsce/pcmcia/OsaCardClient.h"
 #include "Osa/windowsce/pcmcia/OsaCardConfiguration.h"
-#include "Osa/windowsce/stream/OsaRequestGate.h"
 #include "Osa/windowsce/pcmcia/OsaShellState.h"
+#include "Osa/windowsce/stream/OsaBoardRecord.h"
+#include "Osa/windowsce/stream/OsaRequestGate.h"
 
 OsaIrp OsaMakeStreamIrp(DWORD hOwner, DWORD nCode, PBYTE pIn, DWORD nInLength, PBYTE pOut,
                         DWORD nOutLength)

@@ -4,17 +4,17 @@
 
 #include <new>
 
-#include "Osa/OsaTrace.h"
 #include <pkfuncs.h>
+#include "Osa/OsaTrace.h"
 
-#include "Osa/windowsce/stream/OsaBoardRecord.h"
 #include "Osa/windowsce/pcmcia/OsaCardClient.h"
-#include "Osa/windowsce/stream/OsaDriverSession.h"
 #include "Osa/windowsce/pcmcia/OsaDumps.h"
 #include "Osa/windowsce/pcmcia/OsaNarrowText.h"
 #include "Osa/windowsce/pcmcia/OsaPlatformLibraries.h"
-#include "Osa/windowsce/stream/OsaProcessorKind.h"
 #include "Osa/windowsce/pcmcia/OsaShellState.h"
+#include "Osa/windowsce/stream/OsaBoardRecord.h"
+#include "Osa/windowsce/stream/OsaDriverSession.h"
+#include "Osa/windowsce/stream/OsaProcessorKind.h"
 #include "Osa/windowsce/stream/OsaStreamState.h"
 
 namespace {

@@ -2,13 +2,13 @@
 // the card and builds the driver objects; the close tears them down and gives the card back.
 #include "Osa/windowsce/stream/ZorStreamEntries.h"
 
+#include "Osa/OsaTrace.h"
 #include "Osa/windowsce/pcmcia/OsaDriverCallbacks.h"
 #include "Osa/windowsce/pcmcia/OsaExternalDevice.h"
-#include "Osa/OsaTrace.h"
 
 #include "Osa/windowsce/pcmcia/OsaCardConfiguration.h"
-#include "Osa/windowsce/stream/OsaDriverSession.h"
 #include "Osa/windowsce/pcmcia/OsaShellState.h"
+#include "Osa/windowsce/stream/OsaDriverSession.h"
 #include "Osa/windowsce/stream/OsaStreamState.h"
 
 namespace {

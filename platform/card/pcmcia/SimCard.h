@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/card/pcmcia/AccessLog.h"
 #include "platform/card/chip/CardChip.h"
+#include "platform/card/pcmcia/AccessLog.h"
 #include "platform/card/pcmcia/CardModels.h"
 #include "platform/card/pcmcia/CardRegisters.h"
 #include "platform/card/pcmcia/ChipSlot.h"

@@ -10,10 +10,10 @@
 
 #include <cstdint>
 
-#include "platform/card/pcmcia/CardModels.h"
-#include "platform/card/pcmcia/ChipSlot.h"
 #include "platform/card/dsp/DspChip.h"
 #include "platform/card/falc/FalcChip.h"
+#include "platform/card/pcmcia/CardModels.h"
+#include "platform/card/pcmcia/ChipSlot.h"
 #include "platform/card/pcmcia/SimCard.h"
 
 namespace ZorCard

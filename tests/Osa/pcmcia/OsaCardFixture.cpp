@@ -5,8 +5,8 @@
 
 #include <cstdio>
 
-#include "Osa/OsaTrace.h"
 #include <ceddk_test.h>
+#include "Osa/OsaTrace.h"
 
 #include "Osa/windowsce/pcmcia/OsaCardClient.h"
 #include "Osa/windowsce/pcmcia/OsaCardConfiguration.h"

@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "tests/Osa/pcmcia/OsaCardFixture.h"
 #include "Osa/windowsce/pcmcia/OsaPlatformLibraries.h"
 #include "Osa/windowsce/pcmcia/OsaPort.h"
+#include "tests/Osa/pcmcia/OsaCardFixture.h"
 
 namespace {
 

@@ -10,14 +10,14 @@
 #include <cardserv_test.h>
 #include <wince_test.h>
 
-#include "Osa/windowsce/stream/OsaBoardRecord.h"
 #include "Osa/windowsce/pcmcia/OsaCardClient.h"
 #include "Osa/windowsce/pcmcia/OsaCardConfiguration.h"
 #include "Osa/windowsce/pcmcia/OsaDeviceRecord.h"
 #include "Osa/windowsce/pcmcia/OsaDriverCallbacks.h"
-#include "Osa/windowsce/stream/OsaDriverLoader.h"
 #include "Osa/windowsce/pcmcia/OsaExternalDevice.h"
 #include "Osa/windowsce/pcmcia/OsaPlatformLibraries.h"
+#include "Osa/windowsce/stream/OsaBoardRecord.h"
+#include "Osa/windowsce/stream/OsaDriverLoader.h"
 #include "Sys/Driver/VdDriver.h"
 
 namespace {

@@ -11,9 +11,9 @@
 
 #include "Osa/windowsce/pcmcia/OsaShellState.h"
 #include "Osa/windowsce/stream/OsaStreamState.h"
-#include "tests/Osa/stream/StreamTestBoard.h"
-#include "Sys/Driver/VdBoardClassTable.h"
 #include "Osa/windowsce/stream/ZorStreamEntries.h"
+#include "Sys/Driver/VdBoardClassTable.h"
+#include "tests/Osa/stream/StreamTestBoard.h"
 
 namespace {
 

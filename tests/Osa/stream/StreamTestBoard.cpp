@@ -2,8 +2,8 @@
 
 #include "platform/card/pcmcia/CardRegisters.h"
 
-#include "Osa/windowsce/pcmcia/OsaPort.h"
 #include <ZorDeviceTypes.h>
+#include "Osa/windowsce/pcmcia/OsaPort.h"
 
 const VdClassInfo StreamTestBoard::s_ClassInfo = {"StreamTestBoard", &StreamTestBoard::Create,
                                                   &VdPnpDevice::s_ClassInfo, 0};

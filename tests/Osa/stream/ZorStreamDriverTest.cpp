@@ -5,20 +5,20 @@
 #include <cstdint>
 #include <thread>
 
-#include "platform/card/pcmcia/SimCard.h"
 #include <cardserv_test.h>
 #include <devmgr.h>
+#include "platform/card/pcmcia/SimCard.h"
 
+#include <ZorDriverIoctl.h>
+#include <ZorInterfaceVersion.h>
 #include "Osa/windowsce/pcmcia/OsaCardClient.h"
 #include "Osa/windowsce/pcmcia/OsaShellState.h"
 #include "Osa/windowsce/stream/OsaStreamState.h"
+#include "Osa/windowsce/stream/ZorStreamEntries.h"
+#include "Sys/Core/VdDevice.h"
 #include "tests/Osa/stream/StreamCallbackRecorder.h"
 #include "tests/Osa/stream/StreamFixture.h"
 #include "tests/Osa/stream/StreamTestBoard.h"
-#include <ZorDriverIoctl.h>
-#include <ZorInterfaceVersion.h>
-#include "Sys/Core/VdDevice.h"
-#include "Osa/windowsce/stream/ZorStreamEntries.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 #include <devmgr.h>
 #include <wince_test.h>
 
-#include "Osa/windowsce/stream/OsaProcessorKind.h"
-#include "Osa/windowsce/pcmcia/OsaShellState.h"
-#include "Osa/windowsce/stream/OsaStreamState.h"
-#include "tests/Osa/stream/StreamFixture.h"
 #include <ZorDriverIoctl.h>
 #include <ZorInterfaceVersion.h>
 #include <ZorResult.h>
+#include "Osa/windowsce/pcmcia/OsaShellState.h"
+#include "Osa/windowsce/stream/OsaProcessorKind.h"
+#include "Osa/windowsce/stream/OsaStreamState.h"
 #include "Osa/windowsce/stream/ZorStreamEntries.h"
+#include "tests/Osa/stream/StreamFixture.h"
 
 namespace {
 

@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "tests/Sys/Core/DeviceModelFakes.h"
-#include "Osa/windowsce/pcmcia/OsaDevice.h"
+#include <wince_test.h>
 #include "Osa/OsaLockGuard.h"
 #include "Osa/OsaMutex.h"
+#include "Osa/windowsce/pcmcia/OsaDevice.h"
 #include "Osa/windowsce/pcmcia/OsaResourceList.h"
-#include "tests/support/TestBoard.h"
 #include "Sys/Core/VdHwDeviceRc.h"
 #include "Sys/Core/VdPnpDevice.h"
 #include "Sys/Core/VdPnpDeviceRc.h"
-#include <wince_test.h>
+#include "tests/Sys/Core/DeviceModelFakes.h"
+#include "tests/support/TestBoard.h"
 
 namespace
 {

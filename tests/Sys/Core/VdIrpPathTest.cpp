@@ -8,11 +8,11 @@
 #include <thread>
 #include <vector>
 
-#include "tests/Sys/Core/DeviceModelFakes.h"
+#include <ZorAttributes.h>
 #include "Osa/OsaMutex.h"
 #include "Osa/OsaTrace.h"
 #include "Sys/Core/VdDeviceBaseRc.h"
-#include <ZorAttributes.h>
+#include "tests/Sys/Core/DeviceModelFakes.h"
 
 namespace
 {

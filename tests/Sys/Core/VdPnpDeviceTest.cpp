@@ -5,12 +5,12 @@
 #include <atomic>
 #include <thread>
 
-#include "tests/Sys/Core/DeviceModelFakes.h"
+#include <wince_test.h>
 #include "Osa/windowsce/pcmcia/OsaDevice.h"
 #include "Osa/windowsce/pcmcia/OsaResourceList.h"
-#include "tests/support/TestBoard.h"
 #include "Sys/Core/VdPnpDeviceRc.h"
-#include <wince_test.h>
+#include "tests/Sys/Core/DeviceModelFakes.h"
+#include "tests/support/TestBoard.h"
 
 namespace
 {

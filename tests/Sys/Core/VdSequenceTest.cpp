@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "tests/Sys/Core/ContainerAllocWatch.h"
 #include "Sys/Core/VdSequence.h"
+#include "tests/Sys/Core/ContainerAllocWatch.h"
 
 namespace
 {

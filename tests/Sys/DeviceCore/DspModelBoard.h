@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/card/dsp/DspChip.h"
 #include "Sys/Nic/VdNic.h"
+#include "platform/card/dsp/DspChip.h"
 
 class DspModelBoard : public VdNic
 {

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/Sys/Core/DeviceModelFakes.h"
-#include "tests/Sys/DeviceCore/DspModelBoard.h"
+#include <wince_test.h>
 #include "Osa/windowsce/pcmcia/OsaDevice.h"
 #include "Osa/windowsce/pcmcia/OsaResourceList.h"
 #include "Sys/DeviceCore/VdDspC54x.h"
-#include <wince_test.h>
+#include "tests/Sys/Core/DeviceModelFakes.h"
+#include "tests/Sys/DeviceCore/DspModelBoard.h"
 
 // One request record and its reply.
 class DspRequest

@@ -4,12 +4,12 @@
 
 #include <string.h>
 
+#include <ZorDriverIoctl.h>
 #include "Osa/OsaIrp.h"
-#include "tests/Sys/Driver/RootDeviceFixture.h"
 #include "Sys/DeviceCore/VdCtBus.h"
 #include "Sys/DeviceCore/VdCtBusRc.h"
 #include "Sys/Driver/VdDriverDeviceRc.h"
-#include <ZorDriverIoctl.h>
+#include "tests/Sys/Driver/RootDeviceFixture.h"
 
 namespace
 {

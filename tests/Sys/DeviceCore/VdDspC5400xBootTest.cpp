@@ -2,12 +2,12 @@
 // self test that spares the loader's words, the boot-mode reset cycle, blocks written straight
 // into paged memory (split at 64 K boundaries, page back to 0 afterwards), images, the entry
 // words that start the program, and the failure paths.
-#include "tests/Sys/DeviceCore/DspTestFixture.h"
+#include <ZorDspIoctl.h>
 #include "Sys/DeviceCore/VdDspC5400xRc.h"
 #include "Sys/DeviceCore/VdDspC5410a.h"
 #include "Sys/DeviceCore/VdDspC5416.h"
 #include "Sys/DeviceCore/VdDspC54Cst.h"
-#include <ZorDspIoctl.h>
+#include "tests/Sys/DeviceCore/DspTestFixture.h"
 
 namespace
 {

@@ -1,7 +1,8 @@
 // The four processor classes: class records, memory maps, buffers and the attribute limits
 // they set, DSP types, clock modes for the boards' clock pairs, attribute types, texts, and the
 // exact sizes of the device-class requests.
-#include "tests/Sys/DeviceCore/DspTestFixture.h"
+#include <ZorAttributes.h>
+#include <ZorDspIoctl.h>
 #include "Sys/DeviceCore/VdDspC5400x.h"
 #include "Sys/DeviceCore/VdDspC5410a.h"
 #include "Sys/DeviceCore/VdDspC5416.h"
@@ -10,8 +11,7 @@
 #include "Sys/DeviceCore/VdDspC54xRc.h"
 #include "Sys/DeviceCore/VdDspClockMode.h"
 #include "Sys/DeviceCore/VdDspClockModeRc.h"
-#include <ZorDspIoctl.h>
-#include <ZorAttributes.h>
+#include "tests/Sys/DeviceCore/DspTestFixture.h"
 
 namespace
 {

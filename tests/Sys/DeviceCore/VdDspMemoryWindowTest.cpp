@@ -1,11 +1,11 @@
 // The memory window of both processor variants through the read and write requests: the
 // caller's buffer, the bounds (the whole transfer must lie inside the window) and the traffic.
-#include "tests/Sys/DeviceCore/DspTestFixture.h"
+#include <ZorDspIoctl.h>
 #include "Sys/DeviceCore/VdDspC5400xRc.h"
 #include "Sys/DeviceCore/VdDspC5416.h"
 #include "Sys/DeviceCore/VdDspC548C549.h"
 #include "Sys/DeviceCore/VdDspC54xRc.h"
-#include <ZorDspIoctl.h>
+#include "tests/Sys/DeviceCore/DspTestFixture.h"
 
 namespace
 {

@@ -1,10 +1,10 @@
 // The framer's logical register map and its register operations on the FALC-LH model.
 #include <gtest/gtest.h>
 
-#include "platform/card/falc/Falc56Chip.h"
-#include "platform/card/falc/FalcLhChip.h"
 #include "Sys/DeviceCore/VdFalcRc.h"
 #include "Sys/DeviceCore/VdFalcRegisterMap.h"
+#include "platform/card/falc/Falc56Chip.h"
+#include "platform/card/falc/FalcLhChip.h"
 #include "tests/Sys/DeviceCore/VdFalcTestFixture.h"
 
 namespace

@@ -2,9 +2,9 @@
 
 #include <stdio.h>
 
+#include <ZorT1E1Config.h>
 #include "Sys/DeviceCore/VdFalc.h"
 #include "Sys/DeviceCore/VdFalcXpmTable.h"
-#include <ZorT1E1Config.h>
 
 namespace
 {

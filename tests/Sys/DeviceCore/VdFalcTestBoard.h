@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/card/falc/FalcChip.h"
 #include "Sys/Nic/VdNic.h"
+#include "platform/card/falc/FalcChip.h"
 
 class VdFalc;
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/Sys/Core/DeviceModelFakes.h"
-#include "platform/card/falc/FalcLhChip.h"
-#include "Sys/DeviceCore/VdFalc.h"
-#include "tests/Sys/DeviceCore/VdFalcTestBoard.h"
 #include <wince_test.h>
+#include "Sys/DeviceCore/VdFalc.h"
+#include "platform/card/falc/FalcLhChip.h"
+#include "tests/Sys/Core/DeviceModelFakes.h"
+#include "tests/Sys/DeviceCore/VdFalcTestBoard.h"
 
 using FalcLog = std::vector<std::string>;
 

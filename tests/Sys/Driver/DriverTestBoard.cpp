@@ -1,7 +1,7 @@
 #include "tests/Sys/Driver/DriverTestBoard.h"
 
-#include "Sys/Core/VdDeviceRegistry.h"
 #include <ZorDeviceTypes.h>
+#include "Sys/Core/VdDeviceRegistry.h"
 
 // The board's answer to OnServeIrqs: success, with a reason of its own so a test can tell it
 // came from here.

@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 #include <wince_test.h>
 
+#include "Sys/Driver/VdBoardClassTable.h"
 #include "tests/Sys/Driver/DriverSession.h"
 #include "tests/Sys/Driver/DriverTestBoard.h"
-#include "Sys/Driver/VdBoardClassTable.h"
 
 class DriverTest : public ::testing::Test
 {

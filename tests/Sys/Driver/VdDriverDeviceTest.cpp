@@ -4,14 +4,14 @@
 
 #include <string.h>
 
+#include <ZorAttributes.h>
 #include "Osa/OsaTime.h"
-#include "tests/Sys/Driver/RootDeviceFixture.h"
-#include "Sys/DeviceCore/VdCtBus.h"
 #include "Sys/Core/VdDeviceRegistry.h"
+#include "Sys/Core/VdEventQueue.h"
+#include "Sys/DeviceCore/VdCtBus.h"
 #include "Sys/Driver/VdDriver.h"
 #include "Sys/Driver/VdDriverDeviceRc.h"
-#include "Sys/Core/VdEventQueue.h"
-#include <ZorAttributes.h>
+#include "tests/Sys/Driver/RootDeviceFixture.h"
 
 namespace
 {

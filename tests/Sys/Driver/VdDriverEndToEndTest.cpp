@@ -5,12 +5,12 @@
 
 #include <vector>
 
-#include "tests/Sys/Driver/DriverTestFixture.h"
+#include <ZorDriverIoctl.h>
 #include "Sys/Core/VdDeviceBaseRc.h"
 #include "Sys/Driver/VdDriver.h"
 #include "Sys/Driver/VdEventRequestHandlers.h"
 #include "Sys/Driver/VdRootRequestRc.h"
-#include <ZorDriverIoctl.h>
+#include "tests/Sys/Driver/DriverTestFixture.h"
 
 namespace
 {

@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 #include <wince_test.h>
 
-#include "tests/Sys/Driver/DriverSession.h"
-#include "tests/Sys/Driver/DriverTestBoard.h"
+#include <ZorDriverIoctl.h>
 #include "Osa/windowsce/pcmcia/OsaExternalDevice.h"
 #include "Sys/Driver/VdBoardClassTable.h"
 #include "Sys/Driver/VdDriver.h"
 #include "Sys/Driver/VdDriverDevice.h"
 #include "Sys/Driver/VdDriverRc.h"
-#include <ZorDriverIoctl.h>
+#include "tests/Sys/Driver/DriverSession.h"
+#include "tests/Sys/Driver/DriverTestBoard.h"
 
 namespace
 {

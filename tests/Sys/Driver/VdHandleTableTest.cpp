@@ -4,11 +4,11 @@
 
 #include <vector>
 
-#include "tests/Sys/Driver/RootDeviceFixture.h"
-#include "Sys/Driver/VdDriverDeviceRc.h"
 #include "Sys/Core/VdEventQueue.h"
-#include "Sys/Driver/VdHandleTable.h"
 #include "Sys/Core/VdLogicalDevice.h"
+#include "Sys/Driver/VdDriverDeviceRc.h"
+#include "Sys/Driver/VdHandleTable.h"
+#include "tests/Sys/Driver/RootDeviceFixture.h"
 
 namespace
 {

@@ -7,11 +7,11 @@
 
 #include <vector>
 
-#include "tests/Sys/Driver/RootDeviceFixture.h"
-#include "Sys/DeviceCore/VdCtBus.h"
 #include "Sys/Core/VdHwDeviceRc.h"
-#include "Sys/Driver/VdDriverDeviceRc.h"
 #include "Sys/Core/VdPipeRc.h"
+#include "Sys/DeviceCore/VdCtBus.h"
+#include "Sys/Driver/VdDriverDeviceRc.h"
+#include "tests/Sys/Driver/RootDeviceFixture.h"
 
 namespace
 {

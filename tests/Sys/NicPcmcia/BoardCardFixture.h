@@ -9,13 +9,13 @@
 #include <map>
 #include <vector>
 
-#include "Osa/windowsce/pcmcia/OsaDevice.h"
 #include "Osa/OsaMutex.h"
+#include "Osa/windowsce/pcmcia/OsaDevice.h"
 #include "Osa/windowsce/pcmcia/OsaResourceList.h"
-#include "platform/card/pcmcia/SimCard.h"
 #include "Sys/Core/VdDeviceRegistry.h"
 #include "Sys/Core/VdEventQueue.h"
 #include "Sys/Core/VdPnpDevice.h"
+#include "platform/card/pcmcia/SimCard.h"
 
 constexpr DWORD BOARD_TEST_CONTROL_PORT = 0x300;
 constexpr DWORD BOARD_TEST_PAGED_PORT = 0x320;

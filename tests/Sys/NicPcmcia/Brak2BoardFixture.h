@@ -3,9 +3,9 @@
 // interrupt bit, opened with the fixture's event queue and enabled, and the board enabled.
 #pragma once
 
+#include "Sys/NicPcmcia/VdBrak2Pcmcia.h"
 #include "tests/Sys/NicPcmcia/BoardCardFixture.h"
 #include "tests/Sys/NicPcmcia/FakeIrqChip.h"
-#include "Sys/NicPcmcia/VdBrak2Pcmcia.h"
 
 // An event as the tests compare it: its source, code and two parameters.
 struct SeenEvent

@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "Sys/Core/VdDeviceRegistry.h"
 #include <ZorDeviceTypes.h>
+#include "Sys/Core/VdDeviceRegistry.h"
 
 int FakeChip::s_nServeClock = 0;
 

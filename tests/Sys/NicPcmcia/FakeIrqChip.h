@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/card/chip/CardChip.h"
 #include "Osa/OsaMutex.h"
 #include "Sys/Core/VdHwDevice.h"
+#include "platform/card/chip/CardChip.h"
 
 class FakeCardChip : public ZorCard::CardChip
 {

@@ -6,9 +6,9 @@
 
 #include "Osa/OsaTrace.h"
 
-#include "tests/Sys/NicPcmcia/Brak2BoardFixture.h"
-#include "Sys/NicPcmcia/VdNicPcmciaRegisters.h"
 #include <ZorBoardAttributes.h>
+#include "Sys/NicPcmcia/VdNicPcmciaRegisters.h"
+#include "tests/Sys/NicPcmcia/Brak2BoardFixture.h"
 
 namespace
 {

@@ -2,11 +2,11 @@
 // highways, reset and interrupt bits and register bases, and the control-register sequence.
 #include <algorithm>
 
-#include "tests/Sys/NicPcmcia/VdBrak2PcmciaStdTest.h"
-#include "platform/card/falc/FalcLhChip.h"
-#include "Sys/Driver/VdBoardClassTable.h"
-#include "Sys/DeviceCore/VdDspC548C549.h"
 #include <ZorDeviceTypes.h>
+#include "Sys/DeviceCore/VdDspC548C549.h"
+#include "Sys/Driver/VdBoardClassTable.h"
+#include "platform/card/falc/FalcLhChip.h"
+#include "tests/Sys/NicPcmcia/VdBrak2PcmciaStdTest.h"
 
 namespace
 {

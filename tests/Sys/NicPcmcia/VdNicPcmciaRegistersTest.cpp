@@ -4,12 +4,12 @@
 #include <windows.h>
 #include <wince_test.h>
 
-#include "tests/Sys/NicPcmcia/BoardCardFixture.h"
-#include "tests/Sys/NicPcmcia/FakeIrqChip.h"
-#include "tests/Osa/OsaTestThread.h"
+#include <ZorBoardAttributes.h>
 #include "Osa/OsaTrace.h"
 #include "Sys/NicPcmcia/VdNicPcmcia.h"
-#include <ZorBoardAttributes.h>
+#include "tests/Osa/OsaTestThread.h"
+#include "tests/Sys/NicPcmcia/BoardCardFixture.h"
+#include "tests/Sys/NicPcmcia/FakeIrqChip.h"
 
 namespace
 {

@@ -4,9 +4,9 @@
 
 #include <vector>
 
+#include <cardserv.h>
 #include "platform/card/pcmcia/CisTupleChain.h"
 #include "platform/card/pcmcia/CisTypes.h"
-#include <cardserv.h>
 
 namespace CardServices
 {

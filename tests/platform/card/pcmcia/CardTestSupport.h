@@ -4,9 +4,9 @@
 
 #include <ostream>
 
-#include "tests/platform/card/pcmcia/RecordingChip.h"
 #include "platform/card/pcmcia/PagedAddress.h"
 #include "platform/card/pcmcia/SimCard.h"
+#include "tests/platform/card/pcmcia/RecordingChip.h"
 
 namespace ZorCard
 {
