@@ -5,7 +5,7 @@
 
 #include <ZorDeviceIoctl.h>
 #include "Osa/OsaTrace.h"
-#include "Osa/windowsce/pcmcia/OsaUserMemory.h"
+#include "Osa/windowsce/OsaUserMemory.h"
 #include "Sys/Core/VdDevice.h"
 #include "Sys/Core/VdDeviceBaseRc.h"
 #include "Sys/Core/VdDeviceRc.h"

@@ -1,8 +1,8 @@
 #include "Sys/Core/VdPnpDevice.h"
 
-#include "Osa/windowsce/pcmcia/OsaCardClient.h"
-#include "Osa/windowsce/pcmcia/OsaDeviceRecord.h"
-#include "Osa/windowsce/pcmcia/OsaResourceList.h"
+#include "Osa/windowsce/OsaCardInterrupt.h"
+#include "Osa/windowsce/OsaDeviceRecord.h"
+#include "Osa/windowsce/OsaResourceList.h"
 #include "Sys/Core/VdDriverLockGuard.h"
 #include "Sys/Core/VdPnpDeviceRc.h"
 

@@ -2,7 +2,7 @@
 
 #include "Osa/OsaTime.h"
 #include "Osa/OsaTrace.h"
-#include "Osa/windowsce/pcmcia/OsaUserMemory.h"
+#include "Osa/windowsce/OsaUserMemory.h"
 #include "Sys/Core/VdDriverLockGuard.h"
 #include "Sys/DeviceCore/VdDspC5400xRc.h"
 #include "Sys/Nic/VdNic.h"

@@ -4,7 +4,7 @@
 
 #include "Osa/OsaTime.h"
 #include "Osa/OsaTrace.h"
-#include "Osa/windowsce/pcmcia/OsaUserMemory.h"
+#include "Osa/windowsce/OsaUserMemory.h"
 #include "Sys/Core/VdDriverLockGuard.h"
 #include "Sys/DeviceCore/VdDspC54xRc.h"
 #include "Sys/DeviceCore/VdDspCommandStream.h"

@@ -5,7 +5,7 @@
 #include <stdint.h>
 
 #include <ZorDspIoctl.h>
-#include "Osa/windowsce/pcmcia/OsaUserMemory.h"
+#include "Osa/windowsce/OsaUserMemory.h"
 #include "Sys/DeviceCore/VdDspC54xRc.h"
 #include "Sys/DeviceCore/VdDspRequest.h"
 

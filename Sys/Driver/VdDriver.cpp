@@ -5,8 +5,8 @@
 #include <new>
 
 #include "Osa/OsaTrace.h"
-#include "Osa/windowsce/pcmcia/OsaDriverCallbacks.h"
-#include "Osa/windowsce/pcmcia/OsaExternalDevice.h"
+#include "Osa/windowsce/OsaDriverCallbacks.h"
+#include "Osa/windowsce/OsaExternalDevice.h"
 #include "Sys/Core/VdPnpDevice.h"
 #include "Sys/Driver/VdBoardClassTable.h"
 #include "Sys/Driver/VdDriverDevice.h"

@@ -9,8 +9,8 @@
 #include "Osa/OsaMutex.h"
 #include "Osa/OsaSharedString.h"
 #include "Osa/OsaTypes.h"
-#include "Osa/windowsce/pcmcia/OsaDevice.h"
-#include "Osa/windowsce/pcmcia/OsaResourceList.h"
+#include "Osa/windowsce/OsaDevice.h"
+#include "Osa/windowsce/OsaResourceList.h"
 
 class VdDevice;
 class VdDriverDevice;

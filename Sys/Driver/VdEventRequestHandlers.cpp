@@ -6,7 +6,7 @@
 #include "Osa/OsaTime.h"
 #include "Osa/OsaTrace.h"
 #include "Osa/OsaUserEvent.h"
-#include "Osa/windowsce/pcmcia/OsaUserMemory.h"
+#include "Osa/windowsce/OsaUserMemory.h"
 #include "Sys/Core/VdEventQueue.h"
 #include "Sys/Driver/VdRootRequestRc.h"
 

@@ -3,7 +3,7 @@
 #include <string.h>
 
 #include <ZorAttributes.h>
-#include "Osa/windowsce/pcmcia/OsaDevice.h"
+#include "Osa/windowsce/OsaDevice.h"
 #include "Sys/Nic/VdAttributeAnswer.h"
 #include "Sys/Nic/VdNicRc.h"
 

@@ -4,8 +4,8 @@
 
 #include <ZorAttributes.h>
 #include "Osa/OsaLockGuard.h"
-#include "Osa/windowsce/pcmcia/OsaDevice.h"
-#include "Osa/windowsce/pcmcia/OsaPort.h"
+#include "Osa/windowsce/OsaDevice.h"
+#include "Osa/windowsce/OsaPort.h"
 #include "Sys/Nic/VdAttributeAnswer.h"
 #include "Sys/NicPcmcia/VdNicPcmciaRc.h"
 

@@ -2,7 +2,7 @@
 // reset and interrupt-enable bits.
 #include "Osa/OsaLockGuard.h"
 #include "Osa/OsaTime.h"
-#include "Osa/windowsce/pcmcia/OsaPort.h"
+#include "Osa/windowsce/OsaPort.h"
 #include "Sys/NicPcmcia/VdNicPcmcia.h"
 #include "Sys/NicPcmcia/VdNicPcmciaRc.h"
 

@@ -1,8 +1,8 @@
 #include "Osa/windowsce/stream/OsaDriverLoader.h"
 
 #include "Osa/OsaTrace.h"
-#include "Osa/windowsce/pcmcia/OsaDriverCallbacks.h"
-#include "Osa/windowsce/pcmcia/OsaExternalDevice.h"
+#include "Osa/windowsce/OsaDriverCallbacks.h"
+#include "Osa/windowsce/OsaExternalDevice.h"
 #include "Sys/Driver/VdDriver.h"
 
 #include "Osa/windowsce/stream/OsaBoardRecord.h"

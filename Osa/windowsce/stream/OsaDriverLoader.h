@@ -6,7 +6,7 @@
 
 #include "Osa/OsaTypes.h"
 
-#include "Osa/windowsce/pcmcia/OsaShellState.h"
+#include "Osa/windowsce/OsaShellState.h"
 
 // The key under which the driver core keeps its parameters.
 #define OSA_DRIVER_KEY_PATH u"HKEY_LOCAL_MACHINE\\Drivers\\PCMCIA\\Pellam_Corvanet_Inc.-Brak-2-PCMCIA"

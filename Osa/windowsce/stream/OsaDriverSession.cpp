@@ -1,11 +1,11 @@
 #include "Osa/windowsce/stream/OsaDriverSession.h"
 
-#include "Osa/windowsce/pcmcia/OsaDriverCallbacks.h"
-#include "Osa/windowsce/pcmcia/OsaExternalDevice.h"
+#include "Osa/windowsce/OsaDriverCallbacks.h"
+#include "Osa/windowsce/OsaExternalDevice.h"
 
-#include "Osa/windowsce/pcmcia/OsaCardClient.h"
-#include "Osa/windowsce/pcmcia/OsaCardConfiguration.h"
-#include "Osa/windowsce/pcmcia/OsaShellState.h"
+#include "Osa/windowsce/OsaCardInterrupt.h"
+#include "Osa/windowsce/OsaShellState.h"
+#include "Osa/windowsce/cardclient/OsaCardConfiguration.h"
 #include "Osa/windowsce/stream/OsaBoardRecord.h"
 #include "Osa/windowsce/stream/OsaRequestGate.h"
 

@@ -1,6 +1,6 @@
 #include "Osa/windowsce/stream/OsaRequestGate.h"
 
-#include "Osa/windowsce/pcmcia/OsaShellState.h"
+#include "Osa/windowsce/OsaShellState.h"
 
 OsaRequestGate g_osaRequestGate;
 

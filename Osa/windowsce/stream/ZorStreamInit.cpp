@@ -7,11 +7,11 @@
 #include <pkfuncs.h>
 #include "Osa/OsaTrace.h"
 
-#include "Osa/windowsce/pcmcia/OsaCardClient.h"
-#include "Osa/windowsce/pcmcia/OsaDumps.h"
-#include "Osa/windowsce/pcmcia/OsaNarrowText.h"
-#include "Osa/windowsce/pcmcia/OsaPlatformLibraries.h"
-#include "Osa/windowsce/pcmcia/OsaShellState.h"
+#include "Osa/windowsce/OsaNarrowText.h"
+#include "Osa/windowsce/OsaPlatformLibraries.h"
+#include "Osa/windowsce/OsaShellState.h"
+#include "Osa/windowsce/cardclient/OsaCardClient.h"
+#include "Osa/windowsce/cardclient/OsaDumps.h"
 #include "Osa/windowsce/stream/OsaBoardRecord.h"
 #include "Osa/windowsce/stream/OsaDriverSession.h"
 #include "Osa/windowsce/stream/OsaProcessorKind.h"

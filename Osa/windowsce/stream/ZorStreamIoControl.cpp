@@ -2,8 +2,8 @@
 // callback; the outcome travels in the caller's reply record.
 #include "Osa/windowsce/stream/ZorStreamEntries.h"
 
-#include "Osa/windowsce/pcmcia/OsaDriverCallbacks.h"
-#include "Osa/windowsce/pcmcia/OsaExternalDevice.h"
+#include "Osa/windowsce/OsaDriverCallbacks.h"
+#include "Osa/windowsce/OsaExternalDevice.h"
 
 #include "Osa/windowsce/stream/OsaDriverSession.h"
 #include "Osa/windowsce/stream/OsaRequestGate.h"

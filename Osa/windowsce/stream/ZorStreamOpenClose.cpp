@@ -3,11 +3,11 @@
 #include "Osa/windowsce/stream/ZorStreamEntries.h"
 
 #include "Osa/OsaTrace.h"
-#include "Osa/windowsce/pcmcia/OsaDriverCallbacks.h"
-#include "Osa/windowsce/pcmcia/OsaExternalDevice.h"
+#include "Osa/windowsce/OsaDriverCallbacks.h"
+#include "Osa/windowsce/OsaExternalDevice.h"
 
-#include "Osa/windowsce/pcmcia/OsaCardConfiguration.h"
-#include "Osa/windowsce/pcmcia/OsaShellState.h"
+#include "Osa/windowsce/OsaShellState.h"
+#include "Osa/windowsce/cardclient/OsaCardConfiguration.h"
 #include "Osa/windowsce/stream/OsaDriverSession.h"
 #include "Osa/windowsce/stream/OsaStreamState.h"
 

@@ -10,8 +10,8 @@
 #include <wince_test.h>
 #include "Osa/OsaLockGuard.h"
 #include "Osa/OsaMutex.h"
-#include "Osa/windowsce/pcmcia/OsaDevice.h"
-#include "Osa/windowsce/pcmcia/OsaResourceList.h"
+#include "Osa/windowsce/OsaDevice.h"
+#include "Osa/windowsce/OsaResourceList.h"
 #include "Sys/Core/VdHwDeviceRc.h"
 #include "Sys/Core/VdPnpDevice.h"
 #include "Sys/Core/VdPnpDeviceRc.h"

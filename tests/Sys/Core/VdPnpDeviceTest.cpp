@@ -6,8 +6,8 @@
 #include <thread>
 
 #include <wince_test.h>
-#include "Osa/windowsce/pcmcia/OsaDevice.h"
-#include "Osa/windowsce/pcmcia/OsaResourceList.h"
+#include "Osa/windowsce/OsaDevice.h"
+#include "Osa/windowsce/OsaResourceList.h"
 #include "Sys/Core/VdPnpDeviceRc.h"
 #include "tests/Sys/Core/DeviceModelFakes.h"
 #include "tests/support/TestBoard.h"

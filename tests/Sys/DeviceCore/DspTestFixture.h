@@ -12,8 +12,8 @@
 #include <vector>
 
 #include <wince_test.h>
-#include "Osa/windowsce/pcmcia/OsaDevice.h"
-#include "Osa/windowsce/pcmcia/OsaResourceList.h"
+#include "Osa/windowsce/OsaDevice.h"
+#include "Osa/windowsce/OsaResourceList.h"
 #include "Sys/DeviceCore/VdDspC54x.h"
 #include "tests/Sys/Core/DeviceModelFakes.h"
 #include "tests/Sys/DeviceCore/DspModelBoard.h"

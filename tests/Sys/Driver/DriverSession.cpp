@@ -2,7 +2,7 @@
 
 #include <string.h>
 
-#include "Osa/windowsce/pcmcia/OsaExternalDevice.h"
+#include "Osa/windowsce/OsaExternalDevice.h"
 #include "Sys/Driver/VdDriver.h"
 #include "tests/Sys/Driver/DriverTestBoard.h"
 

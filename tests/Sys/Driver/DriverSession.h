@@ -10,8 +10,8 @@
 
 #include "Osa/OsaIrp.h"
 #include "Osa/OsaSharedString.h"
-#include "Osa/windowsce/pcmcia/OsaDriverCallbacks.h"
-#include "Osa/windowsce/pcmcia/OsaResourceList.h"
+#include "Osa/windowsce/OsaDriverCallbacks.h"
+#include "Osa/windowsce/OsaResourceList.h"
 #include "Sys/Core/VdDevice.h"
 
 // The stream open context that the tests' requests carry.

@@ -4,7 +4,7 @@
 #include <wince_test.h>
 
 #include <ZorDriverIoctl.h>
-#include "Osa/windowsce/pcmcia/OsaExternalDevice.h"
+#include "Osa/windowsce/OsaExternalDevice.h"
 #include "Sys/Driver/VdBoardClassTable.h"
 #include "Sys/Driver/VdDriver.h"
 #include "Sys/Driver/VdDriverDevice.h"

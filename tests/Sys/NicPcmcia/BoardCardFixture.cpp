@@ -4,8 +4,8 @@
 
 #include <wince_test.h>
 
-#include "Osa/windowsce/pcmcia/OsaPlatformLibraries.h"
-#include "Osa/windowsce/pcmcia/OsaPort.h"
+#include "Osa/windowsce/OsaPlatformLibraries.h"
+#include "Osa/windowsce/OsaPort.h"
 
 namespace
 {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "Osa/OsaMutex.h"
-#include "Osa/windowsce/pcmcia/OsaDevice.h"
-#include "Osa/windowsce/pcmcia/OsaResourceList.h"
+#include "Osa/windowsce/OsaDevice.h"
+#include "Osa/windowsce/OsaResourceList.h"
 #include "Sys/Core/VdDeviceRegistry.h"
 #include "Sys/Core/VdEventQueue.h"
 #include "Sys/Core/VdPnpDevice.h"
