@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/wince/pcmcia/src/CsParsedTuples.h"
-#include "platform/wince/pcmcia/src/CsTupleLookup.h"
+#include "platform/wince/pcmcia/tuples/CsParsedTuples.h"
+#include "platform/wince/pcmcia/tuples/CsTupleLookup.h"
 
 namespace CardServices
 {

@@ -1,4 +1,4 @@
-#include "platform/wince/pcmcia/src/CsParsedTuples.h"
+#include "platform/wince/pcmcia/tuples/CsParsedTuples.h"
 
 #include <algorithm>
 #include <string>

@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "platform/wince/pcmcia/src/CsParsedTuples.h"
-#include "platform/wince/pcmcia/src/CsTupleLookup.h"
+#include "platform/wince/pcmcia/tuples/CsParsedTuples.h"
+#include "platform/wince/pcmcia/tuples/CsTupleLookup.h"
 
 using CardServices::CsParsedTuples;
 using CardServices::CsTupleLookup;

@@ -1,4 +1,4 @@
-#include "platform/wince/pcmcia/src/CsTupleLookup.h"
+#include "platform/wince/pcmcia/tuples/CsTupleLookup.h"
 
 #include <cardserv.h>
 
