@@ -1,13 +1,13 @@
-#include "VdHwDevice.h"
+#include "Sys/Core/VdHwDevice.h"
 
 #include <string.h>
 
-#include "OsaLockGuard.h"
-#include "OsaThread.h"
-#include "OsaTime.h"
-#include "VdHwDeviceRc.h"
-#include "VdPipe.h"
-#include "VdRegisterBus.h"
+#include "Osa/OsaLockGuard.h"
+#include "Osa/OsaThread.h"
+#include "Osa/OsaTime.h"
+#include "Sys/Core/VdHwDeviceRc.h"
+#include "Sys/Core/VdPipe.h"
+#include "Sys/Core/VdRegisterBus.h"
 
 namespace
 {

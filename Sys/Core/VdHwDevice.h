@@ -9,9 +9,9 @@
 // Lock order: the pipe mutex is taken before the root device's mutex of the CT-bus table.
 #pragma once
 
-#include "OsaMutex.h"
-#include "VdDevice.h"
-#include "VdList.h"
+#include "Osa/OsaMutex.h"
+#include "Sys/Core/VdDevice.h"
+#include "Sys/Core/VdList.h"
 
 class VdPipe;
 class VdRegisterBus;

@@ -1,10 +1,10 @@
-#include "VdPnpDevice.h"
+#include "Sys/Core/VdPnpDevice.h"
 
-#include "OsaCardClient.h"
-#include "OsaDeviceRecord.h"
-#include "OsaResourceList.h"
-#include "VdDriverLockGuard.h"
-#include "VdPnpDeviceRc.h"
+#include "Osa/windowsce/OsaCardInterrupt.h"
+#include "Osa/windowsce/OsaDeviceRecord.h"
+#include "Osa/windowsce/OsaResourceList.h"
+#include "Sys/Core/VdDriverLockGuard.h"
+#include "Sys/Core/VdPnpDeviceRc.h"
 
 namespace
 {

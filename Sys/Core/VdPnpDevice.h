@@ -11,9 +11,9 @@
 
 #include <atomic>
 
-#include "OsaEvent.h"
-#include "OsaSharedString.h"
-#include "VdHwDevice.h"
+#include "Osa/OsaEvent.h"
+#include "Osa/OsaSharedString.h"
+#include "Sys/Core/VdHwDevice.h"
 
 struct OsaDevice;
 struct OsaResourceList;

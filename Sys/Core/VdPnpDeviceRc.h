@@ -1,7 +1,7 @@
 // Failure codes of the plug-and-play device base, one named constant per failing place.
 #pragma once
 
-#include "VdSourceFile.h"
+#include "Sys/Core/VdSourceFile.h"
 
 // Made by the inline members of the class's header.
 // The board sets no line termination.

@@ -11,8 +11,8 @@
 // through it.
 #pragma once
 
-#include "OsaTypes.h"
-#include "ZorResult.h"
+#include <ZorResult.h>
+#include "Osa/OsaTypes.h"
 
 class VdRegisterBus
 {

@@ -1,11 +1,11 @@
-#include "VdDspC5400x.h"
+#include "Sys/DeviceCore/VdDspC5400x.h"
 
-#include "OsaTime.h"
-#include "OsaTrace.h"
-#include "OsaUserMemory.h"
-#include "VdDriverLockGuard.h"
-#include "VdDspC5400xRc.h"
-#include "VdRegisterBus.h"
+#include "Osa/OsaTime.h"
+#include "Osa/OsaTrace.h"
+#include "Osa/windowsce/OsaUserMemory.h"
+#include "Sys/Core/VdDriverLockGuard.h"
+#include "Sys/Core/VdRegisterBus.h"
+#include "Sys/DeviceCore/VdDspC5400xRc.h"
 
 namespace
 {

@@ -1,13 +1,13 @@
-#include "VdDspC54x.h"
+#include "Sys/DeviceCore/VdDspC54x.h"
 
 #include <string.h>
 
-#include "OsaTrace.h"
-#include "VdDspC54xRc.h"
-#include "VdDspSystemCommands.h"
-#include "VdRegisterBus.h"
-#include "ZorAttributes.h"
-#include "ZorDspIoctl.h"
+#include <ZorAttributes.h>
+#include <ZorDspIoctl.h>
+#include "Osa/OsaTrace.h"
+#include "Sys/Core/VdRegisterBus.h"
+#include "Sys/DeviceCore/VdDspC54xRc.h"
+#include "Sys/DeviceCore/VdDspSystemCommands.h"
 
 namespace
 {

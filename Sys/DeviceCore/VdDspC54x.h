@@ -8,11 +8,11 @@
 // across all of its accesses, except where it waits for the processor in an image walk.
 #pragma once
 
-#include "OsaEvent.h"
-#include "OsaMutex.h"
-#include "VdDsp.h"
-#include "VdDspHpi.h"
-#include "VdDspMemoryMap.h"
+#include "Osa/OsaEvent.h"
+#include "Osa/OsaMutex.h"
+#include "Sys/DeviceCore/VdDsp.h"
+#include "Sys/DeviceCore/VdDspHpi.h"
+#include "Sys/DeviceCore/VdDspMemoryMap.h"
 
 class VdPipe;
 

@@ -1,15 +1,15 @@
 // The host port of VdDspC54x: register access through the board's bus, the HPI self test, the
 // bootstrap kernel, program blocks, command-stream images, the run command and the memory window.
-#include "VdDspC54x.h"
+#include "Sys/DeviceCore/VdDspC54x.h"
 
-#include "OsaTime.h"
-#include "OsaTrace.h"
-#include "OsaUserMemory.h"
-#include "VdDriverLockGuard.h"
-#include "VdDspC54xRc.h"
-#include "VdDspCommandStream.h"
-#include "VdDspKernelImage.h"
-#include "VdRegisterBus.h"
+#include "Osa/OsaTime.h"
+#include "Osa/OsaTrace.h"
+#include "Osa/windowsce/OsaUserMemory.h"
+#include "Sys/Core/VdDriverLockGuard.h"
+#include "Sys/Core/VdRegisterBus.h"
+#include "Sys/DeviceCore/VdDspC54xRc.h"
+#include "Sys/DeviceCore/VdDspCommandStream.h"
+#include "Sys/DeviceCore/VdDspKernelImage.h"
 
 namespace
 {

@@ -1,11 +1,11 @@
-#include "VdFalc.h"
+#include "Sys/DeviceCore/VdFalc.h"
 
 #include <string.h>
 
-#include "OsaLockGuard.h"
-#include "OsaTime.h"
-#include "VdFalcRc.h"
-#include "VdFalcRegisterMap.h"
+#include "Osa/OsaLockGuard.h"
+#include "Osa/OsaTime.h"
+#include "Sys/DeviceCore/VdFalcRc.h"
+#include "Sys/DeviceCore/VdFalcRegisterMap.h"
 
 namespace
 {

@@ -15,11 +15,11 @@
 // serialises the command-register write at execution level 0.
 #pragma once
 
-#include "OsaMutex.h"
-#include "VdFalcRegisters.h"
-#include "VdFalcXpmTable.h"
-#include "VdHwDevice.h"
-#include "ZorT1E1Config.h"
+#include <ZorT1E1Config.h>
+#include "Osa/OsaMutex.h"
+#include "Sys/Core/VdHwDevice.h"
+#include "Sys/DeviceCore/VdFalcRegisters.h"
+#include "Sys/DeviceCore/VdFalcXpmTable.h"
 
 // Alarm states handed to the board.
 struct FalcAlarmStatus

@@ -3,10 +3,10 @@
 // remote-alarm modes, interrupt pin and idle channels; and the stored configuration records.
 #include <string.h>
 
-#include "OsaLockGuard.h"
-#include "VdFalc.h"
-#include "VdFalcRc.h"
-#include "VdRegisterBus.h"
+#include "Osa/OsaLockGuard.h"
+#include "Sys/Core/VdRegisterBus.h"
+#include "Sys/DeviceCore/VdFalc.h"
+#include "Sys/DeviceCore/VdFalcRc.h"
 
 namespace
 {

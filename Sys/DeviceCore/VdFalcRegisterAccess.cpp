@@ -1,10 +1,10 @@
 // VdFalc: register access by logical index and the command-register write.
-#include "OsaLockGuard.h"
-#include "OsaThread.h"
-#include "OsaTime.h"
-#include "VdFalc.h"
-#include "VdFalcRc.h"
-#include "VdRegisterBus.h"
+#include "Osa/OsaLockGuard.h"
+#include "Osa/OsaThread.h"
+#include "Osa/OsaTime.h"
+#include "Sys/Core/VdRegisterBus.h"
+#include "Sys/DeviceCore/VdFalc.h"
+#include "Sys/DeviceCore/VdFalcRc.h"
 
 namespace
 {

@@ -1,11 +1,11 @@
-#include "VdNic.h"
+#include "Sys/Nic/VdNic.h"
 
 #include <string.h>
 
-#include "OsaDevice.h"
-#include "VdAttributeAnswer.h"
-#include "VdNicRc.h"
-#include "ZorAttributes.h"
+#include <ZorAttributes.h>
+#include "Osa/windowsce/OsaDevice.h"
+#include "Sys/Nic/VdAttributeAnswer.h"
+#include "Sys/Nic/VdNicRc.h"
 
 namespace
 {

@@ -9,11 +9,11 @@
 // VdRegisterBus, and they reach the board through that interface alone.
 #pragma once
 
-#include "VdBoardText.h"
-#include "VdHwBitTable.h"
-#include "VdPnpDevice.h"
-#include "VdRegisterBus.h"
-#include "ZorBoardAttributes.h"
+#include <ZorBoardAttributes.h>
+#include "Sys/Core/VdPnpDevice.h"
+#include "Sys/Core/VdRegisterBus.h"
+#include "Sys/Nic/VdBoardText.h"
+#include "Sys/Nic/VdHwBitTable.h"
 
 // Identity field sizes in bytes.
 constexpr DWORD VD_NIC_SERIAL_NUMBER_CB = 32;

@@ -1,14 +1,14 @@
-#include "VdBrak2PcmciaStd.h"
+#include "Sys/NicPcmcia/VdBrak2PcmciaStd.h"
 
 #include <string.h>
 
-#include "VdBrak2PcmciaStdRc.h"
-#include "VdDspC548C549.h"
-#include "VdFalc.h"
-#include "ZorAttributes.h"
-#include "ZorBoardAttributes.h"
-#include "ZorBoardIoctl.h"
-#include "ZorT1E1Config.h"
+#include <ZorAttributes.h>
+#include <ZorBoardAttributes.h>
+#include <ZorBoardIoctl.h>
+#include <ZorT1E1Config.h>
+#include "Sys/DeviceCore/VdDspC548C549.h"
+#include "Sys/DeviceCore/VdFalc.h"
+#include "Sys/NicPcmcia/VdBrak2PcmciaStdRc.h"
 
 namespace
 {

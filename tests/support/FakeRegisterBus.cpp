@@ -1,4 +1,4 @@
-#include "FakeRegisterBus.h"
+#include "tests/support/FakeRegisterBus.h"
 
 #include <gtest/gtest.h>
 #include <stdio.h>
@@ -6,9 +6,9 @@
 
 #include <algorithm>
 
-#include "OsaMutex.h"
-#include "VdDriverLockGuard.h"
-#include "ZorDeviceTypes.h"
+#include <ZorDeviceTypes.h>
+#include "Osa/OsaMutex.h"
+#include "Sys/Core/VdDriverLockGuard.h"
 
 namespace
 {

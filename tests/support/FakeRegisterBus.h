@@ -24,8 +24,8 @@
 #include <utility>
 #include <vector>
 
-#include "CardChip.h"
-#include "VdRegisterBus.h"
+#include "Sys/Core/VdRegisterBus.h"
+#include "platform/card/chip/CardChip.h"
 
 class FakeRegisterBus : public VdRegisterBus
 {

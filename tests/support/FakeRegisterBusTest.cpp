@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "FakeRegisterBus.h"
-#include "ZorDeviceTypes.h"
+#include <ZorDeviceTypes.h>
+#include "tests/support/FakeRegisterBus.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
-#include "TestBoard.h"
+#include "tests/support/TestBoard.h"
 
-#include "VdDeviceRegistry.h"
+#include "Sys/Core/VdDeviceRegistry.h"
 
 const VdClassInfo TestBoard::s_ClassInfo = {"TestBoard", &TestBoard::Create, &VdPnpDevice::s_ClassInfo, 0};
 std::function<void(TestBoard*)> TestBoard::ms_afterStart;

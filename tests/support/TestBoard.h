@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "FakeRegisterBus.h"
-#include "VdPnpDevice.h"
+#include "Sys/Core/VdPnpDevice.h"
+#include "tests/support/FakeRegisterBus.h"
 
 // Event code with a known text, and that text (20 characters).
 constexpr LONG TEST_BOARD_EVENT_CODE = 5;

@@ -1,9 +1,9 @@
 // Named result codes of the hardware, plug-and-play and logical device bases and of the pipe.
-#include "ResultCodeTable.h"
-#include "VdHwDeviceRc.h"
-#include "VdLogicalDeviceRc.h"
-#include "VdPipeRc.h"
-#include "VdPnpDeviceRc.h"
+#include "Sys/Core/VdHwDeviceRc.h"
+#include "Sys/Core/VdLogicalDeviceRc.h"
+#include "Sys/Core/VdPipeRc.h"
+#include "Sys/Core/VdPnpDeviceRc.h"
+#include "tests/Sys/Core/ResultCodeTable.h"
 
 ZOR_RESULT_CODE_ROWS(VdHwDevice,
     ZOR_RC_ROW(VD_RC_HWDEV_HIGHWAYS_BAD_COUNT, 10, 1208, 9),

@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "DeviceModelFakes.h"
-#include "OsaDevice.h"
-#include "OsaLockGuard.h"
-#include "OsaMutex.h"
-#include "OsaResourceList.h"
-#include "TestBoard.h"
-#include "VdHwDeviceRc.h"
-#include "VdPnpDevice.h"
-#include "VdPnpDeviceRc.h"
-#include "VdRegisterBus.h"
-#include "wince_test.h"
+#include <wince_test.h>
+#include "Osa/OsaLockGuard.h"
+#include "Osa/OsaMutex.h"
+#include "Osa/windowsce/OsaDevice.h"
+#include "Osa/windowsce/OsaResourceList.h"
+#include "Sys/Core/VdHwDeviceRc.h"
+#include "Sys/Core/VdPnpDevice.h"
+#include "Sys/Core/VdPnpDeviceRc.h"
+#include "Sys/Core/VdRegisterBus.h"
+#include "tests/Sys/Core/DeviceModelFakes.h"
+#include "tests/support/TestBoard.h"
 
 namespace
 {

@@ -19,13 +19,13 @@
 #include <string>
 #include <vector>
 
-#include "DeviceModelFakes.h"
-#include "DspChip.h"
-#include "OsaDevice.h"
-#include "OsaResourceList.h"
-#include "TestBoard.h"
-#include "VdDspC54x.h"
-#include "wince_test.h"
+#include <wince_test.h>
+#include "Osa/windowsce/OsaDevice.h"
+#include "Osa/windowsce/OsaResourceList.h"
+#include "Sys/DeviceCore/VdDspC54x.h"
+#include "platform/card/dsp/DspChip.h"
+#include "tests/Sys/Core/DeviceModelFakes.h"
+#include "tests/support/TestBoard.h"
 
 constexpr DWORD DSP_TEST_BASE = 0x1000;
 

@@ -6,12 +6,12 @@
 #include <atomic>
 #include <thread>
 
-#include "DspTestFixture.h"
-#include "VdDspC5400xRc.h"
-#include "VdDspC5410a.h"
-#include "VdDspC5416.h"
-#include "VdDspC54Cst.h"
-#include "ZorDspIoctl.h"
+#include <ZorDspIoctl.h>
+#include "Sys/DeviceCore/VdDspC5400xRc.h"
+#include "Sys/DeviceCore/VdDspC5410a.h"
+#include "Sys/DeviceCore/VdDspC5416.h"
+#include "Sys/DeviceCore/VdDspC54Cst.h"
+#include "tests/Sys/DeviceCore/DspTestFixture.h"
 
 namespace
 {

@@ -1,12 +1,12 @@
 // The kernel variant (C548/C549) against the simulated processor: the HPI self test, the
 // bootstrap kernel, program blocks and command-stream images as golden host-port sequences,
 // and every time-out and failure path with its code and the processor left disabled.
-#include "DspTestFixture.h"
-#include "VdDspC548C549.h"
-#include "VdDspC54xRc.h"
-#include "VdDspHpi.h"
-#include "ZorDspIoctl.h"
-#include "VdDspKernelImage.h"
+#include <ZorDspIoctl.h>
+#include "Sys/DeviceCore/VdDspC548C549.h"
+#include "Sys/DeviceCore/VdDspC54xRc.h"
+#include "Sys/DeviceCore/VdDspHpi.h"
+#include "Sys/DeviceCore/VdDspKernelImage.h"
+#include "tests/Sys/DeviceCore/DspTestFixture.h"
 
 namespace
 {

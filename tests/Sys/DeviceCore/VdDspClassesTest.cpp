@@ -1,17 +1,17 @@
 // The four processor classes: class records, memory maps, buffers and the attribute limits
 // they set, DSP types, clock modes for the boards' clock pairs, attribute types, texts, and the
 // exact sizes of the device-class requests.
-#include "DspTestFixture.h"
-#include "VdDspC5400x.h"
-#include "VdDspC5410a.h"
-#include "VdDspC5416.h"
-#include "VdDspC548C549.h"
-#include "VdDspC54Cst.h"
-#include "VdDspC54xRc.h"
-#include "VdDspClockMode.h"
-#include "VdDspClockModeRc.h"
-#include "ZorDspIoctl.h"
-#include "ZorAttributes.h"
+#include <ZorAttributes.h>
+#include <ZorDspIoctl.h>
+#include "Sys/DeviceCore/VdDspC5400x.h"
+#include "Sys/DeviceCore/VdDspC5410a.h"
+#include "Sys/DeviceCore/VdDspC5416.h"
+#include "Sys/DeviceCore/VdDspC548C549.h"
+#include "Sys/DeviceCore/VdDspC54Cst.h"
+#include "Sys/DeviceCore/VdDspC54xRc.h"
+#include "Sys/DeviceCore/VdDspClockMode.h"
+#include "Sys/DeviceCore/VdDspClockModeRc.h"
+#include "tests/Sys/DeviceCore/DspTestFixture.h"
 
 namespace
 {

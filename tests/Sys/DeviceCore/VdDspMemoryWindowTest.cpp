@@ -1,11 +1,11 @@
 // The memory window of both processor variants through the read and write requests: the
 // caller's buffer, the bounds (the whole transfer must lie inside the window) and the traffic.
-#include "DspTestFixture.h"
-#include "VdDspC5400xRc.h"
-#include "VdDspC5416.h"
-#include "VdDspC548C549.h"
-#include "VdDspC54xRc.h"
-#include "ZorDspIoctl.h"
+#include <ZorDspIoctl.h>
+#include "Sys/DeviceCore/VdDspC5400xRc.h"
+#include "Sys/DeviceCore/VdDspC5416.h"
+#include "Sys/DeviceCore/VdDspC548C549.h"
+#include "Sys/DeviceCore/VdDspC54xRc.h"
+#include "tests/Sys/DeviceCore/DspTestFixture.h"
 
 namespace
 {

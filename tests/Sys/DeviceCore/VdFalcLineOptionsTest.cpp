@@ -3,8 +3,8 @@
 // clock mode and interrupt pin.
 #include <gtest/gtest.h>
 
-#include "VdFalcRc.h"
-#include "VdFalcTestFixture.h"
+#include "Sys/DeviceCore/VdFalcRc.h"
+#include "tests/Sys/DeviceCore/VdFalcTestFixture.h"
 
 namespace
 {

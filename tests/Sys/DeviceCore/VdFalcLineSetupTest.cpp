@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "VdFalcRc.h"
-#include "VdFalcTestFixture.h"
+#include "Sys/DeviceCore/VdFalcRc.h"
+#include "tests/Sys/DeviceCore/VdFalcTestFixture.h"
 
 namespace
 {

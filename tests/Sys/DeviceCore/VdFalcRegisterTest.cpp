@@ -1,11 +1,11 @@
 // The framer's logical register map and its register operations on the FALC-LH model.
 #include <gtest/gtest.h>
 
-#include "Falc56Chip.h"
-#include "FalcLhChip.h"
-#include "VdFalcRc.h"
-#include "VdFalcRegisterMap.h"
-#include "VdFalcTestFixture.h"
+#include "Sys/DeviceCore/VdFalcRc.h"
+#include "Sys/DeviceCore/VdFalcRegisterMap.h"
+#include "platform/card/falc/Falc56Chip.h"
+#include "platform/card/falc/FalcLhChip.h"
+#include "tests/Sys/DeviceCore/VdFalcTestFixture.h"
 
 namespace
 {

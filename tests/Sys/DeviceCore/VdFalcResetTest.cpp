@@ -8,11 +8,11 @@
 #include <memory>
 #include <vector>
 
-#include "OsaLockGuard.h"
-#include "OsaMutex.h"
-#include "OsaTrace.h"
-#include "VdFalcRc.h"
-#include "VdFalcTestFixture.h"
+#include "Osa/OsaLockGuard.h"
+#include "Osa/OsaMutex.h"
+#include "Osa/OsaTrace.h"
+#include "Sys/DeviceCore/VdFalcRc.h"
+#include "tests/Sys/DeviceCore/VdFalcTestFixture.h"
 
 namespace
 {

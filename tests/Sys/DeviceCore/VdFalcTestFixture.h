@@ -18,12 +18,12 @@
 #include <string>
 #include <vector>
 
-#include "DeviceModelFakes.h"
-#include "FakeRegisterBus.h"
-#include "FalcLhChip.h"
-#include "VdFalc.h"
-#include "wince_test.h"
-#include "ZorT1E1Config.h"
+#include <ZorT1E1Config.h>
+#include <wince_test.h>
+#include "Sys/DeviceCore/VdFalc.h"
+#include "platform/card/falc/FalcLhChip.h"
+#include "tests/Sys/Core/DeviceModelFakes.h"
+#include "tests/support/FakeRegisterBus.h"
 
 using FalcLog = std::vector<std::string>;
 

@@ -8,11 +8,11 @@
 
 #include <vector>
 
-#include "OsaDriverCallbacks.h"
-#include "OsaIrp.h"
-#include "OsaResourceList.h"
-#include "OsaSharedString.h"
-#include "VdDevice.h"
+#include "Osa/OsaIrp.h"
+#include "Osa/OsaSharedString.h"
+#include "Osa/windowsce/OsaDriverCallbacks.h"
+#include "Osa/windowsce/OsaResourceList.h"
+#include "Sys/Core/VdDevice.h"
 
 // The device id row that the tests give the test board (the standard card's).
 constexpr DWORD DRIVER_TEST_BOARD_DEVICE_ID = 0x03F4;

@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 #include <wince_test.h>
 
-#include "DriverSession.h"
-#include "TestBoard.h"
-#include "VdBoardClassTable.h"
+#include "Sys/Driver/VdBoardClassTable.h"
+#include "tests/Sys/Driver/DriverSession.h"
+#include "tests/support/TestBoard.h"
 
 class DriverTest : public ::testing::Test
 {

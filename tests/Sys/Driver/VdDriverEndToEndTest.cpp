@@ -5,12 +5,12 @@
 
 #include <vector>
 
-#include "DriverTestFixture.h"
-#include "VdDeviceBaseRc.h"
-#include "VdDriver.h"
-#include "VdEventRequestHandlers.h"
-#include "VdRootRequestRc.h"
-#include "ZorDriverIoctl.h"
+#include <ZorDriverIoctl.h>
+#include "Sys/Core/VdDeviceBaseRc.h"
+#include "Sys/Driver/VdDriver.h"
+#include "Sys/Driver/VdEventRequestHandlers.h"
+#include "Sys/Driver/VdRootRequestRc.h"
+#include "tests/Sys/Driver/DriverTestFixture.h"
 
 namespace
 {

@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "DriverTestFixture.h"
-#include "VdRootRequestRc.h"
-#include "ZorAttributes.h"
-#include "ZorDriverIoctl.h"
+#include <ZorAttributes.h>
+#include <ZorDriverIoctl.h>
+#include "Sys/Driver/VdRootRequestRc.h"
+#include "tests/Sys/Driver/DriverTestFixture.h"
 
 namespace
 {

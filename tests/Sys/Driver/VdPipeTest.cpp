@@ -7,11 +7,11 @@
 
 #include <vector>
 
-#include "RootDeviceFixture.h"
-#include "VdCtBus.h"
-#include "VdHwDeviceRc.h"
-#include "VdDriverDeviceRc.h"
-#include "VdPipeRc.h"
+#include "Sys/Core/VdHwDeviceRc.h"
+#include "Sys/Core/VdPipeRc.h"
+#include "Sys/DeviceCore/VdCtBus.h"
+#include "Sys/Driver/VdDriverDeviceRc.h"
+#include "tests/Sys/Driver/RootDeviceFixture.h"
 
 namespace
 {

@@ -3,11 +3,11 @@
 // sequence.
 #include <algorithm>
 
-#include "VdBrak2PcmciaStdTest.h"
-#include "FalcLhChip.h"
-#include "VdBoardClassTable.h"
-#include "VdDspC548C549.h"
-#include "ZorDeviceTypes.h"
+#include <ZorDeviceTypes.h>
+#include "Sys/DeviceCore/VdDspC548C549.h"
+#include "Sys/Driver/VdBoardClassTable.h"
+#include "platform/card/falc/FalcLhChip.h"
+#include "tests/Sys/NicPcmcia/VdBrak2PcmciaStdTest.h"
 
 namespace
 {
