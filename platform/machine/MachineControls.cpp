@@ -6,9 +6,9 @@
 
 #include <wince_test.h>
 
-#include "MachineFile.h"
-#include "SimMachine.h"
-#include "zor_machine.h"
+#include <zor_machine.h>
+#include "platform/machine/SimMachine.h"
+#include "platform/machine/core/MachineFile.h"
 
 namespace ZorMachine
 {

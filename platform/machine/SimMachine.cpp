@@ -1,11 +1,11 @@
-#include "SimMachine.h"
+#include "platform/machine/SimMachine.h"
 
 #include <cstdio>
 
-#include <SimCard.h>
 #include <cardserv_test.h>
 #include <devmgr.h>
 #include <wince_test.h>
+#include "platform/card/pcmcia/SimCard.h"
 
 namespace ZorMachine
 {

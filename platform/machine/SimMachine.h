@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include <CardPopulation.h>
-#include <FalcLine.h>
+#include "platform/card/falc/FalcLine.h"
+#include "platform/card/population/CardPopulation.h"
 
-#include "CardClock.h"
-#include "MachineConfig.h"
+#include "platform/machine/core/CardClock.h"
+#include "platform/machine/core/MachineConfig.h"
 
 namespace ZorMachine
 {

@@ -2,9 +2,9 @@
 // Exit code 0 when a board was found and its serial number read, 1 otherwise.
 #include <cstdio>
 
-#include "ZorBoardAttributes.h"
-#include "ZorDeviceTypes.h"
-#include "ZorHwDll.h"
+#include <ZorBoardAttributes.h>
+#include <ZorDeviceTypes.h>
+#include <ZorHwDll.h>
 
 namespace
 {

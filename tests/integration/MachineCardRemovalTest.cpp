@@ -8,11 +8,11 @@
 #include <wince_test.h>
 #include <zor_machine.h>
 
-#include "StdCardSession.h"
-#include "VdFalcRc.h"
-#include "ZorBoardAttributes.h"
-#include "ZorDeviceTypes.h"
-#include "ZorHwDll.h"
+#include <ZorBoardAttributes.h>
+#include <ZorDeviceTypes.h>
+#include <ZorHwDll.h>
+#include "Sys/DeviceCore/VdFalcRc.h"
+#include "tests/integration/StdCardSession.h"
 
 namespace
 {

@@ -8,7 +8,7 @@
 
 #include <zor_machine.h>
 
-#include "FalcChip.h"
+#include "platform/card/falc/FalcChip.h"
 
 #define STD_STACK_SERIAL_NUMBER "B2MX10120004711"
 #define STD_STACK_FIRMWARE_BUILD "2.0"

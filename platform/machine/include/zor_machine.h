@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "MachineConfig.h"
+#include "platform/machine/core/MachineConfig.h"
 
 #define ZOR_MACHINE_API __attribute__((visibility("default")))
 

@@ -1,7 +1,7 @@
 // At process start the kernel loads the simulated machine (ZorMachine.dll), which puts the card
 // in its slot and has the device manager load the card's driver, as the device has booted
 // before any program runs. A program that links the opt-out object starts without it.
-#include "ModuleTable.h"
+#include "platform/wince/coredll/ModuleTable.h"
 
 extern "C" {
 __attribute__((weak, visibility("default"))) extern const int ZorMachineOptOut;

@@ -7,13 +7,13 @@
 #include <string>
 #include <thread>
 
-#include "OsaTestThread.h"
-#include "OsaMutex.h"
-#include "OsaTrace.h"
+#include "Osa/OsaMutex.h"
+#include "Osa/OsaTrace.h"
+#include "tests/Osa/OsaTestThread.h"
 
-#include "Brak2BoardFixture.h"
-#include "VdNicPcmciaRegisters.h"
-#include "ZorBoardAttributes.h"
+#include <ZorBoardAttributes.h>
+#include "Sys/NicPcmcia/VdNicPcmciaRegisters.h"
+#include "tests/Sys/NicPcmcia/Brak2BoardFixture.h"
 
 namespace
 {
@@ -44,7 +44,7 @@ protected:
 TEST_F(VdBrak2PcmciaIrqTest, InterruptOfAnotherDeviceChangesNothing)
 {
     EXPECT_EQ(0u, m_pBoard->OnIsr());
-    EXPECT_EQ((std::vector<PortAccess>{CtrlRead(6, 0x00)}), TakeLog());
+    EXPECT_EQ((std::vector<PortAccess>{CtrlRead(ZorCard::VD_NICPC_CPI, 0x00)}), TakeLog());
     EXPECT_TRUE(CardInterruptEnabled());
     EXPECT_TRUE(TakeSeenEvents().empty());
 }
@@ -55,8 +55,10 @@ TEST_F(VdBrak2PcmciaIrqTest, PendingFramerIsServedAndTheCardInterruptComesBack)
     EXPECT_EQ(1u, m_pBoard->OnIsr());
     // Page 2 is selected since the start-up; the card interrupt is masked, the framer served
     // (its model drops its output), the register reads 0 and the card interrupt is set again.
-    EXPECT_EQ((std::vector<PortAccess>{CtrlRead(6, 0x01), CtrlRead(12, 0x22), CtrlWrite(12, 0x02), CtrlRead(6, 0x00),
-                                       CtrlRead(12, 0x02), CtrlWrite(12, 0x22)}),
+    EXPECT_EQ((std::vector<PortAccess>{
+                  CtrlRead(ZorCard::VD_NICPC_CPI, 0x01), CtrlRead(ZorCard::VD_NICPC_PAGE, 0x22),
+                  CtrlWrite(ZorCard::VD_NICPC_PAGE, 0x02), CtrlRead(ZorCard::VD_NICPC_CPI, 0x00),
+                  CtrlRead(ZorCard::VD_NICPC_PAGE, 0x02), CtrlWrite(ZorCard::VD_NICPC_PAGE, 0x22)}),
               TakeLog());
     EXPECT_EQ(1, m_apChips[kFramer0]->ServeCount());
     EXPECT_EQ(0, m_apChips[kFramer1]->ServeCount() + m_apChips[kDsp0]->ServeCount() + m_apChips[kDsp1]->ServeCount());
@@ -365,7 +367,7 @@ TEST_F(VdBrak2PcmciaIrqTest, SoftwareResetServesWhatIsPending)
 
     TakeLog();
     EXPECT_EQ(ZOR_S_OK, m_pBoard->Reset());
-    EXPECT_EQ((std::vector<PortAccess>{CtrlRead(6, 0x00)}), TakeLog());
+    EXPECT_EQ((std::vector<PortAccess>{CtrlRead(ZorCard::VD_NICPC_CPI, 0x00)}), TakeLog());
 }
 
 TEST_F(VdBrak2PcmciaIrqTest, PollServesFromTheLastPendingBitsWithAFreshTimeSlice)

@@ -8,13 +8,13 @@
 #include <thread>
 #include <wince_test.h>
 
-#include "BoardCardFixture.h"
-#include "FakeChip.h"
-#include "OsaPlatformLibraries.h"
-#include "OsaTestThread.h"
-#include "OsaTrace.h"
-#include "VdNicPcmcia.h"
-#include "ZorBoardAttributes.h"
+#include <ZorBoardAttributes.h>
+#include "Osa/OsaTrace.h"
+#include "Osa/windowsce/OsaPlatformLibraries.h"
+#include "Sys/NicPcmcia/VdNicPcmcia.h"
+#include "tests/Osa/OsaTestThread.h"
+#include "tests/Sys/NicPcmcia/BoardCardFixture.h"
+#include "tests/Sys/NicPcmcia/FakeIrqChip.h"
 
 namespace
 {
@@ -176,8 +176,9 @@ TEST_F(VdNicPcmciaRegistersTest, PageRegisterIsWrittenOnlyWhenThePageChanges)
     EXPECT_EQ(ZOR_S_OK, m_pBoard->WriteReg8(0x4002, 0x22));
     EXPECT_EQ(ZOR_S_OK, m_pBoard->WriteReg8(0x4302, 0x33));   // bits 9-8 ignored: the same register
     EXPECT_EQ(0x5A, nValue);
-    EXPECT_EQ((std::vector<PortAccess>{CtrlWrite(12, 8), PagedWrite(8, 1, 0x11), PagedRead(8, 5, 0x5A),
-                                       CtrlWrite(12, 16), PagedWrite(16, 2, 0x22), PagedWrite(16, 2, 0x33)}),
+    EXPECT_EQ((std::vector<PortAccess>{CtrlWrite(ZorCard::VD_NICPC_PAGE, 8), PagedWrite(8, 1, 0x11),
+                                       PagedRead(8, 5, 0x5A), CtrlWrite(ZorCard::VD_NICPC_PAGE, 16),
+                                       PagedWrite(16, 2, 0x22), PagedWrite(16, 2, 0x33)}),
               TakeLog());
     EXPECT_EQ(0x11, m_framer0.m_aRegisters[0x01]);
     EXPECT_EQ(0x33, m_framer1.m_aRegisters[0x02]);
@@ -186,13 +187,18 @@ TEST_F(VdNicPcmciaRegistersTest, PageRegisterIsWrittenOnlyWhenThePageChanges)
 TEST_F(VdNicPcmciaRegistersTest, PageSelectionKeepsTheCardInterruptEnable)
 {
     ASSERT_EQ(ZOR_S_OK, m_pBoard->Enable());
-    EXPECT_EQ((std::vector<PortAccess>{CtrlRead(12, 0x02), CtrlWrite(12, 0x22)}), TakeLog());
+    EXPECT_EQ((std::vector<PortAccess>{CtrlRead(ZorCard::VD_NICPC_PAGE, 0x02),
+                                       CtrlWrite(ZorCard::VD_NICPC_PAGE, 0x22)}),
+              TakeLog());
     EXPECT_EQ(ZOR_S_OK, m_pBoard->WriteReg8(0x1003, 0x44));
-    EXPECT_EQ((std::vector<PortAccess>{CtrlWrite(12, 0x24), PagedWrite(4, 3, 0x44)}), TakeLog());
+    EXPECT_EQ((std::vector<PortAccess>{CtrlWrite(ZorCard::VD_NICPC_PAGE, 0x24), PagedWrite(4, 3, 0x44)}),
+              TakeLog());
     EXPECT_EQ(ZOR_DEVICE_WORKING, m_pBoard->GetState());
 
     ASSERT_EQ(ZOR_S_OK, m_pBoard->Disable());
-    EXPECT_EQ((std::vector<PortAccess>{CtrlRead(12, 0x24), CtrlWrite(12, 0x04)}), TakeLog());
+    EXPECT_EQ((std::vector<PortAccess>{CtrlRead(ZorCard::VD_NICPC_PAGE, 0x24),
+                                       CtrlWrite(ZorCard::VD_NICPC_PAGE, 0x04)}),
+              TakeLog());
     EXPECT_EQ(ZOR_DEVICE_STOPPED, m_pBoard->GetState());
 }
 
@@ -204,13 +210,15 @@ TEST_F(VdNicPcmciaRegistersTest, WordAndBytePairAccesses)
     EXPECT_EQ(ZOR_S_OK, m_pBoard->Read2Reg8(0x2040, 0x2041, &nLow, &nHigh));
     EXPECT_EQ(0x34, nLow);
     EXPECT_EQ(0x12, nHigh);
-    EXPECT_EQ((std::vector<PortAccess>{CtrlWrite(12, 10), PagedRead(10, 0, 0x1234, 2)}), TakeLog());
+    EXPECT_EQ((std::vector<PortAccess>{CtrlWrite(ZorCard::VD_NICPC_PAGE, 10), PagedRead(10, 0, 0x1234, 2)}),
+              TakeLog());
 
     EXPECT_EQ(ZOR_S_OK, m_pBoard->WriteReg16(0x1004, 0xBEEF));
     WORD nWord = 0;
     EXPECT_EQ(ZOR_S_OK, m_pBoard->ReadReg16(0x1004, &nWord));
     EXPECT_EQ(0xBEEF, nWord);
-    EXPECT_EQ((std::vector<PortAccess>{CtrlWrite(12, 4), PagedWrite(4, 4, 0xBEEF, 2), PagedRead(4, 4, 0xBEEF, 2)}),
+    EXPECT_EQ((std::vector<PortAccess>{CtrlWrite(ZorCard::VD_NICPC_PAGE, 4), PagedWrite(4, 4, 0xBEEF, 2),
+                                       PagedRead(4, 4, 0xBEEF, 2)}),
               TakeLog());
 
     // High byte through the first register, low byte through the second, both on its page.
@@ -231,7 +239,9 @@ TEST_F(VdNicPcmciaRegistersTest, WordAndBytePairAccesses)
 TEST_F(VdNicPcmciaRegistersTest, BytePairOnTwoPagesUsesTheFirstAddresssPage)
 {
     EXPECT_EQ(ZOR_S_OK, m_pBoard->WriteReg2x8(0x2001, 0x2021, 0x5566));
-    EXPECT_EQ((std::vector<PortAccess>{CtrlWrite(12, 8), PagedWrite(8, 1, 0x55), PagedWrite(8, 1, 0x66)}), TakeLog());
+    EXPECT_EQ((std::vector<PortAccess>{CtrlWrite(ZorCard::VD_NICPC_PAGE, 8), PagedWrite(8, 1, 0x55),
+                                       PagedWrite(8, 1, 0x66)}),
+              TakeLog());
 }
 
 #if ZOR_DIAGNOSTIC
@@ -260,8 +270,9 @@ TEST_F(VdNicPcmciaRegistersTest, BufferFormsRepeatOneRegister)
     m_pBoard->WriteBufToOneReg8(0x2010, aData, 3);
     BYTE aRead[2] = {};
     m_pBoard->ReadBufFromOneReg8(0x2010, aRead, 2);
-    EXPECT_EQ((std::vector<PortAccess>{CtrlWrite(12, 8), PagedWrite(8, 16, 1), PagedWrite(8, 16, 2),
-                                       PagedWrite(8, 16, 3), PagedRead(8, 16, 3), PagedRead(8, 16, 3)}),
+    EXPECT_EQ((std::vector<PortAccess>{CtrlWrite(ZorCard::VD_NICPC_PAGE, 8), PagedWrite(8, 16, 1),
+                                       PagedWrite(8, 16, 2), PagedWrite(8, 16, 3), PagedRead(8, 16, 3),
+                                       PagedRead(8, 16, 3)}),
               TakeLog());
 }
 
@@ -271,7 +282,9 @@ TEST_F(VdNicPcmciaRegistersTest, MaskedWriteClearsThenSets)
     DWORD nNew = 0;
     EXPECT_EQ(ZOR_S_OK, m_pBoard->ModifyReg8(0x2005, 0x0F, 0x30, &nNew));
     EXPECT_EQ(0xB0u, nNew);
-    EXPECT_EQ((std::vector<PortAccess>{CtrlWrite(12, 8), PagedRead(8, 5, 0xAB), PagedWrite(8, 5, 0xB0)}), TakeLog());
+    EXPECT_EQ((std::vector<PortAccess>{CtrlWrite(ZorCard::VD_NICPC_PAGE, 8), PagedRead(8, 5, 0xAB),
+                                       PagedWrite(8, 5, 0xB0)}),
+              TakeLog());
 }
 
 TEST_F(VdNicPcmciaRegistersTest, ControlRegisterIndexAbove15IsRefused)
@@ -293,8 +306,11 @@ TEST_F(VdNicPcmciaRegistersTest, ResetAndInterruptBitsOfRegisteredChips)
     EXPECT_EQ(ZOR_S_OK, m_pBoard->AssertHwReset(VD_HW_TYPE_FRAMER, 1));
     EXPECT_EQ(ZOR_S_OK, m_pBoard->EnableHwInterrupt(VD_HW_TYPE_FRAMER, 1));
     EXPECT_EQ(ZOR_S_OK, m_pBoard->DisableHwInterrupt(VD_HW_TYPE_FRAMER, 1));
-    EXPECT_EQ((std::vector<PortAccess>{CtrlRead(8, 0xFF), CtrlWrite(8, 0xFD), CtrlRead(8, 0xFD), CtrlWrite(8, 0xFF),
-                                       CtrlRead(4, 0x00), CtrlWrite(4, 0x02), CtrlRead(4, 0x02), CtrlWrite(4, 0x00)}),
+    EXPECT_EQ((std::vector<PortAccess>{
+                  CtrlRead(ZorCard::VD_NICPC_RST, 0xFF), CtrlWrite(ZorCard::VD_NICPC_RST, 0xFD),
+                  CtrlRead(ZorCard::VD_NICPC_RST, 0xFD), CtrlWrite(ZorCard::VD_NICPC_RST, 0xFF),
+                  CtrlRead(ZorCard::VD_NICPC_IER, 0x00), CtrlWrite(ZorCard::VD_NICPC_IER, 0x02),
+                  CtrlRead(ZorCard::VD_NICPC_IER, 0x02), CtrlWrite(ZorCard::VD_NICPC_IER, 0x00)}),
               TakeLog());
 }
 
@@ -338,7 +354,7 @@ TEST_F(VdNicPcmciaRegistersTest, InterruptWaitPollsThePendingRegister)
     ZorRc rc = m_pBoard->WaitHwInterrupt(VD_HW_TYPE_DSP_C54X, 0, 0);
     EXPECT_EQ(20u, ZorRcGetReason(rc));
     EXPECT_TRUE(ZOR_FAILED(rc));
-    EXPECT_EQ((std::vector<PortAccess>{CtrlRead(6, 0x00)}), TakeLog());
+    EXPECT_EQ((std::vector<PortAccess>{CtrlRead(ZorCard::VD_NICPC_CPI, 0x00)}), TakeLog());
 
     // The bit comes up on the third look.
     m_card.ScriptPending({0x00, 0x01, 0x04});

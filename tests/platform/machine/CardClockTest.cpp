@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "CardClock.h"
+#include "platform/machine/core/CardClock.h"
 
 namespace
 {

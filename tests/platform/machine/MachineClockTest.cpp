@@ -8,9 +8,9 @@
 #include <wince_test.h>
 #include <zor_machine.h>
 
-#include "CardClock.h"
-#include "CardRegisters.h"
-#include "SimCard.h"
+#include "platform/card/pcmcia/CardRegisters.h"
+#include "platform/card/pcmcia/SimCard.h"
+#include "platform/machine/core/CardClock.h"
 
 namespace
 {

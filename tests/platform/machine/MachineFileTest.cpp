@@ -2,7 +2,7 @@
 // with a message that names the line and the key.
 #include <gtest/gtest.h>
 
-#include "MachineFile.h"
+#include "platform/machine/core/MachineFile.h"
 
 namespace
 {

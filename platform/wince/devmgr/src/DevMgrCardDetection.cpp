@@ -1,8 +1,8 @@
-#include "DevMgrCardDetection.h"
+#include "platform/wince/devmgr/src/DevMgrCardDetection.h"
 
 #include <cardserv.h>
 
-#include "DevMgrEntryBinding.h"
+#include "platform/wince/devmgr/src/DevMgrEntryBinding.h"
 
 namespace
 {
