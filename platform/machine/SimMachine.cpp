@@ -71,6 +71,7 @@ bool SimMachine::Boot(const MachineConfig& config, std::string* pError)
         m_bBooted = true;
         m_bScheduledPullDone = false;
         m_bScheduledReinsertionDone = false;
+        m_clock.ClearCounts();
         bInserted = Insert(config, pError);
         bClockStarted = !bInserted || config.clock != ClockMode::RealTime || m_clock.StartRealTime();
     }

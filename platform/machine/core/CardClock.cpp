@@ -12,7 +12,8 @@ constexpr std::chrono::microseconds kWakeInterval(1000);
 constexpr std::int64_t kNanosecondsPerFrame = 125000;
 } // namespace
 
-CardClock::CardClock(Tick tick) : m_tick(std::move(tick))
+CardClock::CardClock(Tick tick, TimeSource now)
+    : m_tick(std::move(tick)), m_now(now ? std::move(now) : TimeSource([] { return std::chrono::steady_clock::now(); }))
 {
 }
 
@@ -81,14 +82,14 @@ void CardClock::Advance(std::uint64_t nFrames)
 void CardClock::Run()
 {
     using Clock = std::chrono::steady_clock;
-    const Clock::time_point start = Clock::now();
+    const Clock::time_point start = m_now();
     std::uint64_t nAccounted = 0;   // frames handed over or dropped since the start
-    Clock::time_point nextWake = start;
+    Clock::time_point nextWake = Clock::now();   // the wake-ups keep to the steady clock
     std::unique_lock<std::mutex> lock(m_mutex);
     while (!m_bStop)
     {
         const std::int64_t nElapsedNs =
-            std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count();
+            std::chrono::duration_cast<std::chrono::nanoseconds>(m_now() - start).count();
         const std::uint64_t nDue = static_cast<std::uint64_t>(nElapsedNs / kNanosecondsPerFrame);
         std::uint64_t nBehind = nDue - nAccounted;
         if (nBehind > kMaxBacklogFrames)
@@ -97,13 +98,17 @@ void CardClock::Run()
             nAccounted += nBehind - kMaxBacklogFrames;
             nBehind = kMaxBacklogFrames;
         }
-        const std::uint32_t nBurst = static_cast<std::uint32_t>(std::min<std::uint64_t>(nBehind, kMaxBurstFrames));
-        if (nBurst > 0)
+        // Everything due goes over at this wake-up, in ticks no larger than the bound: a host
+        // that wakes the thread late still gets a card that keeps its rate.
+        while (nBehind > 0 && !m_bStop)
         {
+            const std::uint32_t nBurst =
+                static_cast<std::uint32_t>(std::min<std::uint64_t>(nBehind, kMaxBurstFrames));
             lock.unlock();
             RunTick(nBurst);
             lock.lock();
             nAccounted += nBurst;
+            nBehind -= nBurst;
         }
         nextWake += kWakeInterval;
         const Clock::time_point now = Clock::now();
@@ -113,6 +118,18 @@ void CardClock::Run()
         }
         m_cv.wait_until(lock, nextWake, [this] { return m_bStop; });
     }
+}
+
+void CardClock::ClearCounts()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_bRealTime)
+    {
+        return;
+    }
+    m_nFrames = 0;
+    m_nDropped = 0;
+    m_nLargestBurst = 0;
 }
 
 std::uint64_t CardClock::Frames() const

@@ -66,6 +66,18 @@ TEST_F(MachineClockTest, CrossedLinesAreOneLineBetweenTheTwoFramers)
     EXPECT_EQ(2 * CardClock::kFramesPerMillisecond, ZorMachine::ClockFrames());
 }
 
+TEST_F(MachineClockTest, EachBootStartsTheClocksCountsAfresh)
+{
+    ASSERT_TRUE(BootCard(ZorMachine::ClockMode::Virtual, LineWiring::Crossed));
+    ZorMachine::AdvanceMilliseconds(3);
+    ZorMachine::Shutdown();
+    ASSERT_TRUE(BootCard(ZorMachine::ClockMode::Virtual, LineWiring::Crossed));
+    EXPECT_EQ(0u, ZorMachine::ClockFrames());
+    EXPECT_EQ(0u, ZorMachine::LargestBurstFrames());
+    ZorMachine::AdvanceMilliseconds(1);
+    EXPECT_EQ(CardClock::kFramesPerMillisecond, ZorMachine::ClockFrames());
+}
+
 TEST_F(MachineClockTest, SecondBootIsRefusedWhileOneMachineRuns)
 {
     ASSERT_TRUE(BootCard(ZorMachine::ClockMode::Virtual, LineWiring::Open));
@@ -96,24 +108,21 @@ TEST_F(MachineClockTest, ACardPutInWithAFaultShowsItAndTheNextCardDoesNot)
     EXPECT_EQ(0u, absentBit());
 }
 
+// The rate itself is held exactly against a host clock of the test's in CardClockTest; here the
+// machine runs on the host's own clock, which the scheduler may hand out late but never early.
 TEST_F(MachineClockTest, RealTimeLinesFollowTheHostsMonotonicClock)
 {
-    ASSERT_TRUE(BootCard(ZorMachine::ClockMode::RealTime, LineWiring::Crossed));
     using Clock = std::chrono::steady_clock;
+    const Clock::time_point beforeBoot = Clock::now();
+    ASSERT_TRUE(BootCard(ZorMachine::ClockMode::RealTime, LineWiring::Crossed));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    const Clock::time_point start = Clock::now();
     const std::uint64_t nStartFrames = ZorMachine::LineFrames(0);
     std::this_thread::sleep_for(std::chrono::seconds(1));
     const std::uint64_t nEndFrames = ZorMachine::LineFrames(0);
-    const double elapsedMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    const std::chrono::nanoseconds sinceBoot = Clock::now() - beforeBoot;
     EXPECT_GT(nEndFrames, nStartFrames);
+    // A frame reaches the lines only once the host's clock has passed its end.
+    EXPECT_LE(nEndFrames, static_cast<std::uint64_t>(sinceBoot / std::chrono::microseconds(125)));
     EXPECT_LE(ZorMachine::LargestBurstFrames(), CardClock::kMaxBurstFrames);
-#if ZOR_RELEASE_TIMING
-    const double framesPerMs = static_cast<double>(nEndFrames - nStartFrames) / elapsedMs;
-    EXPECT_NEAR(static_cast<double>(CardClock::kFramesPerMillisecond), framesPerMs,
-                0.02 * CardClock::kFramesPerMillisecond);
-#else
-    (void)elapsedMs;
-#endif
 }
 } // namespace
