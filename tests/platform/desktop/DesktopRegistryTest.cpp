@@ -58,6 +58,7 @@ TEST_F(DesktopRegistry, ATextValueComesBackWithTheBytesItWasStoredWith)
         EXPECT_EQ(c.nSize, nSize);
         EXPECT_EQ(static_cast<DWORD>(REG_SZ), dwType);
         if (c.nStatus == ERROR_SUCCESS) {
+            ASSERT_LE(nSize, c.nRoom);
             EXPECT_EQ(c.front, buffer.substr(0, nSize));
             EXPECT_EQ(std::string(c.nRoom - nSize, 'x'), buffer.substr(nSize)); // the rest untouched
         }
