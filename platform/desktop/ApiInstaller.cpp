@@ -1,5 +1,6 @@
 // MsiGetPropertyA: properties of the install session a custom action runs in.
 #include <msiquery.h>
+#include <string.h>
 
 #include "platform/desktop/FaultTable.h"
 #include "platform/desktop/InstallSessions.h"

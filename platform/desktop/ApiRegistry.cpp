@@ -1,5 +1,6 @@
 // RegOpenKeyExA / RegQueryValueExA / RegCloseKey.
 #include <windows.h>
+#include <string.h>
 
 #include "platform/desktop/FaultTable.h"
 #include "platform/desktop/RegistryStore.h"

@@ -1,5 +1,6 @@
 // LoadStringA: string tables of loaded modules. A failed lookup leaves the buffer as it was.
 #include <windows.h>
+#include <string.h>
 
 #include "platform/desktop/FaultTable.h"
 #include "platform/desktop/ModuleTable.h"

@@ -13,9 +13,9 @@ void ResetAll()
 {
     RegistryStore::Reset();
     InstallSessions::Reset();
-    MessageRecorder::Instance().Clear();
+    MessageRecorder::Instance().Boxes().Clear();
     MessageRecorder::Instance().SetQuiet(false);
-    LaunchRecorder::Instance().Clear();
+    LaunchRecorder::Instance().Launches().Clear();
     FaultTable::Clear();
 }
 
@@ -51,7 +51,7 @@ void SetProperty(MSIHANDLE hInstall, const char* pszName, const std::string& val
 
 std::vector<MessageBoxRecord> MessageBoxes()
 {
-    return MessageRecorder::Instance().Boxes();
+    return MessageRecorder::Instance().Boxes().All();
 }
 
 void SetMessageBoxQuiet(bool bQuiet)
@@ -61,7 +61,7 @@ void SetMessageBoxQuiet(bool bQuiet)
 
 std::vector<ShellLaunchRecord> ShellLaunches()
 {
-    return LaunchRecorder::Instance().Launches();
+    return LaunchRecorder::Instance().Launches().All();
 }
 
 void FailCall(Call call, DWORD dwError)

@@ -1,16 +1,14 @@
 #include "platform/desktop/FaultTable.h"
 
+#include <map>
 #include <mutex>
 
 namespace
 {
-constexpr size_t kCallCount = static_cast<size_t>(DesktopTest::Call::Count);
-
 struct Faults
 {
     std::mutex m_lock;
-    bool m_bArmed[kCallCount] = {};
-    DWORD m_dwError[kCallCount] = {};
+    std::map<DesktopTest::Call, DWORD> m_armed; // the error of each armed call
 };
 
 Faults& TheFaults()
@@ -22,34 +20,23 @@ Faults& TheFaults()
 
 bool FaultTable::ShouldFail(DesktopTest::Call call, DWORD* pdwError)
 {
-    size_t nIndex = static_cast<size_t>(call);
-    Faults& faults = TheFaults();
-    std::lock_guard<std::mutex> lock(faults.m_lock);
-    if (nIndex >= kCallCount || !faults.m_bArmed[nIndex]) {
+    std::lock_guard<std::mutex> lock(TheFaults().m_lock);
+    auto it = TheFaults().m_armed.find(call);
+    if (it == TheFaults().m_armed.end()) {
         return false;
     }
-    *pdwError = faults.m_dwError[nIndex];
+    *pdwError = it->second;
     return true;
 }
 
 void FaultTable::Arm(DesktopTest::Call call, DWORD dwError)
 {
-    size_t nIndex = static_cast<size_t>(call);
-    if (nIndex >= kCallCount) {
-        return;
-    }
-    Faults& faults = TheFaults();
-    std::lock_guard<std::mutex> lock(faults.m_lock);
-    faults.m_bArmed[nIndex] = true;
-    faults.m_dwError[nIndex] = dwError;
+    std::lock_guard<std::mutex> lock(TheFaults().m_lock);
+    TheFaults().m_armed[call] = dwError;
 }
 
 void FaultTable::Clear()
 {
-    Faults& faults = TheFaults();
-    std::lock_guard<std::mutex> lock(faults.m_lock);
-    for (size_t i = 0; i < kCallCount; ++i) {
-        faults.m_bArmed[i] = false;
-        faults.m_dwError[i] = 0;
-    }
+    std::lock_guard<std::mutex> lock(TheFaults().m_lock);
+    TheFaults().m_armed.clear();
 }

@@ -29,18 +29,5 @@ void LaunchRecorder::Record(const SHELLEXECUTEINFOA& info)
     record.nShow = info.nShow;
     record.bOtherFieldsZero = info.lpIDList == nullptr && info.lpClass == nullptr && info.hkeyClass == nullptr &&
                               info.dwHotKey == 0 && info.hIcon == nullptr && info.hProcess == nullptr;
-    std::lock_guard<std::mutex> lock(m_lock);
-    m_launches.push_back(record);
-}
-
-std::vector<DesktopTest::ShellLaunchRecord> LaunchRecorder::Launches()
-{
-    std::lock_guard<std::mutex> lock(m_lock);
-    return m_launches;
-}
-
-void LaunchRecorder::Clear()
-{
-    std::lock_guard<std::mutex> lock(m_lock);
-    m_launches.clear();
+    m_launches.Add(record);
 }

@@ -5,7 +5,7 @@
 #include <desktop_test.h>
 #include <shellapi.h>
 
-#include <mutex>
+#include "platform/desktop/RecordList.h"
 
 class LaunchRecorder
 {
@@ -13,10 +13,8 @@ public:
     static LaunchRecorder& Instance();
 
     void Record(const SHELLEXECUTEINFOA& info);
-    std::vector<DesktopTest::ShellLaunchRecord> Launches();
-    void Clear();
+    RecordList<DesktopTest::ShellLaunchRecord>& Launches() { return m_launches; }
 
 private:
-    std::mutex m_lock;
-    std::vector<DesktopTest::ShellLaunchRecord> m_launches;
+    RecordList<DesktopTest::ShellLaunchRecord> m_launches;
 };

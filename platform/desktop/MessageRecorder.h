@@ -4,7 +4,9 @@
 
 #include <desktop_test.h>
 
-#include <mutex>
+#include "platform/desktop/RecordList.h"
+
+#include <atomic>
 
 class MessageRecorder
 {
@@ -13,14 +15,12 @@ public:
 
     int ShowBox(HWND hOwner, UINT uType, LPCSTR pszCaption, LPCSTR pszText);
 
-    std::vector<DesktopTest::MessageBoxRecord> Boxes();
-    void Clear();
-    void SetQuiet(bool bQuiet);
+    RecordList<DesktopTest::MessageBoxRecord>& Boxes() { return m_boxes; }
+    void SetQuiet(bool bQuiet) { m_bQuiet = bQuiet; }
 
 private:
     MessageRecorder();
 
-    std::mutex m_lock;
-    std::vector<DesktopTest::MessageBoxRecord> m_boxes;
-    bool m_bQuiet;
+    RecordList<DesktopTest::MessageBoxRecord> m_boxes;
+    std::atomic<bool> m_bQuiet;
 };

@@ -4,6 +4,7 @@
 #include <elf.h>
 #include <link.h>
 #include <stdio.h>
+#include <string.h>
 
 #include <string>
 #include <vector>

@@ -5,6 +5,7 @@
 
 #include <dlfcn.h>
 #include <stdlib.h>
+#include <strings.h>
 
 #include <map>
 #include <mutex>

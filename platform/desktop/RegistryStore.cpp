@@ -39,7 +39,7 @@ std::string Lower(const char* psz)
 
 bool IsRoot(HKEY hKey)
 {
-    return hKey == HKEY_CLASSES_ROOT || hKey == HKEY_CURRENT_USER || hKey == HKEY_LOCAL_MACHINE;
+    return hKey == HKEY_LOCAL_MACHINE; // the only root in use
 }
 
 std::string RootPath(HKEY hRoot)

@@ -1,4 +1,4 @@
-// The registry: keys under the predefined roots, names without regard to case, values kept as
+// The registry: keys under HKEY_LOCAL_MACHINE, names without regard to case, values kept as
 // the bytes they were stored with. Opened keys are handles of their own.
 #pragma once
 

@@ -72,8 +72,7 @@ enum class Call
     LoadString,
     MessageBox,
     MsiGetProperty,
-    ShellExecuteEx,
-    Count
+    ShellExecuteEx
 };
 // The call fails (its failure result, dwError as the last error or the returned status) until
 // the failures are cleared.

@@ -24,8 +24,6 @@ typedef struct _SHELLEXECUTEINFOA {
     HANDLE hProcess;
 } SHELLEXECUTEINFOA, *LPSHELLEXECUTEINFOA;
 
-#define SEE_MASK_NOCLOSEPROCESS 0x00000040
-
 // Starts lpFile with lpParameters. A record whose cbSize is not sizeof(SHELLEXECUTEINFOA), or
 // without a file, fails (FALSE, the reason as the last error); on success hInstApp is above 32.
 ZOR_DESKTOP_API BOOL WINAPI ShellExecuteExA(SHELLEXECUTEINFOA* pExecInfo);

@@ -3,8 +3,6 @@
 #pragma once
 
 #include <stddef.h>
-#include <stdint.h>
-#include <string.h>
 
 #ifdef __cplusplus
 #define ZOR_DESKTOP_EXTERN_C extern "C"
@@ -17,29 +15,22 @@
 
 // The system's calling convention on x86: the callee pops its arguments.
 #define WINAPI __attribute__((stdcall))
-#define APIENTRY WINAPI
-#define CALLBACK WINAPI
 
 // ---- Base types ----------------------------------------------------------------------------
 
-typedef void VOID;
 typedef int BOOL;
 typedef unsigned char BYTE;
 typedef char CHAR;
-typedef unsigned short WORD;
 typedef int INT;
 typedef unsigned int UINT;
 typedef long LONG;
 typedef unsigned long ULONG;
 typedef unsigned long DWORD;
-typedef long LONG_PTR;
-typedef int INT_PTR;
 typedef unsigned long ULONG_PTR;
 typedef DWORD REGSAM;
 typedef LONG LSTATUS;
 
 typedef void* LPVOID;
-typedef const void* LPCVOID;
 typedef BYTE* LPBYTE;
 typedef DWORD* LPDWORD;
 typedef CHAR* LPSTR;
@@ -68,7 +59,6 @@ typedef void (*FARPROC)(void);
 #define ERROR_FILE_NOT_FOUND 2L
 #define ERROR_ACCESS_DENIED 5L
 #define ERROR_INVALID_HANDLE 6L
-#define ERROR_NOT_ENOUGH_MEMORY 8L
 #define ERROR_INVALID_PARAMETER 87L
 #define ERROR_MOD_NOT_FOUND 126L
 #define ERROR_PROC_NOT_FOUND 127L
@@ -94,8 +84,6 @@ ZOR_DESKTOP_API BOOL WINAPI FreeLibrary(HMODULE hLibModule);
 
 // ---- Registry ------------------------------------------------------------------------------
 
-#define HKEY_CLASSES_ROOT ((HKEY)(ULONG_PTR)0x80000000)
-#define HKEY_CURRENT_USER ((HKEY)(ULONG_PTR)0x80000001)
 #define HKEY_LOCAL_MACHINE ((HKEY)(ULONG_PTR)0x80000002)
 
 #define KEY_QUERY_VALUE 0x0001
@@ -106,8 +94,6 @@ ZOR_DESKTOP_API BOOL WINAPI FreeLibrary(HMODULE hLibModule);
 
 #define REG_NONE 0
 #define REG_SZ 1
-#define REG_EXPAND_SZ 2
-#define REG_BINARY 3
 #define REG_DWORD 4
 
 ZOR_DESKTOP_API LSTATUS WINAPI RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDesired,
@@ -126,15 +112,10 @@ ZOR_DESKTOP_API LSTATUS WINAPI RegCloseKey(HKEY hKey);
 ZOR_DESKTOP_API int WINAPI LoadStringA(HINSTANCE hInstance, UINT uID, LPSTR lpBuffer, int cchBufferMax);
 
 #define MB_OK 0x00000000L
-#define MB_OKCANCEL 0x00000001L
-#define MB_ICONERROR 0x00000010L
 #define IDOK 1
-#define IDCANCEL 2
 
 ZOR_DESKTOP_API int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType);
 
 // ---- Show commands -------------------------------------------------------------------------
 
-#define SW_HIDE 0
-#define SW_SHOWNORMAL 1
 #define SW_SHOWDEFAULT 10

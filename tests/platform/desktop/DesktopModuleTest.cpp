@@ -1,5 +1,6 @@
 // A library's entry gets its instance handle on load, and string lookups go through that handle.
 #include <windows.h>
+#include <string.h>
 
 #include "tests/platform/desktop/DesktopStandInTest.h"
 
