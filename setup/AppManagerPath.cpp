@@ -1,5 +1,7 @@
 #include "setup/AppManagerPath.h"
 
+#include <string.h>
+
 #include "setup/ShowSetupError.h"
 #include "setup/ZorSetupText.h"
 

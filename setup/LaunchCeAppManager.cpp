@@ -2,6 +2,7 @@
 
 #include <msiquery.h>
 #include <shellapi.h>
+#include <string.h>
 
 #include "setup/AppManagerPath.h"
 #include "setup/SetupModule.h"

@@ -51,9 +51,7 @@ TEST_F(ZorSetupFailure, EachFailureShowsItsTextAndAnswersItsCode)
         NewInstall();
         c.pfnArrange(m_hInstall);
         EXPECT_EQ(c.nResult, m_pfnDriver(m_hInstall));
-        ExpectOneErrorBox(c.pszText);
-        EXPECT_TRUE(DesktopTest::ShellLaunches().empty());
-        EXPECT_EQ(0u, DesktopTest::OpenKeyCount());
+        ExpectFailureSeen(c.pszText);
     }
 }
 
@@ -76,9 +74,7 @@ TEST_F(ZorSetupFailure, TheAppPathsKeyOrItsValueRefusedByTheRegistry)
         SetTargetDir(m_hInstall, kTargetDir);
         DesktopTest::FailCall(c.call, ERROR_ACCESS_DENIED);
         EXPECT_EQ(c.nResult, m_pfnDemos(m_hInstall));
-        ExpectOneErrorBox(kNotFoundText);
-        EXPECT_TRUE(DesktopTest::ShellLaunches().empty());
-        EXPECT_EQ(0u, DesktopTest::OpenKeyCount());
+        ExpectFailureSeen(kNotFoundText);
     }
 }
 
@@ -101,7 +97,6 @@ TEST_F(ZorSetupFailure, TargetDirectoriesThatCannotBeRead)
         RegisterAppManager();
         SetTargetDir(m_hInstall, c.dir);
         EXPECT_EQ(ZOR_SETUP_E_TARGET_DIR, m_pfnDriver(m_hInstall + c.nSessionOffset));
-        ExpectOneErrorBox(kTargetDirText);
-        EXPECT_TRUE(DesktopTest::ShellLaunches().empty());
+        ExpectFailureSeen(kTargetDirText);
     }
 }

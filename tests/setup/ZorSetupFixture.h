@@ -66,8 +66,9 @@ protected:
         m_hInstall = DesktopTest::OpenInstallSession();
     }
 
-    // The one box of a failed action: no owner, a single OK button, the caption "Error".
-    static void ExpectOneErrorBox(const char* pszText)
+    // What a failed action leaves: one box (no owner, a single OK button, the caption "Error"),
+    // nothing started, no registry key left open.
+    static void ExpectFailureSeen(const char* pszText)
     {
         std::vector<DesktopTest::MessageBoxRecord> boxes = DesktopTest::MessageBoxes();
         ASSERT_EQ(1u, boxes.size());
@@ -75,6 +76,8 @@ protected:
         EXPECT_EQ(static_cast<UINT>(MB_OK), boxes[0].uType);
         EXPECT_EQ("Error", boxes[0].caption);
         EXPECT_EQ(pszText, boxes[0].text);
+        EXPECT_TRUE(DesktopTest::ShellLaunches().empty());
+        EXPECT_EQ(0u, DesktopTest::OpenKeyCount());
     }
 
     HMODULE m_hSetup = nullptr;

@@ -88,10 +88,9 @@ TEST_F(ZorSetupLaunch, TheRegisteredPathIsTextThatEndsWithinItsBuffer)
         if (c.nResult == ZOR_SETUP_OK) {
             ExpectOneStart(c.program, "\"C:\\Program Files\\Zor\\ZorDrv.ini\"");
             EXPECT_TRUE(DesktopTest::MessageBoxes().empty());
+            EXPECT_EQ(0u, DesktopTest::OpenKeyCount());
         } else {
-            ExpectOneErrorBox("Unable to find Application Manager for PocketPC Applications.");
-            EXPECT_TRUE(DesktopTest::ShellLaunches().empty());
+            ExpectFailureSeen("Unable to find Application Manager for PocketPC Applications.");
         }
-        EXPECT_EQ(0u, DesktopTest::OpenKeyCount());
     }
 }
