@@ -1,4 +1,5 @@
-// Result codes: every operation of the driver and of the API library answers one 32-bit ZorRc.
+// Result codes: every operation of the driver and of the API library answers one 32-bit code, a
+// ZorRc in the driver and the same bits as the signed ZOR_RESULT in the API library.
 //
 //   bit 31      failure (set: the operation failed)
 //   bits 30-23  number of the source file that made the code (0 in success codes)
@@ -70,9 +71,19 @@ constexpr ZorRc ZorMakeRc(uint32_t nFile, uint32_t nLine, uint32_t nReason)
                      nReason;
 }
 
+// The API answers codes as ZOR_RESULT (ZorHwDll.h): the same 32 bits read signed, so that a
+// failure is negative. The API library keeps every code in that reading from end to end; these two
+// are the one conversion between the readings.
+constexpr int32_t ZorRcToResult(ZorRc rc) { return static_cast<int32_t>(rc); }
+constexpr ZorRc ZorRcFromResult(int32_t rc) { return static_cast<ZorRc>(rc); }
+
 // Any code with bit 31 clear is a success, whatever its reason.
 constexpr bool ZOR_SUCCESS(ZorRc rc) { return (rc & ZOR_RC_FAILURE_BIT) == 0; }
 constexpr bool ZOR_FAILED(ZorRc rc) { return !ZOR_SUCCESS(rc); }
+// The same tests on the signed reading; named apart, as overloads would make a DWORD argument
+// ambiguous.
+constexpr bool ZorResultSucceeded(int32_t rc) { return ZOR_SUCCESS(ZorRcFromResult(rc)); }
+constexpr bool ZorResultFailed(int32_t rc) { return !ZorResultSucceeded(rc); }
 
 // The fields of a code, as error lines print them.
 constexpr uint32_t ZorRcGetFile(ZorRc rc) { return (rc >> ZOR_RC_FILE_SHIFT) & ZOR_RC_FILE_MASK; }

@@ -2,13 +2,13 @@
 #include <new>
 #include <string.h>
 
-#include "ZorDeviceRecords.h"
-#include "ZorDrvRc.h"
-#include "ZorHwDll.h"
-#include "ZorLibOutput.h"
-#include "ZorLibSelfAttributes.h"
-#include "ZorLibTransport.h"
-#include "ZorLibValueLimit.h"
+#include <ZorDeviceRecords.h>
+#include <ZorHwDll.h>
+#include "library/ZorDrvRc.h"
+#include "library/ZorLibOutput.h"
+#include "library/ZorLibSelfAttributes.h"
+#include "library/ZorLibTransport.h"
+#include "library/ZorLibValueLimit.h"
 
 namespace
 {
@@ -27,7 +27,7 @@ ZOR_RESULT ZorDrvGetAttributeType(ZOR_HANDLE hDevice, uint32_t nId, uint32_t* pT
     request.m_hDevice = hDevice;
     request.m_nId = nId;
     ZorAttributeTypeReply reply{};
-    ZorRc rc = ZorLibTransport::Exchange(ZORDRV_IO_GET_ATTRIBUTE_TYPE, request, reply);
+    ZOR_RESULT rc = ZorLibTransport::Exchange(ZORDRV_IO_GET_ATTRIBUTE_TYPE, request, reply);
     ZorLibStore(pType, reply.m_nType);
     ZorLibStore(pSize, reply.m_nSize);
     ZorLibStore(pReadOnly, reply.m_bReadOnly);
@@ -52,8 +52,8 @@ ZOR_RESULT ZorDrvGetAttributeValue(ZOR_HANDLE hDevice, uint32_t nId, void* pBuff
     request.m_hDevice = hDevice;
     request.m_nId = nId;
     request.m_cbValueArea = cbBuffer;
-    ZorRc rc = ZorLibTransport::Send(ZORDRV_IO_GET_ATTRIBUTE_VALUE, &request, sizeof(request), pReply, cbReply,
-                                     offsetof(ZorGetAttributeValueReplyHead, m_rc));
+    ZOR_RESULT rc = ZorLibTransport::Send(ZORDRV_IO_GET_ATTRIBUTE_VALUE, &request, sizeof(request), pReply,
+                                          cbReply, offsetof(ZorGetAttributeValueReplyHead, m_rc));
     ZorGetAttributeValueReplyHead head;
     memcpy(&head, pReply, sizeof(head));
     if (pBuffer != nullptr)
@@ -98,8 +98,8 @@ ZOR_RESULT ZorDrvSetAttributeValue(ZOR_HANDLE hDevice, uint32_t nId, const void*
     if (pData != nullptr)
         memcpy(pRequest + sizeof(head), pData, cbData);
     ZorResultReply reply{};
-    ZorRc rc = ZorLibTransport::Send(ZORDRV_IO_SET_ATTRIBUTE_VALUE, pRequest, cbRequest, &reply, sizeof(reply),
-                                     offsetof(ZorResultReply, m_rc));
+    ZOR_RESULT rc = ZorLibTransport::Send(ZORDRV_IO_SET_ATTRIBUTE_VALUE, pRequest, cbRequest, &reply,
+                                          sizeof(reply), offsetof(ZorResultReply, m_rc));
     delete[] pRequest;
     return rc;
 }

@@ -1,15 +1,15 @@
 // Joining objects: pipe ends to hardware devices, logical devices to pipes, boards to a CT bus.
 #include <string.h>
 
-#include "ZorDriverIoctl.h"
-#include "ZorDrvRc.h"
-#include "ZorHwDll.h"
-#include "ZorLibHandleKind.h"
-#include "ZorLibTransport.h"
+#include <ZorDriverIoctl.h>
+#include <ZorHwDll.h>
+#include "library/ZorDrvRc.h"
+#include "library/ZorLibHandleKind.h"
+#include "library/ZorLibTransport.h"
 
 namespace
 {
-ZorRc SendLogicalConnect(uint32_t nCode, ZOR_HANDLE hA, int32_t nPortA, ZOR_HANDLE hB, int32_t nPortB)
+ZOR_RESULT SendLogicalConnect(uint32_t nCode, ZOR_HANDLE hA, int32_t nPortA, ZOR_HANDLE hB, int32_t nPortB)
 {
     ZorConnectLogicalRequest request{};
     request.m_hObjectA = hA;

@@ -2,13 +2,13 @@
 #include <msiquery.h>
 #include <string.h>
 
-#include "platform/desktop/FaultTable.h"
+#include "platform/desktop/DesktopFaultTable.h"
 #include "platform/desktop/InstallSessions.h"
 
 UINT WINAPI MsiGetPropertyA(MSIHANDLE hInstall, LPCSTR szName, LPSTR szValueBuf, LPDWORD pcchValueBuf)
 {
     DWORD dwError = 0;
-    if (FaultTable::ShouldFail(DesktopTest::Call::MsiGetProperty, &dwError)) {
+    if (DesktopFaultTable::ShouldFail(DesktopTest::Call::MsiGetProperty, &dwError)) {
         return dwError;
     }
     if (szName == nullptr || (szValueBuf != nullptr && pcchValueBuf == nullptr)) {

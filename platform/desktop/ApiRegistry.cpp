@@ -2,24 +2,24 @@
 #include <windows.h>
 #include <string.h>
 
-#include "platform/desktop/FaultTable.h"
-#include "platform/desktop/RegistryStore.h"
+#include "platform/desktop/DesktopFaultTable.h"
+#include "platform/desktop/DesktopRegistryStore.h"
 
 LSTATUS WINAPI RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD /*ulOptions*/, REGSAM /*samDesired*/,
                              PHKEY phkResult)
 {
     DWORD dwError = 0;
-    if (FaultTable::ShouldFail(DesktopTest::Call::RegOpenKeyEx, &dwError)) {
+    if (DesktopFaultTable::ShouldFail(DesktopTest::Call::RegOpenKeyEx, &dwError)) {
         return static_cast<LSTATUS>(dwError);
     }
-    return RegistryStore::Open(hKey, lpSubKey, phkResult);
+    return DesktopRegistryStore::Open(hKey, lpSubKey, phkResult);
 }
 
 LSTATUS WINAPI RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType, LPBYTE lpData,
                                 LPDWORD lpcbData)
 {
     DWORD dwError = 0;
-    if (FaultTable::ShouldFail(DesktopTest::Call::RegQueryValueEx, &dwError)) {
+    if (DesktopFaultTable::ShouldFail(DesktopTest::Call::RegQueryValueEx, &dwError)) {
         return static_cast<LSTATUS>(dwError);
     }
     if (lpReserved != nullptr || (lpData != nullptr && lpcbData == nullptr)) {
@@ -27,7 +27,7 @@ LSTATUS WINAPI RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserve
     }
     DWORD dwType = REG_NONE;
     std::string bytes;
-    LSTATUS nStatus = RegistryStore::Query(hKey, lpValueName, &dwType, &bytes);
+    LSTATUS nStatus = DesktopRegistryStore::Query(hKey, lpValueName, &dwType, &bytes);
     if (nStatus != ERROR_SUCCESS) {
         return nStatus;
     }
@@ -52,5 +52,5 @@ LSTATUS WINAPI RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserve
 
 LSTATUS WINAPI RegCloseKey(HKEY hKey)
 {
-    return RegistryStore::Close(hKey);
+    return DesktopRegistryStore::Close(hKey);
 }

@@ -2,13 +2,13 @@
 #include <windows.h>
 #include <string.h>
 
-#include "platform/desktop/FaultTable.h"
-#include "platform/desktop/ModuleTable.h"
+#include "platform/desktop/DesktopFaultTable.h"
+#include "platform/desktop/DesktopModuleTable.h"
 
 int WINAPI LoadStringA(HINSTANCE hInstance, UINT uID, LPSTR lpBuffer, int cchBufferMax)
 {
     DWORD dwError = 0;
-    if (FaultTable::ShouldFail(DesktopTest::Call::LoadString, &dwError)) {
+    if (DesktopFaultTable::ShouldFail(DesktopTest::Call::LoadString, &dwError)) {
         SetLastError(dwError);
         return 0;
     }
@@ -16,7 +16,7 @@ int WINAPI LoadStringA(HINSTANCE hInstance, UINT uID, LPSTR lpBuffer, int cchBuf
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    LPCSTR pszText = ModuleTable::FindString(hInstance, uID);
+    LPCSTR pszText = DesktopModuleTable::FindString(hInstance, uID);
     if (pszText == nullptr) {
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return 0;

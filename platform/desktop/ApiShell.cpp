@@ -1,7 +1,7 @@
 // ShellExecuteExA: the start is recorded; the started program does not run.
 #include <shellapi.h>
 
-#include "platform/desktop/FaultTable.h"
+#include "platform/desktop/DesktopFaultTable.h"
 #include "platform/desktop/LaunchRecorder.h"
 
 namespace
@@ -13,7 +13,7 @@ constexpr ULONG_PTR kStartedInstance = 42;
 BOOL WINAPI ShellExecuteExA(SHELLEXECUTEINFOA* pExecInfo)
 {
     DWORD dwError = 0;
-    if (FaultTable::ShouldFail(DesktopTest::Call::ShellExecuteEx, &dwError)) {
+    if (DesktopFaultTable::ShouldFail(DesktopTest::Call::ShellExecuteEx, &dwError)) {
         SetLastError(dwError);
         return FALSE;
     }

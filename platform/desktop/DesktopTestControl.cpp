@@ -1,27 +1,27 @@
 // The test controls of desktop_test.h.
 #include <desktop_test.h>
 
-#include "platform/desktop/FaultTable.h"
+#include "platform/desktop/DesktopFaultTable.h"
+#include "platform/desktop/DesktopMessageRecorder.h"
+#include "platform/desktop/DesktopRegistryStore.h"
 #include "platform/desktop/InstallSessions.h"
 #include "platform/desktop/LaunchRecorder.h"
-#include "platform/desktop/MessageRecorder.h"
-#include "platform/desktop/RegistryStore.h"
 
 namespace DesktopTest
 {
 void ResetAll()
 {
-    RegistryStore::Reset();
+    DesktopRegistryStore::Reset();
     InstallSessions::Reset();
-    MessageRecorder::Instance().Boxes().Clear();
-    MessageRecorder::Instance().SetQuiet(false);
+    DesktopMessageRecorder::Instance().Boxes().Clear();
+    DesktopMessageRecorder::Instance().SetQuiet(false);
     LaunchRecorder::Instance().Launches().Clear();
-    FaultTable::Clear();
+    DesktopFaultTable::Clear();
 }
 
 void SetRegistryValue(HKEY hRoot, const char* pszPath, const char* pszName, DWORD dwType, const std::string& bytes)
 {
-    RegistryStore::Store(hRoot, pszPath, pszName != nullptr ? pszName : "", dwType, bytes);
+    DesktopRegistryStore::Store(hRoot, pszPath, pszName != nullptr ? pszName : "", dwType, bytes);
 }
 
 void SetRegistryText(HKEY hRoot, const char* pszPath, const char* pszName, const std::string& text)
@@ -31,12 +31,12 @@ void SetRegistryText(HKEY hRoot, const char* pszPath, const char* pszName, const
 
 void CreateRegistryKey(HKEY hRoot, const char* pszPath)
 {
-    RegistryStore::Store(hRoot, pszPath, nullptr, REG_NONE, std::string());
+    DesktopRegistryStore::Store(hRoot, pszPath, nullptr, REG_NONE, std::string());
 }
 
 DWORD OpenKeyCount()
 {
-    return RegistryStore::OpenKeyCount();
+    return DesktopRegistryStore::OpenKeyCount();
 }
 
 MSIHANDLE OpenInstallSession()
@@ -51,12 +51,12 @@ void SetProperty(MSIHANDLE hInstall, const char* pszName, const std::string& val
 
 std::vector<MessageBoxRecord> MessageBoxes()
 {
-    return MessageRecorder::Instance().Boxes().All();
+    return DesktopMessageRecorder::Instance().Boxes().All();
 }
 
 void SetMessageBoxQuiet(bool bQuiet)
 {
-    MessageRecorder::Instance().SetQuiet(bQuiet);
+    DesktopMessageRecorder::Instance().SetQuiet(bQuiet);
 }
 
 std::vector<ShellLaunchRecord> ShellLaunches()
@@ -66,11 +66,11 @@ std::vector<ShellLaunchRecord> ShellLaunches()
 
 void FailCall(Call call, DWORD dwError)
 {
-    FaultTable::Arm(call, dwError);
+    DesktopFaultTable::Arm(call, dwError);
 }
 
 void ClearFailures()
 {
-    FaultTable::Clear();
+    DesktopFaultTable::Clear();
 }
 } // namespace DesktopTest

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "CardPopulation.h"
+#include "platform/card/population/CardPopulation.h"
 
 #define STD_STACK_SERIAL_NUMBER "B2MX10120004711"
 #define STD_STACK_FIRMWARE_BUILD "2.0"
@@ -32,6 +32,10 @@ public:
 
     // The card's general-purpose register as stored, without an access.
     static unsigned CardGpRegister();
+    // A control register of the card as stored, without an access.
+    static unsigned CardControlRegister(unsigned nIndex);
+    // The model of framer nIndex (0 or 1), null while the card is not populated.
+    ZorCard::FalcChip* Framer(unsigned nIndex) const { return m_chips.Framer(nIndex); }
 
 private:
     ZorCard::CardPopulation m_chips;

@@ -13,7 +13,7 @@
 
 #include <vector>
 
-#include "ZorResult.h"
+#include <ZorResult.h>
 
 struct ResultCodeRow
 {
@@ -35,7 +35,12 @@ private:
     static std::vector<ResultCodeRow>& Table();
 };
 
-#define ZOR_RC_ROW(name, file, line, reason) ResultCodeRow{nullptr, #name, name, file, line, reason}
+// A row holds its code as ZorRc; the API library's constants come in the signed ZOR_RESULT reading.
+constexpr ZorRc ResultCodeRowBits(ZorRc rc) { return rc; }
+constexpr ZorRc ResultCodeRowBits(int32_t rc) { return ZorRcFromResult(rc); }
+
+#define ZOR_RC_ROW(name, file, line, reason) \
+    ResultCodeRow{nullptr, #name, ResultCodeRowBits(name), file, line, reason}
 
 #define ZOR_RESULT_CODE_ROWS(group, ...)                                                            \
     namespace                                                                                       \

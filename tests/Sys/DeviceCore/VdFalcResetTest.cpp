@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
 
-#include "OsaLockGuard.h"
-#include "OsaMutex.h"
-#include "OsaTrace.h"
-#include "VdFalcRc.h"
-#include "VdFalcTestFixture.h"
+#include "Osa/OsaLockGuard.h"
+#include "Osa/OsaMutex.h"
+#include "Osa/OsaTrace.h"
+#include "Sys/DeviceCore/VdFalcRc.h"
+#include "tests/Sys/DeviceCore/VdFalcTestFixture.h"
 
 namespace
 {
@@ -21,6 +25,42 @@ size_t CountLines(const FalcLog& log, const std::string& line)
 {
     return static_cast<size_t>(std::count(log.begin(), log.end(), line));
 }
+
+// A FALC-LH that stamps each register access with the performance counter, in microseconds.
+class StampedFalcLhChip : public ZorCard::FalcLhChip
+{
+public:
+    struct Access
+    {
+        bool bWrite;
+        std::uint32_t nOffset;
+        std::uint8_t nValue;
+        long long nTimeUs;
+    };
+
+    std::uint8_t ReadRegister(std::uint32_t offset) override
+    {
+        const std::uint8_t value = FalcLhChip::ReadRegister(offset);
+        m_accesses.push_back(Access{false, offset, value, NowUs()});
+        return value;
+    }
+    void WriteRegister(std::uint32_t offset, std::uint8_t value) override
+    {
+        m_accesses.push_back(Access{true, offset, value, NowUs()});
+        FalcLhChip::WriteRegister(offset, value);
+    }
+
+    std::vector<Access> m_accesses;
+
+private:
+    static long long NowUs()
+    {
+        LARGE_INTEGER counter = {};
+        LARGE_INTEGER frequency = {};
+        EXPECT_TRUE(QueryPerformanceCounter(&counter) && QueryPerformanceFrequency(&frequency));
+        return frequency.QuadPart > 0 ? counter.QuadPart * 1000000 / frequency.QuadPart : 0;
+    }
+};
 
 // Holding any OS-layer mutex runs the thread at priority 0: a raised execution level.
 class RaisedLevel
@@ -133,7 +173,7 @@ TEST_F(VdFalcReset, SoftwareResetReplaysTheShadowsAndResetsTheReceiver)
     ASSERT_EQ(ZOR_S_OK, m_pFalc->WriteReg8(FA_DEC, 0x00));
     ASSERT_EQ(ZOR_S_OK, m_pFalc->WriteReg8(FA_XS1 + 2, 0x5B));
     ASSERT_EQ(ZOR_S_OK, m_pFalc->WriteReg8(FA_LCR1, 0x21));
-    m_pBoard->ClearLog();
+    m_bus.ClearLog();
 
     EXPECT_EQ(ZOR_S_OK, m_pFalc->SwReset());
     EXPECT_FALC_LOG((FalcLog{
@@ -162,6 +202,58 @@ TEST_F(VdFalcReset, ResetWaitsForTheChipAndReportsARefusedCommand)
     EXPECT_EQ(VD_RC_FALC_CMDR_BUSY_RAISED, m_pFalc->Reset());
 }
 
+// The reset's first command (0x80) gets 49 us before anything else reaches the chip, the
+// closing receiver reset (0x51) included; measured on the performance counter in virtual time.
+TEST_F(VdFalcReset, ResetCommandIsFollowedBy49UsWithoutAccess)
+{
+    WinceTest::UseVirtualTime(true);
+    WinceTest::SetReadStep(100);   // one count of the 10 MHz counter per read
+    // The stamped chip answers in place of the fixture's chip for this test only; the fixture's
+    // chip is put back on every way out, since the tear-down still talks to a chip.
+    const std::unique_ptr<StampedFalcLhChip> stamped(new StampedFalcLhChip());
+    StampedFalcLhChip* pChip = stamped.get();
+    struct ChipBack
+    {
+        FakeRegisterBus& bus;
+        ZorCard::FalcLhChip& chip;
+        ~ChipBack() { bus.AttachModel(FALC_TEST_BASE, chip.RegisterCount(), &chip); }
+    } chipBack{m_bus, m_chip};
+    m_bus.AttachModel(FALC_TEST_BASE, pChip->RegisterCount(), pChip);
+    const std::uint32_t nCmdr = pChip->OffsetOf(ZorCard::FalcReg::Cmdr);
+    struct Case
+    {
+        const char* pszName;
+        std::function<ZorRc()> reset;
+    };
+    const Case cases[] = {
+        {"software reset", [this] { return m_pFalc->SwReset(); }},
+        {"driver's reset", [this] { return m_pFalc->Reset(); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pszName);
+        pChip->m_accesses.clear();
+        EXPECT_EQ(ZOR_S_OK, c.reset());
+        const std::vector<StampedFalcLhChip::Access>& accesses = pChip->m_accesses;
+        const auto command = [&](std::uint8_t nCommand, size_t nFrom) {
+            for (size_t i = nFrom; i < accesses.size(); ++i)
+            {
+                if (accesses[i].bWrite && accesses[i].nOffset == nCmdr && accesses[i].nValue == nCommand)
+                {
+                    return i;
+                }
+            }
+            return accesses.size();
+        };
+        const size_t nReset = command(0x80, 0);
+        ASSERT_LT(nReset + 1, accesses.size());
+        const size_t nNext = command(0x51, nReset + 1);
+        ASSERT_LT(nNext, accesses.size());
+        EXPECT_GE(accesses[nReset + 1].nTimeUs - accesses[nReset].nTimeUs, 49);
+        EXPECT_GE(accesses[nNext].nTimeUs - accesses[nReset].nTimeUs, 49);
+    }
+}
+
 TEST_F(VdFalcReset, OpenResetsTheChipAndForgetsTheShadowsAndRecords)
 {
     ASSERT_EQ(ZOR_S_OK, m_pFalc->WriteReg8(FA_PCD, 0x0A));
@@ -169,7 +261,7 @@ TEST_F(VdFalcReset, OpenResetsTheChipAndForgetsTheShadowsAndRecords)
     m_pFalc->StoreT1Config(SampleT1());
     m_pFalc->SetLineTerminationMode(ZOR_T1E1_TERM_75_OHM);
     ASSERT_EQ(ZOR_S_OK, m_pFalc->Close());
-    m_pBoard->ClearLog();
+    m_bus.ClearLog();
 
     ASSERT_EQ(ZOR_S_OK, m_pFalc->Open(FALC_TEST_OWNER, -1));
     EXPECT_FALC_LOG((FalcLog{"reset-on", "reset-off", "M IPC 03:03"}), Log());
@@ -182,7 +274,7 @@ TEST_F(VdFalcReset, OpenResetsTheChipAndForgetsTheShadowsAndRecords)
     EXPECT_EQ(0x00, ChipRegister("PCD"));
 
     // Nothing written since the open but the interrupt pin: that is all a reset gives back.
-    m_pBoard->ClearLog();
+    m_bus.ClearLog();
     EXPECT_EQ(ZOR_S_OK, m_pFalc->SwReset());
     EXPECT_FALC_LOG((FalcLog{"reset-on", "reset-off", "W IPC=03", "R SIS=40", "W CMDR=80", "R SIS=40", "W CMDR=51"}),
                     Log());
@@ -239,7 +331,7 @@ TEST_F(VdFalcSelfTest, IntegrityHoldsAfterASetUpAndIgnoresRegistersThatReadDiffe
     {
         ASSERT_EQ(ZOR_S_OK, m_pFalc->WriteReg8(faReg, 0xA5)) << faReg;
     }
-    m_pBoard->ClearLog();
+    m_bus.ClearLog();
     EXPECT_EQ(ZOR_S_OK, m_pFalc->CheckRegisterIntegrity());
     // Only reads, none of the registers that read back differently.
     for (const std::string& line : Log())
@@ -261,7 +353,7 @@ TEST_F(VdFalcSelfTest, IntegrityReportsEveryMismatch)
     EXPECT_EQ(ZOR_S_OK, m_pFalc->CheckRegisterIntegrity());
     Chip()->SetStuckBits(OffsetOf("PCD"), 0x80, 0x80);
     Chip()->SetStuckBits(OffsetOf("PCR"), 0x01, 0x00);
-    m_pBoard->ClearLog();
+    m_bus.ClearLog();
     const ZorRc rc = m_pFalc->CheckRegisterIntegrity();
     EXPECT_EQ(VD_RC_FALC_INTEGRITY_MISMATCH, rc);
     EXPECT_EQ(ZOR_E_FAIL, ZorRcGetReason(rc));

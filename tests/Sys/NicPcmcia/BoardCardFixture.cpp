@@ -1,11 +1,11 @@
-#include "BoardCardFixture.h"
+#include "tests/Sys/NicPcmcia/BoardCardFixture.h"
 
 #include <cstdint>
 
 #include <wince_test.h>
 
-#include "OsaPlatformLibraries.h"
-#include "OsaPort.h"
+#include "Osa/windowsce/OsaPlatformLibraries.h"
+#include "Osa/windowsce/OsaPort.h"
 
 namespace
 {
@@ -85,14 +85,16 @@ ZorCard::PortAccess Access(ZorCard::CardWindow window, ZorCard::AccessDirection 
 }
 }  // namespace
 
-ZorCard::PortAccess CtrlWrite(DWORD nIndex, DWORD nValue)
+ZorCard::PortAccess CtrlWrite(ZorCard::ControlRegister reg, DWORD nValue)
 {
-    return Access(ZorCard::CardWindow::Control, ZorCard::AccessDirection::Write, nIndex, nValue, ZorCard::kNoPage, 1);
+    return Access(ZorCard::CardWindow::Control, ZorCard::AccessDirection::Write, reg, nValue,
+                  ZorCard::kNoPage, 1);
 }
 
-ZorCard::PortAccess CtrlRead(DWORD nIndex, DWORD nValue)
+ZorCard::PortAccess CtrlRead(ZorCard::ControlRegister reg, DWORD nValue)
 {
-    return Access(ZorCard::CardWindow::Control, ZorCard::AccessDirection::Read, nIndex, nValue, ZorCard::kNoPage, 1);
+    return Access(ZorCard::CardWindow::Control, ZorCard::AccessDirection::Read, reg, nValue,
+                  ZorCard::kNoPage, 1);
 }
 
 ZorCard::PortAccess PagedWrite(DWORD nPage, DWORD nOffset, DWORD nValue, DWORD nWidth)

@@ -3,11 +3,11 @@
 // attribute.
 #include <string.h>
 
-#include "OsaTestThread.h"
-#include "VdBrak2PcmciaStdTest.h"
-#include "ZorBoardAttributes.h"
-#include "ZorBoardIoctl.h"
-#include "ZorT1E1Config.h"
+#include <ZorBoardAttributes.h>
+#include <ZorBoardIoctl.h>
+#include <ZorT1E1Config.h>
+#include "tests/Osa/OsaTestThread.h"
+#include "tests/Sys/NicPcmcia/VdBrak2PcmciaStdTest.h"
 
 namespace
 {
@@ -295,7 +295,7 @@ TEST_F(VdBrak2PcmciaStdTest, EveryOpenSetsTheStandardAccessoryAndKeepsTheRegiste
     EXPECT_EQ(nGp, Gp());
     for (const ZorCard::PortAccess& access : TakeLog())
     {
-        EXPECT_FALSE(access.window == ZorCard::CardWindow::Control && access.offset == VD_NICPC_GP &&
+        EXPECT_FALSE(access.window == ZorCard::CardWindow::Control && access.offset == ZorCard::VD_NICPC_GP &&
                      access.direction == ZorCard::AccessDirection::Write);
     }
 }

@@ -2,9 +2,9 @@
 // identity texts it reads, and the cards whose identity is incomplete.
 #include <string.h>
 
-#include "BoardCardFixture.h"
-#include "VdNicPcmcia.h"
-#include "ZorBoardAttributes.h"
+#include <ZorBoardAttributes.h>
+#include "Sys/NicPcmcia/VdNicPcmcia.h"
+#include "tests/Sys/NicPcmcia/BoardCardFixture.h"
 
 namespace
 {
@@ -59,7 +59,8 @@ protected:
     // The four start-up writes of the control registers.
     static std::vector<PortAccess> ControlSetUp()
     {
-        return {CtrlWrite(4, 0x00), CtrlWrite(8, 0xFF), CtrlWrite(10, 0x00), CtrlWrite(12, 0x00)};
+        return {CtrlWrite(ZorCard::VD_NICPC_IER, 0x00), CtrlWrite(ZorCard::VD_NICPC_RST, 0xFF),
+                CtrlWrite(ZorCard::VD_NICPC_GP, 0x00), CtrlWrite(ZorCard::VD_NICPC_PAGE, 0x00)};
     }
 
     VdNicPcmcia* m_pBoard = nullptr;
@@ -77,13 +78,13 @@ TEST_F(VdNicPcmciaInitTest, StandardCardStartUpIsTheGoldenSequence)
 
     std::vector<PortAccess> expected = ControlSetUp();
     AppendReads(&expected, 0, 0, StoredText("B2MX10120000001", 32));   // page 0 is selected already
-    expected.push_back(CtrlWrite(12, 0x01));
+    expected.push_back(CtrlWrite(ZorCard::VD_NICPC_PAGE, 0x01));
     AppendReads(&expected, 1, 0, StoredText("1.0", 16));
     // Firmware "1.0" of the standard card: the configuration option loses bit 6.
-    expected.push_back(CtrlRead(0, 0x41));
-    expected.push_back(CtrlWrite(0, 0x01));
+    expected.push_back(CtrlRead(ZorCard::VD_NICPC_COR, 0x41));
+    expected.push_back(CtrlWrite(ZorCard::VD_NICPC_COR, 0x01));
     AppendReads(&expected, 1, 16, StoredText("1.0", 16));              // same page: no page write
-    expected.push_back(CtrlWrite(12, 0x02));
+    expected.push_back(CtrlWrite(ZorCard::VD_NICPC_PAGE, 0x02));
     AppendReads(&expected, 2, 0, StoredText("Lab card 7", 32));
     EXPECT_EQ(expected, TakeLog());
 
@@ -122,7 +123,8 @@ TEST_F(VdNicPcmciaInitTest, LevelModeRuleNeedsTheStandardCardAndFirmwareOnePoint
         bool bCorAccessed = false;
         for (const PortAccess& access : TakeLog())
         {
-            bCorAccessed = bCorAccessed || (access.window == ZorCard::CardWindow::Control && access.offset == 0);
+            bCorAccessed = bCorAccessed || (access.window == ZorCard::CardWindow::Control &&
+                                            access.offset == ZorCard::VD_NICPC_COR);
         }
         EXPECT_EQ(c.bCorChanged, bCorAccessed);
         EXPECT_EQ(c.bCorChanged ? 0x01 : 0x41, m_card.ConfigOption());
