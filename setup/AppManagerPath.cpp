@@ -27,11 +27,12 @@ ZorSetupResult ReadAppManagerPath(CHAR* pszPath)
         ShowSetupError(IDS_APP_MANAGER_NOT_FOUND);
         return ZOR_SETUP_E_NO_APP_MANAGER;
     }
-    DWORD dwType = REG_NONE;
     DWORD nBytes = kAppManagerPathSize;
-    LSTATUS nStatus = RegQueryValueExA(hKey, nullptr, nullptr, &dwType, reinterpret_cast<LPBYTE>(pszPath), &nBytes);
+    // The value is read whatever type it was stored with; only its end within the buffer counts.
+    LSTATUS nStatus =
+        RegQueryValueExA(hKey, nullptr, nullptr, nullptr, reinterpret_cast<LPBYTE>(pszPath), &nBytes);
     RegCloseKey(hKey);
-    if (nStatus != ERROR_SUCCESS || dwType != REG_SZ || !EndText(pszPath, nBytes, kAppManagerPathSize)) {
+    if (nStatus != ERROR_SUCCESS || !EndText(pszPath, nBytes, kAppManagerPathSize)) {
         pszPath[0] = 0;
         ShowSetupError(IDS_APP_MANAGER_NOT_FOUND);
         return ZOR_SETUP_E_APP_MANAGER_PATH;

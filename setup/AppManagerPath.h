@@ -9,5 +9,5 @@ constexpr DWORD kAppManagerPathSize = MAX_PATH;
 
 // Reads the registered full path into pszPath (kAppManagerPathSize bytes), always ended with a
 // NUL. On failure shows the error and answers ZOR_SETUP_E_NO_APP_MANAGER (not registered) or
-// ZOR_SETUP_E_APP_MANAGER_PATH (no readable text path).
+// ZOR_SETUP_E_APP_MANAGER_PATH (the value cannot be read or does not end within the buffer).
 ZorSetupResult ReadAppManagerPath(CHAR* pszPath);

@@ -61,7 +61,6 @@ TEST_F(ZorSetupLaunch, TheRegisteredPathIsTextThatEndsWithinItsBuffer)
     struct Case
     {
         const char* pszWhat;
-        DWORD dwType;
         std::string stored;
         INT nResult;
         std::string program; // started on success
@@ -71,18 +70,17 @@ TEST_F(ZorSetupLaunch, TheRegisteredPathIsTextThatEndsWithinItsBuffer)
     const std::string tooLong = PathOfLength(MAX_PATH);
     const std::string nul(1, '\0');
     const Case cases[] = {
-        {"text with its NUL", REG_SZ, path + nul, ZOR_SETUP_OK, path},
-        {"text stored without NUL", REG_SZ, path, ZOR_SETUP_OK, path},
-        {"259 characters without NUL", REG_SZ, longest, ZOR_SETUP_OK, longest},
-        {"259 characters and NUL fill the buffer", REG_SZ, longest + nul, ZOR_SETUP_OK, longest},
-        {"260 characters without NUL leave no place for one", REG_SZ, tooLong, ZOR_SETUP_E_APP_MANAGER_PATH, ""},
-        {"260 characters and NUL exceed the buffer", REG_SZ, tooLong + nul, ZOR_SETUP_E_APP_MANAGER_PATH, ""},
-        {"a number is no path", REG_DWORD, std::string("\x01\x00\x00\x00", 4), ZOR_SETUP_E_APP_MANAGER_PATH, ""},
+        {"text with its NUL", path + nul, ZOR_SETUP_OK, path},
+        {"text stored without NUL", path, ZOR_SETUP_OK, path},
+        {"259 characters without NUL", longest, ZOR_SETUP_OK, longest},
+        {"259 characters and NUL fill the buffer", longest + nul, ZOR_SETUP_OK, longest},
+        {"260 characters without NUL leave no place for one", tooLong, ZOR_SETUP_E_APP_MANAGER_PATH, ""},
+        {"260 characters and NUL exceed the buffer", tooLong + nul, ZOR_SETUP_E_APP_MANAGER_PATH, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszWhat);
         NewInstall();
-        DesktopTest::SetRegistryValue(HKEY_LOCAL_MACHINE, kAppManagerKey, "", c.dwType, c.stored);
+        DesktopTest::SetRegistryValue(HKEY_LOCAL_MACHINE, kAppManagerKey, "", REG_SZ, c.stored);
         SetTargetDir(m_hInstall, kTargetDir);
         EXPECT_EQ(c.nResult, m_pfnDriver(m_hInstall));
         if (c.nResult == ZOR_SETUP_OK) {

@@ -94,7 +94,6 @@ ZOR_DESKTOP_API BOOL WINAPI FreeLibrary(HMODULE hLibModule);
 
 #define REG_NONE 0
 #define REG_SZ 1
-#define REG_DWORD 4
 
 ZOR_DESKTOP_API LSTATUS WINAPI RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDesired,
                                              PHKEY phkResult);
