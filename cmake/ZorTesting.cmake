@@ -31,6 +31,15 @@ function(zor_add_test name)
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_file})
 endfunction()
 
+# zor_add_export_test(name LIBRARY target MAP export-list): the shared library exports exactly the
+# names of its export list (the linker's version script), no more and no fewer.
+function(zor_add_export_test name)
+    cmake_parse_arguments(E "" "LIBRARY;MAP" "" ${ARGN})
+    add_test(NAME ${name}
+        COMMAND ${CMAKE_COMMAND} -DLIBRARY=$<TARGET_FILE:${E_LIBRARY}> -DEXPORT_MAP=${E_MAP} -DNM=${CMAKE_NM}
+                -P ${PROJECT_SOURCE_DIR}/cmake/ZorCheckExports.cmake)
+endfunction()
+
 # The one decode table of every named result code (ResultCodeTableTest). Any test folder adds the
 # rows of its classes with
 #   zor_add_result_code_rows(SOURCES MyClassResultCodes.cpp LIBS MyLibrary)
