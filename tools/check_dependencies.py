@@ -4,8 +4,11 @@
     tools/check_dependencies.py [ROOT]
 
 Reads every .h/.c/.cpp file of the tree (ROOT: the project's root, by default the folder above
-this script) and prints each include that breaks a rule below, as "file:line: include: rule".
-Exit status 0 when none does, 1 otherwise. Python 3 standard library only.
+this script) and prints each include that breaks a rule below, as "file:line: include: rule",
+and each name that two headers share where the plan does not let them. An include in angle
+brackets names an interface header as the compiler finds it for the platform the including file
+is built for. Exit status 0 when nothing breaks the plan, 1 otherwise. Python 3 standard library
+only.
 """
 
 import os
@@ -32,12 +35,28 @@ ALLOWED = {
 # The product: what goes onto the device.
 PRODUCT = {"include", "Osa", "Sys", "library", "samples", "setup"}
 
-# The platform stand-ins' SDK: the headers that the product includes as it does on the device.
-# The stand-ins' other headers (test controls, the hooks between stand-ins) are theirs alone.
-SDK_HEADERS = {"windows.h", "winioctl.h", "pkfuncs.h", "cardserv.h", "ceddk.h", "aygshell.h"}
-
 # Folders whose headers are included like an SDK's: <Name.h>, found on the include path.
 INTERFACE_FOLDER = re.compile(r"^(include|platform(/[^/]+)*/include)$")
+
+# The two platforms the tree builds for. Each file targets one of them: the desktop's files are
+# those below DESKTOP_FILES, every other file targets Windows CE. Each platform's stand-in has its
+# interface folders (SDK_FOLDERS) and, among their headers, its SDK (SDK_HEADERS): the headers
+# that the product includes as it does on the real platform. The stand-ins' other interface
+# headers (test controls, the hooks between stand-ins) are theirs and their tests' alone. The
+# project's own interface folder (include/) belongs to neither and serves both.
+WINCE, DESKTOP = "Windows CE", "desktop"
+PLATFORMS = (WINCE, DESKTOP)
+DESKTOP_FILES = re.compile(r"^(tests/)?(setup|platform/desktop)/")
+SDK_FOLDERS = {
+    WINCE: re.compile(r"^platform/wince(/[^/]+)*/include$"),
+    DESKTOP: re.compile(r"^platform/desktop/include$"),
+}
+SDK_HEADERS = {
+    WINCE: {"windows.h", "winioctl.h", "pkfuncs.h", "cardserv.h", "ceddk.h", "aygshell.h"},
+    # desktop_resource.h holds a library's string table, where the desktop toolchain compiles a
+    # resource script.
+    DESKTOP: {"windows.h", "shellapi.h", "msi.h", "msiquery.h", "desktop_resource.h"},
+}
 
 # Includes that the table above would refuse but the plan has: (including files, header, why).
 EXCEPTIONS = [
@@ -88,6 +107,41 @@ def is_interface(path):
     return bool(INTERFACE_FOLDER.match(os.path.dirname(path)))
 
 
+def platform_of(path):
+    """The platform the file is built for."""
+    return DESKTOP if DESKTOP_FILES.match(path) else WINCE
+
+
+def header_platform(header):
+    """The platform whose files alone may include the header; None for the project's interface."""
+    return None if top(header) == "include" else platform_of(header)
+
+
+def sdk_platform(header):
+    """The platform whose stand-in's interface folders hold the header, or None."""
+    folder = os.path.dirname(header)
+    return next((p for p in PLATFORMS if SDK_FOLDERS[p].match(folder)), None)
+
+
+def is_sdk_header(header, platform):
+    return sdk_platform(header) == platform and os.path.basename(header) in SDK_HEADERS[platform]
+
+
+def shared_name_allowed(paths):
+    """Headers may share a name only as the SDK headers of the two platforms: one for each."""
+    return (len(paths) == len(PLATFORMS)
+            and {sdk_platform(p) for p in paths} == set(PLATFORMS)
+            and all(is_sdk_header(p, sdk_platform(p)) for p in paths))
+
+
+def interface_header(source, name, interface_by_name):
+    """The interface header that <name> names for the source: the one on the include path of the
+    platform the source targets, else (to be refused) the other platform's; None if there is none."""
+    found = interface_by_name.get(name, [])
+    own = [h for h in found if header_platform(h) in (None, platform_of(source))]
+    return (own or found or [None])[0]
+
+
 def excepted(source, header):
     return any(re.search(s, source) and re.search(h, header) for s, h, _ in EXCEPTIONS)
 
@@ -101,11 +155,10 @@ def check_include(source, opening, name, files, interface_by_name):
             return [f"an interface header is included like an SDK's: <{os.path.basename(name)}>"]
         header = name
     else:
-        if name in interface_by_name:
-            header = interface_by_name[name]
-        elif name in files or any(f.endswith("/" + name) for f in files if f.endswith(HEADER_EXTENSIONS)):
-            return ["a header of the tree is included in quotes by its path from the project root"]
-        else:
+        header = interface_header(source, name, interface_by_name)
+        if header is None:
+            if name in files or any(f.endswith("/" + name) for f in files if f.endswith(HEADER_EXTENSIONS)):
+                return ["a header of the tree is included in quotes by its path from the project root"]
             return []   # the C++ library, the system, gtest
     broken = []
     source_top, header_top = top(source), top(header)
@@ -113,13 +166,16 @@ def check_include(source, opening, name, files, interface_by_name):
         broken.append(f"the folder {source_top}/ has no line in the plan (ALLOWED)")
     elif source_top != header_top and header_top not in ALLOWED[source_top] and not excepted(source, header):
         if source_top in PRODUCT and header_top == "platform":
-            if not (is_interface(header) and os.path.basename(header) in SDK_HEADERS):
+            if not is_sdk_header(header, platform_of(source)):
                 broken.append("the product includes only the platform's SDK headers, never the simulated "
                               "card, the stand-ins' internals or their test controls")
         elif source_top == "platform" and header_top in PRODUCT:
             broken.append("the platform never includes the product")
         else:
             broken.append(f"{source_top}/ does not include {header_top}/")
+    if header_platform(header) not in (None, platform_of(source)):
+        broken.append("the desktop's files never include the Windows CE files' headers (their SDK among "
+                      "them), nor the Windows CE files the desktop's")
     for source_pattern, header_pattern, rule in FORBIDDEN:
         if re.search(source_pattern, source) and re.search(header_pattern, header):
             broken.append(rule)
@@ -131,15 +187,19 @@ def main():
     files = tree_files(root)
     file_set = set(files)
     headers = [f for f in files if f.endswith(HEADER_EXTENSIONS)]
-    interface_by_name = {os.path.basename(f): f for f in headers if is_interface(f)}
+    interface_by_name = {}
+    for header in headers:
+        if is_interface(header):
+            interface_by_name.setdefault(os.path.basename(header), []).append(header)
 
     problems = []
     by_name = {}
     for header in headers:
         by_name.setdefault(os.path.basename(header), []).append(header)
     for name, paths in sorted(by_name.items()):
-        if len(paths) > 1:
-            problems.append(f"{', '.join(paths)}: no two headers share a name")
+        if len(paths) > 1 and not shared_name_allowed(paths):
+            problems.append(f"{', '.join(paths)}: no two headers share a name, but for an SDK header "
+                            "of each platform")
 
     for source in files:
         if not source.endswith(SOURCE_EXTENSIONS):

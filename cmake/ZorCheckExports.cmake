@@ -1,4 +1,5 @@
-# Compares the dynamic symbols that LIBRARY defines with the names listed in EXPORT_MAP.
+# Compares the dynamic symbols that LIBRARY defines with the names listed in EXPORT_MAP (run by
+# zor_add_export_test, cmake/ZorTesting.cmake: cmake -DLIBRARY=... -DEXPORT_MAP=... -DNM=... -P).
 
 # The names in TEXT that the pattern finds, less the characters that STRIP matches, sorted.
 function(zor_names_of text pattern strip out)
