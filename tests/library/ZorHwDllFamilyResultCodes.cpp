@@ -1,0 +1,24 @@
+// Named result codes of the API library's device-class families: HDLC (file 108), raw data (111),
+// data converter and mixer (105).
+#include "ResultCodeTable.h"
+#include "ZorDataRc.h"
+#include "ZorHdlcRc.h"
+#include "ZorRawDataRc.h"
+
+ZOR_RESULT_CODE_ROWS(ZorHwDllHdlc,
+    ZOR_RC_ROW(ZOR_RC_HDLC_SEND_DATA_TOO_LONG, 108, 92, 9),
+    ZOR_RC_ROW(ZOR_RC_HDLC_SS7_SEND_DATA_TOO_LONG, 108, 273, 9),
+    ZOR_RC_ROW(ZOR_RC_HDLC_START_REPEAT_TOO_LONG, 108, 302, 9),
+)
+
+ZOR_RESULT_CODE_ROWS(ZorHwDllRawData,
+    ZOR_RC_ROW(ZOR_RC_RAW_DATA_SEND_DATA_TOO_LONG, 111, 82, 9),
+    ZOR_RC_ROW(ZOR_RC_RAW_DATA_START_IDLE_NOT_IMPLEMENTED, 111, 165, 6),
+    ZOR_RC_ROW(ZOR_RC_RAW_DATA_STOP_IDLE_NOT_IMPLEMENTED, 111, 177, 6),
+)
+
+ZOR_RESULT_CODE_ROWS(ZorHwDllData,
+    ZOR_RC_ROW(ZOR_RC_DATA_CONVERTER_BAD_HANDLE, 105, 38, 11),
+    ZOR_RC_ROW(ZOR_RC_DATA_MIXER_NOT_IMPLEMENTED, 105, 58, 6),
+)
+
