@@ -5,8 +5,8 @@
 
 #include <stdint.h>
 
-#include "ZorClassRequestRecords.h"
-#include "ZorDeviceIoctl.h"
+#include <ZorClassRequestRecords.h>
+#include <ZorDeviceIoctl.h>
 
 constexpr uint32_t ZORBURST_IO_SEND_DATA = ZorIoControlCode(0x99A);   // 0x222668
 constexpr uint32_t ZORBURST_IO_READ_DATA = ZorIoControlCode(0x99B);   // 0x22266C

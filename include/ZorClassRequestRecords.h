@@ -7,7 +7,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "ZorDriverIoctl.h"
+#include <ZorDriverIoctl.h>
 
 #pragma pack(push, 1)
 

@@ -5,8 +5,8 @@
 
 #include <stdint.h>
 
-#include "ZorClassRequestRecords.h"
-#include "ZorDeviceIoctl.h"
+#include <ZorClassRequestRecords.h>
+#include <ZorDeviceIoctl.h>
 
 constexpr uint32_t ZORDATA_IO_CONVERTER_INIT = ZorIoControlCode(0x99A);   // 0x222668
 

@@ -6,7 +6,7 @@
 
 #include <stdint.h>
 
-#include "ZorDeviceIoctl.h"
+#include <ZorDeviceIoctl.h>
 
 // Processor type numbers (ZORDSP_IO_GET_DSP_TYPE), set by the creating board or module.
 enum ZorDspType : uint32_t

@@ -13,7 +13,7 @@
 
 #include <stdint.h>
 
-#include "ZorEventRecord.h"
+#include <ZorEventRecord.h>
 
 #ifdef ZORHWDLL_BUILD
 #define ZORHWDLL_API extern "C" __attribute__((visibility("default")))

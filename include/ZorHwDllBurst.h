@@ -4,7 +4,7 @@
 
 #include <stdint.h>
 
-#include "ZorHwDll.h"
+#include <ZorHwDll.h>
 
 // The word at pInOut is sent, and the reply's word is stored back there in every case.
 ZORHWDLL_API ZOR_RESULT ZorBurstSendData(ZOR_HANDLE hBurst, uint32_t nFirst, uint32_t nSecond, uint32_t* pInOut);

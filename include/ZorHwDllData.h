@@ -4,7 +4,7 @@
 
 #include <stdint.h>
 
-#include "ZorHwDll.h"
+#include <ZorHwDll.h>
 
 // hConverter must be a logical device's handle.
 ZORHWDLL_API ZOR_RESULT ZorDataConverterInit(ZOR_HANDLE hConverter, uint32_t nFirst, uint32_t nSecond);

@@ -6,7 +6,7 @@
 
 #include <stdint.h>
 
-#include "ZorHwDll.h"
+#include <ZorHwDll.h>
 
 // The longest frame the library sends; the senders' own limits are lower (2048 bytes, and 10 for
 // a repeated frame).

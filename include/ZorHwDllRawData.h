@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "ZorHwDll.h"
+#include <ZorHwDll.h>
 
 // The longest block the library sends.
 #define ZOR_RAW_DATA_MAX_BLOCK_CB 8191u

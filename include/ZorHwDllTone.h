@@ -9,7 +9,7 @@
 
 #include <stdint.h>
 
-#include "ZorHwDll.h"
+#include <ZorHwDll.h>
 
 // One tone of the sine-wave generator (24 bytes, read only).
 struct ZorSineWaveTone

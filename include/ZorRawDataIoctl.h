@@ -7,9 +7,9 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "ZorClassRequestRecords.h"
-#include "ZorDeviceIoctl.h"
-#include "ZorDriverIoctl.h"
+#include <ZorClassRequestRecords.h>
+#include <ZorDeviceIoctl.h>
+#include <ZorDriverIoctl.h>
 
 constexpr uint32_t ZORRAWDATA_IO_SENDER_INIT = ZorIoControlCode(0x99A);     // 0x222668
 constexpr uint32_t ZORRAWDATA_IO_RECEIVER_INIT = ZorIoControlCode(0x99B);   // 0x22266C

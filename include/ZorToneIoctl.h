@@ -7,9 +7,9 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "ZorClassRequestRecords.h"
-#include "ZorDeviceIoctl.h"
-#include "ZorDriverIoctl.h"
+#include <ZorClassRequestRecords.h>
+#include <ZorDeviceIoctl.h>
+#include <ZorDriverIoctl.h>
 
 constexpr uint32_t ZORTONE_IO_CONST_VAL_GENERATOR_INIT = ZorIoControlCode(0x99A);   // 0x222668
 constexpr uint32_t ZORTONE_IO_EFFECTS_GENERATOR_INIT = ZorIoControlCode(0x99C);     // 0x222670

@@ -1,10 +1,10 @@
 // The burst device: one word out and one word back per request. No local checks, and no codes of
 // the family's own.
-#include "ZorBurstIoctl.h"
-#include "ZorHwDll.h"
-#include "ZorHwDllBurst.h"
-#include "ZorLibOutput.h"
-#include "ZorLibTransport.h"
+#include <ZorBurstIoctl.h>
+#include <ZorHwDll.h>
+#include <ZorHwDllBurst.h>
+#include "library/ZorLibOutput.h"
+#include "library/ZorLibTransport.h"
 
 namespace
 {

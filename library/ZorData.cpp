@@ -1,10 +1,10 @@
 // The data converter and the data mixer.
-#include "ZorDataIoctl.h"
-#include "ZorDataRc.h"
-#include "ZorHwDll.h"
-#include "ZorHwDllData.h"
-#include "ZorLibClassRequest.h"
-#include "ZorLibHandleKind.h"
+#include <ZorDataIoctl.h>
+#include <ZorHwDll.h>
+#include <ZorHwDllData.h>
+#include "library/ZorDataRc.h"
+#include "library/ZorLibClassRequest.h"
+#include "library/ZorLibHandleKind.h"
 
 ZOR_RESULT ZorDataConverterInit(ZOR_HANDLE hConverter, uint32_t nFirst, uint32_t nSecond)
 {

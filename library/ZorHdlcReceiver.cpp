@@ -3,12 +3,12 @@
 // failure's code in the reply's result word.
 #include <string.h>
 
-#include "ZorHdlcIoctl.h"
-#include "ZorHwDll.h"
-#include "ZorHwDllHdlc.h"
-#include "ZorLibClassRequest.h"
-#include "ZorLibOutput.h"
-#include "ZorLibTransport.h"
+#include <ZorHdlcIoctl.h>
+#include <ZorHwDll.h>
+#include <ZorHwDllHdlc.h>
+#include "library/ZorLibClassRequest.h"
+#include "library/ZorLibOutput.h"
+#include "library/ZorLibTransport.h"
 
 namespace
 {

@@ -2,12 +2,12 @@
 // checked only against the library's length limit.
 #include <string.h>
 
-#include "ZorHdlcIoctl.h"
-#include "ZorHdlcRc.h"
-#include "ZorHwDll.h"
-#include "ZorHwDllHdlc.h"
-#include "ZorLibClassRequest.h"
-#include "ZorLibTransport.h"
+#include <ZorHdlcIoctl.h>
+#include <ZorHwDll.h>
+#include <ZorHwDllHdlc.h>
+#include "library/ZorHdlcRc.h"
+#include "library/ZorLibClassRequest.h"
+#include "library/ZorLibTransport.h"
 
 ZOR_RESULT ZorHdlcSenderInit(ZOR_HANDLE hSender, uint32_t nParam1, uint32_t nParam2, uint32_t nParam3,
                              uint32_t nParam4, uint32_t nParam5, uint32_t nParam6)

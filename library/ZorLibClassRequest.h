@@ -5,11 +5,11 @@
 #include <stdint.h>
 #include <string.h>
 
-#include "ZorClassRequestRecords.h"
-#include "ZorDriverIoctl.h"
-#include "ZorHwDll.h"
-#include "ZorLibOutput.h"
-#include "ZorLibTransport.h"
+#include <ZorClassRequestRecords.h>
+#include <ZorDriverIoctl.h>
+#include <ZorHwDll.h>
+#include "library/ZorLibOutput.h"
+#include "library/ZorLibTransport.h"
 
 // A caller's address as the 32-bit request fields carry it (the device is ILP32).
 inline uint32_t ZorLibAddressWord(const void* pData)

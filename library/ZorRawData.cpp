@@ -1,12 +1,12 @@
 // Transparent-data senders and receivers. No local handle checks; a block is checked only against
 // the library's length limit.
-#include "ZorHwDll.h"
-#include "ZorHwDllRawData.h"
-#include "ZorLibClassRequest.h"
-#include "ZorLibOutput.h"
-#include "ZorLibTransport.h"
-#include "ZorRawDataIoctl.h"
-#include "ZorRawDataRc.h"
+#include <ZorHwDll.h>
+#include <ZorHwDllRawData.h>
+#include <ZorRawDataIoctl.h>
+#include "library/ZorLibClassRequest.h"
+#include "library/ZorLibOutput.h"
+#include "library/ZorLibTransport.h"
+#include "library/ZorRawDataRc.h"
 
 ZOR_RESULT ZorRawDataSenderInit(ZOR_HANDLE hSender, uint32_t nParam1, uint32_t nParam2, uint32_t nParam3)
 {

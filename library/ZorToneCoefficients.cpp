@@ -1,11 +1,11 @@
 // Compiled with SSE2 arithmetic (see CMakeLists.txt): every step is rounded to IEEE double, as on
 // the device, and not kept in the x87 registers' longer format.
-#include "ZorToneCoefficients.h"
+#include "library/ZorToneCoefficients.h"
 
 #include <math.h>
 
-#include "ZorLibClassRequest.h"
-#include "ZorToneRc.h"
+#include "library/ZorLibClassRequest.h"
+#include "library/ZorToneRc.h"
 
 static_assert(sizeof(ZorSineWaveTone) == 24, "the caller's tone descriptor is three doubles");
 

@@ -5,8 +5,8 @@
 
 #include <stdint.h>
 
-#include "ZorHwDll.h"
-#include "ZorHwDllTone.h"
+#include <ZorHwDll.h>
+#include <ZorHwDllTone.h>
 
 // One oscillator slot: coefficient 2cos(w) with 14 fraction bits, then (after a 0 word) the start
 // value -A sin(w) with 12 fraction bits, A the level as an amplitude.

@@ -1,14 +1,14 @@
 // The tone detectors: silence, dial tone, DTMF, MF, dual tone, single tone and FSK. Each refuses a
 // handle that is not a logical device's before anything is sent; the status outputs are written
 // from the reply in every case.
-#include "ZorHwDll.h"
-#include "ZorHwDllTone.h"
-#include "ZorLibClassRequest.h"
-#include "ZorLibTransport.h"
-#include "ZorToneCoefficients.h"
-#include "ZorToneIoctl.h"
-#include "ZorToneRc.h"
-#include "ZorToneRequest.h"
+#include <ZorHwDll.h>
+#include <ZorHwDllTone.h>
+#include <ZorToneIoctl.h>
+#include "library/ZorLibClassRequest.h"
+#include "library/ZorLibTransport.h"
+#include "library/ZorToneCoefficients.h"
+#include "library/ZorToneRc.h"
+#include "library/ZorToneRequest.h"
 
 static_assert(ZOR_TONE_MAX_DETECTOR_FREQUENCIES == ZOR_TONE_DETECTOR_SLOTS, "one slot per frequency");
 

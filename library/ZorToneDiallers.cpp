@@ -1,10 +1,10 @@
 // The DTMF and MF diallers. Each refuses a handle that is not a logical device's, and a digit
 // count outside 0-127, before anything is sent.
-#include "ZorHwDll.h"
-#include "ZorHwDllTone.h"
-#include "ZorToneIoctl.h"
-#include "ZorToneRc.h"
-#include "ZorToneRequest.h"
+#include <ZorHwDll.h>
+#include <ZorHwDllTone.h>
+#include <ZorToneIoctl.h>
+#include "library/ZorToneRc.h"
+#include "library/ZorToneRequest.h"
 
 namespace
 {

@@ -1,13 +1,13 @@
 // The tone generators: constant value, effects, sine wave, DTMF, and tone sequences. Each refuses
 // a handle that is not a logical device's before anything is sent.
-#include "ZorHwDll.h"
-#include "ZorHwDllTone.h"
-#include "ZorLibClassRequest.h"
-#include "ZorLibTransport.h"
-#include "ZorToneCoefficients.h"
-#include "ZorToneIoctl.h"
-#include "ZorToneRc.h"
-#include "ZorToneRequest.h"
+#include <ZorHwDll.h>
+#include <ZorHwDllTone.h>
+#include <ZorToneIoctl.h>
+#include "library/ZorLibClassRequest.h"
+#include "library/ZorLibTransport.h"
+#include "library/ZorToneCoefficients.h"
+#include "library/ZorToneRc.h"
+#include "library/ZorToneRequest.h"
 
 static_assert(ZOR_TONE_MAX_SINE_TONES == ZOR_TONE_SINE_SLOTS, "one slot per computed tone");
 

@@ -1,8 +1,8 @@
 // Failure codes of the tone family, one named constant per failing place.
 #pragma once
 
-#include "ZorHwDll.h"
-#include "ZorLibSourceFile.h"
+#include <ZorHwDll.h>
+#include "library/ZorLibSourceFile.h"
 
 constexpr ZorLibSourceFile ZOR_LIB_TONE = ZOR_LIB_FILE_TONE;
 

@@ -6,12 +6,12 @@
 #include <stdint.h>
 #include <string.h>
 
-#include "ZorDriverIoctl.h"
-#include "ZorHwDll.h"
-#include "ZorLibClassRequest.h"
-#include "ZorLibHandleKind.h"
-#include "ZorLibOutput.h"
-#include "ZorLibTransport.h"
+#include <ZorDriverIoctl.h>
+#include <ZorHwDll.h>
+#include "library/ZorLibClassRequest.h"
+#include "library/ZorLibHandleKind.h"
+#include "library/ZorLibOutput.h"
+#include "library/ZorLibTransport.h"
 
 inline bool ZorToneIsDevice(ZOR_HANDLE hDevice)
 {

@@ -1,11 +1,11 @@
 // Reading a tone function's 16-bit value, and the value sampler. Each refuses a handle that is not
 // a logical device's before anything is sent; the value is written from the reply in every case.
-#include "ZorHwDll.h"
-#include "ZorHwDllTone.h"
-#include "ZorLibTransport.h"
-#include "ZorToneIoctl.h"
-#include "ZorToneRc.h"
-#include "ZorToneRequest.h"
+#include <ZorHwDll.h>
+#include <ZorHwDllTone.h>
+#include <ZorToneIoctl.h>
+#include "library/ZorLibTransport.h"
+#include "library/ZorToneRc.h"
+#include "library/ZorToneRequest.h"
 
 namespace
 {

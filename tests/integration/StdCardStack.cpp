@@ -1,16 +1,16 @@
-#include "StdCardStack.h"
+#include "tests/integration/StdCardStack.h"
 
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdio>
 
-#include <SimCard.h>
 #include <cardserv_test.h>
 #include <devmgr.h>
 #include <wince_test.h>
+#include "platform/card/pcmcia/SimCard.h"
 
-#include "VdNicPcmciaRegisters.h"
+#include "Sys/NicPcmcia/VdNicPcmciaRegisters.h"
 
 namespace
 {

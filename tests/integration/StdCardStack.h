@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "CardPopulation.h"
+#include "platform/card/population/CardPopulation.h"
 
 #define STD_STACK_SERIAL_NUMBER "B2MX10120004711"
 #define STD_STACK_FIRMWARE_BUILD "2.0"

@@ -1,12 +1,12 @@
 // The burst and data families: the burst device's in-out word, the converter's handle check and
 // the mixer that is not implemented.
-#include "ZorBurstIoctl.h"
-#include "ZorDataIoctl.h"
-#include "ZorHwDllBurst.h"
-#include "ZorHwDllData.h"
-#include "ZorLibFixture.h"
-#include "ZorLibRequestImage.h"
-#include "ZorLibTestHandles.h"
+#include <ZorBurstIoctl.h>
+#include <ZorDataIoctl.h>
+#include <ZorHwDllBurst.h>
+#include <ZorHwDllData.h>
+#include "tests/library/ZorLibFixture.h"
+#include "tests/library/ZorLibRequestImage.h"
+#include "tests/library/ZorLibTestHandles.h"
 
 namespace
 {

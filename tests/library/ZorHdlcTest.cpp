@@ -1,10 +1,10 @@
 // The HDLC family: the bytes of every request, the reading of every reply, and the frame-length
 // limits at their boundaries.
-#include "ZorHdlcIoctl.h"
-#include "ZorHwDllHdlc.h"
-#include "ZorLibFixture.h"
-#include "ZorLibRequestImage.h"
-#include "ZorLibTestHandles.h"
+#include <ZorHdlcIoctl.h>
+#include <ZorHwDllHdlc.h>
+#include "tests/library/ZorLibFixture.h"
+#include "tests/library/ZorLibRequestImage.h"
+#include "tests/library/ZorLibTestHandles.h"
 
 namespace
 {

@@ -1,10 +1,10 @@
 // Named result codes of the API library's device-class families: HDLC (file 108), raw data (111),
 // data converter and mixer (105) and tone (113).
-#include "ResultCodeTable.h"
-#include "ZorDataRc.h"
-#include "ZorHdlcRc.h"
-#include "ZorRawDataRc.h"
-#include "ZorToneRc.h"
+#include "library/ZorDataRc.h"
+#include "library/ZorHdlcRc.h"
+#include "library/ZorRawDataRc.h"
+#include "library/ZorToneRc.h"
+#include "tests/Sys/Core/ResultCodeTable.h"
 
 ZOR_RESULT_CODE_ROWS(ZorHwDllHdlc,
     ZOR_RC_ROW(ZOR_RC_HDLC_SEND_DATA_TOO_LONG, 108, 92, 9),

@@ -10,9 +10,9 @@
 #include <string.h>
 #include <vector>
 
-#include "FakeZorDevice.h"
-#include "ZorHwDll.h"
-#include "ZorResult.h"
+#include <ZorHwDll.h>
+#include <ZorResult.h>
+#include "tests/library/FakeZorDevice.h"
 
 class RequestImage
 {

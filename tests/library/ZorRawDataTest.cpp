@@ -1,11 +1,11 @@
 // The raw-data family: the bytes of every request (the set-up records packed on 2-byte
 // boundaries), the reading of the read reply, the block-length limit and the two functions that
 // are not implemented.
-#include "ZorHwDllRawData.h"
-#include "ZorLibFixture.h"
-#include "ZorLibRequestImage.h"
-#include "ZorLibTestHandles.h"
-#include "ZorRawDataIoctl.h"
+#include <ZorHwDllRawData.h>
+#include <ZorRawDataIoctl.h>
+#include "tests/library/ZorLibFixture.h"
+#include "tests/library/ZorLibRequestImage.h"
+#include "tests/library/ZorLibTestHandles.h"
 
 namespace
 {

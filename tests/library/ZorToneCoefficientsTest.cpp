@@ -8,11 +8,11 @@
 #include <cmath>
 #include <limits>
 
-#include "ZorHwDllTone.h"
-#include "ZorLibFixture.h"
-#include "ZorLibRequestImage.h"
-#include "ZorLibTestHandles.h"
-#include "ZorToneIoctl.h"
+#include <ZorHwDllTone.h>
+#include <ZorToneIoctl.h>
+#include "tests/library/ZorLibFixture.h"
+#include "tests/library/ZorLibRequestImage.h"
+#include "tests/library/ZorLibTestHandles.h"
 
 namespace
 {

@@ -3,11 +3,11 @@
 #include <limits>
 #include <string>
 
-#include "ZorHwDllTone.h"
-#include "ZorLibFixture.h"
-#include "ZorLibRequestImage.h"
-#include "ZorLibTestHandles.h"
-#include "ZorToneIoctl.h"
+#include <ZorHwDllTone.h>
+#include <ZorToneIoctl.h>
+#include "tests/library/ZorLibFixture.h"
+#include "tests/library/ZorLibRequestImage.h"
+#include "tests/library/ZorLibTestHandles.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
-#include "SimCard.h"
+#include "platform/card/pcmcia/SimCard.h"
 
-#include "CisBuilder.h"
-#include "CisParser.h"
+#include "platform/card/pcmcia/CisBuilder.h"
+#include "platform/card/pcmcia/CisParser.h"
 
 namespace ZorCard
 {

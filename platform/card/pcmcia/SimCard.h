@@ -15,15 +15,15 @@
 #include <string>
 #include <vector>
 
-#include "AccessLog.h"
-#include "CardChip.h"
-#include "CardModels.h"
-#include "CardRegisters.h"
-#include "ChipSlot.h"
-#include "CisSets.h"
-#include "IdentityMemory.h"
-#include "PagedWindowMap.h"
-#include "PortAccess.h"
+#include "platform/card/chip/CardChip.h"
+#include "platform/card/pcmcia/AccessLog.h"
+#include "platform/card/pcmcia/CardModels.h"
+#include "platform/card/pcmcia/CardRegisters.h"
+#include "platform/card/pcmcia/ChipSlot.h"
+#include "platform/card/pcmcia/CisSets.h"
+#include "platform/card/pcmcia/IdentityMemory.h"
+#include "platform/card/pcmcia/PagedWindowMap.h"
+#include "platform/card/pcmcia/PortAccess.h"
 
 #define ZOR_CARD_SHARED __attribute__((visibility("default")))
 

@@ -1,8 +1,8 @@
 // The device manager's interface (devmgr.h).
-#include "devmgr.h"
+#include <devmgr.h>
 
-#include "DevMgrDriver.h"
-#include "DevMgrEntryBinding.h"
+#include "platform/wince/devmgr/src/DevMgrDriver.h"
+#include "platform/wince/devmgr/src/DevMgrEntryBinding.h"
 
 BOOL DevMgrStart(LPCWSTR pszDriverKey)
 {

@@ -1,4 +1,4 @@
-#include "DevMgrEntryBinding.h"
+#include "platform/wince/devmgr/src/DevMgrEntryBinding.h"
 
 namespace
 {

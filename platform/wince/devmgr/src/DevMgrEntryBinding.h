@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "devmgr.h"
+#include <devmgr.h>
 
 struct DevMgrDriverKey
 {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "cardserv.h"
+#include <cardserv.h>
 
 #define PCMCIA_TEST_API __attribute__((visibility("default")))
 

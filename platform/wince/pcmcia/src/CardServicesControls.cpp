@@ -2,7 +2,7 @@
 #include <cardserv_bus.h>
 #include <cardserv_test.h>
 
-#include "CsCardServices.h"
+#include "platform/wince/pcmcia/src/CsCardServices.h"
 
 using CardServices::CsCardServices;
 

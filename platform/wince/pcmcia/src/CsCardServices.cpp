@@ -1,10 +1,10 @@
-#include "CsCardServices.h"
+#include "platform/wince/pcmcia/src/CsCardServices.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "CsParsedTuples.h"
-#include "CsTupleLookup.h"
+#include "platform/wince/pcmcia/tuples/CsParsedTuples.h"
+#include "platform/wince/pcmcia/tuples/CsTupleLookup.h"
 
 namespace CardServices
 {

@@ -1,4 +1,4 @@
-#include "CsEventQueue.h"
+#include "platform/wince/pcmcia/src/CsEventQueue.h"
 
 namespace CardServices
 {
