@@ -2,8 +2,7 @@
 // the mixer that is not implemented.
 #include <ZorBurstIoctl.h>
 #include <ZorDataIoctl.h>
-#include <ZorHwDllBurst.h>
-#include <ZorHwDllData.h>
+#include <ZorHwDll.h>
 #include "tests/library/ZorLibFixture.h"
 #include "tests/library/ZorLibRequestImage.h"
 #include "tests/library/ZorLibTestHandles.h"

@@ -1,7 +1,7 @@
 // The HDLC family: the bytes of every request, the reading of every reply, and the frame-length
 // limits at their boundaries.
 #include <ZorHdlcIoctl.h>
-#include <ZorHwDllHdlc.h>
+#include <ZorHwDll.h>
 #include "tests/library/ZorLibFixture.h"
 #include "tests/library/ZorLibRequestImage.h"
 #include "tests/library/ZorLibTestHandles.h"

@@ -1,7 +1,7 @@
 // The raw-data family: the bytes of every request (the set-up records packed on 2-byte
 // boundaries), the reading of the read reply, the block-length limit and the two functions that
 // are not implemented.
-#include <ZorHwDllRawData.h>
+#include <ZorHwDll.h>
 #include <ZorRawDataIoctl.h>
 #include "tests/library/ZorLibFixture.h"
 #include "tests/library/ZorLibRequestImage.h"

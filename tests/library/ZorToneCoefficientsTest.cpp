@@ -8,7 +8,7 @@
 #include <cmath>
 #include <limits>
 
-#include <ZorHwDllTone.h>
+#include <ZorHwDll.h>
 #include <ZorToneIoctl.h>
 #include "tests/library/ZorLibFixture.h"
 #include "tests/library/ZorLibRequestImage.h"

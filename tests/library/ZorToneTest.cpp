@@ -3,7 +3,7 @@
 #include <limits>
 #include <string>
 
-#include <ZorHwDllTone.h>
+#include <ZorHwDll.h>
 #include <ZorToneIoctl.h>
 #include "tests/library/ZorLibFixture.h"
 #include "tests/library/ZorLibRequestImage.h"
