@@ -7,7 +7,8 @@
 // where a call allows it, -1 no object, and -2 the library itself (attribute reads only).
 //
 // This header holds the core family: connection, devices, connections, attributes, enumeration,
-// texts, registers, time, user events and event queues.
+// texts, registers, time, user events and event queues. The other families have headers of their
+// own, included at the end, so a program includes this header only.
 #ifndef ZOR_HW_DLL_H
 #define ZOR_HW_DLL_H
 
@@ -146,5 +147,12 @@ ZORHWDLL_API ZOR_RESULT ZorDrvGetEventDataEx(ZOR_HANDLE hQueue, EventRecord* pRe
                                              uint32_t* pnRecords);
 ZORHWDLL_API ZOR_RESULT ZorDrvSetEventData(ZOR_HANDLE hQueue, int32_t nDeviceType, int32_t nEventSourceId,
                                            ZOR_HANDLE hSource, int32_t nEventCode, int32_t nParam1, int32_t nParam2);
+
+// The device-class families: HDLC, raw data, burst, data and tone.
+#include <ZorHwDllHdlc.h>
+#include <ZorHwDllRawData.h>
+#include <ZorHwDllBurst.h>
+#include <ZorHwDllData.h>
+#include <ZorHwDllTone.h>
 
 #endif
