@@ -14,12 +14,12 @@
 #include <chrono>
 #include <cstdio>
 
-#include <SimCard.h>
+#include "platform/card/pcmcia/SimCard.h"
 
-#include "StdCardStack.h"
-#include "ZorAttributes.h"
-#include "ZorDeviceTypes.h"
-#include "ZorHwDll.h"
+#include <ZorAttributes.h>
+#include <ZorDeviceTypes.h>
+#include <ZorHwDll.h>
+#include "tests/integration/StdCardStack.h"
 
 namespace
 {

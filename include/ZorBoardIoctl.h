@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "ZorDeviceIoctl.h"
+#include <ZorDeviceIoctl.h>
 
 constexpr uint32_t ZORBRD_IO_SET_CLOCKS = ZorIoControlCode(0x99A);   // 0x222668
 static_assert(ZORBRD_IO_SET_CLOCKS == 0x222668u, "code layout");

@@ -8,8 +8,8 @@
 
 #include <stddef.h>
 
-#include "ZorDeviceIoctl.h"
-#include "ZorDriverIoctl.h"
+#include <ZorDeviceIoctl.h>
+#include <ZorDriverIoctl.h>
 
 // Processor type numbers (ZORDSP_IO_GET_DSP_TYPE), set by the creating board or module.
 enum ZorDspType : uint32_t

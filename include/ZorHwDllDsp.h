@@ -10,7 +10,7 @@
 
 #include <stdint.h>
 
-#include "ZorHwDll.h"
+#include <ZorHwDll.h>
 
 // Firmware selectors of ZorDspRunSpm (0-5); this one has a name of its own.
 #define ZOR_DSP_SPM_ZORSPM2 2

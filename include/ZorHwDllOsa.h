@@ -6,7 +6,7 @@
 
 #include <stdint.h>
 
-#include "ZorHwDll.h"
+#include <ZorHwDll.h>
 
 // The platform's critical section (windows.h); the caller owns its storage.
 struct _CRITICAL_SECTION;

@@ -1,7 +1,7 @@
 // A beep by frequency: the platform plays system sounds, not tones, so each band has its sound.
 #include <windows.h>
 
-#include "ZorHwDllOsa.h"
+#include <ZorHwDllOsa.h>
 
 namespace
 {

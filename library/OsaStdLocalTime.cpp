@@ -1,7 +1,7 @@
 // The broken-down time of a count of seconds since 1970, through the platform's calendar.
 #include <windows.h>
 
-#include "ZorHwDllOsa.h"
+#include <ZorHwDllOsa.h>
 
 namespace
 {

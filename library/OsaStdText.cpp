@@ -1,5 +1,5 @@
 // Upper-casing of 8-bit texts: the letters a-z only, whatever the locale.
-#include "ZorHwDllOsa.h"
+#include <ZorHwDllOsa.h>
 
 namespace
 {

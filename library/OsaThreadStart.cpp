@@ -4,7 +4,7 @@
 
 #include <new>
 
-#include "ZorHwDllOsa.h"
+#include <ZorHwDllOsa.h>
 
 namespace
 {

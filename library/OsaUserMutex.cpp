@@ -1,7 +1,7 @@
 // The lock functions pass the caller's critical section to the platform; nothing else.
 #include <windows.h>
 
-#include "ZorHwDllOsa.h"
+#include <ZorHwDllOsa.h>
 
 void OsaMutexInit(CRITICAL_SECTION* pMutex)
 {

@@ -2,13 +2,13 @@
 #include <new>
 #include <string.h>
 
-#include "ZorDeviceRecords.h"
-#include "ZorDrvRc.h"
-#include "ZorHwDll.h"
-#include "ZorLibOutput.h"
-#include "ZorLibSelfAttributes.h"
-#include "ZorLibTransport.h"
-#include "ZorLibValueLimit.h"
+#include <ZorDeviceRecords.h>
+#include <ZorHwDll.h>
+#include "library/ZorDrvRc.h"
+#include "library/ZorLibOutput.h"
+#include "library/ZorLibSelfAttributes.h"
+#include "library/ZorLibTransport.h"
+#include "library/ZorLibValueLimit.h"
 
 namespace
 {

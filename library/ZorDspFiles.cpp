@@ -2,17 +2,17 @@
 // image in the caller's buffer.
 #include <string.h>
 
-#include "ZorDspRc.h"
-#include "ZorHwDll.h"
-#include "ZorLibCoffLoader.h"
-#include "ZorLibDspDownloadSink.h"
-#include "ZorLibDspEntryText.h"
-#include "ZorLibDspImageBuilder.h"
-#include "ZorLibDspImageFormat.h"
-#include "ZorLibDspImageSink.h"
-#include "ZorLibDspRequests.h"
-#include "ZorLibHandleKind.h"
-#include "ZorLibOutput.h"
+#include <ZorHwDll.h>
+#include "library/DspImage/ZorLibDspImageBuilder.h"
+#include "library/DspImage/ZorLibDspImageFormat.h"
+#include "library/ZorDspRc.h"
+#include "library/ZorLibCoffLoader.h"
+#include "library/ZorLibDspDownloadSink.h"
+#include "library/ZorLibDspEntryText.h"
+#include "library/ZorLibDspImageSink.h"
+#include "library/ZorLibDspRequests.h"
+#include "library/ZorLibHandleKind.h"
+#include "library/ZorLibOutput.h"
 
 namespace
 {

@@ -1,11 +1,11 @@
 // The processors' memory through the host port, and the program's data words.
-#include "ZorDspIoctl.h"
-#include "ZorDspRc.h"
-#include "ZorHwDll.h"
-#include "ZorLibAddressWord.h"
-#include "ZorLibHandleKind.h"
-#include "ZorLibOutput.h"
-#include "ZorLibTransport.h"
+#include <ZorDspIoctl.h>
+#include <ZorHwDll.h>
+#include "library/ZorDspRc.h"
+#include "library/ZorLibAddressWord.h"
+#include "library/ZorLibHandleKind.h"
+#include "library/ZorLibOutput.h"
+#include "library/ZorLibTransport.h"
 
 namespace
 {

@@ -1,13 +1,13 @@
 // Running programs on the processors: an image of the caller's, the carried firmware, and the
 // restart of the last program.
-#include "ZorDspIoctl.h"
-#include "ZorDspRc.h"
-#include "ZorHwDll.h"
-#include "ZorLibDspImageRunner.h"
-#include "ZorLibDspRequests.h"
-#include "ZorLibDspSpmCatalog.h"
-#include "ZorLibHandleKind.h"
-#include "ZorLibTransport.h"
+#include <ZorDspIoctl.h>
+#include <ZorHwDll.h>
+#include "library/DspImage/ZorLibDspSpmCatalog.h"
+#include "library/ZorDspRc.h"
+#include "library/ZorLibDspImageRunner.h"
+#include "library/ZorLibDspRequests.h"
+#include "library/ZorLibHandleKind.h"
+#include "library/ZorLibTransport.h"
 
 namespace
 {

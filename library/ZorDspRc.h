@@ -2,8 +2,8 @@
 // one named constant per failing place.
 #pragma once
 
-#include "ZorHwDll.h"
-#include "ZorLibSourceFile.h"
+#include <ZorHwDll.h>
+#include "library/ZorLibSourceFile.h"
 
 constexpr ZorLibSourceFile ZOR_LIB_DSP = ZOR_LIB_FILE_DSP;
 

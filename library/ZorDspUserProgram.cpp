@@ -1,12 +1,12 @@
 // Commands to a user's own DSP program through its logical device.
 #include <string.h>
 
-#include "ZorDspIoctl.h"
-#include "ZorDspRc.h"
-#include "ZorHwDll.h"
-#include "ZorLibHandleKind.h"
-#include "ZorLibOutput.h"
-#include "ZorLibTransport.h"
+#include <ZorDspIoctl.h>
+#include <ZorHwDll.h>
+#include "library/ZorDspRc.h"
+#include "library/ZorLibHandleKind.h"
+#include "library/ZorLibOutput.h"
+#include "library/ZorLibTransport.h"
 
 namespace
 {

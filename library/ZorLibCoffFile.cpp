@@ -1,8 +1,8 @@
-#include "ZorLibCoffFile.h"
+#include "library/ZorLibCoffFile.h"
 
 #include <windows.h>
 
-#include "ZorDspRc.h"
+#include "library/ZorDspRc.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 #include <stdint.h>
 #include <stdio.h>
 
-#include "ZorHwDll.h"
+#include <ZorHwDll.h>
 
 class ZorLibCoffFile
 {

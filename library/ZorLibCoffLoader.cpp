@@ -1,8 +1,8 @@
-#include "ZorLibCoffLoader.h"
+#include "library/ZorLibCoffLoader.h"
 
 #include <string.h>
 
-#include "ZorDspRc.h"
+#include "library/ZorDspRc.h"
 
 namespace
 {

@@ -5,10 +5,10 @@
 
 #include <stdint.h>
 
-#include "ZorHwDll.h"
-#include "ZorLibCoffFile.h"
-#include "ZorLibDspEntryText.h"
-#include "ZorLibDspLoadSink.h"
+#include <ZorHwDll.h>
+#include "library/ZorLibCoffFile.h"
+#include "library/ZorLibDspEntryText.h"
+#include "library/ZorLibDspLoadSink.h"
 
 class ZorLibCoffLoader
 {

@@ -1,7 +1,7 @@
-#include "ZorLibDspDownloadSink.h"
+#include "library/ZorLibDspDownloadSink.h"
 
-#include "ZorLibDspImageFormat.h"
-#include "ZorLibDspRequests.h"
+#include "library/DspImage/ZorLibDspImageFormat.h"
+#include "library/ZorLibDspRequests.h"
 
 ZOR_RESULT ZorLibDspDownloadSink::TakeWords(ZorLibCoffRules, uint32_t nAddress, int32_t nPage,
                                             const uint16_t* pWords, uint32_t nWords, bool)

@@ -1,7 +1,7 @@
 // Loads each block straight into the processor as one download block.
 #pragma once
 
-#include "ZorLibDspLoadSink.h"
+#include "library/ZorLibDspLoadSink.h"
 
 class ZorLibDspDownloadSink final : public ZorLibDspLoadSink
 {

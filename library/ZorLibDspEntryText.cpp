@@ -1,8 +1,8 @@
-#include "ZorLibDspEntryText.h"
+#include "library/ZorLibDspEntryText.h"
 
 #include <string.h>
 
-#include "ZorHwDllOsa.h"
+#include <ZorHwDllOsa.h>
 
 namespace
 {

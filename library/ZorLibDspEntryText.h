@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "ZorHwDllDsp.h"
+#include <ZorHwDllDsp.h>
 
 class ZorLibDspEntryText
 {

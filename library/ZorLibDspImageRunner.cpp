@@ -1,8 +1,8 @@
-#include "ZorLibDspImageRunner.h"
+#include "library/ZorLibDspImageRunner.h"
 
-#include "ZorDspRc.h"
-#include "ZorLibDspImageFormat.h"
-#include "ZorLibDspRequests.h"
+#include "library/DspImage/ZorLibDspImageFormat.h"
+#include "library/ZorDspRc.h"
+#include "library/ZorLibDspRequests.h"
 
 bool ZorLibDspImageRunner::HasSignature(const uint16_t* pImage, uint16_t nWords, const uint16_t* pSignature)
 {

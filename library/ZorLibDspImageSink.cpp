@@ -1,7 +1,7 @@
-#include "ZorLibDspImageSink.h"
+#include "library/ZorLibDspImageSink.h"
 
-#include "ZorDspRc.h"
-#include "ZorLibDspImageFormat.h"
+#include "library/DspImage/ZorLibDspImageFormat.h"
+#include "library/ZorDspRc.h"
 
 ZOR_RESULT ZorLibDspImageSink::TakeWords(ZorLibCoffRules eRules, uint32_t nAddress, int32_t nPage,
                                          const uint16_t* pWords, uint32_t nWords, bool bFullBlock)

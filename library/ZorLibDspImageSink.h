@@ -4,8 +4,8 @@
 // per block of a C55x file; version-1 files are refused).
 #pragma once
 
-#include "ZorLibDspImageBuilder.h"
-#include "ZorLibDspLoadSink.h"
+#include "library/DspImage/ZorLibDspImageBuilder.h"
+#include "library/ZorLibDspLoadSink.h"
 
 class ZorLibDspImageSink final : public ZorLibDspLoadSink
 {

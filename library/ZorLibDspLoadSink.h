@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "ZorHwDll.h"
+#include <ZorHwDll.h>
 
 enum class ZorLibCoffRules
 {

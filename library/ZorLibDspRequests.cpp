@@ -1,15 +1,15 @@
-#include "ZorLibDspRequests.h"
+#include "library/ZorLibDspRequests.h"
 
 #include <windows.h>
 
 #include <string.h>
 
-#include "ZorDriverIoctl.h"
-#include "ZorDspIoctl.h"
-#include "ZorDspRc.h"
-#include "ZorLibAddressWord.h"
-#include "ZorLibHandleKind.h"
-#include "ZorLibTransport.h"
+#include <ZorDriverIoctl.h>
+#include <ZorDspIoctl.h>
+#include "library/ZorDspRc.h"
+#include "library/ZorLibAddressWord.h"
+#include "library/ZorLibHandleKind.h"
+#include "library/ZorLibTransport.h"
 
 namespace
 {

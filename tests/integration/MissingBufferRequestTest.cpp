@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include <SimCard.h>
+#include "platform/card/pcmcia/SimCard.h"
 
-#include "LinkedDriverSession.h"
-#include "ZorBoardIoctl.h"
-#include "ZorDeviceTypes.h"
-#include "ZorDriverIoctl.h"
-#include "ZorDspIoctl.h"
-#include "ZorResult.h"
+#include <ZorBoardIoctl.h>
+#include <ZorDeviceTypes.h>
+#include <ZorDriverIoctl.h>
+#include <ZorDspIoctl.h>
+#include <ZorResult.h>
+#include "tests/integration/LinkedDriverSession.h"
 
 namespace
 {

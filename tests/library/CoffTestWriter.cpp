@@ -1,4 +1,4 @@
-#include "CoffTestWriter.h"
+#include "tests/library/CoffTestWriter.h"
 
 #include <wince_test.h>
 

@@ -1,10 +1,10 @@
-#include "DspImageOracle.h"
+#include "tests/library/DspImageOracle.h"
 
 #include <string.h>
 
 #include <ostream>
 
-#include "ZorDspIoctl.h"
+#include <ZorDspIoctl.h>
 
 namespace
 {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "FakeZorDevice.h"
+#include "tests/library/FakeZorDevice.h"
 
 enum class OracleImageKind
 {

@@ -1,8 +1,8 @@
-#include "FakeDspProcessor.h"
+#include "tests/library/FakeDspProcessor.h"
 
 #include <string.h>
 
-#include "ZorDspIoctl.h"
+#include <ZorDspIoctl.h>
 
 namespace
 {

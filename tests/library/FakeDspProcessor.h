@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "FakeZorDevice.h"
-#include "ZorResult.h"
+#include <ZorResult.h>
+#include "tests/library/FakeZorDevice.h"
 
 class FakeDspProcessor : public WinceDeviceRouter
 {

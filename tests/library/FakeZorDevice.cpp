@@ -1,4 +1,4 @@
-#include "FakeZorDevice.h"
+#include "tests/library/FakeZorDevice.h"
 
 #include <string.h>
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "ZorHwDll.h"
+#include <ZorHwDll.h>
 
 namespace
 {

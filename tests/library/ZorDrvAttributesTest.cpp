@@ -2,9 +2,9 @@
 // for the handle -2.
 #include <string>
 
-#include "ZorDeviceIoctl.h"
-#include "ZorLibFixture.h"
-#include "ZorLibTestHandles.h"
+#include <ZorDeviceIoctl.h>
+#include "tests/library/ZorLibFixture.h"
+#include "tests/library/ZorLibTestHandles.h"
 
 namespace
 {

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "CoffTestWriter.h"
-#include "DspImageOracle.h"
-#include "ZorDriverIoctl.h"
-#include "ZorDspIoctl.h"
-#include "ZorDspLoadFixture.h"
-#include "ZorHwDll.h"
+#include <ZorDriverIoctl.h>
+#include <ZorDspIoctl.h>
+#include <ZorHwDll.h>
+#include "tests/library/CoffTestWriter.h"
+#include "tests/library/DspImageOracle.h"
+#include "tests/library/ZorDspLoadFixture.h"
 
 namespace
 {

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "DspClassTable.h"
-#include "DspFirmwareFormat.h"
-#include "DspImageOracle.h"
-#include "DspKernelProtocol.h"
-#include "DspBootLoaderProtocol.h"
-#include "ZorDspIoctl.h"
-#include "ZorDspLoadFixture.h"
-#include "ZorHwDll.h"
+#include <ZorDspIoctl.h>
+#include <ZorHwDll.h>
+#include "platform/card/dsp/DspBootLoaderProtocol.h"
+#include "platform/card/dsp/DspClassTable.h"
+#include "platform/card/dsp/DspFirmwareFormat.h"
+#include "platform/card/dsp/DspKernelProtocol.h"
+#include "tests/library/DspImageOracle.h"
+#include "tests/library/ZorDspLoadFixture.h"
 
 namespace
 {

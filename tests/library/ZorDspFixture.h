@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "ZorDriverIoctl.h"
-#include "ZorDspIoctl.h"
-#include "ZorLibFixture.h"
+#include <ZorDriverIoctl.h>
+#include <ZorDspIoctl.h>
+#include "tests/library/ZorLibFixture.h"
 
 constexpr ZOR_HANDLE TEST_DSP = 0x10040009;
 

@@ -7,10 +7,10 @@
 
 #include <string.h>
 
-#include "FakeDspProcessor.h"
-#include "ZorDriverIoctl.h"
-#include "ZorDspIoctl.h"
-#include "ZorHwDll.h"
+#include <ZorDriverIoctl.h>
+#include <ZorDspIoctl.h>
+#include <ZorHwDll.h>
+#include "tests/library/FakeDspProcessor.h"
 
 constexpr ZOR_HANDLE TEST_PROCESSOR = 0x10040009;
 

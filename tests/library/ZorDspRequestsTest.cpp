@@ -6,9 +6,9 @@
 
 #include <vector>
 
-#include "ZorDspFixture.h"
-#include "ZorHwDll.h"
-#include "ZorLibTestHandles.h"
+#include <ZorHwDll.h>
+#include "tests/library/ZorDspFixture.h"
+#include "tests/library/ZorLibTestHandles.h"
 
 namespace
 {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "DspImageOracle.h"
-#include "ZorDriverIoctl.h"
-#include "ZorDspIoctl.h"
-#include "ZorDspLoadFixture.h"
-#include "ZorHwDll.h"
+#include <ZorDriverIoctl.h>
+#include <ZorDspIoctl.h>
+#include <ZorHwDll.h>
+#include "tests/library/DspImageOracle.h"
+#include "tests/library/ZorDspLoadFixture.h"
 
 namespace
 {

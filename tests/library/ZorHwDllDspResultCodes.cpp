@@ -1,6 +1,6 @@
 // Named result codes of the API library's DSP family, loader and image builder (file 107).
-#include "ResultCodeTable.h"
-#include "ZorDspRc.h"
+#include "library/ZorDspRc.h"
+#include "tests/Sys/Core/ResultCodeTable.h"
 
 ZOR_RESULT_CODE_ROWS(ZorHwDllDsp,
     ZOR_RC_ROW(ZOR_RC_DSP_IO_CONTROL_BAD_HANDLE, 107, 305, 11),

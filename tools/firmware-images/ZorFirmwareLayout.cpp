@@ -1,8 +1,8 @@
-#include "ZorFirmwareLayout.h"
+#include "tools/firmware-images/ZorFirmwareLayout.h"
 
-#include "ZorLibDspImageBuilder.h"
-#include "ZorLibDspImageFormat.h"
-#include "ZorResult.h"
+#include <ZorResult.h>
+#include "library/DspImage/ZorLibDspImageBuilder.h"
+#include "library/DspImage/ZorLibDspImageFormat.h"
 
 namespace
 {

@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "DspFirmwareFormat.h"
-#include "ZorLibDspSpmCatalog.h"
+#include "library/DspImage/ZorLibDspSpmCatalog.h"
+#include "platform/card/dsp/DspFirmwareFormat.h"
 
 class ZorFirmwareLayout
 {

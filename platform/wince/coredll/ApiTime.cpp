@@ -1,8 +1,8 @@
 // Sleep, tick count, performance counter and the system and local time.
 #include <windows.h>
 
-#include "Calendar.h"
-#include "KernelClock.h"
+#include "platform/wince/coredll/Calendar.h"
+#include "platform/wince/coredll/KernelClock.h"
 
 void Sleep(DWORD dwMilliseconds)
 {

@@ -1,6 +1,6 @@
-#include "HandleTable.h"
+#include "platform/wince/coredll/HandleTable.h"
 
-#include "KernelLock.h"
+#include "platform/wince/coredll/KernelLock.h"
 
 #include <unordered_map>
 

@@ -1,4 +1,4 @@
-#include "KernelClock.h"
+#include "platform/wince/coredll/KernelClock.h"
 
 #include <sched.h>
 #include <time.h>

@@ -1,4 +1,4 @@
-#include "MemoryProbe.h"
+#include "platform/wince/coredll/MemoryProbe.h"
 
 #include <stdint.h>
 #include <stdio.h>

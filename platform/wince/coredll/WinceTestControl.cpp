@@ -1,17 +1,17 @@
 // The test controls of the kernel stand-in.
 #include <wince_test.h>
 
-#include "Calendar.h"
-#include "CePath.h"
-#include "FaultTable.h"
-#include "HandleTable.h"
-#include "KernelClock.h"
-#include "KernelLock.h"
-#include "MessageRecorder.h"
-#include "ModuleTable.h"
-#include "RegistryStore.h"
-#include "SystemProfile.h"
-#include "TextConvert.h"
+#include "platform/wince/coredll/Calendar.h"
+#include "platform/wince/coredll/CePath.h"
+#include "platform/wince/coredll/FaultTable.h"
+#include "platform/wince/coredll/HandleTable.h"
+#include "platform/wince/coredll/KernelClock.h"
+#include "platform/wince/coredll/KernelLock.h"
+#include "platform/wince/coredll/MessageRecorder.h"
+#include "platform/wince/coredll/ModuleTable.h"
+#include "platform/wince/coredll/RegistryStore.h"
+#include "platform/wince/coredll/SystemProfile.h"
+#include "platform/wince/coredll/TextConvert.h"
 
 #include <fstream>
 #include <sstream>

@@ -1,8 +1,8 @@
 // The content of the carried firmware as the processor model reads it from its memory: a
 // header at the entry that names the firmware and its run, and the run's every word. Anything
 // else at the entry, or a run that is not wholly the firmware's, is not recognised.
-#include "DspFirmwareFormat.h"
-#include "DspMemory.h"
+#include "platform/card/dsp/DspFirmwareFormat.h"
+#include "platform/card/dsp/DspMemory.h"
 
 #include <gtest/gtest.h>
 
