@@ -155,4 +155,7 @@ ZORHWDLL_API ZOR_RESULT ZorDrvSetEventData(ZOR_HANDLE hQueue, int32_t nDeviceTyp
 #include <ZorHwDllData.h>
 #include <ZorHwDllTone.h>
 
+// The line-interface family.
+#include <ZorHwDllT1E1.h>
+
 #endif

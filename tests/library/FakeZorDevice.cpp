@@ -15,6 +15,11 @@ FakeReply& FakeReply::Word(uint32_t nOffset, uint32_t nValue)
     return Bytes(nOffset, &nValue, sizeof(nValue));
 }
 
+FakeReply& FakeReply::Byte(uint32_t nOffset, uint8_t nValue)
+{
+    return Bytes(nOffset, &nValue, sizeof(nValue));
+}
+
 FakeReply& FakeReply::Bytes(uint32_t nOffset, const void* pData, size_t cbData)
 {
     const uint8_t* pBytes = static_cast<const uint8_t*>(pData);

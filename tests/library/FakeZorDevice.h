@@ -31,6 +31,7 @@ struct FakeReply
     std::vector<std::pair<uint32_t, std::vector<uint8_t>>> m_aWrites;
 
     FakeReply& Word(uint32_t nOffset, uint32_t nValue);
+    FakeReply& Byte(uint32_t nOffset, uint8_t nValue);
     FakeReply& Bytes(uint32_t nOffset, const void* pData, size_t cbData);
     FakeReply& Returned(DWORD cbReturned);
     FakeReply& Failed();
