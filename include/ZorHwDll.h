@@ -158,4 +158,13 @@ ZORHWDLL_API ZOR_RESULT ZorDrvSetEventData(ZOR_HANDLE hQueue, int32_t nDeviceTyp
 #include <ZorHwDllOsa.h>
 #include <ZorHwDllDsp.h>
 
+// The line-interface family.
+#include <ZorHwDllT1E1.h>
+
+// The board, BRI, POTS and JTAG families and the watchdog start.
+#include <ZorHwDllBoard.h>
+#include <ZorHwDllBri.h>
+#include <ZorHwDllPots.h>
+#include <ZorHwDllJtag.h>
+
 #endif

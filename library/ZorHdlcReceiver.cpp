@@ -10,16 +10,6 @@
 #include "library/ZorLibOutput.h"
 #include "library/ZorLibTransport.h"
 
-namespace
-{
-// Byte by byte: the caller's place need not be aligned.
-void CopyBytes(void* pOut, const uint8_t* pBytes, size_t cbBytes)
-{
-    if (pOut != nullptr)
-        memcpy(pOut, pBytes, cbBytes);
-}
-}  // namespace
-
 ZOR_RESULT ZorHdlcReceiverInit(ZOR_HANDLE hReceiver, uint32_t nParam1, uint32_t nParam2, uint32_t nParam3,
                                uint32_t nParam4, uint32_t nParam5, uint32_t nParam6, uint32_t nParam7)
 {
@@ -35,7 +25,7 @@ ZOR_RESULT ZorHdlcReadData(ZOR_HANDLE hReceiver, void* pBuffer, uint32_t cbBuffe
     ZorLibStore(pcbFrame, reply.m_cbFrame);
     ZorLibStore(pnSequence, reply.m_nSequence);
     ZorLibStore(pnStatus, reply.m_nStatus);
-    CopyBytes(pTag, reply.m_aTag, sizeof(reply.m_aTag));
+    ZorLibStoreBytes(pTag, reply.m_aTag, sizeof(reply.m_aTag));
     return rc;
 }
 
@@ -62,7 +52,7 @@ ZOR_RESULT ZorHdlcSS7GetReceiveStatus(ZOR_HANDLE hReceiver, uint32_t* pFirst, ui
     ZorLibStore(pFirst, reply.m_anWord[0]);
     ZorLibStore(pSecond, reply.m_anWord[1]);
     ZorLibStore(pThird, reply.m_anWord[2]);
-    CopyBytes(pFour, reply.m_aStatus, sizeof(reply.m_aStatus));
+    ZorLibStoreBytes(pFour, reply.m_aStatus, sizeof(reply.m_aStatus));
     return rc;
 }
 

@@ -1,7 +1,10 @@
 // Named result codes of the API library's device-class families: HDLC (file 108), raw data (111),
-// data converter and mixer (105) and tone (113).
+// data converter and mixer (105), tone (113), BRI (103), POTS (110) and JTAG (109).
+#include "library/ZorBriRc.h"
 #include "library/ZorDataRc.h"
 #include "library/ZorHdlcRc.h"
+#include "library/ZorJtagRc.h"
+#include "library/ZorPotsRc.h"
 #include "library/ZorRawDataRc.h"
 #include "library/ZorToneRc.h"
 #include "tests/Sys/Core/ResultCodeTable.h"
@@ -58,4 +61,22 @@ ZOR_RESULT_CODE_ROWS(ZorHwDllTone,
     ZOR_RC_ROW(ZOR_RC_TONE_SINE_WAVE_THIRD_NOT_ZERO, 113, 157, 17),
     ZOR_RC_ROW(ZOR_RC_TONE_SINE_WAVE_BAD_LEVEL, 113, 160, 9),
     ZOR_RC_ROW(ZOR_RC_TONE_SINE_WAVE_BAD_FREQUENCY, 113, 163, 9),
+)
+
+ZOR_RESULT_CODE_ROWS(ZorHwDllBri,
+    ZOR_RC_ROW(ZOR_RC_BRI_SET_LI_MODE_NOT_IMPLEMENTED, 103, 34, 6),
+    ZOR_RC_ROW(ZOR_RC_BRI_CONFIGURE_MONITOR_NOT_IMPLEMENTED, 103, 47, 6),
+    ZOR_RC_ROW(ZOR_RC_BRI_GET_LINE_STATUS_NOT_IMPLEMENTED, 103, 60, 6),
+    ZOR_RC_ROW(ZOR_RC_BRI_ACTIVATE_LINK_NOT_IMPLEMENTED, 103, 73, 6),
+    ZOR_RC_ROW(ZOR_RC_BRI_DEACTIVATE_LINK_NOT_IMPLEMENTED, 103, 86, 6),
+    ZOR_RC_ROW(ZOR_RC_BRI_TERM_LI_NOT_IMPLEMENTED, 103, 100, 6),
+)
+
+ZOR_RESULT_CODE_ROWS(ZorHwDllPots,
+    ZOR_RC_ROW(ZOR_RC_POTS_PULSE_DIAL_TOO_MANY_DIGITS, 110, 102, 9),
+)
+
+ZOR_RESULT_CODE_ROWS(ZorHwDllJtag,
+    ZOR_RC_ROW(ZOR_RC_JTAG_SCAN_IR_NO_MEMORY, 109, 77, 7),
+    ZOR_RC_ROW(ZOR_RC_JTAG_SCAN_DR_NO_MEMORY, 109, 123, 7),
 )
