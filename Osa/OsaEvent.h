@@ -2,7 +2,7 @@
 // so that a thread still waiting on it is released.
 #pragma once
 
-#include "OsaTypes.h"
+#include "Osa/OsaTypes.h"
 
 class OsaEvent
 {

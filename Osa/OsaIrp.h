@@ -2,7 +2,7 @@
 // I/O control. Eight 32-bit words; it lives on the shell's stack for the one call.
 #pragma once
 
-#include "OsaTypes.h"
+#include "Osa/OsaTypes.h"
 
 // Completion status of a request.
 constexpr LONG OSA_IRP_STATUS_ANSWERED = 0;

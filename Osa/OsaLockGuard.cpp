@@ -1,4 +1,4 @@
-#include "OsaLockGuard.h"
+#include "Osa/OsaLockGuard.h"
 
 OsaLockGuard::OsaLockGuard(OsaMutex* pMutex, bool bLockNow)
     : m_pMutex(pMutex), m_bLocked(false)

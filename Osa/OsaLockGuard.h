@@ -1,7 +1,7 @@
 // Scoped holder of an OsaMutex; it may release and retake the lock inside one operation.
 #pragma once
 
-#include "OsaMutex.h"
+#include "Osa/OsaMutex.h"
 
 class OsaLockGuard
 {

@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-#include "OsaTypes.h"
+#include "Osa/OsaTypes.h"
 
 class OsaMutex
 {

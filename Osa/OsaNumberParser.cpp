@@ -1,4 +1,4 @@
-#include "OsaNumberParser.h"
+#include "Osa/OsaNumberParser.h"
 
 namespace {
 

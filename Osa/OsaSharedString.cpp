@@ -1,4 +1,4 @@
-#include "OsaSharedString.h"
+#include "Osa/OsaSharedString.h"
 
 #include <new>
 

@@ -2,7 +2,7 @@
 // so changing one copy never changes the others. Not locked: one thread at a time.
 #pragma once
 
-#include "OsaString.h"
+#include "Osa/OsaString.h"
 
 class OsaSharedString
 {

@@ -1,4 +1,4 @@
-#include "OsaString.h"
+#include "Osa/OsaString.h"
 
 #include <cstdint>
 #include <cstring>

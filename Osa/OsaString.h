@@ -3,7 +3,7 @@
 // bytes fails like an allocation.
 #pragma once
 
-#include "OsaTypes.h"
+#include "Osa/OsaTypes.h"
 
 class OsaString
 {

@@ -1,7 +1,7 @@
 // Short waits, the event clock that stamps event records, and the millisecond tick count.
 #pragma once
 
-#include "OsaTypes.h"
+#include "Osa/OsaTypes.h"
 
 // Event clock modes.
 constexpr DWORD OSA_CLOCK_MODE_COUNTER = 0;      // stamps are raw counter values

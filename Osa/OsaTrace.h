@@ -7,7 +7,7 @@
 // Every trace line ends with a line feed written by its own format.
 #pragma once
 
-#include "OsaTypes.h"
+#include "Osa/OsaTypes.h"
 
 #ifndef ZOR_DIAGNOSTIC
 #error "ZOR_DIAGNOSTIC must be defined to 0 or 1"

@@ -1,8 +1,8 @@
-#include "BenchBlockedThreads.h"
+#include "bench/BenchBlockedThreads.h"
 
 #include <chrono>
 
-#include "ZorHwDll.h"
+#include <ZorHwDll.h>
 
 namespace
 {

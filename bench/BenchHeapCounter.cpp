@@ -1,4 +1,4 @@
-#include "BenchHeapCounter.h"
+#include "bench/BenchHeapCounter.h"
 
 #include <atomic>
 

@@ -1,4 +1,4 @@
-#include "BenchSummaryReporter.h"
+#include "bench/BenchSummaryReporter.h"
 
 void BenchSummaryReporter::ReportRuns(const std::vector<Run>& runs)
 {

@@ -25,16 +25,16 @@
 #include <thread>
 #include <vector>
 
-#include <SimCard.h>
+#include "platform/card/pcmcia/SimCard.h"
 
-#include "BenchBlockedThreads.h"
-#include "BenchHeapCounter.h"
-#include "BenchSummaryReporter.h"
-#include "StdCardStack.h"
-#include "ZorAttributes.h"
-#include "ZorDeviceTypes.h"
-#include "ZorDspIoctl.h"
-#include "ZorHwDll.h"
+#include <ZorAttributes.h>
+#include <ZorDeviceTypes.h>
+#include <ZorDspIoctl.h>
+#include <ZorHwDll.h>
+#include "bench/BenchBlockedThreads.h"
+#include "bench/BenchHeapCounter.h"
+#include "bench/BenchSummaryReporter.h"
+#include "tests/integration/StdCardStack.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "ZorDeviceIoctl.h"
+#include <ZorDeviceIoctl.h>
 
 constexpr uint32_t ZORBRD_IO_SET_CLOCKS = ZorIoControlCode(0x99A);   // 0x222668
 static_assert(ZORBRD_IO_SET_CLOCKS == 0x222668u, "code layout");
@@ -40,5 +40,26 @@ struct ZorBrdSetClocksReply
 
 static_assert(sizeof(ZorBrdSetClocksRequest) == 28, "request size");
 static_assert(sizeof(ZorBrdSetClocksReply) == 12, "reply size");
+
+// The board family's requests to the devices a board carries: the constant byte of the time-slot
+// switch and the companding law of a PCM codec (which passes it on to its board).
+constexpr uint32_t ZORBRD_IO_TSS_CONST_BYTE = ZorIoControlCode(0x99B);   // 0x22266C
+constexpr uint32_t ZORBRD_IO_CODEC_SET_LAW = ZorIoControlCode(0x99C);    // 0x222670
+static_assert(ZORBRD_IO_TSS_CONST_BYTE == 0x22266Cu && ZORBRD_IO_CODEC_SET_LAW == 0x222670u, "code layout");
+
+//   ZORBRD_IO_CODEC_SET_LAW   the codec's handle and the law (one word)  -> result only
+#pragma pack(push, 1)
+struct ZorBrdTssConstByteRequest
+{
+    uint8_t aReserved[16];
+    uint32_t hTss;             // handle of the time-slot switch
+    uint32_t nHighway;
+    uint32_t nTimeSlot;
+    uint8_t nValue;            // the byte sent on that time slot
+    uint8_t nUnused;
+};
+#pragma pack(pop)
+
+static_assert(sizeof(ZorBrdTssConstByteRequest) == 30, "request size");
 
 #endif

@@ -7,8 +7,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "ZorDeviceIoctl.h"
-#include "ZorDriverIoctl.h"
+#include <ZorDeviceIoctl.h>
+#include <ZorDriverIoctl.h>
 
 #pragma pack(push, 1)
 

@@ -15,9 +15,9 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "ZorDeviceIoctl.h"
-#include "ZorEventRecord.h"
-#include "ZorInterfaceVersion.h"
+#include <ZorDeviceIoctl.h>
+#include <ZorEventRecord.h>
+#include <ZorInterfaceVersion.h>
 
 // ---- Codes ---------------------------------------------------------------------------------
 constexpr uint32_t ZORDRV_IO_ENABLE = ZorIoControlCode(0x80C);                     // 0x222030

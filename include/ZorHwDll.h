@@ -7,13 +7,14 @@
 // where a call allows it, -1 no object, and -2 the library itself (attribute reads only).
 //
 // This header holds the core family: connection, devices, connections, attributes, enumeration,
-// texts, registers, time, user events and event queues.
+// texts, registers, time, user events and event queues. The other families have headers of their
+// own, included at the end, so a program includes this header only.
 #ifndef ZOR_HW_DLL_H
 #define ZOR_HW_DLL_H
 
 #include <stdint.h>
 
-#include "ZorEventRecord.h"
+#include <ZorEventRecord.h>
 
 #ifdef ZORHWDLL_BUILD
 #define ZORHWDLL_API extern "C" __attribute__((visibility("default")))
@@ -146,5 +147,24 @@ ZORHWDLL_API ZOR_RESULT ZorDrvGetEventDataEx(ZOR_HANDLE hQueue, EventRecord* pRe
                                              uint32_t* pnRecords);
 ZORHWDLL_API ZOR_RESULT ZorDrvSetEventData(ZOR_HANDLE hQueue, int32_t nDeviceType, int32_t nEventSourceId,
                                            ZOR_HANDLE hSource, int32_t nEventCode, int32_t nParam1, int32_t nParam2);
+
+// The other families, each in a header of its own: HDLC, raw data, burst, data, tone, the
+// user-side OS utilities and the DSP.
+#include <ZorHwDllHdlc.h>
+#include <ZorHwDllRawData.h>
+#include <ZorHwDllBurst.h>
+#include <ZorHwDllData.h>
+#include <ZorHwDllTone.h>
+#include <ZorHwDllOsa.h>
+#include <ZorHwDllDsp.h>
+
+// The line-interface family.
+#include <ZorHwDllT1E1.h>
+
+// The board, BRI, POTS and JTAG families and the watchdog start.
+#include <ZorHwDllBoard.h>
+#include <ZorHwDllBri.h>
+#include <ZorHwDllPots.h>
+#include <ZorHwDllJtag.h>
 
 #endif

@@ -1,14 +1,14 @@
 // Reading and writing device attributes; the handle -2 is answered by the library itself.
 #include <string.h>
 
-#include "ZorDeviceRecords.h"
-#include "ZorDrvRc.h"
-#include "ZorHwDll.h"
-#include "ZorLibOutput.h"
-#include "ZorLibRecordBuffer.h"
-#include "ZorLibSelfAttributes.h"
-#include "ZorLibTransport.h"
-#include "ZorLibValueLimit.h"
+#include <ZorDeviceRecords.h>
+#include <ZorHwDll.h>
+#include "library/ZorDrvRc.h"
+#include "library/ZorLibOutput.h"
+#include "library/ZorLibRecordBuffer.h"
+#include "library/ZorLibSelfAttributes.h"
+#include "library/ZorLibTransport.h"
+#include "library/ZorLibValueLimit.h"
 
 namespace
 {

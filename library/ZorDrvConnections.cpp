@@ -1,11 +1,11 @@
 // Joining objects: pipe ends to hardware devices, logical devices to pipes, boards to a CT bus.
 #include <string.h>
 
-#include "ZorDriverIoctl.h"
-#include "ZorDrvRc.h"
-#include "ZorHwDll.h"
-#include "ZorLibHandleKind.h"
-#include "ZorLibTransport.h"
+#include <ZorDriverIoctl.h>
+#include <ZorHwDll.h>
+#include "library/ZorDrvRc.h"
+#include "library/ZorLibHandleKind.h"
+#include "library/ZorLibTransport.h"
 
 namespace
 {

@@ -1,11 +1,11 @@
 // Finding, opening and creating the driver's objects.
-#include "ZorDriverIoctl.h"
-#include "ZorDrvRc.h"
-#include "ZorHwDll.h"
-#include "ZorLibConnection.h"
-#include "ZorLibHandleKind.h"
-#include "ZorLibOutput.h"
-#include "ZorLibTransport.h"
+#include <ZorDriverIoctl.h>
+#include <ZorHwDll.h>
+#include "library/ZorDrvRc.h"
+#include "library/ZorLibConnection.h"
+#include "library/ZorLibHandleKind.h"
+#include "library/ZorLibOutput.h"
+#include "library/ZorLibTransport.h"
 
 ZOR_RESULT ZorDrvGetDeviceHandle(ZOR_HANDLE hHost, int32_t nType, uint32_t nInstance, ZOR_HANDLE* phDevice)
 {

@@ -1,8 +1,8 @@
 // Walking the children of a device: their types, then the devices of one type.
-#include "ZorDeviceRecords.h"
-#include "ZorHwDll.h"
-#include "ZorLibOutput.h"
-#include "ZorLibTransport.h"
+#include <ZorDeviceRecords.h>
+#include <ZorHwDll.h>
+#include "library/ZorLibOutput.h"
+#include "library/ZorLibTransport.h"
 
 namespace
 {

@@ -1,9 +1,9 @@
 // Event queues in the driver: creation, and event records in and out.
-#include "ZorDriverIoctl.h"
-#include "ZorHwDll.h"
-#include "ZorLibConnection.h"
-#include "ZorLibOutput.h"
-#include "ZorLibTransport.h"
+#include <ZorDriverIoctl.h>
+#include <ZorHwDll.h>
+#include "library/ZorLibConnection.h"
+#include "library/ZorLibOutput.h"
+#include "library/ZorLibTransport.h"
 
 ZOR_RESULT ZorDrvCreateEventQueue(uint32_t nCapacity, int32_t nUserEvent, ZOR_HANDLE* phQueue)
 {

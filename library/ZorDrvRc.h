@@ -1,8 +1,8 @@
 // Failure codes of the core family (ZorDrv functions), one named constant per failing place.
 #pragma once
 
-#include "ZorHwDll.h"
-#include "ZorLibSourceFile.h"
+#include <ZorHwDll.h>
+#include "library/ZorLibSourceFile.h"
 
 constexpr ZorLibSourceFile ZOR_LIB_CORE = ZOR_LIB_FILE_CORE;
 

@@ -1,8 +1,8 @@
 // Register access on hardware devices; the value word is 32 bits for every width.
-#include "ZorDriverIoctl.h"
-#include "ZorHwDll.h"
-#include "ZorLibOutput.h"
-#include "ZorLibTransport.h"
+#include <ZorDriverIoctl.h>
+#include <ZorHwDll.h>
+#include "library/ZorLibOutput.h"
+#include "library/ZorLibTransport.h"
 
 namespace
 {

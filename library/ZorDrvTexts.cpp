@@ -1,9 +1,9 @@
 // The texts of event codes and result codes, as the addressed device's class gives them.
 #include <string.h>
 
-#include "ZorDeviceRecords.h"
-#include "ZorHwDll.h"
-#include "ZorLibTransport.h"
+#include <ZorDeviceRecords.h>
+#include <ZorHwDll.h>
+#include "library/ZorLibTransport.h"
 
 ZOR_RESULT ZorDrvEventCode2String(ZOR_HANDLE hDevice, int32_t nEventCode, uint32_t cbBuffer, char* pszBuffer)
 {

@@ -1,9 +1,9 @@
 // The driver's clock, the one that stamps every event record.
 #include <string.h>
 
-#include "ZorDriverIoctl.h"
-#include "ZorHwDll.h"
-#include "ZorLibTransport.h"
+#include <ZorDriverIoctl.h>
+#include <ZorHwDll.h>
+#include "library/ZorLibTransport.h"
 
 ZOR_RESULT ZorDrvGetCurrentTime(void* pTime)
 {

@@ -1,10 +1,10 @@
 // User events: creation, signalling, closing and the waits with their result mapping.
 #include <windows.h>
 
-#include "ZorDrvRc.h"
-#include "ZorHwDll.h"
-#include "ZorLibOutput.h"
-#include "ZorLibUserEventTable.h"
+#include <ZorHwDll.h>
+#include "library/ZorDrvRc.h"
+#include "library/ZorLibOutput.h"
+#include "library/ZorLibUserEventTable.h"
 
 ZOR_RESULT ZorDrvCreateEvent(int32_t* pIndex)
 {

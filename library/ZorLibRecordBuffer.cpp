@@ -1,4 +1,4 @@
-#include "ZorLibRecordBuffer.h"
+#include "library/ZorLibRecordBuffer.h"
 
 #include <new>
 #include <string.h>

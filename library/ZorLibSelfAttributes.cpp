@@ -1,12 +1,12 @@
-#include "ZorLibSelfAttributes.h"
+#include "library/ZorLibSelfAttributes.h"
 
 #include <string.h>
 
-#include "ZorAttributes.h"
-#include "ZorDrvRc.h"
-#include "ZorHwDll.h"
-#include "ZorInterfaceVersion.h"
-#include "ZorLibOutput.h"
+#include <ZorAttributes.h>
+#include <ZorHwDll.h>
+#include <ZorInterfaceVersion.h>
+#include "library/ZorDrvRc.h"
+#include "library/ZorLibOutput.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 
 #include <stdint.h>
 
-#include "ZorHwDll.h"
+#include <ZorHwDll.h>
 
 class ZorLibSelfAttributes
 {

@@ -2,8 +2,8 @@
 // print file and line of a failure, so every code made with these numbers is a fixed value.
 #pragma once
 
-#include "ZorHwDll.h"
-#include "ZorResult.h"
+#include <ZorHwDll.h>
+#include <ZorResult.h>
 
 enum ZorLibSourceFile : uint32_t
 {

@@ -1,9 +1,9 @@
-#include "ZorLibTransport.h"
+#include "library/ZorLibTransport.h"
 
 #include <string.h>
 
-#include "ZorHwDll.h"
-#include "ZorLibConnection.h"
+#include <ZorHwDll.h>
+#include "library/ZorLibConnection.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "ZorLibTransportRc.h"
+#include "library/ZorLibTransportRc.h"
 
 struct ZorLibTransportCodes
 {

@@ -1,8 +1,8 @@
 // Failure codes of the transport step that every driver-bound call shares.
 #pragma once
 
-#include "ZorHwDll.h"
-#include "ZorLibSourceFile.h"
+#include <ZorHwDll.h>
+#include "library/ZorLibSourceFile.h"
 
 // The I/O-control call itself failed.
 constexpr ZOR_RESULT ZOR_RC_LIB_TRANSPORT_CALL_FAILED = ZorMakeRc(ZOR_LIB_FILE_TRANSPORT, 105, ZOR_E_FAIL);

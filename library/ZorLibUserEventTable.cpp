@@ -1,7 +1,7 @@
-#include "ZorLibUserEventTable.h"
+#include "library/ZorLibUserEventTable.h"
 
-#include "ZorDrvRc.h"
-#include "ZorHwDll.h"
+#include <ZorHwDll.h>
+#include "library/ZorDrvRc.h"
 
 int32_t ZorLibUserEventTable::s_nCount = 0;
 HANDLE ZorLibUserEventTable::s_ahEvents[ZOR_USER_EVENT_COUNT] = {};

@@ -7,7 +7,7 @@
 
 #include <stdint.h>
 
-#include "ZorHwDll.h"
+#include <ZorHwDll.h>
 
 class ZorLibUserEventTable
 {

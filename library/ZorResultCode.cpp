@@ -1,7 +1,7 @@
 // Splitting a result code into its fields, without asking the driver.
-#include "ZorHwDll.h"
-#include "ZorLibOutput.h"
-#include "ZorResult.h"
+#include <ZorHwDll.h>
+#include <ZorResult.h>
+#include "library/ZorLibOutput.h"
 
 ZOR_RESULT ZorResultCode(ZOR_RESULT rc, uint32_t* pCode, uint32_t* pIsError, uint32_t* pFile, uint32_t* pLine)
 {

@@ -1,4 +1,4 @@
-#include "OsaEvent.h"
+#include "Osa/OsaEvent.h"
 
 OsaEvent::OsaEvent()
     : m_hEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr))

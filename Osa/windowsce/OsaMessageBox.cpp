@@ -1,9 +1,9 @@
-#include "OsaTrace.h"
+#include "Osa/OsaTrace.h"
 
 #include <cstdarg>
 #include <cstdio>
 
-#include "OsaString.h"
+#include "Osa/OsaString.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "OsaMutex.h"
+#include "Osa/OsaMutex.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "OsaThread.h"
+#include "Osa/OsaThread.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "OsaTrace.h"
+#include "Osa/OsaTrace.h"
 
 LONG g_nOsaNestingDepth = 0;
 

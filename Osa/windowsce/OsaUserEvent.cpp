@@ -1,6 +1,6 @@
-#include "OsaUserEvent.h"
+#include "Osa/OsaUserEvent.h"
 
-#include "OsaSharedString.h"
+#include "Osa/OsaSharedString.h"
 
 namespace {
 

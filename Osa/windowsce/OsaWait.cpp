@@ -1,4 +1,4 @@
-#include "OsaTime.h"
+#include "Osa/OsaTime.h"
 
 namespace {
 

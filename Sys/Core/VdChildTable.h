@@ -3,8 +3,8 @@
 // a child. No locking: the owning device guards the table with its children mutex.
 #pragma once
 
-#include "OsaTypes.h"
-#include "VdSequence.h"
+#include "Osa/OsaTypes.h"
+#include "Sys/Core/VdSequence.h"
 
 class VdDevice;
 

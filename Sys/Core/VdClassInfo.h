@@ -2,7 +2,7 @@
 // at VdDevice's record; a kind-of test walks from an object's record towards the root.
 #pragma once
 
-#include "OsaTypes.h"
+#include "Osa/OsaTypes.h"
 
 class VdDevice;
 

@@ -1,4 +1,4 @@
-#include "VdCtBusTimeslots.h"
+#include "Sys/Core/VdCtBusTimeslots.h"
 
 #include <atomic>
 

@@ -1,15 +1,15 @@
-#include "VdDevice.h"
+#include "Sys/Core/VdDevice.h"
 
 #include <string.h>
 
-#include "OsaLockGuard.h"
-#include "OsaTime.h"
-#include "VdDeviceBaseRc.h"
-#include "VdDeviceRegistry.h"
-#include "VdDeviceRequests.h"
-#include "VdEventQueue.h"
-#include "VdResultText.h"
-#include "ZorAttributes.h"
+#include <ZorAttributes.h>
+#include "Osa/OsaLockGuard.h"
+#include "Osa/OsaTime.h"
+#include "Sys/Core/VdDeviceBaseRc.h"
+#include "Sys/Core/VdDeviceRegistry.h"
+#include "Sys/Core/VdDeviceRequests.h"
+#include "Sys/Core/VdEventQueue.h"
+#include "Sys/Core/VdResultText.h"
 
 const VdClassInfo VdDevice::s_ClassInfo = {"VdDevice", nullptr, nullptr, 0};
 

@@ -18,18 +18,18 @@
 #include <mutex>
 #include <new>
 
-#include "OsaIrp.h"
-#include "OsaMutex.h"
-#include "OsaThread.h"
-#include "OsaTrace.h"
-#include "OsaTypes.h"
-#include "VdChildTable.h"
-#include "VdClassInfo.h"
-#include "VdEventRingBuffer.h"
-#include "VdIrpPath.h"
-#include "ZorDeviceTypes.h"
-#include "ZorEventRecord.h"
-#include "ZorResult.h"
+#include <ZorDeviceTypes.h>
+#include <ZorEventRecord.h>
+#include <ZorResult.h>
+#include "Osa/OsaIrp.h"
+#include "Osa/OsaMutex.h"
+#include "Osa/OsaThread.h"
+#include "Osa/OsaTrace.h"
+#include "Osa/OsaTypes.h"
+#include "Sys/Core/VdChildTable.h"
+#include "Sys/Core/VdClassInfo.h"
+#include "Sys/Core/VdEventRingBuffer.h"
+#include "Sys/Core/VdIrpPath.h"
 
 class VdEventQueue;
 

@@ -2,7 +2,7 @@
 // attributes, request paths and the base requests), one named constant per failing place.
 #pragma once
 
-#include "VdSourceFile.h"
+#include "Sys/Core/VdSourceFile.h"
 
 // Open of a device that is open already, whoever asks.
 constexpr ZorRc VD_RC_DEVICE_OPEN_IN_USE = ZorMakeRc(VD_FILE_DEVICE, 371, ZOR_E_IN_USE);

@@ -1,4 +1,4 @@
-#include "VdDeviceRegistry.h"
+#include "Sys/Core/VdDeviceRegistry.h"
 
 #include <atomic>
 

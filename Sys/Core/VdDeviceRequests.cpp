@@ -1,14 +1,14 @@
-#include "VdDeviceRequests.h"
+#include "Sys/Core/VdDeviceRequests.h"
 
 #include <stdint.h>
 #include <string.h>
 
-#include "OsaTrace.h"
-#include "OsaUserMemory.h"
-#include "VdDevice.h"
-#include "VdDeviceBaseRc.h"
-#include "VdDeviceRc.h"
-#include "ZorDeviceIoctl.h"
+#include <ZorDeviceIoctl.h>
+#include "Osa/OsaTrace.h"
+#include "Osa/windowsce/OsaUserMemory.h"
+#include "Sys/Core/VdDevice.h"
+#include "Sys/Core/VdDeviceBaseRc.h"
+#include "Sys/Core/VdDeviceRc.h"
 
 namespace
 {

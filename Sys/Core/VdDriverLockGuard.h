@@ -6,7 +6,7 @@
 // Without a root device (a board under test on its own) it holds nothing.
 #pragma once
 
-#include "OsaMutex.h"
+#include "Osa/OsaMutex.h"
 
 class VdDriverLockGuard
 {

@@ -1,12 +1,12 @@
-#include "VdEventQueue.h"
+#include "Sys/Core/VdEventQueue.h"
 
 #include <string.h>
 
-#include "OsaLockGuard.h"
-#include "OsaTrace.h"
-#include "OsaUserEvent.h"
-#include "VdEventQueueRc.h"
-#include "ZorAttributes.h"
+#include <ZorAttributes.h>
+#include "Osa/OsaLockGuard.h"
+#include "Osa/OsaTrace.h"
+#include "Osa/OsaUserEvent.h"
+#include "Sys/Core/VdEventQueueRc.h"
 
 const VdClassInfo VdEventQueue::s_ClassInfo = {"VdEventQueue", &VdEventQueue::Create, &VdDevice::s_ClassInfo, 0};
 

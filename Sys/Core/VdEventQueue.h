@@ -6,9 +6,9 @@
 
 #include <mutex>
 
-#include "OsaMutex.h"
-#include "VdDevice.h"
-#include "VdEventRingBuffer.h"
+#include "Osa/OsaMutex.h"
+#include "Sys/Core/VdDevice.h"
+#include "Sys/Core/VdEventRingBuffer.h"
 
 class VdEventQueue : public VdDevice
 {

@@ -1,9 +1,9 @@
-#include "VdEventRingBuffer.h"
+#include "Sys/Core/VdEventRingBuffer.h"
 
 #include <stdint.h>
 
-#include "VdContainerAlloc.h"
-#include "VdEventRingBufferRc.h"
+#include "Sys/Core/VdContainerAlloc.h"
+#include "Sys/Core/VdEventRingBufferRc.h"
 
 VdEventRingBuffer::VdEventRingBuffer()
     : m_pRecords(nullptr),

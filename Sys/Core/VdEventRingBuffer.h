@@ -3,9 +3,9 @@
 // No locking: the owner guards the ring.
 #pragma once
 
-#include "OsaTypes.h"
-#include "ZorEventRecord.h"
-#include "ZorResult.h"
+#include <ZorEventRecord.h>
+#include <ZorResult.h>
+#include "Osa/OsaTypes.h"
 
 class VdEventRingBuffer
 {

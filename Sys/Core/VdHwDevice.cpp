@@ -1,14 +1,15 @@
-#include "VdHwDevice.h"
+#include "Sys/Core/VdHwDevice.h"
 
 #include <string.h>
 
-#include "OsaLockGuard.h"
-#include "OsaThread.h"
-#include "OsaTime.h"
-#include "VdContainerAlloc.h"
-#include "VdHwDeviceRc.h"
-#include "VdPipe.h"
-#include "VdPnpDevice.h"
+#include "Osa/OsaLockGuard.h"
+#include "Osa/OsaThread.h"
+#include "Osa/OsaTime.h"
+#include "Sys/Core/VdContainerAlloc.h"
+#include "Sys/Core/VdHwDeviceRc.h"
+#include "Sys/Core/VdPipe.h"
+#include "Sys/Core/VdPnpDevice.h"
+#include "Sys/Core/VdRegisterBus.h"
 
 namespace
 {
@@ -29,6 +30,7 @@ VdHwDevice::VdHwDevice()
     : m_nStartAddr(0),
       m_nStartAddr2(0),
       m_nRegisterMap(1),
+      m_pRegisterBus(nullptr),
       m_bStartedUp(0),
       m_nDspClkIn(0),
       m_nDspClkMax(0),
@@ -122,28 +124,18 @@ ZorRc VdHwDevice::OnClose()
     return VdDevice::OnClose();
 }
 
-// --- Reset and interrupts through the board ---------------------------------------------------
-
-VdPnpDevice* VdHwDevice::GetOtherBoard() const
-{
-    VdDevice* pBoard = GetBoard();
-    if (pBoard == nullptr || pBoard == this)
-    {
-        return nullptr;
-    }
-    return static_cast<VdPnpDevice*>(VdDevice::DynamicCast(&VdPnpDevice::s_ClassInfo, pBoard));
-}
+// --- Reset and interrupts through the board's bus ---------------------------------------------
 
 ZorRc VdHwDevice::HwResetOn()
 {
-    VdPnpDevice* pBoard = GetOtherBoard();
-    return pBoard != nullptr ? pBoard->AssertHwReset(GetHwDeviceType(), GetInstance()) : ZOR_S_OK;
+    return m_pRegisterBus != nullptr ? m_pRegisterBus->AssertHwReset(GetHwDeviceType(), GetInstance())
+                                     : static_cast<ZorRc>(ZOR_S_OK);
 }
 
 ZorRc VdHwDevice::HwResetOff()
 {
-    VdPnpDevice* pBoard = GetOtherBoard();
-    return pBoard != nullptr ? pBoard->ReleaseHwReset(GetHwDeviceType(), GetInstance()) : ZOR_S_OK;
+    return m_pRegisterBus != nullptr ? m_pRegisterBus->ReleaseHwReset(GetHwDeviceType(), GetInstance())
+                                     : static_cast<ZorRc>(ZOR_S_OK);
 }
 
 void VdHwDevice::WaitMicroseconds(DWORD nMicroseconds)
@@ -162,18 +154,17 @@ void VdHwDevice::WaitMicroseconds(DWORD nMicroseconds)
 
 ZorRc VdHwDevice::HwResetCycle(DWORD nMicroseconds)
 {
-    VdPnpDevice* pBoard = GetOtherBoard();
-    if (pBoard == nullptr)
+    if (m_pRegisterBus == nullptr)
     {
         return ZOR_S_OK;
     }
-    ZorRc rc = pBoard->AssertHwReset(GetHwDeviceType(), GetInstance());
+    ZorRc rc = m_pRegisterBus->AssertHwReset(GetHwDeviceType(), GetInstance());
     if (ZOR_FAILED(rc))
     {
         return rc;
     }
     WaitMicroseconds(nMicroseconds);
-    rc = pBoard->ReleaseHwReset(GetHwDeviceType(), GetInstance());
+    rc = m_pRegisterBus->ReleaseHwReset(GetHwDeviceType(), GetInstance());
     if (ZOR_FAILED(rc))
     {
         return rc;
@@ -184,36 +175,34 @@ ZorRc VdHwDevice::HwResetCycle(DWORD nMicroseconds)
 
 ZorRc VdHwDevice::OnSyncEnable(DWORD nArgument)
 {
-    if (VdPnpDevice* pBoard = GetOtherBoard())
+    if (m_pRegisterBus != nullptr)
     {
-        (void)pBoard->EnableHwInterrupt(GetHwDeviceType(), GetInstance());
+        (void)m_pRegisterBus->EnableHwInterrupt(GetHwDeviceType(), GetInstance());
     }
     return VdDevice::OnSyncEnable(nArgument);
 }
 
 ZorRc VdHwDevice::OnSyncDisable(DWORD nArgument)
 {
-    if (VdPnpDevice* pBoard = GetOtherBoard())
+    if (m_pRegisterBus != nullptr)
     {
-        (void)pBoard->DisableHwInterrupt(GetHwDeviceType(), GetInstance());
+        (void)m_pRegisterBus->DisableHwInterrupt(GetHwDeviceType(), GetInstance());
     }
     return VdDevice::OnSyncDisable(nArgument);
 }
 
 ZorRc VdHwDevice::WaitHwInterrupt(DWORD nTimeoutMs)
 {
-    VdPnpDevice* pBoard = GetOtherBoard();
-    if (pBoard == nullptr)
+    if (m_pRegisterBus == nullptr)
     {
         return VD_RC_HWDEV_WAIT_IRQ_NO_BOARD;
     }
-    return pBoard->WaitHwInterrupt(GetHwDeviceType(), GetInstance(), nTimeoutMs);
+    return m_pRegisterBus->WaitHwInterrupt(GetHwDeviceType(), GetInstance(), nTimeoutMs);
 }
 
 DWORD VdHwDevice::MapRegisterOffset(DWORD nOffset)
 {
-    VdPnpDevice* pBoard = static_cast<VdPnpDevice*>(VdDevice::DynamicCast(&VdPnpDevice::s_ClassInfo, GetBoard()));
-    return pBoard != nullptr ? pBoard->TranslateRegAddress(nOffset, m_nRegisterMap) : nOffset;
+    return m_pRegisterBus != nullptr ? m_pRegisterBus->TranslateRegAddress(nOffset, m_nRegisterMap) : nOffset;
 }
 
 // --- Register access: only the boards provide it -----------------------------------------------

@@ -1,20 +1,21 @@
 // VdHwDevice: the base of every hardware device (boards, add-on modules, the chips they create,
 // the CT buses). On top of the device base it adds the window addresses and the started state,
-// the register-access operations (the boards implement them, chips forward or translate),
-// reset and interrupt control of a chip through its board, up to 48 time-slot highways with
-// their usable and in-use maps (allocated for the highways the device sets up), the pipe ends
+// the register-access operations (the boards implement them, chips forward or translate), the
+// register bus through which a chip reaches its board, reset and interrupt control of a chip
+// through that bus, up to 48 time-slot highways with their usable and in-use maps (allocated for
+// the highways the device sets up), the pipe ends
 // connected to the device, the hosting of logical devices and the two DSP clock values that
 // boards set for their processors.
 //
 // Lock order: the pipe mutex is taken before the root device's mutex of the CT-bus table.
 #pragma once
 
-#include "OsaMutex.h"
-#include "VdDevice.h"
-#include "VdList.h"
+#include "Osa/OsaMutex.h"
+#include "Sys/Core/VdDevice.h"
+#include "Sys/Core/VdList.h"
 
 class VdPipe;
-class VdPnpDevice;
+class VdRegisterBus;
 
 // One byte per time slot of a highway. In a pipe end's mask every bit is an 8 kbit/s
 // sub-channel; in a device's maps a byte is VD_TIMESLOT_FREE or VD_TIMESLOT_TAKEN.
@@ -126,8 +127,13 @@ public:
     DWORD GetStartAddr2() const { return m_nStartAddr2; }
 
     // --- Board services -------------------------------------------------------------------
-    // The board's translation of a register offset with this device's register-map word; the
-    // offset itself without a board.
+    // The bus of the board that carries this chip, handed over by whoever created the chip;
+    // null for a board itself and for a device on no board. The chip reaches its registers and
+    // its board's services through it alone.
+    VdRegisterBus* GetRegisterBus() const { return m_pRegisterBus; }
+    void SetRegisterBus(VdRegisterBus* pBus) { m_pRegisterBus = pBus; }
+    // The bus's translation of a register offset with this device's register-map word; the
+    // offset itself without a bus.
     DWORD MapRegisterOffset(DWORD nOffset);
     void SetRegisterMapMode(LONG nRegisterMap) { m_nRegisterMap = nRegisterMap; }
     LONG GetRegisterMapMode() const { return m_nRegisterMap; }
@@ -176,8 +182,6 @@ public:
     static ZorRc BitStringToBytes(const char* pszBits, BYTE* pOut);
 
 protected:
-    // The board as a plug-and-play device, or null when there is none or it is this device.
-    VdPnpDevice* GetOtherBoard() const;
     // Waits n microseconds in the way the execution level allows.
     static void WaitMicroseconds(DWORD nMicroseconds);
 
@@ -190,6 +194,7 @@ private:
     DWORD m_nStartAddr;
     DWORD m_nStartAddr2;
     LONG m_nRegisterMap;
+    VdRegisterBus* m_pRegisterBus;
     DWORD m_bStartedUp;
     DWORD m_nDspClkIn;
     DWORD m_nDspClkMax;

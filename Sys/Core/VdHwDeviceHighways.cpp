@@ -1,10 +1,10 @@
 // VdHwDevice: highways and the time-slot arithmetic of pipe masks.
 #include <string.h>
 
-#include "OsaLockGuard.h"
-#include "VdContainerAlloc.h"
-#include "VdHwDevice.h"
-#include "VdHwDeviceRc.h"
+#include "Osa/OsaLockGuard.h"
+#include "Sys/Core/VdContainerAlloc.h"
+#include "Sys/Core/VdHwDevice.h"
+#include "Sys/Core/VdHwDeviceRc.h"
 
 namespace
 {

@@ -1,9 +1,9 @@
 // VdHwDevice: the pipe ends connected to the device.
-#include "OsaLockGuard.h"
-#include "VdHwDevice.h"
-#include "VdHwDeviceRc.h"
-#include "VdPipe.h"
-#include "VdReentryMark.h"
+#include "Osa/OsaLockGuard.h"
+#include "Sys/Core/VdHwDevice.h"
+#include "Sys/Core/VdHwDeviceRc.h"
+#include "Sys/Core/VdPipe.h"
+#include "Sys/Core/VdReentryMark.h"
 
 ZorRc VdHwDevice::RegisterPipeConnection(VdPipe* pPipe, DWORD nEnd, LONG nHighway, const BYTE* pMask, DWORD cbMask)
 {

@@ -1,7 +1,7 @@
 // Failure codes of the hardware device base, one named constant per failing place.
 #pragma once
 
-#include "VdSourceFile.h"
+#include "Sys/Core/VdSourceFile.h"
 
 // Highway set-up: count outside 0..48.
 constexpr ZorRc VD_RC_HWDEV_HIGHWAYS_BAD_COUNT = ZorMakeRc(VD_FILE_HW_DEVICE, 1208, ZOR_E_INVALID_ARG);

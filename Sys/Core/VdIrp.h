@@ -2,7 +2,7 @@
 // free again once the request is queued.
 #pragma once
 
-#include "OsaTypes.h"
+#include "Osa/OsaTypes.h"
 
 // Most data one request carries.
 constexpr DWORD VD_IOBUFFER_CB = 2048;

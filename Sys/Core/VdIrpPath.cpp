@@ -1,12 +1,12 @@
-#include "VdIrpPath.h"
+#include "Sys/Core/VdIrpPath.h"
 
 #include <string.h>
 
-#include "OsaLockGuard.h"
-#include "OsaTrace.h"
-#include "VdDevice.h"
-#include "VdDeviceBaseRc.h"
-#include "VdDeviceRegistry.h"
+#include "Osa/OsaLockGuard.h"
+#include "Osa/OsaTrace.h"
+#include "Sys/Core/VdDevice.h"
+#include "Sys/Core/VdDeviceBaseRc.h"
+#include "Sys/Core/VdDeviceRegistry.h"
 
 namespace
 {

@@ -8,10 +8,10 @@
 // completions never recurse.
 #pragma once
 
-#include "OsaMutex.h"
-#include "VdIrp.h"
-#include "VdList.h"
-#include "ZorResult.h"
+#include <ZorResult.h>
+#include "Osa/OsaMutex.h"
+#include "Sys/Core/VdIrp.h"
+#include "Sys/Core/VdList.h"
 
 class VdDevice;
 

@@ -8,8 +8,8 @@
 
 #include <new>
 
-#include "OsaTrace.h"
-#include "VdContainerAlloc.h"
+#include "Osa/OsaTrace.h"
+#include "Sys/Core/VdContainerAlloc.h"
 
 template <typename T>
 class VdList

@@ -4,7 +4,7 @@
 // notifications to it and is told when it closes. A logical device deletes itself when it closes.
 #pragma once
 
-#include "VdDevice.h"
+#include "Sys/Core/VdDevice.h"
 
 class VdHwDevice;
 

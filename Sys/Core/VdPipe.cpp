@@ -1,12 +1,12 @@
-#include "VdPipe.h"
+#include "Sys/Core/VdPipe.h"
 
 #include <string.h>
 
-#include "VdCtBusTimeslots.h"
-#include "VdPipeRc.h"
-#include "VdPnpDevice.h"
-#include "VdReentryMark.h"
-#include "ZorAttributes.h"
+#include <ZorAttributes.h>
+#include "Sys/Core/VdCtBusTimeslots.h"
+#include "Sys/Core/VdPipeRc.h"
+#include "Sys/Core/VdPnpDevice.h"
+#include "Sys/Core/VdReentryMark.h"
 
 namespace
 {

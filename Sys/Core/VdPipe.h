@@ -6,8 +6,8 @@
 // The root device is the parent of every pipe; a pipe deletes itself when it is closed.
 #pragma once
 
-#include "VdDevice.h"
-#include "VdHwDevice.h"
+#include "Sys/Core/VdDevice.h"
+#include "Sys/Core/VdHwDevice.h"
 
 // Attributes of a pipe beyond the common ones.
 enum ZorPipeAttribute

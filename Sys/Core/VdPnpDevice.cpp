@@ -1,10 +1,10 @@
-#include "VdPnpDevice.h"
+#include "Sys/Core/VdPnpDevice.h"
 
-#include "OsaCardClient.h"
-#include "OsaDeviceRecord.h"
-#include "OsaResourceList.h"
-#include "VdDriverLockGuard.h"
-#include "VdPnpDeviceRc.h"
+#include "Osa/windowsce/OsaCardInterrupt.h"
+#include "Osa/windowsce/OsaDeviceRecord.h"
+#include "Osa/windowsce/OsaResourceList.h"
+#include "Sys/Core/VdDriverLockGuard.h"
+#include "Sys/Core/VdPnpDeviceRc.h"
 
 namespace
 {
@@ -296,36 +296,6 @@ void VdPnpDevice::OnDpc(WORD)
 DWORD VdPnpDevice::OnIsr()
 {
     return 0;
-}
-
-ZorRc VdPnpDevice::AssertHwReset(LONG, LONG)
-{
-    return VD_RC_PNP_ASSERT_RESET_NOT_IMPLEMENTED;
-}
-
-ZorRc VdPnpDevice::ReleaseHwReset(LONG, LONG)
-{
-    return VD_RC_PNP_RELEASE_RESET_NOT_IMPLEMENTED;
-}
-
-ZorRc VdPnpDevice::EnableHwInterrupt(LONG, LONG)
-{
-    return VD_RC_PNP_ENABLE_IRQ_NOT_IMPLEMENTED;
-}
-
-ZorRc VdPnpDevice::DisableHwInterrupt(LONG, LONG)
-{
-    return VD_RC_PNP_DISABLE_IRQ_NOT_IMPLEMENTED;
-}
-
-ZorRc VdPnpDevice::WaitHwInterrupt(LONG, LONG, DWORD)
-{
-    return VD_RC_PNP_WAIT_IRQ_NOT_IMPLEMENTED;
-}
-
-DWORD VdPnpDevice::TranslateRegAddress(DWORD nOffset, LONG)
-{
-    return nOffset;
 }
 
 bool VdPnpDevice::IsPcmciaBoard() const

@@ -1,4 +1,4 @@
-#include "VdReentryMark.h"
+#include "Sys/Core/VdReentryMark.h"
 
 namespace
 {

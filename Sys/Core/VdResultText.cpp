@@ -1,6 +1,6 @@
-#include "VdResultText.h"
+#include "Sys/Core/VdResultText.h"
 
-#include "VdDeviceRc.h"
+#include "Sys/Core/VdDeviceRc.h"
 
 namespace
 {

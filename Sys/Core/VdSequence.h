@@ -9,8 +9,8 @@
 #include <new>
 #include <utility>
 
-#include "OsaTrace.h"
-#include "VdContainerAlloc.h"
+#include "Osa/OsaTrace.h"
+#include "Sys/Core/VdContainerAlloc.h"
 
 template <typename T>
 class VdSequence

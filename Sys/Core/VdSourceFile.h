@@ -3,7 +3,7 @@
 // The API library's files use 103-113 and 134 for its own codes.
 #pragma once
 
-#include "ZorResult.h"
+#include <ZorResult.h>
 
 enum VdSourceFile : uint32_t
 {

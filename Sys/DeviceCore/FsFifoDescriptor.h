@@ -1,7 +1,7 @@
 // One frame held by VdFsFifo: 24 bytes beside the frame's bytes in the octet ring.
 #pragma once
 
-#include "OsaTypes.h"
+#include "Osa/OsaTypes.h"
 
 struct FsFifoDescriptor
 {

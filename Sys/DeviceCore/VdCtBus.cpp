@@ -1,11 +1,11 @@
-#include "VdCtBus.h"
+#include "Sys/DeviceCore/VdCtBus.h"
 
 #include <string.h>
 
-#include "VdCtBusRc.h"
-#include "VdCtBusTimeslots.h"
-#include "ZorAttributes.h"
-#include "ZorDriverIoctl.h"
+#include <ZorAttributes.h>
+#include <ZorDriverIoctl.h>
+#include "Sys/Core/VdCtBusTimeslots.h"
+#include "Sys/DeviceCore/VdCtBusRc.h"
 
 namespace
 {

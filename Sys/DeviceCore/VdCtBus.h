@@ -4,7 +4,7 @@
 // its start and its attributes shape its part of the table. Device type 31, hardware type 17.
 #pragma once
 
-#include "VdHwDevice.h"
+#include "Sys/Core/VdHwDevice.h"
 
 // Attributes of a CT bus beyond the common ones.
 enum ZorCtBusAttribute

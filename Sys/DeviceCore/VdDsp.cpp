@@ -1,7 +1,7 @@
-#include "VdDsp.h"
+#include "Sys/DeviceCore/VdDsp.h"
 
-#include "ZorDspIoctl.h"
-#include "VdDspRequest.h"
+#include <ZorDspIoctl.h>
+#include "Sys/DeviceCore/VdDspRequest.h"
 
 // Abstract: no create function.
 const VdClassInfo VdDsp::s_ClassInfo = {"VdDsp", nullptr, &VdHwDevice::s_ClassInfo, 0};

@@ -1,11 +1,11 @@
-#include "VdDspC5400x.h"
+#include "Sys/DeviceCore/VdDspC5400x.h"
 
-#include "OsaTime.h"
-#include "OsaTrace.h"
-#include "OsaUserMemory.h"
-#include "VdDriverLockGuard.h"
-#include "VdDspC5400xRc.h"
-#include "VdNic.h"
+#include "Osa/OsaTime.h"
+#include "Osa/OsaTrace.h"
+#include "Osa/windowsce/OsaUserMemory.h"
+#include "Sys/Core/VdDriverLockGuard.h"
+#include "Sys/Core/VdRegisterBus.h"
+#include "Sys/DeviceCore/VdDspC5400xRc.h"
 
 namespace
 {
@@ -67,8 +67,8 @@ ZorRc VdDspC5400x::OnClose()
 
 ZorRc VdDspC5400x::SetBootMode(LONG nOn)
 {
-    VdNic* pBoard = static_cast<VdNic*>(VdDevice::DynamicCast(&VdNic::s_ClassInfo, GetBoard()));
-    return pBoard != nullptr ? pBoard->SetDspBootMode(nOn) : static_cast<ZorRc>(ZOR_S_OK);
+    VdRegisterBus* pBus = GetRegisterBus();
+    return pBus != nullptr ? pBus->SetDspBootMode(nOn) : static_cast<ZorRc>(ZOR_S_OK);
 }
 
 // The stored page is the port's state: it is read and changed under the driver lock, like XHPIA.

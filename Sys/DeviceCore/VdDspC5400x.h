@@ -8,8 +8,8 @@
 // block's address and data, a program block for the whole block.
 #pragma once
 
-#include "VdDspC54x.h"
-#include "VdDspCommandStream.h"
+#include "Sys/DeviceCore/VdDspC54x.h"
+#include "Sys/DeviceCore/VdDspCommandStream.h"
 
 class VdDspC5400x : public VdDspC54x
 {

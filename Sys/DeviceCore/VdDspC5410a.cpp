@@ -1,4 +1,4 @@
-#include "VdDspC5410a.h"
+#include "Sys/DeviceCore/VdDspC5410a.h"
 
 const VdClassInfo VdDspC5410a::s_ClassInfo = {"VdDspC5410a", &VdDspC5410a::Create, &VdDspC5400x::s_ClassInfo, 0};
 

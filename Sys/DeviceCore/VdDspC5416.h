@@ -2,7 +2,7 @@
 // and event data buffers sized for it.
 #pragma once
 
-#include "VdDspC5400x.h"
+#include "Sys/DeviceCore/VdDspC5400x.h"
 
 class VdDspC5416 : public VdDspC5400x
 {

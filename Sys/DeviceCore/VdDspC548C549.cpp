@@ -1,4 +1,4 @@
-#include "VdDspC548C549.h"
+#include "Sys/DeviceCore/VdDspC548C549.h"
 
 const VdClassInfo VdDspC548C549::s_ClassInfo = {"VdDspC548C549", &VdDspC548C549::Create, &VdDspC54x::s_ClassInfo, 0};
 

@@ -2,7 +2,7 @@
 // and event data buffers sized for it.
 #pragma once
 
-#include "VdDspC54x.h"
+#include "Sys/DeviceCore/VdDspC54x.h"
 
 class VdDspC548C549 : public VdDspC54x
 {

@@ -1,4 +1,4 @@
-#include "VdDspC54Cst.h"
+#include "Sys/DeviceCore/VdDspC54Cst.h"
 
 const VdClassInfo VdDspC54Cst::s_ClassInfo = {"VdDspC54Cst", &VdDspC54Cst::Create, &VdDspC5400x::s_ClassInfo, 0};
 

@@ -1,12 +1,13 @@
-#include "VdDspC54x.h"
+#include "Sys/DeviceCore/VdDspC54x.h"
 
 #include <string.h>
 
-#include "OsaTrace.h"
-#include "VdDspC54xRc.h"
-#include "VdDspSystemCommands.h"
-#include "ZorAttributes.h"
-#include "ZorDspIoctl.h"
+#include <ZorAttributes.h>
+#include <ZorDspIoctl.h>
+#include "Osa/OsaTrace.h"
+#include "Sys/Core/VdRegisterBus.h"
+#include "Sys/DeviceCore/VdDspC54xRc.h"
+#include "Sys/DeviceCore/VdDspSystemCommands.h"
 
 namespace
 {
@@ -443,10 +444,10 @@ ZorRc VdDspC54x::SystemQuery(WORD nCode, DWORD nReplyCb, DWORD nTimeoutMs, WORD*
 ZorRc VdDspC54x::InitBsp()
 {
     VdDevice* pParent = GetParent();
-    VdDevice* pBoard = GetBoard();
+    const VdRegisterBus* pBus = GetRegisterBus();
     bool bRunning = m_bProgramLoaded && GetState() == ZOR_DEVICE_WORKING && pParent != nullptr &&
-                    pParent->GetState() == ZOR_DEVICE_WORKING && pBoard != nullptr &&
-                    pBoard->GetState() == ZOR_DEVICE_WORKING;
+                    pParent->GetState() == ZOR_DEVICE_WORKING && pBus != nullptr &&
+                    pBus->GetState() == ZOR_DEVICE_WORKING;
     if (!bRunning)
     {
         OSA_TRACE("DSP is not started. Ignoring this call to InitBsp() for DSP#%d\n", (int)GetInstance());

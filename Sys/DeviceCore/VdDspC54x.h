@@ -8,11 +8,11 @@
 // across all of its accesses, except where it waits for the processor in an image walk.
 #pragma once
 
-#include "OsaEvent.h"
-#include "OsaMutex.h"
-#include "VdDsp.h"
-#include "VdDspHpi.h"
-#include "VdDspMemoryMap.h"
+#include "Osa/OsaEvent.h"
+#include "Osa/OsaMutex.h"
+#include "Sys/DeviceCore/VdDsp.h"
+#include "Sys/DeviceCore/VdDspHpi.h"
+#include "Sys/DeviceCore/VdDspMemoryMap.h"
 
 class VdPipe;
 
@@ -110,10 +110,9 @@ protected:
     ZorRc WriteWindowWords(DWORD nAddress, DWORD nCount, const WORD* pWords);
 
 private:
-    // The board's register access for this processor, or null.
-    VdHwDevice* GetRegisterBoard() const;
-    // Runs access(board, high-byte address, low-byte address) for a host-port register under the
-    // driver lock; rcBadRegister when the index is no host-port register.
+    // Runs access(bus, high-byte address, low-byte address) for a host-port register on the
+    // board's register bus under the driver lock; rcBadRegister when the index is no host-port
+    // register.
     template <typename Access>
     ZorRc AccessRegister(DWORD nRegister, ZorRc rcBadRegister, Access access);
     void SetDefaultOptions();

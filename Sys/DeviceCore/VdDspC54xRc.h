@@ -2,7 +2,7 @@
 // class's own reasons from 29 up.
 #pragma once
 
-#include "VdSourceFile.h"
+#include "Sys/Core/VdSourceFile.h"
 
 enum VdDspReason : uint32_t
 {

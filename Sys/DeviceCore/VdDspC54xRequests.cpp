@@ -1,13 +1,13 @@
 // The device-class requests of VdDspC54x: kernel, program blocks and images, start and
 // restart, reset, and the memory window on the caller's buffer.
-#include "VdDspC54x.h"
+#include "Sys/DeviceCore/VdDspC54x.h"
 
 #include <stdint.h>
 
-#include "OsaUserMemory.h"
-#include "VdDspC54xRc.h"
-#include "ZorDspIoctl.h"
-#include "VdDspRequest.h"
+#include <ZorDspIoctl.h>
+#include "Osa/windowsce/OsaUserMemory.h"
+#include "Sys/DeviceCore/VdDspC54xRc.h"
+#include "Sys/DeviceCore/VdDspRequest.h"
 
 LONG VdDspC54x::OnIoControl(OsaIrp* pIrp)
 {

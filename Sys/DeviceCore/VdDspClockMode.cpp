@@ -1,7 +1,7 @@
-#include "VdDspClockMode.h"
+#include "Sys/DeviceCore/VdDspClockMode.h"
 
-#include "OsaTrace.h"
-#include "VdDspClockModeRc.h"
+#include "Osa/OsaTrace.h"
+#include "Sys/DeviceCore/VdDspClockModeRc.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 // Failure codes of the clock-mode choice, one named constant per failing place.
 #pragma once
 
-#include "VdSourceFile.h"
+#include "Sys/Core/VdSourceFile.h"
 
 // Input clock 10 MHz with a maximum clock that the table does not list.
 constexpr ZorRc VD_RC_DSP_CLOCK_BAD_MAXIMUM_10MHZ = ZorMakeRc(VD_FILE_DSP_CLOCK_MODE, 44, ZOR_E_UNEXPECTED);

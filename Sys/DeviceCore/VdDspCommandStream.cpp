@@ -1,7 +1,7 @@
-#include "VdDspCommandStream.h"
+#include "Sys/DeviceCore/VdDspCommandStream.h"
 
-#include "VdDspCommandStreamRc.h"
-#include "VdDspHpi.h"
+#include "Sys/DeviceCore/VdDspCommandStreamRc.h"
+#include "Sys/DeviceCore/VdDspHpi.h"
 
 namespace
 {

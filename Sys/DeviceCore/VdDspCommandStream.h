@@ -7,8 +7,8 @@
 // count, and the elements are read as bytes, so that the image needs no alignment.
 #pragma once
 
-#include "OsaTypes.h"
-#include "ZorResult.h"
+#include <ZorResult.h>
+#include "Osa/OsaTypes.h"
 
 // One program block of an image as the boot-loader variant writes it straight into memory.
 struct VdDspStreamBlock

@@ -3,7 +3,7 @@
 // loader's entry words and the waits of the boot protocols.
 #pragma once
 
-#include "OsaTypes.h"
+#include "Osa/OsaTypes.h"
 
 // Register indexes (the first argument of WriteReg16 / ReadReg16). The byte with bits 8-15 of
 // register r lies at StartAddr + r x stride and goes first; bits 0-7 at StartAddr + (r + 8) x stride.

@@ -1,4 +1,4 @@
-#include "VdDspKernelImage.h"
+#include "Sys/DeviceCore/VdDspKernelImage.h"
 
 // The bootstrap kernel: C54x program code that serves the command block at 0x1000 (load
 // blocks into page 0 or pages 1-2, run a program) and raises HINT when it is ready.

@@ -2,7 +2,7 @@
 // addresses, lengths in words), and the limits of the buffers the driver keeps for it.
 #pragma once
 
-#include "OsaTypes.h"
+#include "Osa/OsaTypes.h"
 
 // The largest mailbox data area any processor may announce, in words.
 constexpr DWORD VD_DSP_SDK_IOCTL_DATA_MAX_SIZE = 8192;

@@ -1,9 +1,9 @@
-#include "VdDspRequest.h"
+#include "Sys/DeviceCore/VdDspRequest.h"
 
 #include <stdint.h>
 
-#include "OsaTrace.h"
-#include "ZorDspIoctl.h"
+#include <ZorDspIoctl.h>
+#include "Osa/OsaTrace.h"
 
 namespace
 {

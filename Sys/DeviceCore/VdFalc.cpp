@@ -1,12 +1,11 @@
-#include "VdFalc.h"
+#include "Sys/DeviceCore/VdFalc.h"
 
 #include <string.h>
 
-#include "OsaLockGuard.h"
-#include "OsaTime.h"
-#include "VdFalcRc.h"
-#include "VdFalcRegisterMap.h"
-#include "VdNic.h"
+#include "Osa/OsaLockGuard.h"
+#include "Osa/OsaTime.h"
+#include "Sys/DeviceCore/VdFalcRc.h"
+#include "Sys/DeviceCore/VdFalcRegisterMap.h"
 
 namespace
 {
@@ -205,16 +204,6 @@ ZorRc VdFalc::SwReset()
     OsaBusyWait(SW_RESET_COMMAND_GAP_US);
     KeepFirstFailure(&rc, WriteCmdr(FA_CMDR_RESET_RECEIVER));
     return rc;
-}
-
-VdNic* VdFalc::GetNic() const
-{
-    VdDevice* pBoard = GetBoard();
-    if (pBoard == this)
-    {
-        return nullptr;
-    }
-    return static_cast<VdNic*>(VdDevice::DynamicCast(&VdNic::s_ClassInfo, pBoard));
 }
 
 // --- Operations the FALC-LH does not have -------------------------------------------------------

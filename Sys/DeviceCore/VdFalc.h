@@ -2,8 +2,8 @@
 // it. The framer reaches its registers only by logical index: a map from index to board address
 // (made absolute at initialisation from the chip offsets and the framer's base address, the
 // hardware base's StartAddr) and a shadow of the last value written to each index (-1 while not
-// written since the last open). Every access goes through the board; single bits and bit fields
-// change through the board's locked read-modify-write, which keeps the shadow.
+// written since the last open). Every access goes through the board's register bus; single bits
+// and bit fields change through the bus's locked read-modify-write, which keeps the shadow.
 //
 // This class holds the register access, the command-register write, the resets, the register
 // self test and integrity check, and the line configuration (line mode set-up from the stored
@@ -15,13 +15,11 @@
 // serialises the command-register write at execution level 0.
 #pragma once
 
-#include "OsaMutex.h"
-#include "VdFalcRegisters.h"
-#include "VdFalcXpmTable.h"
-#include "VdHwDevice.h"
-#include "ZorT1E1Config.h"
-
-class VdNic;
+#include <ZorT1E1Config.h>
+#include "Osa/OsaMutex.h"
+#include "Sys/Core/VdHwDevice.h"
+#include "Sys/DeviceCore/VdFalcRegisters.h"
+#include "Sys/DeviceCore/VdFalcXpmTable.h"
 
 // Alarm states handed to the board.
 struct FalcAlarmStatus
@@ -170,8 +168,6 @@ public:
 protected:
     // The framer's members back to their open values.
     void InitializeMembers();
-    // The board that carries the framer, null without one.
-    VdNic* GetNic() const;
     // The framer's base address on the board.
     DWORD GetDeviceBaseAddress() const { return GetStartAddr(); }
     // True for an index that names a register; traces the failure otherwise ("faReg" or

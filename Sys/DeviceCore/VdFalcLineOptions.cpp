@@ -3,10 +3,10 @@
 // remote-alarm modes, interrupt pin and idle channels; and the stored configuration records.
 #include <string.h>
 
-#include "OsaLockGuard.h"
-#include "VdFalc.h"
-#include "VdFalcRc.h"
-#include "VdNic.h"
+#include "Osa/OsaLockGuard.h"
+#include "Sys/Core/VdRegisterBus.h"
+#include "Sys/DeviceCore/VdFalc.h"
+#include "Sys/DeviceCore/VdFalcRc.h"
 
 namespace
 {
@@ -73,12 +73,12 @@ ZorRc VdFalc::ApplyClockMode()
 
 ZorRc VdFalc::SetLineTermination(LONG nMode)
 {
-    VdNic* pBoard = GetNic();
-    if (pBoard == nullptr)
+    VdRegisterBus* pBus = GetRegisterBus();
+    if (pBus == nullptr)
     {
         return VD_RC_FALC_TERMINATION_NO_BOARD;
     }
-    return pBoard->SetLineTermination(GetInstance(), nMode);
+    return pBus->SetLineTermination(GetInstance(), nMode);
 }
 
 const XpmTable* VdFalc::SelectXpmTable(DWORD* pnLineLength, ZorRc* pRc) const

@@ -1,10 +1,10 @@
 // VdFalc: the line-mode set-up that validates the stored E1 or T1 record and programs the chip.
 #include <string.h>
 
-#include "OsaLockGuard.h"
-#include "OsaTime.h"
-#include "VdFalc.h"
-#include "VdFalcRc.h"
+#include "Osa/OsaLockGuard.h"
+#include "Osa/OsaTime.h"
+#include "Sys/DeviceCore/VdFalc.h"
+#include "Sys/DeviceCore/VdFalcRc.h"
 
 namespace
 {

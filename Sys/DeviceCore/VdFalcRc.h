@@ -2,7 +2,7 @@
 // constant per failing place. The lines are fixed values; they do not follow later edits.
 #pragma once
 
-#include "VdSourceFile.h"
+#include "Sys/Core/VdSourceFile.h"
 
 enum VdFalcReason : uint32_t
 {

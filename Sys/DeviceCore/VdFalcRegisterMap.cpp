@@ -1,4 +1,4 @@
-#include "VdFalcRegisterMap.h"
+#include "Sys/DeviceCore/VdFalcRegisterMap.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 // meaning, or the written and the read meaning, of one register.
 #pragma once
 
-#include "OsaTypes.h"
+#include "Osa/OsaTypes.h"
 
 // Indices 0-116 name the registers of the base map.
 constexpr DWORD FA_REG_COUNT = 117;

@@ -1,6 +1,6 @@
 // VdFalc: the register self test and the check of the chip against the shadows.
-#include "VdFalc.h"
-#include "VdFalcRc.h"
+#include "Sys/DeviceCore/VdFalc.h"
+#include "Sys/DeviceCore/VdFalcRc.h"
 
 namespace
 {

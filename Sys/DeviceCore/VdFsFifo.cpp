@@ -1,11 +1,11 @@
-#include "VdFsFifo.h"
+#include "Sys/DeviceCore/VdFsFifo.h"
 
 #include <string.h>
 
-#include "OsaLockGuard.h"
-#include "OsaTrace.h"
-#include "VdContainerAlloc.h"
-#include "VdFsFifoRc.h"
+#include "Osa/OsaLockGuard.h"
+#include "Osa/OsaTrace.h"
+#include "Sys/Core/VdContainerAlloc.h"
+#include "Sys/DeviceCore/VdFsFifoRc.h"
 
 namespace
 {

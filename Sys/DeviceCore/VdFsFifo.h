@@ -6,9 +6,9 @@
 
 #include <stdint.h>
 
-#include "FsFifoDescriptor.h"
-#include "OsaMutex.h"
-#include "ZorResult.h"
+#include <ZorResult.h>
+#include "Osa/OsaMutex.h"
+#include "Sys/DeviceCore/FsFifoDescriptor.h"
 
 class VdFsFifo
 {

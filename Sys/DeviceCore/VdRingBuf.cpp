@@ -1,8 +1,8 @@
-#include "VdRingBuf.h"
+#include "Sys/DeviceCore/VdRingBuf.h"
 
 #include <new>
 
-#include "OsaTrace.h"
+#include "Osa/OsaTrace.h"
 
 VdRingBuf::VdRingBuf(DWORD cbSize) : m_cbSize(cbSize), m_cbCount(0), m_pBuffer(nullptr)
 {

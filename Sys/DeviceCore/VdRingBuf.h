@@ -4,7 +4,7 @@
 // table, so a class that replaces GetAligned changes Get too.
 #pragma once
 
-#include "OsaTypes.h"
+#include "Osa/OsaTypes.h"
 
 class VdRingBuf
 {

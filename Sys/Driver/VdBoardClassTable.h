@@ -2,8 +2,8 @@
 // trace line that names it.
 #pragma once
 
-#include "OsaTypes.h"
-#include "VdClassInfo.h"
+#include "Osa/OsaTypes.h"
+#include "Sys/Core/VdClassInfo.h"
 
 struct VdBoardClassRow
 {

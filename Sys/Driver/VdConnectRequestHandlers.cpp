@@ -1,11 +1,11 @@
-#include "VdConnectRequestHandlers.h"
+#include "Sys/Driver/VdConnectRequestHandlers.h"
 
-#include "OsaTrace.h"
-#include "VdHwDevice.h"
-#include "VdLogicalDevice.h"
-#include "VdPipe.h"
-#include "VdRootRequestRc.h"
-#include "ZorDriverIoctl.h"
+#include <ZorDriverIoctl.h>
+#include "Osa/OsaTrace.h"
+#include "Sys/Core/VdHwDevice.h"
+#include "Sys/Core/VdLogicalDevice.h"
+#include "Sys/Core/VdPipe.h"
+#include "Sys/Driver/VdRootRequestRc.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
-#include "VdCtBusTable.h"
+#include "Sys/Driver/VdCtBusTable.h"
 
-#include "OsaLockGuard.h"
-#include "VdDriverDeviceRc.h"
+#include "Osa/OsaLockGuard.h"
+#include "Sys/Driver/VdDriverDeviceRc.h"
 
 namespace
 {

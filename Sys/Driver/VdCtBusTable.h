@@ -3,9 +3,9 @@
 // operation holds the root mutex for its whole run and calls nothing outside the table.
 #pragma once
 
-#include "OsaMutex.h"
-#include "VdCtBusTimeslots.h"
-#include "VdSequence.h"
+#include "Osa/OsaMutex.h"
+#include "Sys/Core/VdCtBusTimeslots.h"
+#include "Sys/Core/VdSequence.h"
 
 class VdCtBusTable : public VdCtBusTimeslots
 {

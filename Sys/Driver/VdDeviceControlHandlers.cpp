@@ -1,10 +1,10 @@
-#include "VdDeviceControlHandlers.h"
+#include "Sys/Driver/VdDeviceControlHandlers.h"
 
-#include "OsaLockGuard.h"
-#include "VdDeviceRegistry.h"
-#include "VdHwDevice.h"
-#include "VdRootRequestRc.h"
-#include "ZorDriverIoctl.h"
+#include <ZorDriverIoctl.h>
+#include "Osa/OsaLockGuard.h"
+#include "Sys/Core/VdDeviceRegistry.h"
+#include "Sys/Core/VdHwDevice.h"
+#include "Sys/Driver/VdRootRequestRc.h"
 
 namespace
 {

@@ -1,10 +1,10 @@
-#include "VdDeviceRequestHandlers.h"
+#include "Sys/Driver/VdDeviceRequestHandlers.h"
 
-#include "OsaTrace.h"
-#include "VdEventQueue.h"
-#include "VdHwDevice.h"
-#include "VdRootRequestRc.h"
-#include "ZorDriverIoctl.h"
+#include <ZorDriverIoctl.h>
+#include "Osa/OsaTrace.h"
+#include "Sys/Core/VdEventQueue.h"
+#include "Sys/Core/VdHwDevice.h"
+#include "Sys/Driver/VdRootRequestRc.h"
 
 namespace
 {

@@ -1,17 +1,17 @@
-#include "VdDriver.h"
+#include "Sys/Driver/VdDriver.h"
 
 #include <string.h>
 
 #include <new>
 
-#include "OsaDriverCallbacks.h"
-#include "OsaExternalDevice.h"
-#include "OsaTrace.h"
-#include "VdBoardClassTable.h"
-#include "VdDriverDevice.h"
-#include "VdDriverRc.h"
-#include "VdPnpDevice.h"
-#include "VdRequestGuard.h"
+#include "Osa/OsaTrace.h"
+#include "Osa/windowsce/OsaDriverCallbacks.h"
+#include "Osa/windowsce/OsaExternalDevice.h"
+#include "Sys/Core/VdPnpDevice.h"
+#include "Sys/Driver/VdBoardClassTable.h"
+#include "Sys/Driver/VdDriverDevice.h"
+#include "Sys/Driver/VdDriverRc.h"
+#include "Sys/Driver/VdRequestGuard.h"
 
 VdDriver* VdDriver::ms_pDriver = nullptr;
 VdDriverDevice* VdDriver::ms_pDriverDevice = nullptr;

@@ -1,19 +1,19 @@
-#include "VdDriverDevice.h"
+#include "Sys/Driver/VdDriverDevice.h"
 
 #include <string.h>
 
-#include "OsaLockGuard.h"
-#include "OsaTime.h"
-#include "VdCtBus.h"
-#include "VdDriver.h"
-#include "VdDriverDeviceRc.h"
-#include "VdEventQueue.h"
-#include "VdHwDevice.h"
-#include "VdLogicalDevice.h"
-#include "VdPipe.h"
-#include "VdIoctlDispatcher.h"
-#include "ZorAttributes.h"
-#include "ZorInterfaceVersion.h"
+#include <ZorAttributes.h>
+#include <ZorInterfaceVersion.h>
+#include "Osa/OsaLockGuard.h"
+#include "Osa/OsaTime.h"
+#include "Sys/Core/VdEventQueue.h"
+#include "Sys/Core/VdHwDevice.h"
+#include "Sys/Core/VdLogicalDevice.h"
+#include "Sys/Core/VdPipe.h"
+#include "Sys/DeviceCore/VdCtBus.h"
+#include "Sys/Driver/VdDriver.h"
+#include "Sys/Driver/VdDriverDeviceRc.h"
+#include "Sys/Driver/VdIoctlDispatcher.h"
 
 const VdClassInfo VdDriverDevice::s_ClassInfo = {"VdDriverDevice", &VdDriverDevice::Create, &VdDevice::s_ClassInfo, 0};
 

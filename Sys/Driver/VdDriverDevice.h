@@ -5,11 +5,11 @@
 // It carries the driver's interface version and closes everything that one caller left open.
 #pragma once
 
-#include "OsaMutex.h"
-#include "VdCtBusTable.h"
-#include "VdDevice.h"
-#include "VdDeviceRegistry.h"
-#include "VdHandleTable.h"
+#include "Osa/OsaMutex.h"
+#include "Sys/Core/VdDevice.h"
+#include "Sys/Core/VdDeviceRegistry.h"
+#include "Sys/Driver/VdCtBusTable.h"
+#include "Sys/Driver/VdHandleTable.h"
 
 class VdDriver;
 class VdCtBus;

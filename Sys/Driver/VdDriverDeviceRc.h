@@ -2,7 +2,7 @@
 // place.
 #pragma once
 
-#include "VdSourceFile.h"
+#include "Sys/Core/VdSourceFile.h"
 
 // Start: a CT bus cannot be created.
 constexpr ZorRc VD_RC_ROOT_CT_BUS_CREATE_FAILED = ZorMakeRc(VD_FILE_DRIVER_DEVICE, 174, ZOR_E_FAIL);

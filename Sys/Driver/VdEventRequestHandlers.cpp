@@ -1,14 +1,14 @@
-#include "VdEventRequestHandlers.h"
+#include "Sys/Driver/VdEventRequestHandlers.h"
 
 #include <stdint.h>
 
-#include "OsaTime.h"
-#include "OsaTrace.h"
-#include "OsaUserEvent.h"
-#include "OsaUserMemory.h"
-#include "VdEventQueue.h"
-#include "VdRootRequestRc.h"
-#include "ZorDriverIoctl.h"
+#include <ZorDriverIoctl.h>
+#include "Osa/OsaTime.h"
+#include "Osa/OsaTrace.h"
+#include "Osa/OsaUserEvent.h"
+#include "Osa/windowsce/OsaUserMemory.h"
+#include "Sys/Core/VdEventQueue.h"
+#include "Sys/Driver/VdRootRequestRc.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "VdHandleTable.h"
+#include "Sys/Driver/VdHandleTable.h"
 
 #include <atomic>
 

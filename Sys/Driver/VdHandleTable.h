@@ -10,9 +10,9 @@
 
 #include <mutex>
 
-#include "OsaTypes.h"
-#include "VdSequence.h"
-#include "ZorResult.h"
+#include <ZorResult.h>
+#include "Osa/OsaTypes.h"
+#include "Sys/Core/VdSequence.h"
 
 // Handle kinds.
 enum DeviceHandleKind : DWORD

@@ -1,15 +1,15 @@
-#include "VdIoctlDispatcher.h"
+#include "Sys/Driver/VdIoctlDispatcher.h"
 
-#include "OsaTrace.h"
-#include "VdConnectRequestHandlers.h"
-#include "VdDevice.h"
-#include "VdDeviceControlHandlers.h"
-#include "VdDeviceRequestHandlers.h"
-#include "VdEventRequestHandlers.h"
-#include "VdRegisterRequestHandlers.h"
-#include "VdRequestGuard.h"
-#include "VdRootRequest.h"
-#include "ZorDriverIoctl.h"
+#include <ZorDriverIoctl.h>
+#include "Osa/OsaTrace.h"
+#include "Sys/Core/VdDevice.h"
+#include "Sys/Driver/VdConnectRequestHandlers.h"
+#include "Sys/Driver/VdDeviceControlHandlers.h"
+#include "Sys/Driver/VdDeviceRequestHandlers.h"
+#include "Sys/Driver/VdEventRequestHandlers.h"
+#include "Sys/Driver/VdRegisterRequestHandlers.h"
+#include "Sys/Driver/VdRequestGuard.h"
+#include "Sys/Driver/VdRootRequest.h"
 
 namespace
 {

@@ -7,8 +7,8 @@
 // code: the request completes with status -7 before a handler or an object sees it.
 #pragma once
 
-#include "OsaIrp.h"
-#include "OsaTypes.h"
+#include "Osa/OsaIrp.h"
+#include "Osa/OsaTypes.h"
 
 class VdDevice;
 class VdRootRequest;

@@ -1,8 +1,8 @@
-#include "VdRegisterRequestHandlers.h"
+#include "Sys/Driver/VdRegisterRequestHandlers.h"
 
-#include "VdHwDevice.h"
-#include "VdRootRequestRc.h"
-#include "ZorDriverIoctl.h"
+#include <ZorDriverIoctl.h>
+#include "Sys/Core/VdHwDevice.h"
+#include "Sys/Driver/VdRootRequestRc.h"
 
 namespace
 {

@@ -6,8 +6,8 @@
 #include <stddef.h>
 #include <string.h>
 
-#include "OsaIrp.h"
-#include "VdDevice.h"
+#include "Osa/OsaIrp.h"
+#include "Sys/Core/VdDevice.h"
 
 class VdRootRequest
 {

@@ -1,4 +1,4 @@
-#include "VdAttributeAnswer.h"
+#include "Sys/Nic/VdAttributeAnswer.h"
 
 #include <string.h>
 

@@ -2,9 +2,9 @@
 // caller's buffer, the count of bytes returned, and the type record of such an attribute.
 #pragma once
 
-#include "OsaTypes.h"
-#include "VdBoardText.h"
-#include "ZorResult.h"
+#include <ZorResult.h>
+#include "Osa/OsaTypes.h"
+#include "Sys/Nic/VdBoardText.h"
 
 class VdAttributeAnswer
 {

@@ -5,7 +5,7 @@
 
 #include <string.h>
 
-#include "OsaTypes.h"
+#include "Osa/OsaTypes.h"
 
 template <DWORD TCapacity>
 class VdBoardText

@@ -1,4 +1,4 @@
-#include "VdHwBitTable.h"
+#include "Sys/Nic/VdHwBitTable.h"
 
 VdHwBitTable::VdHwBitTable(const VdHwBitTableCodes& codes) : m_codes(codes), m_aSlots()
 {

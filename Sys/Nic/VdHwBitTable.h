@@ -3,8 +3,8 @@
 // (GetHwDeviceType) and its instance number; a pair stands at most once in a table.
 #pragma once
 
-#include "OsaTypes.h"
-#include "ZorResult.h"
+#include <ZorResult.h>
+#include "Osa/OsaTypes.h"
 
 constexpr LONG VD_HW_BIT_SLOTS = 128;
 constexpr LONG VD_HW_BIT_NONE = -1;   // the bit a lookup gives for an unregistered chip

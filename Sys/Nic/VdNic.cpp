@@ -1,11 +1,11 @@
-#include "VdNic.h"
+#include "Sys/Nic/VdNic.h"
 
 #include <string.h>
 
-#include "OsaDevice.h"
-#include "VdAttributeAnswer.h"
-#include "VdNicRc.h"
-#include "ZorAttributes.h"
+#include <ZorAttributes.h>
+#include "Osa/windowsce/OsaDevice.h"
+#include "Sys/Nic/VdAttributeAnswer.h"
+#include "Sys/Nic/VdNicRc.h"
 
 namespace
 {
@@ -124,6 +124,68 @@ ZorRc VdNic::DisableHwInterrupt(LONG nHwType, LONG nInstance)
     LONG nBit = VD_HW_BIT_NONE;
     (void)FindHwInterrupt(nHwType, nInstance, &nBit);
     return DisableInterruptBit(nHwType, nInstance, nBit);
+}
+
+DWORD VdNic::TranslateRegAddress(DWORD nOffset, LONG)
+{
+    return nOffset;
+}
+
+// --- Register bus ------------------------------------------------------------------------------
+
+ZorRc VdNic::WriteReg8(DWORD nAddress, BYTE nValue)
+{
+    return VdPnpDevice::WriteReg8(nAddress, nValue);
+}
+
+ZorRc VdNic::ReadReg8(DWORD nAddress, BYTE* pnValue)
+{
+    return VdPnpDevice::ReadReg8(nAddress, pnValue);
+}
+
+void VdNic::WriteBufToOneReg8(DWORD nAddress, const BYTE* pBuffer, DWORD nCount)
+{
+    VdPnpDevice::WriteBufToOneReg8(nAddress, pBuffer, nCount);
+}
+
+void VdNic::ReadBufFromOneReg8(DWORD nAddress, BYTE* pBuffer, DWORD nCount)
+{
+    VdPnpDevice::ReadBufFromOneReg8(nAddress, pBuffer, nCount);
+}
+
+ZorRc VdNic::Read2Reg8(DWORD nAddress, DWORD nAddress2, BYTE* pnLow, BYTE* pnHigh)
+{
+    return VdPnpDevice::Read2Reg8(nAddress, nAddress2, pnLow, pnHigh);
+}
+
+ZorRc VdNic::WriteReg2x8(DWORD nRegHigh, DWORD nRegLow, WORD nValue)
+{
+    return VdPnpDevice::WriteReg2x8(nRegHigh, nRegLow, nValue);
+}
+
+ZorRc VdNic::ReadReg2x8(DWORD nRegHigh, DWORD nRegLow, WORD* pnValue)
+{
+    return VdPnpDevice::ReadReg2x8(nRegHigh, nRegLow, pnValue);
+}
+
+ZorRc VdNic::WriteReg2x8Buf(DWORD nRegHigh, DWORD nRegLow, const WORD* pBuffer, DWORD nCount)
+{
+    return VdPnpDevice::WriteReg2x8Buf(nRegHigh, nRegLow, pBuffer, nCount);
+}
+
+ZorRc VdNic::ReadReg2x8Buf(DWORD nRegHigh, DWORD nRegLow, WORD* pBuffer, DWORD nCount)
+{
+    return VdPnpDevice::ReadReg2x8Buf(nRegHigh, nRegLow, pBuffer, nCount);
+}
+
+ZorRc VdNic::SetLineTermination(LONG nLine, LONG nMode)
+{
+    return VdPnpDevice::SetLineTermination(nLine, nMode);
+}
+
+LONG VdNic::GetState() const
+{
+    return VdPnpDevice::GetState();
 }
 
 // --- Attributes ----------------------------------------------------------------------------------

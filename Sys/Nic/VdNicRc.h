@@ -1,7 +1,7 @@
 // Failure codes of the board base, one named constant per failing place.
 #pragma once
 
-#include "VdSourceFile.h"
+#include "Sys/Core/VdSourceFile.h"
 
 // Registration: bit outside 0-127, a pair registered already.
 constexpr ZorRc VD_RC_NIC_RESET_BAD_BIT = ZorMakeRc(VD_FILE_NIC, 212, ZOR_E_INVALID_ARG);

@@ -1,11 +1,11 @@
-#include "VdBrak2Pcmcia.h"
+#include "Sys/NicPcmcia/VdBrak2Pcmcia.h"
 
 #include <stddef.h>
 #include <string.h>
 
-#include "VdBrak2PcmciaRc.h"
-#include "ZorBoardIoctl.h"
-#include "ZorDeviceTypes.h"
+#include <ZorBoardIoctl.h>
+#include <ZorDeviceTypes.h>
+#include "Sys/NicPcmcia/VdBrak2PcmciaRc.h"
 
 const VdClassInfo VdBrak2Pcmcia::s_ClassInfo = {"VdBrak2Pcmcia", &VdBrak2Pcmcia::Create, &VdNicPcmcia::s_ClassInfo,
                                                 0};

@@ -4,7 +4,7 @@
 // clock selection and the framers' pulse-shape tables that the card classes provide.
 #pragma once
 
-#include "VdNicPcmcia.h"
+#include "Sys/NicPcmcia/VdNicPcmcia.h"
 
 constexpr LONG VD_BRAK2_FRAMERS = 2;
 constexpr LONG VD_BRAK2_DSPS = 2;

@@ -1,8 +1,8 @@
 // The two-line card's interrupt service: one pass over the pending framers and processors,
 // with the time-slice rule that disables the busiest sources of an overlong run.
-#include "OsaTime.h"
-#include "VdBrak2Pcmcia.h"
-#include "VdDriverLockGuard.h"
+#include "Osa/OsaTime.h"
+#include "Sys/Core/VdDriverLockGuard.h"
+#include "Sys/NicPcmcia/VdBrak2Pcmcia.h"
 
 namespace
 {

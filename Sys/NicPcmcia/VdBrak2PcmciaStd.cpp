@@ -1,14 +1,14 @@
-#include "VdBrak2PcmciaStd.h"
+#include "Sys/NicPcmcia/VdBrak2PcmciaStd.h"
 
 #include <string.h>
 
-#include "VdBrak2PcmciaStdRc.h"
-#include "VdDspC548C549.h"
-#include "VdFalc.h"
-#include "ZorAttributes.h"
-#include "ZorBoardAttributes.h"
-#include "ZorBoardIoctl.h"
-#include "ZorT1E1Config.h"
+#include <ZorAttributes.h>
+#include <ZorBoardAttributes.h>
+#include <ZorBoardIoctl.h>
+#include <ZorT1E1Config.h>
+#include "Sys/DeviceCore/VdDspC548C549.h"
+#include "Sys/DeviceCore/VdFalc.h"
+#include "Sys/NicPcmcia/VdBrak2PcmciaStdRc.h"
 
 namespace
 {
@@ -182,6 +182,7 @@ ZorRc VdBrak2PcmciaStd::CreateFalc(LONG nIndex)
         return VD_RC_STD_FALC_NO_MEMORY;
     }
     SetFalc(nIndex, pFalc);
+    pFalc->SetRegisterBus(this);
     pFalc->SetInstance(nIndex);
     (void)RegisterChild(pFalc);
     const LONG anHighways[] = {nIndex, FALC_SECOND_HIGHWAY + nIndex};
@@ -218,6 +219,7 @@ ZorRc VdBrak2PcmciaStd::CreateDsp(LONG nIndex)
         return VD_RC_STD_DSP_NO_MEMORY;
     }
     SetDsp(nIndex, pDsp);
+    pDsp->SetRegisterBus(this);
     pDsp->SetInstance(nIndex);
     (void)RegisterChild(pDsp);
     pDsp->SetDspType(STD_DSP_TYPE_C548_C549);

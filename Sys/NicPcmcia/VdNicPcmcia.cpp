@@ -1,13 +1,13 @@
-#include "VdNicPcmcia.h"
+#include "Sys/NicPcmcia/VdNicPcmcia.h"
 
 #include <string.h>
 
-#include "OsaDevice.h"
-#include "OsaLockGuard.h"
-#include "OsaPort.h"
-#include "VdAttributeAnswer.h"
-#include "VdNicPcmciaRc.h"
-#include "ZorAttributes.h"
+#include <ZorAttributes.h>
+#include "Osa/OsaLockGuard.h"
+#include "Osa/windowsce/OsaDevice.h"
+#include "Osa/windowsce/OsaPort.h"
+#include "Sys/Nic/VdAttributeAnswer.h"
+#include "Sys/NicPcmcia/VdNicPcmciaRc.h"
 
 const VdClassInfo VdNicPcmcia::s_ClassInfo = {"VdNicPcmcia", &VdNicPcmcia::Create, &VdNic::s_ClassInfo, 0};
 

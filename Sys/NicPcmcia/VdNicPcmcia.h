@@ -13,9 +13,9 @@
 // driver-wide mutex.
 #pragma once
 
-#include "OsaMutex.h"
-#include "VdNic.h"
-#include "VdNicPcmciaRegisters.h"
+#include "Osa/OsaMutex.h"
+#include "Sys/Nic/VdNic.h"
+#include "Sys/NicPcmcia/VdNicPcmciaRegisters.h"
 
 constexpr DWORD VD_NICPC_CIS_REV_CB = 16;
 // The longest accepted part number of a line accessory (17 characters) and its NUL.

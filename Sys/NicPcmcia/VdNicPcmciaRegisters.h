@@ -3,7 +3,7 @@
 // and where the identity texts lie in it.
 #pragma once
 
-#include "OsaTypes.h"
+#include "Osa/OsaTypes.h"
 
 // Direct 8-bit control registers (index = offset in the control window).
 enum BoardControlRegister : DWORD

@@ -6,9 +6,9 @@
 
 #include <wince_test.h>
 
-#include "OsaEvent.h"
-#include "OsaTestThread.h"
-#include "OsaUserEvent.h"
+#include "Osa/OsaEvent.h"
+#include "Osa/OsaUserEvent.h"
+#include "tests/Osa/OsaTestThread.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The request record's accessors and its completion.
 #include <gtest/gtest.h>
 
-#include "OsaIrp.h"
+#include "Osa/OsaIrp.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // OsaMutex, OsaLockGuard, the execution level and the atomic counters.
 #include <gtest/gtest.h>
 
-#include "OsaGlobalLock.h"
-#include "OsaLockGuard.h"
-#include "OsaMutex.h"
-#include "OsaTestThread.h"
-#include "OsaThread.h"
+#include "Osa/OsaGlobalLock.h"
+#include "Osa/OsaLockGuard.h"
+#include "Osa/OsaMutex.h"
+#include "Osa/OsaThread.h"
+#include "tests/Osa/OsaTestThread.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <functional>
 #include <string>
 
-#include "OsaNumberParser.h"
-#include "OsaSharedString.h"
-#include "OsaString.h"
+#include "Osa/OsaNumberParser.h"
+#include "Osa/OsaSharedString.h"
+#include "Osa/OsaString.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "OsaThread.h"
+#include "Osa/OsaThread.h"
 
 class OsaTestThread
 {

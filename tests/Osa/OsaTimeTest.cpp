@@ -3,8 +3,8 @@
 
 #include <wince_test.h>
 
-#include "OsaTestTime.h"
-#include "OsaTime.h"
+#include "Osa/OsaTime.h"
+#include "tests/Osa/OsaTestTime.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 
 #include <wince_test.h>
 
-#include "OsaTestThread.h"
-#include "OsaTestTime.h"
-#include "OsaTrace.h"
+#include "Osa/OsaTrace.h"
+#include "tests/Osa/OsaTestThread.h"
+#include "tests/Osa/OsaTestTime.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 // devices, through the library: what each request does to the device and to the card.
 #include <cstdint>
 
-#include "StdCardSession.h"
-#include "VdBrak2Pcmcia.h"
-#include "VdDeviceBaseRc.h"
-#include "VdFalcRegisters.h"
-#include "VdNicPcmciaRegisters.h"
-#include "ZorDeviceTypes.h"
-#include "ZorHwDll.h"
+#include <ZorDeviceTypes.h>
+#include <ZorHwDll.h>
+#include "Sys/Core/VdDeviceBaseRc.h"
+#include "Sys/DeviceCore/VdFalcRegisters.h"
+#include "Sys/NicPcmcia/VdBrak2Pcmcia.h"
+#include "Sys/NicPcmcia/VdNicPcmciaRegisters.h"
+#include "tests/integration/StdCardSession.h"
 
 namespace
 {

@@ -4,11 +4,11 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "StdCardSession.h"
-#include "ZorAttributes.h"
-#include "ZorBoardAttributes.h"
-#include "ZorDeviceTypes.h"
-#include "ZorHwDll.h"
+#include <ZorAttributes.h>
+#include <ZorBoardAttributes.h>
+#include <ZorDeviceTypes.h>
+#include <ZorHwDll.h>
+#include "tests/integration/StdCardSession.h"
 
 namespace
 {

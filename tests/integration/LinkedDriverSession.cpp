@@ -1,12 +1,12 @@
-#include "LinkedDriverSession.h"
+#include "tests/integration/LinkedDriverSession.h"
 
 #include <cardserv_test.h>
 #include <devmgr.h>
 
-#include "OsaDriverCallbacks.h"
-#include "OsaDriverSession.h"
-#include "OsaExternalDevice.h"
-#include "ZorStreamEntries.h"
+#include "Osa/windowsce/OsaDriverCallbacks.h"
+#include "Osa/windowsce/OsaExternalDevice.h"
+#include "Osa/windowsce/stream/OsaDriverSession.h"
+#include "Osa/windowsce/stream/ZorStreamEntries.h"
 
 namespace
 {

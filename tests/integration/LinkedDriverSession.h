@@ -8,8 +8,8 @@
 
 #include <windows.h>
 
-#include "OsaIrp.h"
-#include "StdCardStack.h"
+#include "Osa/OsaIrp.h"
+#include "tests/integration/StdCardStack.h"
 
 class LinkedDriverSession : public ::testing::Test
 {

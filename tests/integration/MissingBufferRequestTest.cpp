@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include <SimCard.h>
+#include "platform/card/pcmcia/SimCard.h"
 
-#include "LinkedDriverSession.h"
-#include "ZorBoardIoctl.h"
-#include "ZorDeviceTypes.h"
-#include "ZorDriverIoctl.h"
-#include "ZorDspIoctl.h"
-#include "ZorResult.h"
+#include <ZorBoardIoctl.h>
+#include <ZorDeviceTypes.h>
+#include <ZorDriverIoctl.h>
+#include <ZorDspIoctl.h>
+#include <ZorResult.h>
+#include "tests/integration/LinkedDriverSession.h"
 
 namespace
 {
@@ -71,6 +71,10 @@ const RequestRow kRows[] = {
     ROW(Processor, ZORDSP_IO_READ_HPI, 32, 12),
     ROW(Processor, ZORDSP_IO_WRITE_HPI, 32, 12),
     ROW(Processor, ZORDSP_IO_GET_DSP_TYPE, 20, 16),
+    // Sent by the library to a user program's logical device, which no class of this build hosts
+    // yet; on a processor they reach the device base.
+    ROW(Processor, ZORDSP_IO_CONTROL, 2022, 1998),
+    ROW(Processor, ZORDSP_IO_READ_DATA, 32, 20),
     // The root device's own codes, each on an object it acts on.
     ROW(Board, ZORDRV_IO_ENABLE, 28, 12),
     ROW(Board, ZORDRV_IO_DISABLE, 28, 12),

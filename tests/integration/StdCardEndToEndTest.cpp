@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "StdCardSession.h"
-#include "ZorAttributes.h"
-#include "ZorBoardAttributes.h"
-#include "ZorBoardIoctl.h"
-#include "ZorDeviceTypes.h"
-#include "ZorHwDll.h"
+#include <ZorAttributes.h>
+#include <ZorBoardAttributes.h>
+#include <ZorBoardIoctl.h>
+#include <ZorDeviceTypes.h>
+#include <ZorHwDll.h>
+#include "tests/integration/StdCardSession.h"
 
 namespace
 {

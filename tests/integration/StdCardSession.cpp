@@ -1,4 +1,4 @@
-#include "StdCardSession.h"
+#include "tests/integration/StdCardSession.h"
 
 #include <wince_test.h>
 

@@ -7,6 +7,7 @@
 #include <wince_devices.h>
 
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <stdint.h>
 #include <vector>
@@ -29,9 +30,14 @@ struct FakeReply
     BOOL m_bOk = TRUE;
     DWORD m_cbReturned = FULL_SIZE;
     std::vector<std::pair<uint32_t, std::vector<uint8_t>>> m_aWrites;
+    // Runs while the device serves the request, before the reply writes: a device that reads or
+    // fills caller memory named by the request does it here.
+    std::function<void(const FakeRequest&)> m_serve;
 
     FakeReply& Word(uint32_t nOffset, uint32_t nValue);
+    FakeReply& Byte(uint32_t nOffset, uint8_t nValue);
     FakeReply& Bytes(uint32_t nOffset, const void* pData, size_t cbData);
+    FakeReply& Serve(std::function<void(const FakeRequest&)> serve);
     FakeReply& Returned(DWORD cbReturned);
     FakeReply& Failed();
 };

@@ -2,10 +2,10 @@
 // for the handle -2.
 #include <string>
 
-#include "ZorDeviceIoctl.h"
-#include "ZorLibFixture.h"
-#include "ZorLibRecordBuffer.h"
-#include "ZorLibTestHandles.h"
+#include <ZorDeviceIoctl.h>
+#include "library/ZorLibRecordBuffer.h"
+#include "tests/library/ZorLibFixture.h"
+#include "tests/library/ZorLibTestHandles.h"
 
 namespace
 {

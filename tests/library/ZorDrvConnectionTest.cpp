@@ -1,7 +1,7 @@
 // Connecting to and releasing the driver, and the result-code splitter.
-#include "ZorDriverIoctl.h"
-#include "ZorInterfaceVersion.h"
-#include "ZorLibFixture.h"
+#include <ZorDriverIoctl.h>
+#include <ZorInterfaceVersion.h>
+#include "tests/library/ZorLibFixture.h"
 
 namespace
 {

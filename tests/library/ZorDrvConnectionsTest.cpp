@@ -1,8 +1,8 @@
 // Pipe, logical-device and board connections: request bytes, the time-slot mask area, and the
 // local checks.
-#include "ZorDriverIoctl.h"
-#include "ZorLibFixture.h"
-#include "ZorLibTestHandles.h"
+#include <ZorDriverIoctl.h>
+#include "tests/library/ZorLibFixture.h"
+#include "tests/library/ZorLibTestHandles.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
 // Lookup, opening, creation and control of objects: the bytes of each request and the reading of
 // each reply, and the local handle checks that send nothing.
-#include "ZorDriverIoctl.h"
-#include "ZorLibFixture.h"
-#include "ZorLibTestHandles.h"
+#include <ZorDriverIoctl.h>
+#include "tests/library/ZorLibFixture.h"
+#include "tests/library/ZorLibTestHandles.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 // Event-queue requests: creation, and records in and out.
-#include "ZorDriverIoctl.h"
-#include "ZorLibFixture.h"
-#include "ZorLibTestHandles.h"
+#include <ZorDriverIoctl.h>
+#include "tests/library/ZorLibFixture.h"
+#include "tests/library/ZorLibTestHandles.h"
 
 namespace
 {

@@ -1,10 +1,10 @@
 // Enumeration, texts, registers and the driver's clock: request bytes and reply reading.
 #include <string>
 
-#include "ZorDeviceIoctl.h"
-#include "ZorDriverIoctl.h"
-#include "ZorLibFixture.h"
-#include "ZorLibTestHandles.h"
+#include <ZorDeviceIoctl.h>
+#include <ZorDriverIoctl.h>
+#include "tests/library/ZorLibFixture.h"
+#include "tests/library/ZorLibTestHandles.h"
 
 namespace
 {

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ZorHwDll.h"
-#include "ZorResult.h"
+#include <ZorHwDll.h>
+#include <ZorResult.h>
 
 namespace
 {

@@ -6,7 +6,7 @@
 
 #include <thread>
 
-#include "ZorLibFixture.h"
+#include "tests/library/ZorLibFixture.h"
 
 namespace
 {

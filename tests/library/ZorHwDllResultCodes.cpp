@@ -1,7 +1,7 @@
 // Named result codes of the API library: the core family (file 106) and the transport (134).
-#include "ResultCodeTable.h"
-#include "ZorDrvRc.h"
-#include "ZorLibTransportRc.h"
+#include "library/ZorDrvRc.h"
+#include "library/ZorLibTransportRc.h"
+#include "tests/Sys/Core/ResultCodeTable.h"
 
 ZOR_RESULT_CODE_ROWS(ZorHwDllCore,
     ZOR_RC_ROW(ZOR_RC_DRV_CONNECT_OPEN_FAILED, 106, 92, 11),

@@ -7,9 +7,9 @@
 #include <string.h>
 #include <vector>
 
-#include "FakeZorDevice.h"
-#include "ZorHwDll.h"
-#include "ZorResult.h"
+#include <ZorHwDll.h>
+#include <ZorResult.h>
+#include "tests/library/FakeZorDevice.h"
 
 // The reply that the query-interface request gets from a driver of the same version.
 inline FakeReply VersionAccepted()

@@ -1,7 +1,7 @@
 // The transport step shared by every call: the OS call's failure, a reply of no bytes, and a
 // request that the driver completes as unsupported without writing its reply.
-#include "ZorDriverIoctl.h"
-#include "ZorLibFixture.h"
+#include <ZorDriverIoctl.h>
+#include "tests/library/ZorLibFixture.h"
 
 using ZorLibTransportTest = ZorLibFixture;
 

@@ -1,4 +1,4 @@
-#include "OsaBoardRecord.h"
+#include "Osa/windowsce/stream/OsaBoardRecord.h"
 
 #include <new>
 

@@ -1,11 +1,11 @@
-#include "OsaDriverLoader.h"
+#include "Osa/windowsce/stream/OsaDriverLoader.h"
 
-#include <OsaDriverCallbacks.h>
-#include <OsaExternalDevice.h>
-#include <OsaTrace.h>
-#include <VdDriver.h>
+#include "Osa/OsaTrace.h"
+#include "Osa/windowsce/OsaDriverCallbacks.h"
+#include "Osa/windowsce/OsaExternalDevice.h"
+#include "Sys/Driver/VdDriver.h"
 
-#include "OsaBoardRecord.h"
+#include "Osa/windowsce/stream/OsaBoardRecord.h"
 
 namespace {
 

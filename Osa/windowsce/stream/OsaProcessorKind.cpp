@@ -1,6 +1,6 @@
-#include "OsaProcessorKind.h"
+#include "Osa/windowsce/stream/OsaProcessorKind.h"
 
-#include "OsaShellState.h"
+#include "Osa/windowsce/OsaShellState.h"
 
 namespace {
 

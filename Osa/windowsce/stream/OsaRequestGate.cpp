@@ -1,6 +1,6 @@
-#include "OsaRequestGate.h"
+#include "Osa/windowsce/stream/OsaRequestGate.h"
 
-#include "OsaShellState.h"
+#include "Osa/windowsce/OsaShellState.h"
 
 OsaRequestGate g_osaRequestGate;
 

@@ -8,7 +8,7 @@
 #include <condition_variable>
 #include <mutex>
 
-#include <OsaTypes.h>
+#include "Osa/OsaTypes.h"
 
 class OsaRequestGate
 {

@@ -1,21 +1,21 @@
 // Start-up and shut-down of the driver on the device manager's thread: the debug log, the
 // platform records, the binding of the platform libraries and the Card Services client.
-#include "ZorStreamEntries.h"
+#include "Osa/windowsce/stream/ZorStreamEntries.h"
 
 #include <new>
 
-#include <OsaTrace.h>
 #include <pkfuncs.h>
+#include "Osa/OsaTrace.h"
 
-#include "OsaBoardRecord.h"
-#include "OsaCardClient.h"
-#include "OsaDriverSession.h"
-#include "OsaDumps.h"
-#include "OsaNarrowText.h"
-#include "OsaPlatformLibraries.h"
-#include "OsaProcessorKind.h"
-#include "OsaShellState.h"
-#include "OsaStreamState.h"
+#include "Osa/windowsce/OsaNarrowText.h"
+#include "Osa/windowsce/OsaPlatformLibraries.h"
+#include "Osa/windowsce/OsaShellState.h"
+#include "Osa/windowsce/cardclient/OsaCardClient.h"
+#include "Osa/windowsce/cardclient/OsaDumps.h"
+#include "Osa/windowsce/stream/OsaBoardRecord.h"
+#include "Osa/windowsce/stream/OsaDriverSession.h"
+#include "Osa/windowsce/stream/OsaProcessorKind.h"
+#include "Osa/windowsce/stream/OsaStreamState.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The entries that the driver does not support: every request goes through I/O control.
-#include "ZorStreamEntries.h"
+#include "Osa/windowsce/stream/ZorStreamEntries.h"
 
-#include <OsaTrace.h>
+#include "Osa/OsaTrace.h"
 
 namespace {
 constexpr DWORD ZOR_SEEK_FAILED = 0xFFFFFFFFu;

@@ -1,7 +1,7 @@
-#include "DspBootKernel.h"
+#include "platform/card/dsp/DspBootKernel.h"
 
-#include "DspHpiRegisters.h"
-#include "DspKernelProtocol.h"
+#include "platform/card/dsp/DspHpiRegisters.h"
+#include "platform/card/dsp/DspKernelProtocol.h"
 
 namespace ZorCard
 {

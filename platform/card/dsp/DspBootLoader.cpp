@@ -1,6 +1,6 @@
-#include "DspBootLoader.h"
+#include "platform/card/dsp/DspBootLoader.h"
 
-#include "DspBootLoaderProtocol.h"
+#include "platform/card/dsp/DspBootLoaderProtocol.h"
 
 namespace ZorCard
 {

@@ -1,6 +1,6 @@
-#include "DspChip.h"
+#include "platform/card/dsp/DspChip.h"
 
-#include "DspClassTable.h"
+#include "platform/card/dsp/DspClassTable.h"
 
 #include <new>
 

@@ -13,17 +13,17 @@
 // is counted in those steps.
 #pragma once
 
-#include "CardChip.h"
-#include "DspBootKernel.h"
-#include "DspBootLoader.h"
-#include "DspClass.h"
-#include "DspCoreContext.h"
-#include "DspHostPort.h"
-#include "DspHostPortListener.h"
-#include "DspHpiRegisters.h"
-#include "DspMemory.h"
-#include "DspProgram.h"
-#include "DspProgramBus.h"
+#include "platform/card/chip/CardChip.h"
+#include "platform/card/dsp/DspBootKernel.h"
+#include "platform/card/dsp/DspBootLoader.h"
+#include "platform/card/dsp/DspClass.h"
+#include "platform/card/dsp/DspCoreContext.h"
+#include "platform/card/dsp/DspHostPort.h"
+#include "platform/card/dsp/DspHostPortListener.h"
+#include "platform/card/dsp/DspHpiRegisters.h"
+#include "platform/card/dsp/DspMemory.h"
+#include "platform/card/dsp/DspProgram.h"
+#include "platform/card/dsp/DspProgramBus.h"
 
 #include <cstdint>
 

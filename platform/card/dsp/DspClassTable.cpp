@@ -1,4 +1,4 @@
-#include "DspClassTable.h"
+#include "platform/card/dsp/DspClassTable.h"
 
 #include <cstddef>
 

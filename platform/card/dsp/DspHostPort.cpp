@@ -1,6 +1,6 @@
-#include "DspHostPort.h"
+#include "platform/card/dsp/DspHostPort.h"
 
-#include "DspHpiRegisters.h"
+#include "platform/card/dsp/DspHpiRegisters.h"
 
 namespace ZorCard
 {

@@ -1,6 +1,6 @@
-#include "DspMemory.h"
+#include "platform/card/dsp/DspMemory.h"
 
-#include "DspHpiRegisters.h"
+#include "platform/card/dsp/DspHpiRegisters.h"
 
 #include <new>
 

@@ -1,4 +1,4 @@
-#include "Falc56Chip.h"
+#include "platform/card/falc/Falc56Chip.h"
 
 namespace ZorCard
 {

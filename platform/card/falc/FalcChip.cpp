@@ -1,6 +1,6 @@
-#include "FalcChip.h"
+#include "platform/card/falc/FalcChip.h"
 
-#include "FalcLineMode.h"
+#include "platform/card/falc/FalcLineMode.h"
 
 namespace ZorCard
 {

@@ -8,15 +8,15 @@
 // line (FalcLine) clocks a frame.
 #pragma once
 
-#include "CardChip.h"
-#include "FalcChipLayout.h"
-#include "FalcHdlcReceiver.h"
-#include "FalcHdlcTransmitter.h"
-#include "FalcInterrupts.h"
-#include "FalcLineFrame.h"
-#include "FalcLineStatus.h"
-#include "FalcRegisterFile.h"
-#include "FalcSignalling.h"
+#include "platform/card/chip/CardChip.h"
+#include "platform/card/falc/FalcChipLayout.h"
+#include "platform/card/falc/FalcHdlcReceiver.h"
+#include "platform/card/falc/FalcHdlcTransmitter.h"
+#include "platform/card/falc/FalcInterrupts.h"
+#include "platform/card/falc/FalcLineFrame.h"
+#include "platform/card/falc/FalcLineStatus.h"
+#include "platform/card/falc/FalcRegisterFile.h"
+#include "platform/card/falc/FalcSignalling.h"
 
 #include <cstdint>
 

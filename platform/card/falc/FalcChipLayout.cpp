@@ -1,4 +1,4 @@
-#include "FalcChipLayout.h"
+#include "platform/card/falc/FalcChipLayout.h"
 
 namespace ZorCard
 {

@@ -2,7 +2,7 @@
 // where its registers sit, what each offset is, and its power-on values.
 #pragma once
 
-#include "FalcRegisters.h"
+#include "platform/card/falc/FalcRegisters.h"
 
 #include <array>
 #include <cstdint>

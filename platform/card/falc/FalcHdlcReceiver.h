@@ -9,10 +9,10 @@
 // are taken the rest of a frame is lost (RDO).
 #pragma once
 
-#include "FalcHdlcSymbol.h"
-#include "FalcHdlcTransmitter.h"
-#include "FalcInterrupts.h"
-#include "FalcRegisterFile.h"
+#include "platform/card/falc/FalcHdlcSymbol.h"
+#include "platform/card/falc/FalcHdlcTransmitter.h"
+#include "platform/card/falc/FalcInterrupts.h"
+#include "platform/card/falc/FalcRegisterFile.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "FalcHdlcTransmitter.h"
+#include "platform/card/falc/FalcHdlcTransmitter.h"
 
-#include "FalcFcs.h"
+#include "platform/card/falc/FalcFcs.h"
 
 namespace ZorCard
 {

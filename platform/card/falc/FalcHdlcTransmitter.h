@@ -10,8 +10,8 @@
 // host still commits is dropped. ALLS follows when everything has gone out.
 #pragma once
 
-#include "FalcHdlcSymbol.h"
-#include "FalcInterrupts.h"
+#include "platform/card/falc/FalcHdlcSymbol.h"
+#include "platform/card/falc/FalcInterrupts.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "FalcLhChip.h"
+#include "platform/card/falc/FalcLhChip.h"
 
 namespace ZorCard
 {

@@ -2,8 +2,8 @@
 // as the far end's receiver takes it.
 #pragma once
 
-#include "FalcHdlcSymbol.h"
-#include "FalcRegisters.h"
+#include "platform/card/falc/FalcHdlcSymbol.h"
+#include "platform/card/falc/FalcRegisters.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "FalcLineMode.h"
+#include "platform/card/falc/FalcLineMode.h"
 
 namespace ZorCard
 {

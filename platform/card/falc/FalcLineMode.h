@@ -2,7 +2,7 @@
 // frame format, the multiframe, and what the transmitter puts on the line.
 #pragma once
 
-#include "FalcRegisterFile.h"
+#include "platform/card/falc/FalcRegisterFile.h"
 
 #include <cstdint>
 

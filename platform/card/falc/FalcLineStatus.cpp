@@ -1,4 +1,4 @@
-#include "FalcLineStatus.h"
+#include "platform/card/falc/FalcLineStatus.h"
 
 namespace ZorCard
 {

@@ -4,10 +4,10 @@
 // Errors and slips do not arise by themselves here; a test injects them.
 #pragma once
 
-#include "FalcInterrupts.h"
-#include "FalcLineFrame.h"
-#include "FalcLineMode.h"
-#include "FalcRegisterFile.h"
+#include "platform/card/falc/FalcInterrupts.h"
+#include "platform/card/falc/FalcLineFrame.h"
+#include "platform/card/falc/FalcLineMode.h"
+#include "platform/card/falc/FalcRegisterFile.h"
 
 #include <cstdint>
 

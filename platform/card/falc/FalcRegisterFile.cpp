@@ -1,4 +1,4 @@
-#include "FalcRegisterFile.h"
+#include "platform/card/falc/FalcRegisterFile.h"
 
 #include <cstring>
 

@@ -6,10 +6,10 @@
 // shows them at that multiframe's end (RMB; CASC when the signalling changed).
 #pragma once
 
-#include "FalcInterrupts.h"
-#include "FalcLineFrame.h"
-#include "FalcLineMode.h"
-#include "FalcRegisterFile.h"
+#include "platform/card/falc/FalcInterrupts.h"
+#include "platform/card/falc/FalcLineFrame.h"
+#include "platform/card/falc/FalcLineMode.h"
+#include "platform/card/falc/FalcRegisterFile.h"
 
 #include <cstdint>
 

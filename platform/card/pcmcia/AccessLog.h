@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "PortAccess.h"
+#include "platform/card/pcmcia/PortAccess.h"
 
 namespace ZorCard
 {

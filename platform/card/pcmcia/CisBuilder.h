@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "CisTypes.h"
+#include "platform/card/pcmcia/CisTypes.h"
 
 namespace ZorCard
 {

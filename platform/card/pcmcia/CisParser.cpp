@@ -1,7 +1,7 @@
-#include "CisParser.h"
+#include "platform/card/pcmcia/CisParser.h"
 
-#include "CisFormat.h"
-#include "CisPowerValue.h"
+#include "platform/card/pcmcia/CisFormat.h"
+#include "platform/card/pcmcia/CisPowerValue.h"
 
 namespace ZorCard
 {

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "CisTupleChain.h"
-#include "CisTypes.h"
+#include "platform/card/pcmcia/CisTupleChain.h"
+#include "platform/card/pcmcia/CisTypes.h"
 
 namespace ZorCard
 {

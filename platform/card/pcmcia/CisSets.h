@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "CardModels.h"
-#include "CisTypes.h"
+#include "platform/card/pcmcia/CardModels.h"
+#include "platform/card/pcmcia/CisTypes.h"
 
 namespace ZorCard
 {

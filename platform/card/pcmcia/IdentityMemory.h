@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "CardRegisters.h"
+#include "platform/card/pcmcia/CardRegisters.h"
 
 namespace ZorCard
 {

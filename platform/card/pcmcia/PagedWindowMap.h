@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "CardModels.h"
-#include "ChipSlot.h"
+#include "platform/card/pcmcia/CardModels.h"
+#include "platform/card/pcmcia/ChipSlot.h"
 
 namespace ZorCard
 {

@@ -1,9 +1,9 @@
-#include "PortAccess.h"
+#include "platform/card/pcmcia/PortAccess.h"
 
 #include <cstdio>
 #include <ostream>
 
-#include "CardRegisters.h"
+#include "platform/card/pcmcia/CardRegisters.h"
 
 namespace ZorCard
 {

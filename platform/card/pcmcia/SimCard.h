@@ -11,19 +11,20 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
 
-#include "AccessLog.h"
-#include "CardChip.h"
-#include "CardModels.h"
-#include "CardRegisters.h"
-#include "ChipSlot.h"
-#include "CisSets.h"
-#include "IdentityMemory.h"
-#include "PagedWindowMap.h"
-#include "PortAccess.h"
+#include "platform/card/chip/CardChip.h"
+#include "platform/card/pcmcia/AccessLog.h"
+#include "platform/card/pcmcia/CardModels.h"
+#include "platform/card/pcmcia/CardRegisters.h"
+#include "platform/card/pcmcia/ChipSlot.h"
+#include "platform/card/pcmcia/CisSets.h"
+#include "platform/card/pcmcia/IdentityMemory.h"
+#include "platform/card/pcmcia/PagedWindowMap.h"
+#include "platform/card/pcmcia/PortAccess.h"
 
 #define ZOR_CARD_SHARED __attribute__((visibility("default")))
 
@@ -72,6 +73,10 @@ class SimCard
     // Active while the pending register is nonzero and the card interrupt is
     // enabled in the page register.
     bool InterruptLineActive() const;
+
+    // Runs one tick of the card's clock under the card's lock, so that the chips never see a
+    // tick in the middle of a port access; nothing while the card is out of the socket.
+    void RunClockTick(const std::function<void()>& tick);
 
     // Chip models (not owned); null detaches. The chip is told its reset line.
     void AttachChip(ChipSlot slot, CardChip* pChip);

@@ -4,13 +4,13 @@
 
 #include <wince_devices.h>
 
-#include "CePath.h"
-#include "DeviceObject.h"
-#include "DeviceRouterTable.h"
-#include "FaultTable.h"
-#include "FileObject.h"
-#include "HandleTable.h"
-#include "TextConvert.h"
+#include "platform/wince/coredll/CePath.h"
+#include "platform/wince/coredll/DeviceObject.h"
+#include "platform/wince/coredll/DeviceRouterTable.h"
+#include "platform/wince/coredll/FaultTable.h"
+#include "platform/wince/coredll/FileObject.h"
+#include "platform/wince/coredll/HandleTable.h"
+#include "platform/wince/coredll/TextConvert.h"
 
 #include <errno.h>
 #include <fcntl.h>

@@ -1,7 +1,7 @@
 // Closing a handle: the object goes when its last user lets go.
 #include <windows.h>
 
-#include "HandleTable.h"
+#include "platform/wince/coredll/HandleTable.h"
 
 BOOL CloseHandle(HANDLE hObject)
 {

@@ -3,10 +3,10 @@
 
 #include <pkfuncs.h>
 
-#include "FaultTable.h"
-#include "HandleTable.h"
-#include "MemoryProbe.h"
-#include "ThreadState.h"
+#include "platform/wince/coredll/FaultTable.h"
+#include "platform/wince/coredll/HandleTable.h"
+#include "platform/wince/coredll/MemoryProbe.h"
+#include "platform/wince/coredll/ThreadState.h"
 
 #include <stdlib.h>
 

@@ -2,10 +2,10 @@
 // key handle counts as open until RegCloseKey.
 #include <windows.h>
 
-#include "FaultTable.h"
-#include "HandleTable.h"
-#include "KeyObject.h"
-#include "RegistryStore.h"
+#include "platform/wince/coredll/FaultTable.h"
+#include "platform/wince/coredll/HandleTable.h"
+#include "platform/wince/coredll/KeyObject.h"
+#include "platform/wince/coredll/RegistryStore.h"
 
 #include <new>
 

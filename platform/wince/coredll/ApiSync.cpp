@@ -1,16 +1,16 @@
 // Mutexes, events, semaphores and the waits on them.
 #include <windows.h>
 
-#include "EventObject.h"
-#include "FaultTable.h"
-#include "HandleTable.h"
-#include "KernelLock.h"
-#include "MutexObject.h"
-#include "NameTable.h"
-#include "SemaphoreObject.h"
-#include "ThreadObject.h"
-#include "ThreadState.h"
-#include "WaitEngine.h"
+#include "platform/wince/coredll/EventObject.h"
+#include "platform/wince/coredll/FaultTable.h"
+#include "platform/wince/coredll/HandleTable.h"
+#include "platform/wince/coredll/KernelLock.h"
+#include "platform/wince/coredll/MutexObject.h"
+#include "platform/wince/coredll/NameTable.h"
+#include "platform/wince/coredll/SemaphoreObject.h"
+#include "platform/wince/coredll/ThreadObject.h"
+#include "platform/wince/coredll/ThreadState.h"
+#include "platform/wince/coredll/WaitEngine.h"
 
 #include <new>
 

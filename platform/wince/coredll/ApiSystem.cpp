@@ -3,8 +3,8 @@
 
 #include <pkfuncs.h>
 
-#include "FaultTable.h"
-#include "SystemProfile.h"
+#include "platform/wince/coredll/FaultTable.h"
+#include "platform/wince/coredll/SystemProfile.h"
 
 #include <wince_test.h>
 

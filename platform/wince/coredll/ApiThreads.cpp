@@ -2,10 +2,10 @@
 // (its execution level); it does not change the host's scheduling.
 #include <windows.h>
 
-#include "FaultTable.h"
-#include "HandleTable.h"
-#include "ThreadObject.h"
-#include "ThreadState.h"
+#include "platform/wince/coredll/FaultTable.h"
+#include "platform/wince/coredll/HandleTable.h"
+#include "platform/wince/coredll/ThreadObject.h"
+#include "platform/wince/coredll/ThreadState.h"
 
 #include <new>
 

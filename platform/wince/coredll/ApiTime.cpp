@@ -1,8 +1,8 @@
 // Sleep, tick count, performance counter and the system and local time.
 #include <windows.h>
 
-#include "Calendar.h"
-#include "KernelClock.h"
+#include "platform/wince/coredll/Calendar.h"
+#include "platform/wince/coredll/KernelClock.h"
 
 void Sleep(DWORD dwMilliseconds)
 {
@@ -102,4 +102,19 @@ BOOL FileTimeToLocalFileTime(const FILETIME* lpFileTime, LPFILETIME lpLocalFileT
 BOOL LocalFileTimeToFileTime(const FILETIME* lpLocalFileTime, LPFILETIME lpFileTime)
 {
     return ShiftFileTime(lpLocalFileTime, lpFileTime, -KernelClock::Instance().LocalOffset100ns());
+}
+
+// The zone's rules are not modelled: only the local offset and whether daylight time is on.
+DWORD GetTimeZoneInformation(LPTIME_ZONE_INFORMATION lpTimeZoneInformation)
+{
+    if (lpTimeZoneInformation == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return TIME_ZONE_ID_INVALID;
+    }
+    KernelClock& clock = KernelClock::Instance();
+    memset(lpTimeZoneInformation, 0, sizeof(*lpTimeZoneInformation));
+    // The bias is UTC - local time, in minutes.
+    lpTimeZoneInformation->Bias =
+        static_cast<LONG>(-clock.LocalOffset100ns() / static_cast<LONGLONG>(k100nsPerSecond * 60));
+    return clock.IsDaylightTime() ? TIME_ZONE_ID_DAYLIGHT : TIME_ZONE_ID_STANDARD;
 }

@@ -1,7 +1,7 @@
 // Message boxes, beeps and debug output.
 #include <windows.h>
 
-#include "MessageRecorder.h"
+#include "platform/wince/coredll/MessageRecorder.h"
 
 int MessageBoxW(HWND, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType)
 {

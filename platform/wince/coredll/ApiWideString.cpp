@@ -1,7 +1,7 @@
 // String functions for 16-bit wide text.
 #include <windows.h>
 
-#include "TextConvert.h"
+#include "platform/wince/coredll/TextConvert.h"
 
 size_t wcslen(const WCHAR* psz)
 {

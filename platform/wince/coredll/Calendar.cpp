@@ -1,4 +1,4 @@
-#include "Calendar.h"
+#include "platform/wince/coredll/Calendar.h"
 
 namespace
 {

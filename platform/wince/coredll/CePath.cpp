@@ -1,6 +1,6 @@
-#include "CePath.h"
+#include "platform/wince/coredll/CePath.h"
 
-#include "TextConvert.h"
+#include "platform/wince/coredll/TextConvert.h"
 
 #include <errno.h>
 #include <mutex>

@@ -1,6 +1,6 @@
-#include "DeviceRouterTable.h"
+#include "platform/wince/coredll/DeviceRouterTable.h"
 
-#include "TextConvert.h"
+#include "platform/wince/coredll/TextConvert.h"
 
 #include <map>
 #include <mutex>

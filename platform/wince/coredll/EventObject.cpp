@@ -1,4 +1,4 @@
-#include "EventObject.h"
+#include "platform/wince/coredll/EventObject.h"
 
 EventObject::EventObject(bool bManualReset, bool bSignalled)
     : KernelObject(ObjectKind::Event), m_bManualReset(bManualReset), m_bSignalled(bSignalled)

@@ -2,7 +2,7 @@
 // signal: the first waiter to see it takes it.
 #pragma once
 
-#include "KernelObject.h"
+#include "platform/wince/coredll/KernelObject.h"
 
 class EventObject : public KernelObject
 {

@@ -1,4 +1,4 @@
-#include "FaultTable.h"
+#include "platform/wince/coredll/FaultTable.h"
 
 #include <atomic>
 #include <mutex>

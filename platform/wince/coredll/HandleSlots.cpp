@@ -1,4 +1,4 @@
-#include "HandleSlots.h"
+#include "platform/wince/coredll/HandleSlots.h"
 
 KernelObject* HandleSlots::Find(uintptr_t nHandle) const
 {

@@ -1,7 +1,7 @@
-#include "HandleTable.h"
+#include "platform/wince/coredll/HandleTable.h"
 
-#include "HandleSlots.h"
-#include "KernelLock.h"
+#include "platform/wince/coredll/HandleSlots.h"
+#include "platform/wince/coredll/KernelLock.h"
 
 namespace
 {

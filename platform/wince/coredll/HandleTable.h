@@ -3,7 +3,7 @@
 // reach a newer object.
 #pragma once
 
-#include "ObjectRef.h"
+#include "platform/wince/coredll/ObjectRef.h"
 
 class HandleTable
 {

@@ -1,4 +1,4 @@
-#include "KernelClock.h"
+#include "platform/wince/coredll/KernelClock.h"
 
 #include <sched.h>
 #include <time.h>
@@ -33,6 +33,7 @@ void KernelClock::Reset()
     m_nFrequency = kDefaultFrequency;
     m_nTickAdjust = 0;
     m_nLocalOffset100ns = 0;
+    m_bDaylightTime = false;
     m_nSystemAdjust100ns = 0;
     m_nVirtualEpochFileTime = 0;
 }
@@ -135,6 +136,12 @@ void KernelClock::SetLocalOffset(LONG nSeconds)
     m_nLocalOffset100ns = static_cast<LONGLONG>(nSeconds) * static_cast<LONGLONG>(k100nsPerSecond);
 }
 
+void KernelClock::SetDaylightTime(bool bDaylight)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_bDaylightTime = bDaylight;
+}
+
 void KernelClock::SetSystemTime(ULONGLONG nFileTime)
 {
     std::lock_guard<std::mutex> lock(m_lock);
@@ -182,6 +189,12 @@ LONGLONG KernelClock::LocalOffset100ns() const
 {
     std::lock_guard<std::mutex> lock(m_lock);
     return m_nLocalOffset100ns;
+}
+
+bool KernelClock::IsDaylightTime() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_bDaylightTime;
 }
 
 void KernelClock::Sleep(DWORD nMilliseconds)

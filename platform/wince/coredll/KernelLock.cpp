@@ -1,4 +1,4 @@
-#include "KernelLock.h"
+#include "platform/wince/coredll/KernelLock.h"
 
 std::mutex& KernelLock::Mutex()
 {

@@ -1,7 +1,7 @@
-#include "KernelObject.h"
+#include "platform/wince/coredll/KernelObject.h"
 
-#include "KernelLock.h"
-#include "NameTable.h"
+#include "platform/wince/coredll/KernelLock.h"
+#include "platform/wince/coredll/NameTable.h"
 
 KernelObject::KernelObject(ObjectKind kind) : m_nWaiters(0), m_pFirstWaiter(nullptr), m_kind(kind), m_nRefs(1)
 {

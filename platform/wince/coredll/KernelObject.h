@@ -8,7 +8,7 @@
 #include <atomic>
 #include <string>
 
-#include "KernelWaiter.h"
+#include "platform/wince/coredll/KernelWaiter.h"
 
 enum class ObjectKind
 {

@@ -1,8 +1,8 @@
 // An open registry key handle.
 #pragma once
 
-#include "KernelObject.h"
-#include "RegistryKey.h"
+#include "platform/wince/coredll/KernelObject.h"
+#include "platform/wince/coredll/RegistryKey.h"
 
 #include <memory>
 

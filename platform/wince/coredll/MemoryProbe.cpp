@@ -1,4 +1,4 @@
-#include "MemoryProbe.h"
+#include "platform/wince/coredll/MemoryProbe.h"
 
 #include <atomic>
 #include <mutex>

@@ -1,6 +1,6 @@
-#include "MessageRecorder.h"
+#include "platform/wince/coredll/MessageRecorder.h"
 
-#include "TextConvert.h"
+#include "platform/wince/coredll/TextConvert.h"
 
 #include <stdio.h>
 

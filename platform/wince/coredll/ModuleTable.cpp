@@ -1,6 +1,6 @@
-#include "ModuleTable.h"
+#include "platform/wince/coredll/ModuleTable.h"
 
-#include "TextConvert.h"
+#include "platform/wince/coredll/TextConvert.h"
 
 #include <dlfcn.h>
 #include <map>

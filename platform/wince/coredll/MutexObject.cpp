@@ -1,4 +1,4 @@
-#include "MutexObject.h"
+#include "platform/wince/coredll/MutexObject.h"
 
 MutexObject::MutexObject() : KernelObject(ObjectKind::Mutex), m_dwOwner(0), m_nDepth(0)
 {

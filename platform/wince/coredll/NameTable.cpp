@@ -1,4 +1,4 @@
-#include "NameTable.h"
+#include "platform/wince/coredll/NameTable.h"
 
 #include <unordered_map>
 

@@ -1,7 +1,7 @@
 // A counted reference to a kernel object held for the length of one call.
 #pragma once
 
-#include "KernelObject.h"
+#include "platform/wince/coredll/KernelObject.h"
 
 class ObjectRef
 {

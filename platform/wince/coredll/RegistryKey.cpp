@@ -1,4 +1,4 @@
-#include "RegistryKey.h"
+#include "platform/wince/coredll/RegistryKey.h"
 
 RegistryKey::RegistryKey(const std::u16string& name) : m_name(name), m_bDeleted(false)
 {

@@ -1,7 +1,7 @@
-#include "RegistryStore.h"
+#include "platform/wince/coredll/RegistryStore.h"
 
-#include "RegistryTextLine.h"
-#include "TextConvert.h"
+#include "platform/wince/coredll/RegistryTextLine.h"
+#include "platform/wince/coredll/TextConvert.h"
 
 #include <fstream>
 #include <sstream>

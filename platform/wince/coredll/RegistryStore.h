@@ -2,7 +2,7 @@
 // environment variable ZOR_REGISTRY_FILE, and by tests.
 #pragma once
 
-#include "RegistryKey.h"
+#include "platform/wince/coredll/RegistryKey.h"
 
 #include <mutex>
 

@@ -1,6 +1,6 @@
-#include "RegistryTextLine.h"
+#include "platform/wince/coredll/RegistryTextLine.h"
 
-#include "TextConvert.h"
+#include "platform/wince/coredll/TextConvert.h"
 
 #include <stdlib.h>
 

@@ -1,4 +1,4 @@
-#include "SemaphoreObject.h"
+#include "platform/wince/coredll/SemaphoreObject.h"
 
 SemaphoreObject::SemaphoreObject(LONG nInitial, LONG nMaximum)
     : KernelObject(ObjectKind::Semaphore), m_nCount(nInitial), m_nMaximum(nMaximum)

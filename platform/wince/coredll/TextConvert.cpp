@@ -1,4 +1,4 @@
-#include "TextConvert.h"
+#include "platform/wince/coredll/TextConvert.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
-#include "ThreadObject.h"
+#include "platform/wince/coredll/ThreadObject.h"
 
-#include "KernelLock.h"
+#include "platform/wince/coredll/KernelLock.h"
 
 #include <pthread.h>
 

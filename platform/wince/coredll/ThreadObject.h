@@ -2,8 +2,8 @@
 // thread holds its own reference, so the object outlives an early CloseHandle.
 #pragma once
 
-#include "KernelObject.h"
-#include "ThreadState.h"
+#include "platform/wince/coredll/KernelObject.h"
+#include "platform/wince/coredll/ThreadState.h"
 
 #include <condition_variable>
 

@@ -1,4 +1,4 @@
-#include "ThreadState.h"
+#include "platform/wince/coredll/ThreadState.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
-#include "WaitEngine.h"
+#include "platform/wince/coredll/WaitEngine.h"
 
-#include "KernelClock.h"
-#include "KernelLock.h"
-#include "ThreadState.h"
+#include "platform/wince/coredll/KernelClock.h"
+#include "platform/wince/coredll/KernelLock.h"
+#include "platform/wince/coredll/ThreadState.h"
 
 #include <chrono>
 

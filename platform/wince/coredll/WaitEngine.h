@@ -2,7 +2,7 @@
 // (taken together, only when every one is signalled at once).
 #pragma once
 
-#include "KernelObject.h"
+#include "platform/wince/coredll/KernelObject.h"
 
 class WaitEngine
 {

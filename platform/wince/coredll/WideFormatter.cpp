@@ -1,4 +1,4 @@
-#include "WideFormatter.h"
+#include "platform/wince/coredll/WideFormatter.h"
 
 namespace
 {

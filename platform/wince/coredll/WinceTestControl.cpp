@@ -1,18 +1,18 @@
 // The test controls of the kernel stand-in.
 #include <wince_test.h>
 
-#include "Calendar.h"
-#include "CePath.h"
-#include "FaultTable.h"
-#include "HandleTable.h"
-#include "KernelClock.h"
-#include "KernelLock.h"
-#include "MessageRecorder.h"
-#include "ModuleTable.h"
-#include "RegistryStore.h"
-#include "SystemProfile.h"
-#include "TextConvert.h"
-#include "ThreadObject.h"
+#include "platform/wince/coredll/Calendar.h"
+#include "platform/wince/coredll/CePath.h"
+#include "platform/wince/coredll/FaultTable.h"
+#include "platform/wince/coredll/HandleTable.h"
+#include "platform/wince/coredll/KernelClock.h"
+#include "platform/wince/coredll/KernelLock.h"
+#include "platform/wince/coredll/MessageRecorder.h"
+#include "platform/wince/coredll/ModuleTable.h"
+#include "platform/wince/coredll/RegistryStore.h"
+#include "platform/wince/coredll/SystemProfile.h"
+#include "platform/wince/coredll/TextConvert.h"
+#include "platform/wince/coredll/ThreadObject.h"
 
 #include <fstream>
 #include <sstream>
@@ -70,6 +70,11 @@ void SetTickCount(DWORD nTicks)
 void SetLocalTimeOffsetSeconds(LONG nSeconds)
 {
     KernelClock::Instance().SetLocalOffset(nSeconds);
+}
+
+void SetDaylightTime(bool bDaylight)
+{
+    KernelClock::Instance().SetDaylightTime(bDaylight);
 }
 
 void SetSystemTime(const SYSTEMTIME& stUtc)

@@ -33,6 +33,8 @@ ZOR_WINCE_TEST_API void SetPerformanceFrequency(LONGLONG nFrequency);
 ZOR_WINCE_TEST_API void SetTickCount(DWORD nTicks);
 // Local time = UTC + this offset (default 0).
 ZOR_WINCE_TEST_API void SetLocalTimeOffsetSeconds(LONG nSeconds);
+// Whether the time-zone setting reports daylight time (default off).
+ZOR_WINCE_TEST_API void SetDaylightTime(bool bDaylight);
 // Sets the UTC system time (both time modes).
 ZOR_WINCE_TEST_API void SetSystemTime(const SYSTEMTIME& stUtc);
 

@@ -170,6 +170,22 @@ typedef struct _SYSTEMTIME {
     WORD wMilliseconds;
 } SYSTEMTIME, *PSYSTEMTIME, *LPSYSTEMTIME;
 
+// The time-zone setting (GetTimeZoneInformation); Bias is UTC - local time in minutes.
+typedef struct _TIME_ZONE_INFORMATION {
+    LONG Bias;
+    WCHAR StandardName[32];
+    SYSTEMTIME StandardDate;
+    LONG StandardBias;
+    WCHAR DaylightName[32];
+    SYSTEMTIME DaylightDate;
+    LONG DaylightBias;
+} TIME_ZONE_INFORMATION, *PTIME_ZONE_INFORMATION, *LPTIME_ZONE_INFORMATION;
+
+#define TIME_ZONE_ID_UNKNOWN 0UL
+#define TIME_ZONE_ID_STANDARD 1UL
+#define TIME_ZONE_ID_DAYLIGHT 2UL
+#define TIME_ZONE_ID_INVALID 0xFFFFFFFFUL
+
 typedef struct _SYSTEM_INFO {
     union {
         DWORD dwOemId;
@@ -466,6 +482,7 @@ ZOR_COREDLL_API BOOL SystemTimeToFileTime(const SYSTEMTIME* lpSystemTime, LPFILE
 ZOR_COREDLL_API BOOL FileTimeToSystemTime(const FILETIME* lpFileTime, LPSYSTEMTIME lpSystemTime);
 ZOR_COREDLL_API BOOL FileTimeToLocalFileTime(const FILETIME* lpFileTime, LPFILETIME lpLocalFileTime);
 ZOR_COREDLL_API BOOL LocalFileTimeToFileTime(const FILETIME* lpLocalFileTime, LPFILETIME lpFileTime);
+ZOR_COREDLL_API DWORD GetTimeZoneInformation(LPTIME_ZONE_INFORMATION lpTimeZoneInformation);
 
 // Registry
 ZOR_COREDLL_API LONG RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD ulOptions, REGSAM samDesired, PHKEY phkResult);

@@ -3,7 +3,7 @@
 
 #include <stddef.h>
 
-#include "VdContainerAlloc.h"
+#include "Sys/Core/VdContainerAlloc.h"
 
 class ContainerAllocWatch
 {

@@ -1,6 +1,6 @@
 // Named result codes of the driver core's files.
-#include "ResultCodeTable.h"
-#include "VdDeviceRc.h"
+#include "Sys/Core/VdDeviceRc.h"
+#include "tests/Sys/Core/ResultCodeTable.h"
 
 ZOR_RESULT_CODE_ROWS(VdDevice,
     ZOR_RC_ROW(VD_RC_DEVICE_TEXT_UNKNOWN_REASON, 8, 1046, 13),

@@ -1,9 +1,9 @@
 // Named result codes of the device model: the device base, its header, the event ring and the
 // event queue.
-#include "ResultCodeTable.h"
-#include "VdDeviceBaseRc.h"
-#include "VdEventQueueRc.h"
-#include "VdEventRingBufferRc.h"
+#include "Sys/Core/VdDeviceBaseRc.h"
+#include "Sys/Core/VdEventQueueRc.h"
+#include "Sys/Core/VdEventRingBufferRc.h"
+#include "tests/Sys/Core/ResultCodeTable.h"
 
 ZOR_RESULT_CODE_ROWS(VdDeviceBase,
     ZOR_RC_ROW(VD_RC_DEVICE_OPEN_IN_USE, 8, 371, 24),

@@ -1,9 +1,9 @@
 // Named result codes of the hardware, plug-and-play and logical device bases and of the pipe.
-#include "ResultCodeTable.h"
-#include "VdHwDeviceRc.h"
-#include "VdLogicalDeviceRc.h"
-#include "VdPipeRc.h"
-#include "VdPnpDeviceRc.h"
+#include "Sys/Core/VdHwDeviceRc.h"
+#include "Sys/Core/VdLogicalDeviceRc.h"
+#include "Sys/Core/VdPipeRc.h"
+#include "Sys/Core/VdPnpDeviceRc.h"
+#include "tests/Sys/Core/ResultCodeTable.h"
 
 ZOR_RESULT_CODE_ROWS(VdHwDevice,
     ZOR_RC_ROW(VD_RC_HWDEV_HIGHWAYS_BAD_COUNT, 10, 1208, 9),
@@ -45,11 +45,6 @@ ZOR_RESULT_CODE_ROWS(VdLogicalDevice,
 ZOR_RESULT_CODE_ROWS(VdPnpDevice,
     ZOR_RC_ROW(VD_RC_PNP_LINE_TERMINATION_NOT_IMPLEMENTED, 120, 120, 6),
     ZOR_RC_ROW(VD_RC_PNP_RESERVED_NOT_IMPLEMENTED, 120, 125, 6),
-    ZOR_RC_ROW(VD_RC_PNP_ASSERT_RESET_NOT_IMPLEMENTED, 120, 131, 6),
-    ZOR_RC_ROW(VD_RC_PNP_RELEASE_RESET_NOT_IMPLEMENTED, 120, 136, 6),
-    ZOR_RC_ROW(VD_RC_PNP_ENABLE_IRQ_NOT_IMPLEMENTED, 120, 141, 6),
-    ZOR_RC_ROW(VD_RC_PNP_DISABLE_IRQ_NOT_IMPLEMENTED, 120, 146, 6),
-    ZOR_RC_ROW(VD_RC_PNP_WAIT_IRQ_NOT_IMPLEMENTED, 120, 151, 6),
 )
 
 ZOR_RESULT_CODE_ROWS(VdPipe,

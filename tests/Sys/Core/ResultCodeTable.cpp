@@ -1,4 +1,4 @@
-#include "ResultCodeTable.h"
+#include "tests/Sys/Core/ResultCodeTable.h"
 
 std::vector<ResultCodeRow>& ResultCodeTable::Table()
 {

@@ -13,7 +13,7 @@
 
 #include <vector>
 
-#include "ZorResult.h"
+#include <ZorResult.h>
 
 struct ResultCodeRow
 {

@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "ResultCodeTable.h"
+#include "tests/Sys/Core/ResultCodeTable.h"
 
 namespace
 {

@@ -1,9 +1,9 @@
 // The common attributes 0-7 of every device.
 #include <gtest/gtest.h>
 
-#include "DeviceModelFakes.h"
-#include "VdDeviceBaseRc.h"
-#include "ZorAttributes.h"
+#include <ZorAttributes.h>
+#include "Sys/Core/VdDeviceBaseRc.h"
+#include "tests/Sys/Core/DeviceModelFakes.h"
 
 namespace
 {

@@ -4,10 +4,10 @@
 
 #include <wince_test.h>
 
-#include "DeviceModelFakes.h"
-#include "OsaTime.h"
-#include "VdEventQueue.h"
-#include "VdEventRingBufferRc.h"
+#include "Osa/OsaTime.h"
+#include "Sys/Core/VdEventQueue.h"
+#include "Sys/Core/VdEventRingBufferRc.h"
+#include "tests/Sys/Core/DeviceModelFakes.h"
 
 namespace
 {

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "DeviceModelFakes.h"
-#include "VdDeviceBaseRc.h"
-#include "VdDeviceRc.h"
-#include "ZorAttributes.h"
-#include "ZorDeviceIoctl.h"
+#include <ZorAttributes.h>
+#include <ZorDeviceIoctl.h>
+#include "Sys/Core/VdDeviceBaseRc.h"
+#include "Sys/Core/VdDeviceRc.h"
+#include "tests/Sys/Core/DeviceModelFakes.h"
 
 namespace
 {

@@ -2,11 +2,11 @@
 // closing children first and deleting children with their parent.
 #include <gtest/gtest.h>
 
-#include "DeviceModelFakes.h"
-#include "VdDeviceBaseRc.h"
-#include "VdEventQueue.h"
-#include "VdLogicalDevice.h"
-#include "VdPipe.h"
+#include "Sys/Core/VdDeviceBaseRc.h"
+#include "Sys/Core/VdEventQueue.h"
+#include "Sys/Core/VdLogicalDevice.h"
+#include "Sys/Core/VdPipe.h"
+#include "tests/Sys/Core/DeviceModelFakes.h"
 
 namespace
 {

@@ -5,11 +5,11 @@
 
 #include <string.h>
 
-#include "DeviceModelFakes.h"
-#include "OsaUserEvent.h"
-#include "VdDeviceBaseRc.h"
-#include "VdEventQueue.h"
-#include "ZorAttributes.h"
+#include <ZorAttributes.h>
+#include "Osa/OsaUserEvent.h"
+#include "Sys/Core/VdDeviceBaseRc.h"
+#include "Sys/Core/VdEventQueue.h"
+#include "tests/Sys/Core/DeviceModelFakes.h"
 
 namespace
 {

@@ -2,10 +2,10 @@
 // its counters the way the queue attributes need.
 #include <gtest/gtest.h>
 
-#include "DeviceModelFakes.h"
-#include "VdContainerAlloc.h"
-#include "VdEventRingBuffer.h"
-#include "VdEventRingBufferRc.h"
+#include "Sys/Core/VdContainerAlloc.h"
+#include "Sys/Core/VdEventRingBuffer.h"
+#include "Sys/Core/VdEventRingBufferRc.h"
+#include "tests/Sys/Core/DeviceModelFakes.h"
 
 namespace
 {

@@ -7,8 +7,8 @@
 #include <ostream>
 #include <vector>
 
-#include "VdHwDevice.h"
-#include "VdHwDeviceRc.h"
+#include "Sys/Core/VdHwDevice.h"
+#include "Sys/Core/VdHwDeviceRc.h"
 
 namespace
 {

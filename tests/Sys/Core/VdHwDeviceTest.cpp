@@ -1,5 +1,6 @@
-// The hardware device base on a test board: highways, reset and interrupt forwarding by
-// (hardware type, instance), the reset-cycle waits, register misuse and the class defaults.
+// The hardware device base on a test board: highways, reset and interrupt forwarding through the
+// register bus by (hardware type, instance), the reset-cycle waits, register misuse and the class
+// defaults.
 #include <gtest/gtest.h>
 
 #include <string.h>
@@ -7,17 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "ContainerAllocWatch.h"
-#include "DeviceModelFakes.h"
-#include "OsaDevice.h"
-#include "OsaLockGuard.h"
-#include "OsaMutex.h"
-#include "OsaResourceList.h"
-#include "TestBoard.h"
-#include "VdHwDeviceRc.h"
-#include "VdPnpDevice.h"
-#include "VdPnpDeviceRc.h"
-#include "wince_test.h"
+#include <wince_test.h>
+#include "Osa/OsaLockGuard.h"
+#include "Osa/OsaMutex.h"
+#include "Osa/windowsce/OsaDevice.h"
+#include "Osa/windowsce/OsaResourceList.h"
+#include "Sys/Core/VdHwDeviceRc.h"
+#include "Sys/Core/VdPnpDevice.h"
+#include "Sys/Core/VdPnpDeviceRc.h"
+#include "Sys/Core/VdRegisterBus.h"
+#include "tests/Sys/Core/ContainerAllocWatch.h"
+#include "tests/Sys/Core/DeviceModelFakes.h"
+#include "tests/support/TestBoard.h"
 
 namespace
 {
@@ -35,8 +37,11 @@ protected:
         m_pChip = static_cast<TestBoardChip*>(TestBoardChip::Create(m_pBoard, 0));
         m_pChip->SetInstance(1);
         ASSERT_TRUE(m_pBoard->RegisterChild(m_pChip));
+        m_pBoard->Carry(m_pChip, "9.1");
     }
     void TearDown() override { WinceTest::ResetAll(); }
+
+    FakeRegisterBus& Bus() { return m_pBoard->Bus(); }
 
     FakeDeviceRegistry m_registry;
     TestDevice m_root{"root", ZOR_DEVICE_DRIVER, 0};
@@ -136,15 +141,16 @@ TEST_F(HwDeviceTest, ResetAndInterruptGoToTheBoardByHardwareTypeAndInstance)
     ASSERT_EQ(ZOR_S_OK, m_pChip->Disable());
     EXPECT_EQ((Log{"reset-on 9.1", "reset-off 9.1", "reset-on 9.1", "reset-off 9.1", "irq-wait 9.1 250", "irq-on 9.1",
                    "irq-off 9.1"}),
-              m_pBoard->Log());
+              Bus().Log());
 }
 
 TEST_F(HwDeviceTest, ResetFailuresOfTheBoardArePassedOnButInterruptFailuresAreNot)
 {
-    m_pBoard->m_rcReset = VD_RC_PNP_ASSERT_RESET_NOT_IMPLEMENTED;
-    m_pBoard->m_rcInterrupt = VD_RC_PNP_ENABLE_IRQ_NOT_IMPLEMENTED;
-    EXPECT_EQ(VD_RC_PNP_ASSERT_RESET_NOT_IMPLEMENTED, m_pChip->HwResetCycle(10));
-    EXPECT_EQ((Log{"reset-on 9.1"}), m_pBoard->Log());   // the cycle stops at the failure
+    const ZorRc rcNoReset = ZorMakeRc(90, 1, ZOR_E_NOT_IMPLEMENTED);
+    Bus().m_rcReset = rcNoReset;
+    Bus().m_rcInterrupt = ZorMakeRc(90, 2, ZOR_E_NOT_IMPLEMENTED);
+    EXPECT_EQ(rcNoReset, m_pChip->HwResetCycle(10));
+    EXPECT_EQ((Log{"reset-on 9.1"}), Bus().Log());   // the cycle stops at the failure
     EXPECT_EQ(ZOR_S_OK, m_pChip->OnSyncEnable(0));
 }
 
@@ -155,7 +161,7 @@ TEST_F(HwDeviceTest, TheBoardItselfAndADeviceWithoutBoardNeedNoReset)
     VdHwDevice orphan;
     EXPECT_EQ(ZOR_S_OK, orphan.HwResetCycle(10));
     EXPECT_EQ(VD_RC_HWDEV_WAIT_IRQ_NO_BOARD, orphan.WaitHwInterrupt(1));
-    EXPECT_TRUE(m_pBoard->Log().empty());
+    EXPECT_TRUE(Bus().Log().empty());
 }
 
 // The waits of a reset cycle, measured in virtual time between the board's log lines.
@@ -166,14 +172,14 @@ TEST_F(HwDeviceTest, ResetCycleBusyWaitsInSteps49WhenInsideALock)
     const long long nWaitedInLock = [this] {
         OsaMutex mutex;
         OsaLockGuard guard(&mutex);
-        m_pBoard->ClearLog();
+        Bus().ClearLog();
         (void)m_pChip->HwResetCycle(100);
-        std::vector<long long> times = m_pBoard->LogTimesUs();
+        std::vector<long long> times = Bus().LogTimesUs();
         return times[1] - times[0];
     }();
-    m_pBoard->ClearLog();
+    Bus().ClearLog();
     (void)m_pChip->HwResetCycle(100);
-    std::vector<long long> times = m_pBoard->LogTimesUs();
+    std::vector<long long> times = Bus().LogTimesUs();
     const long long nWaitedPassive = times[1] - times[0];
     EXPECT_GE(nWaitedInLock, 147);   // three busy waits of 49
     EXPECT_LT(nWaitedInLock, 150);
@@ -225,7 +231,7 @@ TEST_F(HwDeviceTest, ClassDefaultsOfPipesAndLogicalDevices)
 
 TEST_F(HwDeviceTest, RegisterOffsetsAreTranslatedByTheBoardWithTheMapWord)
 {
-    m_pBoard->m_nRegisterStride = 2;
+    Bus().m_nRegisterStride = 2;
     EXPECT_EQ(0x20u, m_pChip->MapRegisterOffset(0x10));
     m_pChip->SetRegisterMapMode(4);
     EXPECT_EQ(0x80u, m_pChip->MapRegisterOffset(0x10));
@@ -245,23 +251,27 @@ TEST_F(HwDeviceTest, StartUpStoresTheWindowsAndMarksStartedOnSuccess)
     EXPECT_FALSE(m_pBoard->IsStartedUp());
 }
 
-TEST_F(HwDeviceTest, TheTestBoardLogsRegisterTrafficInOrder)
+// The root device's register requests reach a board's own register operations: on the test
+// board they reach its bus, with their width.
+TEST_F(HwDeviceTest, TheTestBoardsRegisterOperationsReachItsBus)
 {
-    m_pBoard->SetRegister(0x11, 0x34);
-    m_pBoard->SetRegister(0x20, 0xBEEF);
+    Bus().ScriptRegister(0x11, 0x34);
+    Bus().ScriptRegister(0x20, 0xBEEF);
+    BYTE nByte = 0;
     WORD nWord = 0;
-    BYTE nLow = 0;
-    BYTE nHigh = 0;
-    const BYTE abFifo[2] = {0xA1, 0xA2};
-    (void)m_pBoard->WriteReg2x8(0x10, 0x11, 0x1234);
-    (void)m_pBoard->ReadReg2x8(0x10, 0x11, &nWord);
-    (void)m_pBoard->Read2Reg8(0x20, 0x21, &nLow, &nHigh);
-    m_pBoard->WriteBufToOneReg8(0x30, abFifo, 2);
-    EXPECT_EQ(0x1234, nWord);
-    EXPECT_EQ(0xEF, nLow);
-    EXPECT_EQ(0xBE, nHigh);
-    EXPECT_EQ((Log{"W8 0x10=0x12", "W8 0x11=0x34", "R8 0x10=0x12", "R8 0x11=0x34", "R16 0x20=0xBEEF", "W8 0x30=0xA1",
-                   "W8 0x30=0xA2"}),
-              m_pBoard->Log());
+    DWORD nDword = 0;
+    (void)m_pBoard->ReadReg8(0x11, &nByte);
+    (void)m_pBoard->WriteReg8(0x11, 0x12);
+    (void)m_pBoard->ReadReg16(0x20, &nWord);
+    (void)m_pBoard->WriteReg32(0x20, 0x12345678);
+    (void)m_pBoard->ReadReg32(0x20, &nDword);
+    (void)m_pBoard->WriteReg16(0x20, 0x5678);
+    EXPECT_EQ(0x34, nByte);
+    EXPECT_EQ(0xBEEF, nWord);
+    EXPECT_EQ(0x12345678u, nDword);
+    EXPECT_EQ(0x5678u, Bus().RegisterValue(0x20));
+    EXPECT_EQ((Log{"R 0x11=34", "W 0x11=12", "R16 0x20=BEEF", "W32 0x20=12345678", "R32 0x20=12345678",
+                   "W16 0x20=5678"}),
+              Bus().Log());
 }
 }  // namespace

@@ -8,11 +8,11 @@
 #include <thread>
 #include <vector>
 
-#include "DeviceModelFakes.h"
-#include "OsaMutex.h"
-#include "OsaTrace.h"
-#include "VdDeviceBaseRc.h"
-#include "ZorAttributes.h"
+#include <ZorAttributes.h>
+#include "Osa/OsaMutex.h"
+#include "Osa/OsaTrace.h"
+#include "Sys/Core/VdDeviceBaseRc.h"
+#include "tests/Sys/Core/DeviceModelFakes.h"
 
 namespace
 {

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "ContainerAllocWatch.h"
-#include "VdList.h"
+#include "Sys/Core/VdList.h"
+#include "tests/Sys/Core/ContainerAllocWatch.h"
 
 namespace
 {

@@ -2,10 +2,10 @@
 // close, exactly once; a closed device is gone; the base does not connect.
 #include <gtest/gtest.h>
 
-#include "DeviceModelFakes.h"
-#include "TestBoard.h"
-#include "VdLogicalDevice.h"
-#include "VdLogicalDeviceRc.h"
+#include "Sys/Core/VdLogicalDevice.h"
+#include "Sys/Core/VdLogicalDeviceRc.h"
+#include "tests/Sys/Core/DeviceModelFakes.h"
+#include "tests/support/TestBoard.h"
 
 namespace
 {

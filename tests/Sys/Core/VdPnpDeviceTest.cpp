@@ -5,12 +5,12 @@
 #include <atomic>
 #include <thread>
 
-#include "DeviceModelFakes.h"
-#include "OsaDevice.h"
-#include "OsaResourceList.h"
-#include "TestBoard.h"
-#include "VdPnpDeviceRc.h"
-#include "wince_test.h"
+#include <wince_test.h>
+#include "Osa/windowsce/OsaDevice.h"
+#include "Osa/windowsce/OsaResourceList.h"
+#include "Sys/Core/VdPnpDeviceRc.h"
+#include "tests/Sys/Core/DeviceModelFakes.h"
+#include "tests/support/TestBoard.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 
 #include <thread>
 
-#include "VdReentryMark.h"
+#include "Sys/Core/VdReentryMark.h"
 
 namespace
 {

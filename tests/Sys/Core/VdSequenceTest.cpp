@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "ContainerAllocWatch.h"
-#include "VdSequence.h"
+#include "Sys/Core/VdSequence.h"
+#include "tests/Sys/Core/ContainerAllocWatch.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 // Device-type numbers and their display texts.
 #include <gtest/gtest.h>
 
-#include "ZorDeviceTypes.h"
+#include <ZorDeviceTypes.h>
 
 namespace
 {

@@ -1,7 +1,7 @@
 // The code layout: the maker, the field accessors and the success test.
 #include <gtest/gtest.h>
 
-#include "ZorResult.h"
+#include <ZorResult.h>
 
 TEST(ZorResult, MakerPutsFileLineAndReasonInTheirFields)
 {

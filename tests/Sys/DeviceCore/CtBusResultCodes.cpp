@@ -1,6 +1,6 @@
 // Named result codes of the CT bus device.
-#include "ResultCodeTable.h"
-#include "VdCtBusRc.h"
+#include "Sys/DeviceCore/VdCtBusRc.h"
+#include "tests/Sys/Core/ResultCodeTable.h"
 
 ZOR_RESULT_CODE_ROWS(VdCtBus,
     ZOR_RC_ROW(VD_RC_CT_BUS_ATTR_TYPE_UNKNOWN_ID, 20, 204, 16),

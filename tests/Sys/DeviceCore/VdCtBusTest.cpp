@@ -4,12 +4,12 @@
 
 #include <string.h>
 
-#include "OsaIrp.h"
-#include "RootDeviceFixture.h"
-#include "VdCtBus.h"
-#include "VdCtBusRc.h"
-#include "VdDriverDeviceRc.h"
-#include "ZorDriverIoctl.h"
+#include <ZorDriverIoctl.h>
+#include "Osa/OsaIrp.h"
+#include "Sys/DeviceCore/VdCtBus.h"
+#include "Sys/DeviceCore/VdCtBusRc.h"
+#include "Sys/Driver/VdDriverDeviceRc.h"
+#include "tests/Sys/Driver/RootDeviceFixture.h"
 
 namespace
 {

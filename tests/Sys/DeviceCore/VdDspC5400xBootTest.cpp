@@ -6,12 +6,12 @@
 #include <atomic>
 #include <thread>
 
-#include "DspTestFixture.h"
-#include "VdDspC5400xRc.h"
-#include "VdDspC5410a.h"
-#include "VdDspC5416.h"
-#include "VdDspC54Cst.h"
-#include "ZorDspIoctl.h"
+#include <ZorDspIoctl.h>
+#include "Sys/DeviceCore/VdDspC5400xRc.h"
+#include "Sys/DeviceCore/VdDspC5410a.h"
+#include "Sys/DeviceCore/VdDspC5416.h"
+#include "Sys/DeviceCore/VdDspC54Cst.h"
+#include "tests/Sys/DeviceCore/DspTestFixture.h"
 
 namespace
 {
@@ -49,7 +49,7 @@ protected:
     {
         StartProcessor();
         ASSERT_EQ(0u, m_pDsp->LoadKernel());
-        m_pBoard->ClearLog();
+        Bus().ClearLog();
     }
     VdDspC5400x* Dsp() { return static_cast<VdDspC5400x*>(m_pDsp); }
 };
@@ -62,26 +62,26 @@ TEST_F(C5400xBootTest, InitialisationTestsTheHostPortAndSparesTheLoaderWords)
         Chip().Memory().Write(nAddress, static_cast<WORD>(0xE000 + nAddress));
     }
     Chip().Memory().Write(0xFFFF, 0x1234);
-    ASSERT_EQ(0u, m_pDsp->StartUp(DspModelBoard::PROCESSOR_BASE, 0));
+    ASSERT_EQ(0u, m_pDsp->StartUp(DSP_TEST_BASE, 0));
     std::vector<std::string> expected = BootSequence();
     expected.push_back("reset-on");
-    EXPECT_TRUE(SameSequence(expected, m_pBoard->Log()));
+    EXPECT_TRUE(SameSequence(expected, Bus().Log()));
     EXPECT_EQ(0xE000, Memory(0x0000));
     EXPECT_EQ(0xE07F, Memory(0x007F));
     EXPECT_EQ(0, Memory(0x0080));
     EXPECT_EQ(0, Memory(0xFFFF));
     EXPECT_EQ(0, Dsp()->GetExtendedPage());
-    EXPECT_EQ(0, m_pBoard->UnlockedAccesses());
+    EXPECT_EQ(0, Bus().UnlockedAccesses());
 }
 
 TEST_F(C5400xBootTest, FailedSelfTestSetsTheBootModeBack)
 {
     StartProcessor();
     Chip().SetStuckDataBits(0x8000);
-    m_pBoard->ClearLog();
+    Bus().ClearLog();
     EXPECT_EQ(VD_RC_DSP_C5400X_LOAD_HPI_FAILED, m_pDsp->LoadKernel());
     EXPECT_EQ(31u, ZorRcGetReason(VD_RC_DSP_C5400X_LOAD_HPI_FAILED));
-    EXPECT_EQ("boot-mode 0", m_pBoard->Log().back());
+    EXPECT_EQ("boot-mode 0", Bus().Log().back());
     EXPECT_EQ(ZOR_DEVICE_STOPPED, m_pDsp->GetState());
 }
 
@@ -89,10 +89,10 @@ TEST_F(C5400xBootTest, RefusedBootModeIsTheLoadResult)
 {
     StartProcessor();
     const ZorRc rcRefused = ZorMakeRc(93, 77, ZOR_E_NOT_SUPPORTED);
-    m_pBoard->m_rcBootMode = rcRefused;
-    m_pBoard->ClearLog();
+    Bus().ScriptBootMode(rcRefused);
+    Bus().ClearLog();
     EXPECT_EQ(rcRefused, m_pDsp->LoadKernel());
-    EXPECT_TRUE(SameSequence({"irq-off", "boot-mode 1"}, m_pBoard->Log()));
+    EXPECT_TRUE(SameSequence({"irq-off", "boot-mode 1"}, Bus().Log()));
 }
 
 TEST_F(C5400xBootTest, BlocksGoStraightIntoPagedMemory)
@@ -122,9 +122,9 @@ TEST_F(C5400xBootTest, BlocksGoStraightIntoPagedMemory)
     for (const Case& c : aCases)
     {
         SCOPED_TRACE(c.pszName);
-        m_pBoard->ClearLog();
+        Bus().ClearLog();
         ASSERT_EQ(0u, m_pDsp->DownLoadProgram(0x99, 3, c.nAddress, 7, aWords));
-        EXPECT_TRUE(SameSequence(c.expected, m_pBoard->Log()));
+        EXPECT_TRUE(SameSequence(c.expected, Bus().Log()));
         for (DWORD i = 0; i < 3; ++i)
         {
             EXPECT_EQ(aWords[i], Memory(c.addresses[i]));
@@ -133,7 +133,7 @@ TEST_F(C5400xBootTest, BlocksGoStraightIntoPagedMemory)
         EXPECT_EQ(0, Chip().HostPort().ExtendedPage());
     }
     EXPECT_EQ(0u, Chip().HostPort().SplitByteWrites());
-    EXPECT_EQ(0, m_pBoard->UnlockedAccesses());
+    EXPECT_EQ(0, Bus().UnlockedAccesses());
 }
 
 TEST_F(C5400xBootTest, ExtendedPageIsSelectedOnlyWhenItChanges)
@@ -141,7 +141,7 @@ TEST_F(C5400xBootTest, ExtendedPageIsSelectedOnlyWhenItChanges)
     Boot();
     ASSERT_EQ(0u, Dsp()->SetExtendedAddressBits(0x2A76C));
     ASSERT_EQ(0u, Dsp()->SetExtendedAddressBits(0x20000));
-    EXPECT_TRUE(SameSequence({"HPIC=1010", "HPIA=0202", "HPIC=0000"}, m_pBoard->Log()));
+    EXPECT_TRUE(SameSequence({"HPIC=1010", "HPIA=0202", "HPIC=0000"}, Bus().Log()));
     EXPECT_EQ(2, Chip().HostPort().ExtendedPage());
 }
 
@@ -158,7 +158,7 @@ TEST_F(C5400xBootTest, ImageBlocksAreWrittenWithoutWaitingForTheProcessor)
     request.PutHalf(24, static_cast<WORD>(image.size()));
     ASSERT_EQ(0, request.Send(m_pDsp));
     EXPECT_EQ(0u, request.Result());
-    EXPECT_TRUE(SameSequence({"HPIA=2FFF", "HPID+=F001", "HPID+=F002", "HPIA=3FFF", "HPID+=F003"}, m_pBoard->Log()));
+    EXPECT_TRUE(SameSequence({"HPIA=2FFF", "HPID+=F001", "HPID+=F002", "HPIA=3FFF", "HPID+=F003"}, Bus().Log()));
     EXPECT_EQ(0xF002, Memory(0x3001));
     EXPECT_EQ(0xF003, Memory(0x4000));
 }
@@ -231,7 +231,7 @@ TEST_F(C5400xBootTest, ImagePlayedWhileAnotherThreadReadsPlacesEveryWord)
     }
     EXPECT_EQ(0u, nMisplaced) << "of " << BLOCKS * BLOCK_WORDS << " words";
     EXPECT_EQ(0, nBadReads);
-    EXPECT_EQ(0, m_pBoard->UnlockedAccesses());
+    EXPECT_EQ(0, Bus().UnlockedAccesses());
     EXPECT_EQ(0, Dsp()->GetExtendedPage());
 }
 
@@ -256,7 +256,7 @@ TEST_F(C5400xBootTest, ImagesWhoseBlocksRunPastTheEndAreRefused)
         SCOPED_TRACE(c.pszName);
         EXPECT_EQ(9u, ZorRcGetReason(m_pDsp->DownLoadProgramImage(const_cast<WORD*>(c.image.data()),
                                                                   static_cast<DWORD>(c.image.size()))));
-        EXPECT_TRUE(m_pBoard->Log().empty());
+        EXPECT_TRUE(Bus().Log().empty());
     }
     EXPECT_EQ(VD_RC_DSP_C5400X_IMAGE_NOT_LOCKED, m_pDsp->DownLoadProgramImage(nullptr, 4));
 }
@@ -266,7 +266,7 @@ TEST_F(C5400xBootTest, RunCommandWritesTheEntryWordsThatStartTheLoader)
     Boot();
     ASSERT_EQ(0u, m_pDsp->IssueRunCmd(0x2A76C));
     EXPECT_TRUE(SameSequence({"boot-mode 1", "HPIA=007D", "HPID+=0002", "HPIA=007E", "HPID+=A76C", "boot-mode 0"},
-                             m_pBoard->Log()));
+                             Bus().Log()));
     EXPECT_EQ(0x2A76Cu, Dsp()->GetRunAddress());
     Chip().Advance(10);
     EXPECT_EQ(ZorCard::DspCoreState::Running, Chip().State());
@@ -280,18 +280,18 @@ TEST_F(C5400xBootTest, KernelOperationsAreNotUsed)
     EXPECT_EQ(VD_RC_DSP_C5400X_RELOCATE_NOT_USED, m_pDsp->Relocate(0x80, 0xF2));
     EXPECT_EQ(5u, ZorRcGetReason(VD_RC_DSP_C5400X_EMBED_NOT_USED));
     EXPECT_EQ(VD_RC_DSP_C5400X_RESTART_NOT_LOADED, m_pDsp->RestartProgram());
-    EXPECT_TRUE(m_pBoard->Log().empty());
+    EXPECT_TRUE(Bus().Log().empty());
 }
 
 TEST_F(C5400xBootTest, OpenPulsesResetAndCloseLeavesTheLoaderRunning)
 {
     StartProcessor();
-    m_pBoard->ClearLog();
+    Bus().ClearLog();
     ASSERT_EQ(0u, m_pDsp->Open(9, -1));
-    EXPECT_TRUE(SameSequence({"reset-on", "reset-off"}, m_pBoard->Log()));
-    m_pBoard->ClearLog();
+    EXPECT_TRUE(SameSequence({"reset-on", "reset-off"}, Bus().Log()));
+    Bus().ClearLog();
     ASSERT_EQ(0u, m_pDsp->Close());
-    const std::vector<std::string>& log = m_pBoard->Log();
+    const std::vector<std::string>& log = Bus().Log();
     ASSERT_GE(log.size(), 3u);
     EXPECT_EQ("reset-on", log[log.size() - 2]);
     EXPECT_EQ("reset-off", log.back());

@@ -1,17 +1,17 @@
 // The four processor classes: class records, memory maps, buffers and the attribute limits
 // they set, DSP types, clock modes for the boards' clock pairs, attribute types, texts, and the
 // exact sizes of the device-class requests.
-#include "DspTestFixture.h"
-#include "VdDspC5400x.h"
-#include "VdDspC5410a.h"
-#include "VdDspC5416.h"
-#include "VdDspC548C549.h"
-#include "VdDspC54Cst.h"
-#include "VdDspC54xRc.h"
-#include "VdDspClockMode.h"
-#include "VdDspClockModeRc.h"
-#include "ZorDspIoctl.h"
-#include "ZorAttributes.h"
+#include <ZorAttributes.h>
+#include <ZorDspIoctl.h>
+#include "Sys/DeviceCore/VdDspC5400x.h"
+#include "Sys/DeviceCore/VdDspC5410a.h"
+#include "Sys/DeviceCore/VdDspC5416.h"
+#include "Sys/DeviceCore/VdDspC548C549.h"
+#include "Sys/DeviceCore/VdDspC54Cst.h"
+#include "Sys/DeviceCore/VdDspC54xRc.h"
+#include "Sys/DeviceCore/VdDspClockMode.h"
+#include "Sys/DeviceCore/VdDspClockModeRc.h"
+#include "tests/Sys/DeviceCore/DspTestFixture.h"
 
 namespace
 {
@@ -45,7 +45,7 @@ protected:
     // A processor of the case's class, created through its class record, typed and started.
     VdDspC54x* Make(const ClassCase& c)
     {
-        if (!m_pBoard->AttachChip(c.eModel))
+        if (!AttachModel(c.eModel))
         {
             return nullptr;
         }
@@ -62,7 +62,8 @@ protected:
             delete pDsp;
             return nullptr;
         }
-        m_rcStart = pDsp->StartUp(DspModelBoard::PROCESSOR_BASE, 0);
+        Carry(pDsp);
+        m_rcStart = pDsp->StartUp(DSP_TEST_BASE, 0);
         return pDsp;
     }
 
@@ -312,7 +313,7 @@ TEST_F(DspClassesTest, RequestsOfAnotherSizeAreRefusedWithNothingDone)
     VdDspC54x* pDsp = Make(s_aClasses[0]);
     ASSERT_NE(nullptr, pDsp);
     m_pDsp = pDsp;
-    m_pBoard->ClearLog();
+    Bus().ClearLog();
     for (const Case& c : aCases)
     {
         SCOPED_TRACE(c.nCode);
@@ -325,7 +326,7 @@ TEST_F(DspClassesTest, RequestsOfAnotherSizeAreRefusedWithNothingDone)
             EXPECT_EQ(0u, request.BytesReturned());
         }
     }
-    EXPECT_TRUE(m_pBoard->Log().empty());
+    EXPECT_TRUE(Bus().Log().empty());
     DspRequest other(ZORDSP_IO_GET_DSP_TYPE + 0x100, 20, 12);
     EXPECT_EQ(-6, other.Send(pDsp)) << "unknown codes go to the base";
 }

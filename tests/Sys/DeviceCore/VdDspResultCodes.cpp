@@ -1,8 +1,8 @@
 // Named result codes of the signal-processor classes.
-#include "ResultCodeTable.h"
-#include "VdDspC5400xRc.h"
-#include "VdDspClockModeRc.h"
-#include "VdDspCommandStreamRc.h"
+#include "Sys/DeviceCore/VdDspC5400xRc.h"
+#include "Sys/DeviceCore/VdDspClockModeRc.h"
+#include "Sys/DeviceCore/VdDspCommandStreamRc.h"
+#include "tests/Sys/Core/ResultCodeTable.h"
 
 ZOR_RESULT_CODE_ROWS(VdDspC54x,
     ZOR_RC_ROW(VD_RC_DSP_C54X_WRITE_BAD_REGISTER, 22, 2101, 9),

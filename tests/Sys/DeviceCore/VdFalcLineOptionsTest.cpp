@@ -3,8 +3,8 @@
 // clock mode and interrupt pin.
 #include <gtest/gtest.h>
 
-#include "VdFalcRc.h"
-#include "VdFalcTestFixture.h"
+#include "Sys/DeviceCore/VdFalcRc.h"
+#include "tests/Sys/DeviceCore/VdFalcTestFixture.h"
 
 namespace
 {
@@ -46,7 +46,7 @@ TEST_F(VdFalcPulseShape, E1TablesByTermination)
     SetUpLine(FA_LI_MODE_E1, 100);
     for (const Row& row : rows)
     {
-        m_pBoard->ClearLog();
+        m_bus.ClearLog();
         EXPECT_EQ(ZOR_S_OK, m_pFalc->SetLineTermination(row.nTermination)) << row.nTermination;
         EXPECT_EQ(row.nTermination, m_pFalc->GetLineTerminationMode());
         EXPECT_EQ(row.nXpm0, Xpm0()) << row.nTermination;
@@ -129,7 +129,7 @@ TEST_F(VdFalcLineOptions, PulseMaskIsLaidOverXpm0To2)
     EXPECT_EQ(0x0C, ChipRegister("XPM1"));
     EXPECT_EQ(0xA2, ChipRegister("XPM2"));
 
-    m_pBoard->ClearLog();
+    m_bus.ClearLog();
     EXPECT_EQ(VD_RC_FALC_PULSE_MASK_INVALID, m_pFalc->SetTransmitPulseMask(0, 0, 0, 32));
     EXPECT_EQ(VD_RC_FALC_PULSE_MASK_INVALID, m_pFalc->SetTransmitPulseMask(32, 0, 0, 0));
     EXPECT_FALC_LOG(FalcLog{}, Log());
@@ -159,7 +159,7 @@ TEST_F(VdFalcLineOptions, SystemTimeOffsets)
         EXPECT_EQ(row.k, ((nHigh & 0x3F) << 3) | (nLow & 0x07)) << row.nValue << (row.bTx ? " tx" : " rx");
         EXPECT_EQ((row.nValue & 1) != 0, (nOdd & 0x80) != 0) << row.nValue;
     }
-    m_pBoard->ClearLog();
+    m_bus.ClearLog();
     m_pFalc->SetSystemTvalValues(1024, 4);
     EXPECT_EQ(VD_RC_FALC_TVAL_INVALID, m_pFalc->SetSystemTval());
     m_pFalc->SetSystemTvalValues(4, 1024);
@@ -242,11 +242,11 @@ TEST_F(VdFalcLineOptions, InterruptPinPolarityAndOptions)
 TEST_F(VdFalcLineOptions, IdleChannelsFollowTheSignallingMode)
 {
     EXPECT_EQ(ZOR_S_OK, m_pFalc->WriteIdleChannels());
-    m_pBoard->ClearLog();
+    m_bus.ClearLog();
     EXPECT_EQ(ZOR_S_OK, m_pFalc->WriteIdleChannels());
     EXPECT_FALC_LOG((FalcLog{"R XSP.FMR5=00", "R ICB1=FF", "R ICB2=FF", "R ICB3=FF", "R ICB4=FF"}), Log());
     ASSERT_EQ(ZOR_S_OK, m_pFalc->SetBitReg8(FA_XSP, FA_XSP_CASEN));
-    m_pBoard->ClearLog();
+    m_bus.ClearLog();
     EXPECT_EQ(ZOR_S_OK, m_pFalc->WriteIdleChannels());
     EXPECT_FALC_LOG((FalcLog{"R XSP.FMR5=40", "R ICB1=FF", "W ICB1=00", "R ICB2=FF", "W ICB2=00", "R ICB3=FF",
                              "W ICB3=00", "R ICB4=FF", "W ICB4=00"}),

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "VdFalcRc.h"
-#include "VdFalcTestFixture.h"
+#include "Sys/DeviceCore/VdFalcRc.h"
+#include "tests/Sys/DeviceCore/VdFalcTestFixture.h"
 
 namespace
 {
@@ -18,7 +18,7 @@ TEST_F(VdFalcLineSetup, E1SetUpProgramsTheChipInOrder)
     FillXpmTables();
     m_pFalc->StoreE1Config(SampleE1());
     ASSERT_EQ(ZOR_S_OK, m_pFalc->SetClockMode(FA_CLOCK_MODE_MASTER));
-    m_pBoard->ClearLog();
+    m_bus.ClearLog();
 
     EXPECT_EQ(ZOR_S_OK, m_pFalc->SetLiMode(FA_LI_MODE_E1));
     EXPECT_FALC_LOG((FalcLog{
@@ -81,7 +81,7 @@ TEST_F(VdFalcLineSetup, T1SetUpProgramsTheChipInOrder)
     FillXpmTables();
     m_pFalc->StoreT1Config(SampleT1());
     ASSERT_EQ(ZOR_S_OK, m_pFalc->SetClockMode(FA_CLOCK_MODE_SLAVE));
-    m_pBoard->ClearLog();
+    m_bus.ClearLog();
 
     EXPECT_EQ(ZOR_S_OK, m_pFalc->SetLiMode(FA_LI_MODE_T1));
     EXPECT_FALC_LOG((FalcLog{
@@ -145,7 +145,7 @@ TEST_F(VdFalcLineSetup, T1SetUpKeepsChannelizedAccess)
     m_pFalc->StoreT1Config(SampleT1());
     ASSERT_EQ(ZOR_S_OK, m_pFalc->SetClockMode(FA_CLOCK_MODE_SLAVE));
     m_pFalc->SetChannelizedAccess(1);
-    m_pBoard->ClearLog();
+    m_bus.ClearLog();
     EXPECT_EQ(ZOR_S_OK, m_pFalc->SetLiMode(FA_LI_MODE_T1));
     const FalcLog log = Log();
     const auto itClear = std::find(log.begin(), log.end(), "W XSP.FMR5=00");
@@ -161,7 +161,7 @@ TEST_F(VdFalcLineSetup, T1SetUpWithRobbedBitSignallingLeavesThePulseShape)
     record.eSignallingMode = 2;
     m_pFalc->StoreT1Config(record);
     ASSERT_EQ(ZOR_S_OK, m_pFalc->SetClockMode(FA_CLOCK_MODE_SLAVE));
-    m_pBoard->ClearLog();
+    m_bus.ClearLog();
     EXPECT_EQ(VD_RC_FALC_ROB_BIT_NOT_IMPLEMENTED, m_pFalc->SetLiMode(FA_LI_MODE_T1));
     const FalcLog log = Log();
     EXPECT_EQ("M XPM2 40:00", log.back());
@@ -180,7 +180,7 @@ TEST_F(VdFalcLineSetup, RefusalsBeforeAnyWrite)
     m_pFalc->StoreT1Config(SampleT1());
     EXPECT_EQ(VD_RC_FALC_SETUP_CLOCK_MODE, m_pFalc->SetLiMode(FA_LI_MODE_E1));   // never set
     EXPECT_EQ(VD_RC_FALC_CLOCK_MODE_INVALID, m_pFalc->SetClockMode(3));
-    m_pBoard->ClearLog();
+    m_bus.ClearLog();
     EXPECT_EQ(VD_RC_FALC_SETUP_CLOCK_MODE, m_pFalc->SetLiMode(FA_LI_MODE_T1));   // the bad one kept
     EXPECT_FALC_LOG(FalcLog{}, Log());
     EXPECT_EQ(FA_LI_MODE_NONE, m_pFalc->GetLiMode());
@@ -200,6 +200,30 @@ TEST_F(VdFalcLineSetup, ABadModeLeavesAWorkingFramerWorking)
     ASSERT_EQ(ZOR_S_OK, m_pFalc->SetClockMode(FA_CLOCK_MODE_MASTER));
     EXPECT_EQ(ZOR_S_OK, m_pFalc->SetLiMode(FA_LI_MODE_E1));
     EXPECT_EQ(ZOR_DEVICE_WORKING, m_pFalc->GetState());
+}
+
+// The interrupt service keeps away from a framer that is being set up: its interrupt source is
+// off before the first register write, and on again after the last one when the framer was working.
+TEST_F(VdFalcLineSetup, TheInterruptSourceIsOffDuringTheSetUp)
+{
+    m_pFalc->StoreE1Config(SampleE1());
+    ASSERT_EQ(ZOR_S_OK, m_pFalc->SetClockMode(FA_CLOCK_MODE_MASTER));
+    for (bool bWorking : {false, true})
+    {
+        if (bWorking)
+        {
+            ASSERT_EQ(ZOR_S_OK, m_pFalc->Enable());
+        }
+        m_bus.ClearLog();
+        EXPECT_EQ(ZOR_S_OK, m_pFalc->SetLiMode(FA_LI_MODE_E1));
+        FalcLog log = BusLog();
+        ASSERT_EQ(Log().size() + (bWorking ? 2 : 1), log.size()) << bWorking;
+        EXPECT_EQ("irq-off", log.front()) << bWorking;
+        if (bWorking)
+        {
+            EXPECT_EQ("irq-on", log.back());
+        }
+    }
 }
 
 struct FieldCase
@@ -233,7 +257,7 @@ TEST_F(VdFalcLineSetup, E1FieldsAreCheckedInTheirOrder)
         E1ConfigRecord record = SampleE1();
         field.pfnBreak(&record);
         m_pFalc->StoreE1Config(record);
-        m_pBoard->ClearLog();
+        m_bus.ClearLog();
         EXPECT_EQ(field.rc, m_pFalc->SetLiMode(FA_LI_MODE_E1)) << field.pszName;
         EXPECT_EQ(field.pszLastWrite, Log().back()) << field.pszName;
         EXPECT_EQ(FA_LI_MODE_NONE, m_pFalc->GetLiMode()) << field.pszName;
@@ -337,7 +361,7 @@ TEST_F(VdFalcLineSetup, T1Fmr4BitsReachOnlyTheSynchronisationField)
         record.eFrameFormat = 0;   // F12
         record.nFmr4Bits = c.nFmr4Bits;
         m_pFalc->StoreT1Config(record);
-        m_pBoard->ClearLog();
+        m_bus.ClearLog();
         const LONG nLiModeBefore = m_pFalc->GetLiMode();
         EXPECT_EQ(c.rc, m_pFalc->SetLiMode(FA_LI_MODE_T1));
         const FalcLog log = Log();

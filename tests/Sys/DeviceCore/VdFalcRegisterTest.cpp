@@ -1,11 +1,11 @@
 // The framer's logical register map and its register operations on the FALC-LH model.
 #include <gtest/gtest.h>
 
-#include "Falc56Chip.h"
-#include "FalcLhChip.h"
-#include "VdFalcRc.h"
-#include "VdFalcRegisterMap.h"
-#include "VdFalcTestFixture.h"
+#include "Sys/DeviceCore/VdFalcRc.h"
+#include "Sys/DeviceCore/VdFalcRegisterMap.h"
+#include "platform/card/falc/Falc56Chip.h"
+#include "platform/card/falc/FalcLhChip.h"
+#include "tests/Sys/DeviceCore/VdFalcTestFixture.h"
 
 namespace
 {
@@ -141,7 +141,7 @@ TEST_F(VdFalcRegisters, ARefusedModifyLeavesTheShadow)
 {
     ASSERT_EQ(ZOR_S_OK, m_pFalc->WriteReg8(FA_LIM0, 0x20));
     const ZorRc rcRefused = ZorMakeRc(90, 1, ZOR_E_NOT_IMPLEMENTED);
-    m_pBoard->m_rcModify = rcRefused;
+    m_bus.m_rcModify = rcRefused;
     EXPECT_EQ(rcRefused, m_pFalc->SetBitReg8(FA_LIM0, 0x01));
     EXPECT_EQ(rcRefused, m_pFalc->SetClockMode(FA_CLOCK_MODE_MASTER));
     EXPECT_EQ(0x20, m_pFalc->GetShadow(FA_LIM0));
@@ -217,7 +217,7 @@ TEST_F(VdFalcRegisters, CounterPairsAreReadInOneAccess)
     // Any pair of adjacent registers at an even address reads as one 16-bit word.
     ASSERT_EQ(ZOR_S_OK, m_pFalc->WriteReg8(FA_XC0, 0x34));
     ASSERT_EQ(ZOR_S_OK, m_pFalc->WriteReg8(FA_XC1, 0x12));
-    m_pBoard->ClearLog();
+    m_bus.ClearLog();
     BYTE nLow = 0;
     BYTE nHigh = 0;
     EXPECT_EQ(ZOR_S_OK, m_pFalc->Read2Reg8(FA_XC0, FA_XC1, &nLow, &nHigh));
@@ -240,7 +240,7 @@ TEST_F(VdFalcRegisters, CounterPairsAreReadInOneAccess)
         {FA_FECL, FA_CVCH, VD_RC_FALC_PAIR_NOT_ADJACENT},
         {FA_FECH, FA_CVCL, VD_RC_FALC_PAIR_ODD_ADDRESS},
     };
-    m_pBoard->ClearLog();
+    m_bus.ClearLog();
     for (const Row& row : rows)
     {
         EXPECT_EQ(row.rc, m_pFalc->Read2Reg8(row.faReg1, row.faReg2, &nLow, &nHigh)) << row.faReg1 << "," << row.faReg2;

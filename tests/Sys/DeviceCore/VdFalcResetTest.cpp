@@ -8,11 +8,11 @@
 #include <memory>
 #include <vector>
 
-#include "OsaLockGuard.h"
-#include "OsaMutex.h"
-#include "OsaTrace.h"
-#include "VdFalcRc.h"
-#include "VdFalcTestFixture.h"
+#include "Osa/OsaLockGuard.h"
+#include "Osa/OsaMutex.h"
+#include "Osa/OsaTrace.h"
+#include "Sys/DeviceCore/VdFalcRc.h"
+#include "tests/Sys/DeviceCore/VdFalcTestFixture.h"
 
 namespace
 {
@@ -173,7 +173,7 @@ TEST_F(VdFalcReset, SoftwareResetReplaysTheShadowsAndResetsTheReceiver)
     ASSERT_EQ(ZOR_S_OK, m_pFalc->WriteReg8(FA_DEC, 0x00));
     ASSERT_EQ(ZOR_S_OK, m_pFalc->WriteReg8(FA_XS1 + 2, 0x5B));
     ASSERT_EQ(ZOR_S_OK, m_pFalc->WriteReg8(FA_LCR1, 0x21));
-    m_pBoard->ClearLog();
+    m_bus.ClearLog();
 
     EXPECT_EQ(ZOR_S_OK, m_pFalc->SwReset());
     EXPECT_FALC_LOG((FalcLog{
@@ -208,8 +208,17 @@ TEST_F(VdFalcReset, ResetCommandIsFollowedBy49UsWithoutAccess)
 {
     WinceTest::UseVirtualTime(true);
     WinceTest::SetReadStep(100);   // one count of the 10 MHz counter per read
-    StampedFalcLhChip* pChip = new StampedFalcLhChip();
-    m_pBoard->AttachChip(std::unique_ptr<ZorCard::FalcChip>(pChip), FALC_TEST_BASE, 0, 0);
+    // The stamped chip answers in place of the fixture's chip for this test only; the fixture's
+    // chip is put back on every way out, since the tear-down still talks to a chip.
+    const std::unique_ptr<StampedFalcLhChip> stamped(new StampedFalcLhChip());
+    StampedFalcLhChip* pChip = stamped.get();
+    struct ChipBack
+    {
+        FakeRegisterBus& bus;
+        ZorCard::FalcLhChip& chip;
+        ~ChipBack() { bus.AttachModel(FALC_TEST_BASE, chip.RegisterCount(), &chip); }
+    } chipBack{m_bus, m_chip};
+    m_bus.AttachModel(FALC_TEST_BASE, pChip->RegisterCount(), pChip);
     const std::uint32_t nCmdr = pChip->OffsetOf(ZorCard::FalcReg::Cmdr);
     struct Case
     {
@@ -252,7 +261,7 @@ TEST_F(VdFalcReset, OpenResetsTheChipAndForgetsTheShadowsAndRecords)
     m_pFalc->StoreT1Config(SampleT1());
     m_pFalc->SetLineTerminationMode(ZOR_T1E1_TERM_75_OHM);
     ASSERT_EQ(ZOR_S_OK, m_pFalc->Close());
-    m_pBoard->ClearLog();
+    m_bus.ClearLog();
 
     ASSERT_EQ(ZOR_S_OK, m_pFalc->Open(FALC_TEST_OWNER, -1));
     EXPECT_FALC_LOG((FalcLog{"reset-on", "reset-off", "M IPC 03:03"}), Log());
@@ -265,7 +274,7 @@ TEST_F(VdFalcReset, OpenResetsTheChipAndForgetsTheShadowsAndRecords)
     EXPECT_EQ(0x00, ChipRegister("PCD"));
 
     // Nothing written since the open but the interrupt pin: that is all a reset gives back.
-    m_pBoard->ClearLog();
+    m_bus.ClearLog();
     EXPECT_EQ(ZOR_S_OK, m_pFalc->SwReset());
     EXPECT_FALC_LOG((FalcLog{"reset-on", "reset-off", "W IPC=03", "R SIS=40", "W CMDR=80", "R SIS=40", "W CMDR=51"}),
                     Log());
@@ -322,7 +331,7 @@ TEST_F(VdFalcSelfTest, IntegrityHoldsAfterASetUpAndIgnoresRegistersThatReadDiffe
     {
         ASSERT_EQ(ZOR_S_OK, m_pFalc->WriteReg8(faReg, 0xA5)) << faReg;
     }
-    m_pBoard->ClearLog();
+    m_bus.ClearLog();
     EXPECT_EQ(ZOR_S_OK, m_pFalc->CheckRegisterIntegrity());
     // Only reads, none of the registers that read back differently.
     for (const std::string& line : Log())
@@ -344,7 +353,7 @@ TEST_F(VdFalcSelfTest, IntegrityReportsEveryMismatch)
     EXPECT_EQ(ZOR_S_OK, m_pFalc->CheckRegisterIntegrity());
     Chip()->SetStuckBits(OffsetOf("PCD"), 0x80, 0x80);
     Chip()->SetStuckBits(OffsetOf("PCR"), 0x01, 0x00);
-    m_pBoard->ClearLog();
+    m_bus.ClearLog();
     const ZorRc rc = m_pFalc->CheckRegisterIntegrity();
     EXPECT_EQ(VD_RC_FALC_INTEGRITY_MISMATCH, rc);
     EXPECT_EQ(ZOR_E_FAIL, ZorRcGetReason(rc));

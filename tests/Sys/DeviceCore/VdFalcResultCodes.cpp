@@ -1,6 +1,6 @@
 // Named result codes of the FALC-LH framer class.
-#include "ResultCodeTable.h"
-#include "VdFalcRc.h"
+#include "Sys/DeviceCore/VdFalcRc.h"
+#include "tests/Sys/Core/ResultCodeTable.h"
 
 ZOR_RESULT_CODE_ROWS(VdFalc,
     ZOR_RC_ROW(VD_RC_FALC_REG_OUT_OF_RANGE, 61, 210, 9),

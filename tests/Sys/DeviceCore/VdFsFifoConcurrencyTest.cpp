@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "VdFsFifo.h"
+#include "Sys/DeviceCore/VdFsFifo.h"
 
 namespace
 {

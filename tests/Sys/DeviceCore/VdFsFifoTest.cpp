@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "ContainerAllocWatch.h"
-#include "VdFsFifo.h"
-#include "VdFsFifoRc.h"
+#include "Sys/DeviceCore/VdFsFifo.h"
+#include "Sys/DeviceCore/VdFsFifoRc.h"
+#include "tests/Sys/Core/ContainerAllocWatch.h"
 
 namespace
 {

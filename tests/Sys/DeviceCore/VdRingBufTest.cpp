@@ -4,8 +4,8 @@
 #include <thread>
 #include <vector>
 
-#include "OsaLockGuard.h"
-#include "VdRingBuf.h"
+#include "Osa/OsaLockGuard.h"
+#include "Sys/DeviceCore/VdRingBuf.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 // Named result codes of the root device and its CT-bus time-slot table.
-#include "ResultCodeTable.h"
-#include "VdDriverDeviceRc.h"
+#include "Sys/Driver/VdDriverDeviceRc.h"
+#include "tests/Sys/Core/ResultCodeTable.h"
 
 ZOR_RESULT_CODE_ROWS(VdDriverDevice,
     ZOR_RC_ROW(VD_RC_ROOT_CT_BUS_CREATE_FAILED, 45, 174, 13),

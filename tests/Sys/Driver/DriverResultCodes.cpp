@@ -1,7 +1,7 @@
 // Named result codes of the driver object and of the root device's request handlers.
-#include "ResultCodeTable.h"
-#include "VdDriverRc.h"
-#include "VdRootRequestRc.h"
+#include "Sys/Driver/VdDriverRc.h"
+#include "Sys/Driver/VdRootRequestRc.h"
+#include "tests/Sys/Core/ResultCodeTable.h"
 
 ZOR_RESULT_CODE_ROWS(VdDriver,
     ZOR_RC_ROW(VD_RC_DRIVER_BOARD_NOT_SUPPORTED, 44, 525, 17),

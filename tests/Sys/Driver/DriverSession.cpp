@@ -1,10 +1,9 @@
-#include "DriverSession.h"
+#include "tests/Sys/Driver/DriverSession.h"
 
 #include <string.h>
 
-#include "OsaExternalDevice.h"
-#include "VdDriver.h"
-#include "DriverTestBoard.h"
+#include "Osa/windowsce/OsaExternalDevice.h"
+#include "Sys/Driver/VdDriver.h"
 
 DWORD DriverReply::Word(size_t nOffset) const
 {

@@ -2,8 +2,8 @@
 // order, make available / unavailable, listing and counting a pipe's time slots, bus numbers.
 #include <gtest/gtest.h>
 
-#include "RootDeviceFixture.h"
-#include "VdDriverDeviceRc.h"
+#include "Sys/Driver/VdDriverDeviceRc.h"
+#include "tests/Sys/Driver/RootDeviceFixture.h"
 
 namespace
 {

@@ -5,11 +5,11 @@
 #include <thread>
 #include <vector>
 
-#include "DriverTestFixture.h"
-#include "VdDeviceBaseRc.h"
-#include "VdRootRequestRc.h"
-#include "ZorAttributes.h"
-#include "ZorDriverIoctl.h"
+#include <ZorAttributes.h>
+#include <ZorDriverIoctl.h>
+#include "Sys/Core/VdDeviceBaseRc.h"
+#include "Sys/Driver/VdRootRequestRc.h"
+#include "tests/Sys/Driver/DriverTestFixture.h"
 
 namespace
 {

@@ -4,14 +4,14 @@
 
 #include <string.h>
 
-#include "OsaTime.h"
-#include "RootDeviceFixture.h"
-#include "VdCtBus.h"
-#include "VdDeviceRegistry.h"
-#include "VdDriver.h"
-#include "VdDriverDeviceRc.h"
-#include "VdEventQueue.h"
-#include "ZorAttributes.h"
+#include <ZorAttributes.h>
+#include "Osa/OsaTime.h"
+#include "Sys/Core/VdDeviceRegistry.h"
+#include "Sys/Core/VdEventQueue.h"
+#include "Sys/DeviceCore/VdCtBus.h"
+#include "Sys/Driver/VdDriver.h"
+#include "Sys/Driver/VdDriverDeviceRc.h"
+#include "tests/Sys/Driver/RootDeviceFixture.h"
 
 namespace
 {

@@ -5,12 +5,12 @@
 
 #include <vector>
 
-#include "DriverTestFixture.h"
-#include "VdDeviceBaseRc.h"
-#include "VdDriver.h"
-#include "VdEventRequestHandlers.h"
-#include "VdRootRequestRc.h"
-#include "ZorDriverIoctl.h"
+#include <ZorDriverIoctl.h>
+#include "Sys/Core/VdDeviceBaseRc.h"
+#include "Sys/Driver/VdDriver.h"
+#include "Sys/Driver/VdEventRequestHandlers.h"
+#include "Sys/Driver/VdRootRequestRc.h"
+#include "tests/Sys/Driver/DriverTestFixture.h"
 
 namespace
 {
@@ -215,7 +215,7 @@ TEST_F(VdDriverEndToEndTest, PipeConnectsToTheBoardAfterTheCapacityChecks)
     connect.m_hPipe = hPipe;
     connect.m_nPipeEnd = 1;
     connect.m_hDevice = BoardHandle();
-    connect.m_nHighway = DRIVER_TEST_BOARD_HIGHWAY;
+    connect.m_nHighway = TEST_BOARD_HIGHWAY;
     EXPECT_EQ(VD_RC_ROOT_CONNECT_PIPE_NEEDS_MASK, m_session.Send(ZORDRV_IO_CONNECT_PIPE, connect, 12).Word(8));
     connect.m_aMask[0] = 0xFF;   // 64 kbit/s for a 56 kbit/s pipe
     connect.m_nMaskLength = 1;

@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 #include <wince_test.h>
 
-#include "DriverSession.h"
-#include "DriverTestBoard.h"
-#include "OsaExternalDevice.h"
-#include "VdBoardClassTable.h"
-#include "VdDriver.h"
-#include "VdDriverDevice.h"
-#include "VdDriverRc.h"
-#include "ZorDriverIoctl.h"
+#include <ZorDriverIoctl.h>
+#include "Osa/windowsce/OsaExternalDevice.h"
+#include "Sys/Driver/VdBoardClassTable.h"
+#include "Sys/Driver/VdDriver.h"
+#include "Sys/Driver/VdDriverDevice.h"
+#include "Sys/Driver/VdDriverRc.h"
+#include "tests/Sys/Driver/DriverSession.h"
+#include "tests/support/TestBoard.h"
 
 namespace
 {
@@ -29,7 +29,7 @@ protected:
     {
         WinceTest::ResetAll();
         WinceTest::UseVirtualTime(true);
-        m_pFormerClass = VdBoardClassTable::SetClassInfo(DRIVER_TEST_BOARD_DEVICE_ID, &DriverTestBoard::s_ClassInfo);
+        m_pFormerClass = VdBoardClassTable::SetClassInfo(DRIVER_TEST_BOARD_DEVICE_ID, &TestBoard::s_ClassInfo);
         OsaOnLoad();
         ASSERT_EQ(0, VdDriverEntry(DRIVER_SESSION_KEY));
     }

@@ -4,11 +4,11 @@
 
 #include <vector>
 
-#include "RootDeviceFixture.h"
-#include "VdDriverDeviceRc.h"
-#include "VdEventQueue.h"
-#include "VdHandleTable.h"
-#include "VdLogicalDevice.h"
+#include "Sys/Core/VdEventQueue.h"
+#include "Sys/Core/VdLogicalDevice.h"
+#include "Sys/Driver/VdDriverDeviceRc.h"
+#include "Sys/Driver/VdHandleTable.h"
+#include "tests/Sys/Driver/RootDeviceFixture.h"
 
 namespace
 {

@@ -6,11 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "DriverTestFixture.h"
-#include "VdIoctlDispatcher.h"
-#include "VdRootRequestRc.h"
-#include "ZorAttributes.h"
-#include "ZorDriverIoctl.h"
+#include <ZorAttributes.h>
+#include <ZorDriverIoctl.h>
+#include "Sys/Driver/VdIoctlDispatcher.h"
+#include "Sys/Driver/VdRootRequestRc.h"
+#include "tests/Sys/Driver/DriverTestFixture.h"
 
 namespace
 {
@@ -344,6 +344,7 @@ TEST_F(VdIoctlDispatcherTest, InterfaceQueryComparesTheWholeRecord)
 
 TEST_F(VdIoctlDispatcherTest, RegisterRequestsReachTheBoardWithTheirWidth)
 {
+    Board()->Bus().ScriptRegister(7, 0);
     ZorWriteRegRequest write = {};
     write.m_hDevice = BoardHandle();
     write.m_nRegister = 7;
@@ -353,7 +354,7 @@ TEST_F(VdIoctlDispatcherTest, RegisterRequestsReachTheBoardWithTheirWidth)
     for (const auto& w : aWrites)
     {
         EXPECT_EQ(ZOR_S_OK, m_session.Send(w.first, write, 12).Word(8));
-        EXPECT_EQ(w.second, Board()->RegisterValue(7)) << std::hex << w.first;
+        EXPECT_EQ(w.second, Board()->Bus().RegisterValue(7)) << std::hex << w.first;
     }
     ASSERT_EQ(ZOR_S_OK, m_session.Send(ZORDRV_IO_WRITE_REG32, write, 12).Word(8));
     ZorReadRegRequest read = {};
@@ -373,20 +374,20 @@ TEST_F(VdIoctlDispatcherTest, EventTextIsCutAtTheLimitWithoutANul)
 {
     ZorEventTextRequest request = {};
     request.m_hDevice = BoardHandle();
-    request.m_nEventCode = DRIVER_TEST_BOARD_EVENT_CODE;
+    request.m_nEventCode = TEST_BOARD_EVENT_CODE;
     request.m_nSizeLimit = 10;
     DriverReply cut = m_session.Send(ZORDRV_IO_EVENT_CODE_2_STRING, request, 268);
     EXPECT_EQ(ZOR_S_OK, cut.Word(264));
-    EXPECT_EQ(0, memcmp(cut.m_reply.data() + 8, DRIVER_TEST_BOARD_EVENT_TEXT, 10));
+    EXPECT_EQ(0, memcmp(cut.m_reply.data() + 8, TEST_BOARD_EVENT_TEXT, 10));
     EXPECT_TRUE(AllBytes(cut.m_reply, 18, 264, 0xCC)) << "beyond the limit the field is the caller's";
 
     request.m_nSizeLimit = 1000;
     DriverReply whole = m_session.Send(ZORDRV_IO_EVENT_CODE_2_STRING, request, 268);
-    EXPECT_STREQ(DRIVER_TEST_BOARD_EVENT_TEXT, reinterpret_cast<const char*>(whole.m_reply.data() + 8));
-    EXPECT_TRUE(AllBytes(whole.m_reply, 8 + strlen(DRIVER_TEST_BOARD_EVENT_TEXT), 264, 0));
+    EXPECT_STREQ(TEST_BOARD_EVENT_TEXT, reinterpret_cast<const char*>(whole.m_reply.data() + 8));
+    EXPECT_TRUE(AllBytes(whole.m_reply, 8 + strlen(TEST_BOARD_EVENT_TEXT), 264, 0));
 
     // A code the board has no text for: its failure, and the field stays untouched.
-    request.m_nEventCode = DRIVER_TEST_BOARD_EVENT_CODE + 1;
+    request.m_nEventCode = TEST_BOARD_EVENT_CODE + 1;
     DriverReply none = m_session.Send(ZORDRV_IO_EVENT_CODE_2_STRING, request, 268);
     EXPECT_TRUE(ZOR_FAILED(none.Word(264)));
     EXPECT_TRUE(AllBytes(none.m_reply, 8, 264, 0xCC));

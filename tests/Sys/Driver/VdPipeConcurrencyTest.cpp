@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "RootDeviceFixture.h"
+#include "tests/Sys/Driver/RootDeviceFixture.h"
 
 namespace
 {

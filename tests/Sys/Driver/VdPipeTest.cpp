@@ -7,11 +7,11 @@
 
 #include <vector>
 
-#include "RootDeviceFixture.h"
-#include "VdCtBus.h"
-#include "VdHwDeviceRc.h"
-#include "VdDriverDeviceRc.h"
-#include "VdPipeRc.h"
+#include "Sys/Core/VdHwDeviceRc.h"
+#include "Sys/Core/VdPipeRc.h"
+#include "Sys/DeviceCore/VdCtBus.h"
+#include "Sys/Driver/VdDriverDeviceRc.h"
+#include "tests/Sys/Driver/RootDeviceFixture.h"
 
 namespace
 {
@@ -28,6 +28,7 @@ protected:
         m_pFramer = AddChip(m_pBoard, 0);
         m_pDsp = AddChip(m_pBoard, 1);
         m_pDsp->m_nHwType = VD_HW_TYPE_DSP_C54X;
+        m_pBoard->Carry(m_pDsp, "7.1");
         m_pPipe = CreatePipe(64);
         m_hPipe = m_pPipe->GetHandle();
     }

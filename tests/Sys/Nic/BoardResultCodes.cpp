@@ -1,6 +1,6 @@
 // Named result codes of the board base.
-#include "ResultCodeTable.h"
-#include "VdNicRc.h"
+#include "Sys/Nic/VdNicRc.h"
+#include "tests/Sys/Core/ResultCodeTable.h"
 
 ZOR_RESULT_CODE_ROWS(VdNic,
     ZOR_RC_ROW(VD_RC_NIC_RESET_BAD_BIT, 90, 212, 9),

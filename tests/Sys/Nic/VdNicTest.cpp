@@ -7,10 +7,10 @@
 
 #include <string>
 
-#include "VdNic.h"
-#include "VdNicRc.h"
-#include "ZorAttributes.h"
-#include "ZorBoardAttributes.h"
+#include <ZorAttributes.h>
+#include <ZorBoardAttributes.h>
+#include "Sys/Nic/VdNic.h"
+#include "Sys/Nic/VdNicRc.h"
 
 namespace
 {

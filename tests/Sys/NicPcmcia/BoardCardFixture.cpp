@@ -1,11 +1,11 @@
-#include "BoardCardFixture.h"
+#include "tests/Sys/NicPcmcia/BoardCardFixture.h"
 
 #include <cstdint>
 
 #include <wince_test.h>
 
-#include "OsaPlatformLibraries.h"
-#include "OsaPort.h"
+#include "Osa/windowsce/OsaPlatformLibraries.h"
+#include "Osa/windowsce/OsaPort.h"
 
 namespace
 {

@@ -9,14 +9,14 @@
 #include <map>
 #include <vector>
 
-#include "CardRegisters.h"
-#include "OsaDevice.h"
-#include "OsaMutex.h"
-#include "OsaResourceList.h"
-#include "SimCard.h"
-#include "VdDeviceRegistry.h"
-#include "VdEventQueue.h"
-#include "VdPnpDevice.h"
+#include "Osa/OsaMutex.h"
+#include "Osa/windowsce/OsaDevice.h"
+#include "Osa/windowsce/OsaResourceList.h"
+#include "Sys/Core/VdDeviceRegistry.h"
+#include "Sys/Core/VdEventQueue.h"
+#include "Sys/Core/VdPnpDevice.h"
+#include "platform/card/pcmcia/CardRegisters.h"
+#include "platform/card/pcmcia/SimCard.h"
 
 constexpr DWORD BOARD_TEST_CONTROL_PORT = 0x300;
 constexpr DWORD BOARD_TEST_PAGED_PORT = 0x320;

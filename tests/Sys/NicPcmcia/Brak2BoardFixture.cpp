@@ -1,6 +1,6 @@
-#include "Brak2BoardFixture.h"
+#include "tests/Sys/NicPcmcia/Brak2BoardFixture.h"
 
-#include "VdNicPcmciaRegisters.h"
+#include "Sys/NicPcmcia/VdNicPcmciaRegisters.h"
 
 namespace
 {

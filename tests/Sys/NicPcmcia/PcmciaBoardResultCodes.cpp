@@ -1,7 +1,7 @@
 // Named result codes of the PCMCIA board and the two-line card base.
-#include "ResultCodeTable.h"
-#include "VdBrak2PcmciaRc.h"
-#include "VdNicPcmciaRc.h"
+#include "Sys/NicPcmcia/VdBrak2PcmciaRc.h"
+#include "Sys/NicPcmcia/VdNicPcmciaRc.h"
+#include "tests/Sys/Core/ResultCodeTable.h"
 
 ZOR_RESULT_CODE_ROWS(VdNicPcmcia,
     ZOR_RC_ROW(VD_RC_NICPC_CTRL_WRITE_BAD_INDEX, 91, 188, 9),

@@ -7,13 +7,13 @@
 #include <string>
 #include <thread>
 
-#include "OsaTestThread.h"
-#include "OsaMutex.h"
-#include "OsaTrace.h"
+#include "Osa/OsaMutex.h"
+#include "Osa/OsaTrace.h"
+#include "tests/Osa/OsaTestThread.h"
 
-#include "Brak2BoardFixture.h"
-#include "VdNicPcmciaRegisters.h"
-#include "ZorBoardAttributes.h"
+#include <ZorBoardAttributes.h>
+#include "Sys/NicPcmcia/VdNicPcmciaRegisters.h"
+#include "tests/Sys/NicPcmcia/Brak2BoardFixture.h"
 
 namespace
 {

@@ -2,11 +2,11 @@
 // started card answers them.
 #include <string.h>
 
-#include "Brak2BoardFixture.h"
-#include "OsaIrp.h"
-#include "ZorAttributes.h"
-#include "ZorBoardAttributes.h"
-#include "ZorBoardIoctl.h"
+#include <ZorAttributes.h>
+#include <ZorBoardAttributes.h>
+#include <ZorBoardIoctl.h>
+#include "Osa/OsaIrp.h"
+#include "tests/Sys/NicPcmcia/Brak2BoardFixture.h"
 
 namespace
 {

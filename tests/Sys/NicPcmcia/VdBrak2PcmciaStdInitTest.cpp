@@ -1,12 +1,13 @@
 // Start-up of the standard card: which chips it creates, in which order, with which instances,
-// highways, reset and interrupt bits and register bases, and the control-register sequence.
+// highways, register bus, reset and interrupt bits and register bases, and the control-register
+// sequence.
 #include <algorithm>
 
-#include "VdBrak2PcmciaStdTest.h"
-#include "FalcLhChip.h"
-#include "VdBoardClassTable.h"
-#include "VdDspC548C549.h"
-#include "ZorDeviceTypes.h"
+#include <ZorDeviceTypes.h>
+#include "Sys/DeviceCore/VdDspC548C549.h"
+#include "Sys/Driver/VdBoardClassTable.h"
+#include "platform/card/falc/FalcLhChip.h"
+#include "tests/Sys/NicPcmcia/VdBrak2PcmciaStdTest.h"
 
 namespace
 {
@@ -84,6 +85,8 @@ TEST_F(VdBrak2PcmciaStdTest, StartUpCreatesTheFourChipsInOrder)
         EXPECT_EQ(expected[i].nHwType, pChip->GetHwDeviceType());
         EXPECT_EQ(expected[i].nStartAddr, pChip->GetStartAddr());
         EXPECT_TRUE(pChip->IsStartedUp());
+        // The board is the chip's register bus.
+        EXPECT_EQ(static_cast<VdRegisterBus*>(m_pBoard), pChip->GetRegisterBus());
         EXPECT_EQ(expected[i].highways, HighwaysOf(pChip));
         LONG nResetBit = -1;
         LONG nIrqBit = -1;

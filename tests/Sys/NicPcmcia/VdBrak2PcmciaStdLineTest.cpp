@@ -3,11 +3,11 @@
 // attribute.
 #include <string.h>
 
-#include "OsaTestThread.h"
-#include "VdBrak2PcmciaStdTest.h"
-#include "ZorBoardAttributes.h"
-#include "ZorBoardIoctl.h"
-#include "ZorT1E1Config.h"
+#include <ZorBoardAttributes.h>
+#include <ZorBoardIoctl.h>
+#include <ZorT1E1Config.h>
+#include "tests/Osa/OsaTestThread.h"
+#include "tests/Sys/NicPcmcia/VdBrak2PcmciaStdTest.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 // Named result codes of the standard card.
-#include "ResultCodeTable.h"
-#include "VdBrak2PcmciaStdRc.h"
+#include "Sys/NicPcmcia/VdBrak2PcmciaStdRc.h"
+#include "tests/Sys/Core/ResultCodeTable.h"
 
 ZOR_RESULT_CODE_ROWS(VdBrak2PcmciaStd,
     ZOR_RC_ROW(VD_RC_STD_FALC_NO_MEMORY, 98, 112, 7),

@@ -2,9 +2,9 @@
 // identity texts it reads, and the cards whose identity is incomplete.
 #include <string.h>
 
-#include "BoardCardFixture.h"
-#include "VdNicPcmcia.h"
-#include "ZorBoardAttributes.h"
+#include <ZorBoardAttributes.h>
+#include "Sys/NicPcmcia/VdNicPcmcia.h"
+#include "tests/Sys/NicPcmcia/BoardCardFixture.h"
 
 namespace
 {

@@ -8,13 +8,13 @@
 #include <thread>
 #include <wince_test.h>
 
-#include "BoardCardFixture.h"
-#include "FakeChip.h"
-#include "OsaPlatformLibraries.h"
-#include "OsaTestThread.h"
-#include "OsaTrace.h"
-#include "VdNicPcmcia.h"
-#include "ZorBoardAttributes.h"
+#include <ZorBoardAttributes.h>
+#include "Osa/OsaTrace.h"
+#include "Osa/windowsce/OsaPlatformLibraries.h"
+#include "Sys/NicPcmcia/VdNicPcmcia.h"
+#include "tests/Osa/OsaTestThread.h"
+#include "tests/Sys/NicPcmcia/BoardCardFixture.h"
+#include "tests/Sys/NicPcmcia/FakeIrqChip.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include <windows.h>
 #include <wince_devices.h>
 
-#include "WinceKernelFixture.h"
+#include "tests/platform/wince/WinceKernelFixture.h"
 
 #include <stdlib.h>
 #include <string>

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "WinceKernelFixture.h"
+#include "tests/platform/wince/WinceKernelFixture.h"
 
 #include <atomic>
 #include <vector>

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "WinceKernelFixture.h"
+#include "tests/platform/wince/WinceKernelFixture.h"
 
 namespace
 {
@@ -116,6 +116,20 @@ TEST_F(WinceTime, SystemAndLocalTimeFollowTheOffset)
     ULONGLONG nUtc = (static_cast<ULONGLONG>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
     ULONGLONG nLocal = (static_cast<ULONGLONG>(local.dwHighDateTime) << 32) | local.dwLowDateTime;
     EXPECT_EQ(36000000000ULL, nLocal - nUtc);
+}
+
+TEST_F(WinceTime, TimeZoneReportsTheOffsetAndDaylightTime)
+{
+    TIME_ZONE_INFORMATION zone;
+    EXPECT_EQ(TIME_ZONE_ID_STANDARD, GetTimeZoneInformation(&zone));
+    EXPECT_EQ(0, zone.Bias);
+    WinceTest::SetLocalTimeOffsetSeconds(-5 * 3600);
+    WinceTest::SetDaylightTime(true);
+    EXPECT_EQ(TIME_ZONE_ID_DAYLIGHT, GetTimeZoneInformation(&zone));
+    EXPECT_EQ(300, zone.Bias); // UTC - local, in minutes
+    WinceTest::ResetAll();
+    EXPECT_EQ(TIME_ZONE_ID_STANDARD, GetTimeZoneInformation(&zone));
+    EXPECT_EQ(TIME_ZONE_ID_INVALID, GetTimeZoneInformation(nullptr));
 }
 
 TEST(WinceCalendar, FileTimeConversions)

@@ -7,7 +7,7 @@
 
 #include <cardserv_bus.h>
 
-#include "CeddkStrayLog.h"
+#include "platform/wince/ceddk/src/CeddkStrayLog.h"
 
 namespace {
 

@@ -52,3 +52,12 @@ DEVMGR_API void DevMgrPowerUp();
 // (empty while none).
 DEVMGR_API DWORD DevMgrDeviceContext();
 DEVMGR_API const WCHAR* DevMgrActiveKey();
+
+// A card entered PCMCIA socket nSocket (function nFunction): the device manager asks the
+// detection entries of the keys below "Drivers\PCMCIA\Detect" (each key: "Dll" and "Entry", the
+// exported detection function), in the keys' order, which driver key below "Drivers\PCMCIA"
+// the card belongs to, and starts the driver of the first answer with DevMgrStart. TRUE when
+// that driver is started, also when it was started already (a started PCMCIA driver takes up
+// the next card through Card Services itself); FALSE (last error set) when no detection entry
+// claims the card or the start fails.
+DEVMGR_API BOOL DevMgrCardInserted(BYTE nSocket, BYTE nFunction);

@@ -1,4 +1,4 @@
-#include "DevMgrActiveRegistration.h"
+#include "platform/wince/devmgr/src/DevMgrActiveRegistration.h"
 
 namespace
 {

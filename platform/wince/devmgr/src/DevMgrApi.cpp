@@ -1,8 +1,9 @@
 // The device manager's interface (devmgr.h).
-#include "devmgr.h"
+#include <devmgr.h>
 
-#include "DevMgrDriver.h"
-#include "DevMgrEntryBinding.h"
+#include "platform/wince/devmgr/src/DevMgrCardDetection.h"
+#include "platform/wince/devmgr/src/DevMgrDriver.h"
+#include "platform/wince/devmgr/src/DevMgrEntryBinding.h"
 
 BOOL DevMgrStart(LPCWSTR pszDriverKey)
 {
@@ -67,4 +68,17 @@ DWORD DevMgrDeviceContext()
 const WCHAR* DevMgrActiveKey()
 {
     return DevMgrDriver::Instance().ActiveKey();
+}
+
+BOOL DevMgrCardInserted(BYTE nSocket, BYTE nFunction)
+{
+    if (DevMgrDriver::Instance().IsStarted()) {
+        return TRUE;
+    }
+    std::u16string driverKey;
+    if (!DevMgrDetectCard(nSocket, nFunction, &driverKey)) {
+        SetLastError(ERROR_DEV_NOT_EXIST);
+        return FALSE;
+    }
+    return DevMgrStart(driverKey.c_str());
 }

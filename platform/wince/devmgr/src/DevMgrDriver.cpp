@@ -1,4 +1,4 @@
-#include "DevMgrDriver.h"
+#include "platform/wince/devmgr/src/DevMgrDriver.h"
 
 #include <cstdint>
 #include <mutex>

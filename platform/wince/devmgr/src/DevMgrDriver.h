@@ -8,8 +8,8 @@
 
 #include <wince_devices.h>
 
-#include "DevMgrActiveRegistration.h"
-#include "devmgr.h"
+#include <devmgr.h>
+#include "platform/wince/devmgr/src/DevMgrActiveRegistration.h"
 
 class DevMgrDriver : public WinceDeviceRouter
 {

@@ -1,4 +1,4 @@
-#include "DevMgrEntryBinding.h"
+#include "platform/wince/devmgr/src/DevMgrEntryBinding.h"
 
 namespace
 {
@@ -72,5 +72,16 @@ bool DevMgrBindEntries(HMODULE hLibrary, const std::u16string& prefix, DevMgrStr
     if (!bDone) {
         SetLastError(ERROR_PROC_NOT_FOUND);
     }
+    return bDone;
+}
+
+bool DevMgrReadDetectionEntry(HKEY hParent, const WCHAR* pszName, DevMgrDetectionEntry* pEntry)
+{
+    HKEY hKey = nullptr;
+    if (RegOpenKeyEx(hParent, pszName, 0, 0, &hKey) != ERROR_SUCCESS) {
+        return false;
+    }
+    const bool bDone = ReadText(hKey, u"Dll", &pEntry->dll) && ReadText(hKey, u"Entry", &pEntry->entry);
+    RegCloseKey(hKey);
     return bDone;
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "cardserv.h"
+#include <cardserv.h>
 
 #define PCMCIA_TEST_API __attribute__((visibility("default")))
 
@@ -19,7 +19,8 @@ PCMCIA_TEST_API void Reset();
 // A card of the part number ("QKB-1012", ...; null: the default card) enters the socket; every
 // client receives CE_CARD_INSERTION. False for an unknown part number.
 PCMCIA_TEST_API bool InsertCard(const char* pszPartNumber);
-// The card leaves the socket; every client receives CE_CARD_REMOVAL.
+// The card leaves the socket; every client receives CE_CARD_REMOVAL. The configuration, the
+// interrupt and the exclusive use granted for the card end with it.
 PCMCIA_TEST_API void RemoveCard();
 
 // Held events stay queued until released; interrupts are still delivered.
@@ -28,6 +29,10 @@ PCMCIA_TEST_API void HoldEvents(bool bHold);
 PCMCIA_TEST_API bool WaitForEvents(DWORD nTimeoutMs = 5000);
 // Makes the Card Services thread look at the card's interrupt line at once.
 PCMCIA_TEST_API void PokeInterruptLine();
+// The socket latches one edge of the card's interrupt line, as the line of a card that is being
+// pulled glitches: the granted interrupt callback runs once more whatever the line shows; with
+// no callback granted the edge is lost. WaitForEvents also waits for that call.
+PCMCIA_TEST_API void LatchInterruptEdge();
 
 // CardRegisterClient returns only after the Card Services thread has begun delivering
 // CE_REGISTRATION_COMPLETE (at most about 2 s later), as a fast Card Services would.

@@ -1,7 +1,7 @@
 // The exported Card Services functions: each hands over to the socket's Card Services.
 #include <cardserv.h>
 
-#include "CsCardServices.h"
+#include "platform/wince/pcmcia/src/CsCardServices.h"
 
 using CardServices::CsCardServices;
 

@@ -1,4 +1,4 @@
-#include "CsCallRecorder.h"
+#include "platform/wince/pcmcia/src/CsCallRecorder.h"
 
 namespace CardServices
 {

@@ -1,6 +1,6 @@
-#include "CsCardBus.h"
+#include "platform/wince/pcmcia/src/CsCardBus.h"
 
-#include <SimCard.h>
+#include "platform/card/pcmcia/SimCard.h"
 
 namespace CardServices
 {

@@ -1,10 +1,10 @@
-#include "CsCardServices.h"
+#include "platform/wince/pcmcia/src/CsCardServices.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "CsParsedTuples.h"
-#include "CsTupleLookup.h"
+#include "platform/wince/pcmcia/tuples/CsParsedTuples.h"
+#include "platform/wince/pcmcia/tuples/CsTupleLookup.h"
 
 namespace CardServices
 {
@@ -683,11 +683,25 @@ bool CsCardServices::InsertCard(const char* pszPartNumber)
 
 void CsCardServices::RemoveCard()
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_bus.Remove();
-    for (const auto& client : m_clients)
+    bool bHadIrq = false;
     {
-        PostEvent(client.first, CE_CARD_REMOVAL, 0);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bus.Remove();
+        // What the socket granted for the card ends with it: the socket is unpowered, its
+        // configuration and interrupt steering undone and its exclusive use over; the next card
+        // is configured afresh.
+        bHadIrq = m_hIrq != nullptr;
+        m_hIrq = nullptr;
+        m_hConfigured = nullptr;
+        m_hExclusive = nullptr;
+        for (const auto& client : m_clients)
+        {
+            PostEvent(client.first, CE_CARD_REMOVAL, 0);
+        }
+    }
+    if (bHadIrq)
+    {
+        m_queue.RevokeInterrupt();
     }
 }
 

@@ -10,10 +10,10 @@
 #include <cardserv.h>
 #include <cardserv_test.h>
 
-#include "CsCallRecorder.h"
-#include "CsCardBus.h"
-#include "CsEventQueue.h"
-#include "CsWindowTable.h"
+#include "platform/wince/pcmcia/src/CsCallRecorder.h"
+#include "platform/wince/pcmcia/src/CsCardBus.h"
+#include "platform/wince/pcmcia/src/CsEventQueue.h"
+#include "platform/wince/pcmcia/src/CsWindowTable.h"
 
 namespace CardServices
 {

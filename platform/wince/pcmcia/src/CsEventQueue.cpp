@@ -1,4 +1,4 @@
-#include "CsEventQueue.h"
+#include "platform/wince/pcmcia/src/CsEventQueue.h"
 
 namespace CardServices
 {
@@ -46,6 +46,16 @@ void CsEventQueue::Poke()
     m_cv.notify_all();
 }
 
+void CsEventQueue::LatchEdge()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        // Without a granted callback nobody listens to the line; the edge is lost.
+        m_bEdge = m_pfnIsr != nullptr;
+    }
+    m_cv.notify_all();
+}
+
 void CsEventQueue::Purge(CARD_CLIENT_HANDLE hClient)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
@@ -72,7 +82,8 @@ bool CsEventQueue::WaitIdle(std::chrono::milliseconds timeout)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     return m_cv.wait_for(lock, timeout,
-                         [&] { return (m_events.empty() || m_bHeld) && !m_bDelivering; });
+                         [&] { return (m_events.empty() || m_bHeld) && !m_bDelivering
+                                      && !(m_bEdge && m_pfnIsr != nullptr) && !m_bIsrRunning; });
 }
 
 void CsEventQueue::GrantInterrupt(CARD_ISR pfnIsr, DWORD nContext)
@@ -89,6 +100,7 @@ void CsEventQueue::RevokeInterrupt()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     m_pfnIsr = nullptr;
+    m_bEdge = false;
     if (!OnServiceThread())
     {
         m_cv.wait(lock, [&] { return !m_bIsrRunning; });
@@ -130,8 +142,10 @@ bool CsEventQueue::DeliverInterrupt(std::unique_lock<std::mutex>& lock)
         return false;
     }
     lock.unlock();
-    const bool bActive = m_probe();
+    bool bActive = m_probe();
     lock.lock();
+    bActive = bActive || m_bEdge;
+    m_bEdge = false;
     if (!bActive || m_pfnIsr == nullptr || m_bStop)
     {
         return false;

@@ -63,6 +63,9 @@ public:
 
     // Wakes the thread to look at the interrupt line again.
     void Poke();
+    // The socket latched an edge of the interrupt line: the granted callback runs once even
+    // if the line is not active when the thread looks (a glitch of a card that leaves).
+    void LatchEdge();
 
     bool OnServiceThread() const { return std::this_thread::get_id() == m_thread.get_id(); }
 
@@ -83,6 +86,7 @@ private:
     CARD_ISR m_pfnIsr = nullptr;
     DWORD m_nIsrContext = 0;
     bool m_bIsrRunning = false;
+    bool m_bEdge = false;
     std::thread m_thread;
 };
 

@@ -1,4 +1,4 @@
-#include "CsWindowTable.h"
+#include "platform/wince/pcmcia/src/CsWindowTable.h"
 
 namespace CardServices
 {

@@ -8,7 +8,7 @@
 
 #include <cardserv.h>
 
-#include "CsCardBus.h"
+#include "platform/wince/pcmcia/src/CsCardBus.h"
 
 namespace CardServices
 {

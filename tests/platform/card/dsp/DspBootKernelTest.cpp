@@ -1,7 +1,7 @@
 // The C548/C549 kernel variant driven as the driver drives it: self-test, kernel
 // embedding, block loads (by request and as a command-stream image), the run
 // command, and the fault knobs.
-#include "DspChipFixture.h"
+#include "tests/platform/card/dsp/DspChipFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The C5400x boot-loader variant driven as the driver drives it: the self-test
 // with its clearing of memory, downloads with extended pages, and the start by
 // the entry words.
-#include "DspChipFixture.h"
+#include "tests/platform/card/dsp/DspChipFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // A processor of one class with a host that drives it like the driver.
 #pragma once
 
-#include "DspChip.h"
-#include "DspClassTable.h"
-#include "DspTestHost.h"
+#include "platform/card/dsp/DspChip.h"
+#include "platform/card/dsp/DspClassTable.h"
+#include "tests/platform/card/dsp/DspTestHost.h"
 
 #include <gtest/gtest.h>
 

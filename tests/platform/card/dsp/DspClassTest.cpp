@@ -1,7 +1,7 @@
 // The four processor classes: identity, boot variant, reach of the host port, and
 // the memory map their programs use, checked through the host port itself.
-#include "DspChipFixture.h"
-#include "DspClassTable.h"
+#include "platform/card/dsp/DspClassTable.h"
+#include "tests/platform/card/dsp/DspChipFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The host port at byte level: byte order, address increment rules, HPIC bits,
 // XHPIA and the page boundary, and what the port does with stray accesses.
-#include "DspChipFixture.h"
+#include "tests/platform/card/dsp/DspChipFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The seam to the program model: entry, DSPINT, steps, HINT from the program, and
 // the stop at reset.
-#include "DspChipFixture.h"
+#include "tests/platform/card/dsp/DspChipFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "DspTestHost.h"
+#include "tests/platform/card/dsp/DspTestHost.h"
 
 namespace ZorCardTest
 {

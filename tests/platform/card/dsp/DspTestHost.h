@@ -3,7 +3,7 @@
 // indexes, and the driver's sequences for self-test, kernel and downloads.
 #pragma once
 
-#include "DspChip.h"
+#include "platform/card/dsp/DspChip.h"
 
 #include <cstdint>
 #include <vector>

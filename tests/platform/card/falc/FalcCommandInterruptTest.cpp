@@ -1,5 +1,5 @@
 // The command register's busy bit and the interrupt latching, masks and output.
-#include "FalcTestSupport.h"
+#include "tests/platform/card/falc/FalcTestSupport.h"
 
 #include <gtest/gtest.h>
 

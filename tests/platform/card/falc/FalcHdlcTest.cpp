@@ -1,8 +1,8 @@
 // HDLC frames crossing a line between two framer models: blocks, byte counts,
 // status, FCS, underrun, overflow and the pacing of a 64 kbit/s time slot.
-#include "FalcFcs.h"
-#include "FalcLine.h"
-#include "FalcTestSupport.h"
+#include "platform/card/falc/FalcFcs.h"
+#include "platform/card/falc/FalcLine.h"
+#include "tests/platform/card/falc/FalcTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The receive side's line state: loss of signal, alignment and alarms with their
 // interrupts, the one-second clock with the error counters, slips and the
 // transmit line's status.
-#include "FalcLine.h"
-#include "FalcTestSupport.h"
+#include "platform/card/falc/FalcLine.h"
+#include "tests/platform/card/falc/FalcTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The framer models' register map: read-back, power-on values, the reset input,
 // read-only, split and clear-on-read registers, version identification, and the
 // register fault knobs.
-#include "FalcTestSupport.h"
+#include "tests/platform/card/falc/FalcTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Signalling crossing the line once per multiframe: E1 CAS, Sa and Si bits,
 // T1 robbed bits and DL bits, with the multiframe interrupts that announce them.
-#include "FalcLine.h"
-#include "FalcTestSupport.h"
+#include "platform/card/falc/FalcLine.h"
+#include "tests/platform/card/falc/FalcTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Helpers for driving the framer models by register, as a host would.
 #pragma once
 
-#include "Falc56Chip.h"
-#include "FalcChip.h"
-#include "FalcLhChip.h"
-#include "FalcLine.h"
+#include "platform/card/falc/Falc56Chip.h"
+#include "platform/card/falc/FalcChip.h"
+#include "platform/card/falc/FalcLhChip.h"
+#include "platform/card/falc/FalcLine.h"
 
 #include <gtest/gtest.h>
 

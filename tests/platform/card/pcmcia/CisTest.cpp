@@ -3,12 +3,12 @@
 
 #include <string>
 
-#include "CisBuilder.h"
-#include "CisParser.h"
-#include "CisPowerValue.h"
-#include "CisSets.h"
-#include "CisTupleChain.h"
-#include "SimCard.h"
+#include "platform/card/pcmcia/CisBuilder.h"
+#include "platform/card/pcmcia/CisParser.h"
+#include "platform/card/pcmcia/CisPowerValue.h"
+#include "platform/card/pcmcia/CisSets.h"
+#include "platform/card/pcmcia/CisTupleChain.h"
+#include "platform/card/pcmcia/SimCard.h"
 
 using namespace ZorCard;
 

@@ -1,7 +1,7 @@
 // Port faces: access widths, byte order, and the access log.
 #include <gtest/gtest.h>
 
-#include "CardTestSupport.h"
+#include "tests/platform/card/pcmcia/CardTestSupport.h"
 
 using namespace ZorCard;
 using ZorCardTest::CardWithChips;

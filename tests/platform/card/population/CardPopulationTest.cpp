@@ -2,8 +2,8 @@
 // through its paged window until the population lets them go.
 #include <gtest/gtest.h>
 
-#include "CardPopulation.h"
-#include "PagedAddress.h"
+#include "platform/card/pcmcia/PagedAddress.h"
+#include "platform/card/population/CardPopulation.h"
 
 namespace
 {

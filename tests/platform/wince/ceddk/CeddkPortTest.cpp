@@ -1,7 +1,7 @@
 // Our CEDDK stand-in: port functions on tokens of mapped windows reach the card's windows with
 // the access widths the driver asked for; a buffered call is that many accesses to one port;
 // an address outside a live mapping reads 0 and is recorded.
-#include <SimCard.h>
+#include "platform/card/pcmcia/SimCard.h"
 
 #include <cardserv.h>
 #include <cardserv_test.h>

@@ -1,7 +1,7 @@
 // Our Card Services stand-in as a client sees it: the order of events on the Card Services
 // thread, exclusive use, tuples, windows and their tokens, configuration, the card interrupt
 // and injected failures.
-#include <SimCard.h>
+#include "platform/card/pcmcia/SimCard.h"
 
 #include <atomic>
 #include <mutex>
