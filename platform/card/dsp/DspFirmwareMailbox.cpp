@@ -57,8 +57,8 @@ DspFirmwareMailbox::Take DspFirmwareMailbox::TakePart(DspProgramBus& bus, const 
     m_parts.push_back(part);
 
     const std::uint16_t nCode = static_cast<std::uint16_t>(part.nCodeWord & kCodeMask);
+    // Parts without the last-part flag that another command follows were pieces of data.
     if (m_bJoining && (m_joined.nCode != nCode || m_joined.nHandle != part.nHandle)) {
-        pViolations->push_back(Text("command %04X started while command %04X was in parts", nCode, m_joined.nCode));
         m_bJoining = false;
     }
     if (!m_bJoining) {

@@ -108,7 +108,7 @@ protected:
         {
             if (WinceTest::TimedWaiterCount() > 0)
             {
-                CardStep(true);
+                CardStep(m_bExpireWaits);
             }
             else
             {
@@ -213,4 +213,6 @@ protected:
     ZorRc m_rcLastService = 0;
     int m_nServices = 0;
     bool m_bViolationsExpected = false;
+    // False: a wait ends only by its answer (or its time-out in real time).
+    bool m_bExpireWaits = true;
 };
