@@ -146,7 +146,7 @@ protected:
     }
     bool Serviceable()
     {
-        return Chip().InterruptActive() && m_pDsp->GetState() == ZOR_DEVICE_WORKING &&
+        return m_bBoardServes && Chip().InterruptActive() && m_pDsp->GetState() == ZOR_DEVICE_WORKING &&
                m_pBoard->GetState() == ZOR_DEVICE_WORKING;
     }
 
@@ -215,4 +215,6 @@ protected:
     bool m_bViolationsExpected = false;
     // False: a wait ends only by its answer (or its time-out in real time).
     bool m_bExpireWaits = true;
+    // False: the card steps without serving the processor (the program fills its ring).
+    bool m_bBoardServes = true;
 };
