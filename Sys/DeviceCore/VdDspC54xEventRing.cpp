@@ -136,8 +136,11 @@ void VdDspC54x::ServeSystemNotify(WORD nCode, WORD hDspDevHandle, WORD nDataLen)
         {
             for (DWORD i = 0; i < nLine && nConsumed < nDataLen; ++i, ++nConsumed)
             {
+                // Read outside the trace, which the release configuration leaves out.
+                const WORD nWord = ReadEventWord();
                 OSA_TRACE("VdDspC54x[%d]::OnServeIrqs  Debug data [%d] = %.4X\n", (int)GetInstance(), (int)nConsumed,
-                          (unsigned)ReadEventWord());
+                          (unsigned)nWord);
+                (void)nWord;
             }
         }
         break;
