@@ -175,6 +175,12 @@ protected:
     ZorRc WriteWindowWords(DWORD nAddress, DWORD nCount, const WORD* pWords);
 
 private:
+    struct DeviceConnection
+    {
+        VdPipe* m_pPipe;
+        VdLogicalDevice* m_pDevice;
+        LONG m_nDirection;
+    };
     struct ConnectSide
     {
         VdPipe* m_apPoints[VD_DSP_CONNECT_POINTS];
@@ -218,8 +224,8 @@ private:
     const ConnectSide* Side(LONG nDirection) const;
     // The pipe and device of a connection between a pipe and a logical device, with its direction;
     // rcNotPair for any other pair.
-    ZorRc ClassifyConnection(VdDevice* pDeviceA, VdDevice* pDeviceB, VdPipe** ppPipe,
-                             VdLogicalDevice** ppDevice, LONG* pnDirection, ZorRc rcNotPair);
+    ZorRc ClassifyConnection(VdDevice* pDeviceA, VdDevice* pDeviceB, DeviceConnection* pConnection, ZorRc rcNotPair);
+    ZorRc TellDevice(const DeviceConnection& connection, bool bConnect);
     // Disconnects every logical device of the side whose connect point is nIndex.
     void DisconnectDevicesAt(VdPipe* pPipe, LONG nDirection, LONG nIndex);
     // --- Program start (VdDspC54xStart.cpp) ---------------------------------------------------

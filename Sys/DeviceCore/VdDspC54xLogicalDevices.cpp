@@ -287,81 +287,78 @@ ZorRc VdDspC54x::FindHostConnectPoint(VdPipe* pPipe, LONG nDirection, LONG* pnIn
 
 // --- Logical devices on pipes ---------------------------------------------------------------------------
 
-ZorRc VdDspC54x::ClassifyConnection(VdDevice* pDeviceA, VdDevice* pDeviceB, VdPipe** ppPipe,
-                                    VdLogicalDevice** ppDevice, LONG* pnDirection, ZorRc rcNotPair)
+ZorRc VdDspC54x::ClassifyConnection(VdDevice* pDeviceA, VdDevice* pDeviceB, DeviceConnection* pConnection,
+                                    ZorRc rcNotPair)
 {
+    *pConnection = {nullptr, nullptr, VD_DSP_DIRECTION_INPUT};
     if (VdPipe* pPipe = AsPipe(pDeviceA))
     {
-        *ppPipe = pPipe;
-        *ppDevice = AsLogicalDevice(pDeviceB);
-        *pnDirection = VD_DSP_DIRECTION_INPUT;
+        *pConnection = {pPipe, AsLogicalDevice(pDeviceB), VD_DSP_DIRECTION_INPUT};
     }
     else if (VdPipe* pPipeB = AsPipe(pDeviceB))
     {
-        *ppPipe = pPipeB;
-        *ppDevice = AsLogicalDevice(pDeviceA);
-        *pnDirection = VD_DSP_DIRECTION_OUTPUT;
+        *pConnection = {pPipeB, AsLogicalDevice(pDeviceA), VD_DSP_DIRECTION_OUTPUT};
     }
-    return *ppDevice != nullptr && *ppPipe != nullptr ? static_cast<ZorRc>(ZOR_S_OK) : rcNotPair;
+    return pConnection->m_pDevice != nullptr ? static_cast<ZorRc>(ZOR_S_OK) : rcNotPair;
+}
+
+// The device learns the pipe, its capacity and the mask of the pipe's end at the processor.
+ZorRc VdDspC54x::TellDevice(const DeviceConnection& connection, bool bConnect)
+{
+    BYTE abMask[VD_DSP_CONNECT_MAP_CB] = {};
+    VdPipe* pPipe = connection.m_pPipe;
+    pPipe->GetEndMask(EndAtDsp(connection.m_nDirection), sizeof(abMask), abMask);
+    const LONG eInterface = InterfaceOf(connection.m_nDirection);
+    return bConnect ? connection.m_pDevice->OnConnect(eInterface, pPipe->GetHandle(), pPipe->GetCapacity(), abMask,
+                                                      sizeof(abMask))
+                    : connection.m_pDevice->OnDisconnect(eInterface, pPipe->GetHandle(), pPipe->GetCapacity(),
+                                                         abMask, sizeof(abMask));
 }
 
 ZorRc VdDspC54x::ConnectLogicalDevice(VdDevice* pDeviceA, DWORD /*nPortA*/, VdDevice* pDeviceB, DWORD /*nPortB*/)
 {
-    VdPipe* pPipe = nullptr;
-    VdLogicalDevice* pDevice = nullptr;
-    LONG nDirection = VD_DSP_DIRECTION_INPUT;
-    ZorRc rc = ClassifyConnection(pDeviceA, pDeviceB, &pPipe, &pDevice, &nDirection,
-                                  VD_RC_DSP_C54X_CONNECT_LOGICAL_NOT_PAIR);
-    if (ZOR_FAILED(rc))
-    {
-        return rc;
-    }
+    DeviceConnection connection = {};
+    ZorRc rc = ClassifyConnection(pDeviceA, pDeviceB, &connection, VD_RC_DSP_C54X_CONNECT_LOGICAL_NOT_PAIR);
     LONG nPoint = NO_CONNECT_POINT;
-    rc = FindHostConnectPoint(pPipe, nDirection, &nPoint);
+    if (ZOR_SUCCESS(rc))
+    {
+        rc = FindHostConnectPoint(connection.m_pPipe, connection.m_nDirection, &nPoint);
+    }
     if (ZOR_FAILED(rc))
     {
         return rc;
     }
-    const LONG nDeviceType = pDevice->GetApiDeviceType();
-    if (!AllowsDirection(nDeviceType, nDirection))
+    const LONG nDeviceType = connection.m_pDevice->GetApiDeviceType();
+    if (!AllowsDirection(nDeviceType, connection.m_nDirection))
     {
         return VD_RC_DSP_C54X_CONNECT_LOGICAL_TYPE;
     }
     // The user-application channel keeps no connect point.
     if (nDeviceType != ZOR_DEVICE_USER_APPLICATION)
     {
-        ConnectPointOf(pDevice, nDirection) = nPoint;
+        ConnectPointOf(connection.m_pDevice, connection.m_nDirection) = nPoint;
     }
-    BYTE abMask[VD_DSP_CONNECT_MAP_CB] = {};
-    pPipe->GetEndMask(EndAtDsp(nDirection), sizeof(abMask), abMask);
-    return pDevice->OnConnect(InterfaceOf(nDirection), pPipe->GetHandle(), pPipe->GetCapacity(), abMask,
-                              sizeof(abMask));
+    return TellDevice(connection, true);
 }
 
 ZorRc VdDspC54x::DisconnectLogicalDevice(VdDevice* pDeviceA, DWORD /*nPortA*/, VdDevice* pDeviceB,
                                          DWORD /*nPortB*/)
 {
-    VdPipe* pPipe = nullptr;
-    VdLogicalDevice* pDevice = nullptr;
-    LONG nDirection = VD_DSP_DIRECTION_INPUT;
-    ZorRc rc = ClassifyConnection(pDeviceA, pDeviceB, &pPipe, &pDevice, &nDirection,
-                                  VD_RC_DSP_C54X_DISCONNECT_LOGICAL_NOT_PAIR);
+    DeviceConnection connection = {};
+    ZorRc rc = ClassifyConnection(pDeviceA, pDeviceB, &connection, VD_RC_DSP_C54X_DISCONNECT_LOGICAL_NOT_PAIR);
     if (ZOR_FAILED(rc))
     {
         return rc;
     }
-    const LONG nDeviceType = pDevice->GetApiDeviceType();
-    if (!AllowsDirection(nDeviceType, nDirection))
+    const LONG nDeviceType = connection.m_pDevice->GetApiDeviceType();
+    if (!AllowsDirection(nDeviceType, connection.m_nDirection))
     {
         return VD_RC_DSP_C54X_DISCONNECT_LOGICAL_TYPE;
     }
     if (nDeviceType != ZOR_DEVICE_USER_APPLICATION)
     {
-        (void)pDevice->Disable();
-        ConnectPointOf(pDevice, nDirection) = NO_CONNECT_POINT;
+        (void)connection.m_pDevice->Disable();
+        ConnectPointOf(connection.m_pDevice, connection.m_nDirection) = NO_CONNECT_POINT;
     }
-    BYTE abMask[VD_DSP_CONNECT_MAP_CB] = {};
-    pPipe->GetEndMask(EndAtDsp(nDirection), sizeof(abMask), abMask);
-    return pDevice->OnDisconnect(InterfaceOf(nDirection), pPipe->GetHandle(), pPipe->GetCapacity(), abMask,
-                                 sizeof(abMask));
+    return TellDevice(connection, false);
 }

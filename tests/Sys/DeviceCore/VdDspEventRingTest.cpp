@@ -55,6 +55,12 @@ protected:
         VdDriverLockGuard lock;
         return Memory(kMap.nEventReadPointer);
     }
+    // The records' framing as both sides are built for: the option and the program's framing.
+    void FrameRecords(DWORD nOption, DWORD nValue, const ZorCard::DspFirmwareFraming& framing)
+    {
+        ASSERT_EQ(0u, m_pDsp->SetAttributeValue(nOption, &nValue, sizeof(nValue)));
+        m_firmware.SetRecordFraming(framing);
+    }
     static std::vector<WORD> NoticeCodes(const TestDspDevice* pDevice)
     {
         std::vector<WORD> codes;
@@ -300,11 +306,9 @@ TEST_F(DspEventRingTest, ARecordLongerThanTheRingDisablesTheProcessor)
 // Without handle words in the records every record is slot 0's.
 TEST_F(DspEventRingTest, WithoutHandleWordsEveryRecordIsSlotZeros)
 {
-    const DWORD nOff = 0;
-    ASSERT_EQ(0u, m_pDsp->SetAttributeValue(ZOR_ATTR_DSP_EVENT_HAS_HANDLE, &nOff, sizeof(nOff)));
     ZorCard::DspFirmwareFraming framing;
     framing.bHandle = false;
-    m_firmware.SetRecordFraming(framing);
+    FrameRecords(ZOR_ATTR_DSP_EVENT_HAS_HANDLE, 0, framing);
     Notify(DIALER, 132, 0x77, {3});
     RunCard();
     EXPECT_TRUE(m_pDialer->m_notices.empty());
@@ -316,11 +320,9 @@ TEST_F(DspEventRingTest, WithoutHandleWordsEveryRecordIsSlotZeros)
 
 TEST_F(DspEventRingTest, WithTimeStampWordsTheRecordsAreReadPastThem)
 {
-    const DWORD nOn = 1;
-    ASSERT_EQ(0u, m_pDsp->SetAttributeValue(ZOR_ATTR_DSP_EVENT_HAS_TIMESTAMP, &nOn, sizeof(nOn)));
     ZorCard::DspFirmwareFraming framing;
     framing.bTimeStamp = true;
-    m_firmware.SetRecordFraming(framing);
+    FrameRecords(ZOR_ATTR_DSP_EVENT_HAS_TIMESTAMP, 1, framing);
     Notify(DIALER, 132, 0x77, {3, 4});
     RunCard();
     ASSERT_EQ(1u, m_pDialer->m_notices.size());

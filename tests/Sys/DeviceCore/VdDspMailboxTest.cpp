@@ -87,6 +87,16 @@ protected:
         m_firmware.HoldAnswers(false);
         RunCard();
     }
+    // A detector in slot 0 whose command's reply is held until after the detector was closed.
+    void CloseADetectorWithItsReplyHeld()
+    {
+        TestDspDetector* pDetector = Create<TestDspDetector>(ZOR_DEVICE_TONE_DTMF_DETECTOR);
+        ASSERT_NE(nullptr, pDetector);
+        ASSERT_EQ(0u, DeviceCommand(pDetector, kOpen, {}));
+        m_firmware.HoldAnswers(true);
+        ASSERT_EQ(TEST_DSP_DEVICE_TIMEOUT, DeviceCommand(pDetector, kEnable, {0}));
+        ASSERT_EQ(0u, pDetector->Close());
+    }
 };
 
 // One part as the options frame it: the code word with its flags, the handle and the task
@@ -357,12 +367,7 @@ TEST_F(DspMailboxTest, AReplyLongerThanTheMailboxDisablesTheProcessor)
 
 TEST_F(DspMailboxTest, AReplyForAClosedDeviceDisablesTheProcessor)
 {
-    TestDspDetector* pDetector = Create<TestDspDetector>(ZOR_DEVICE_TONE_DTMF_DETECTOR);
-    ASSERT_NE(nullptr, pDetector);
-    ASSERT_EQ(0u, DeviceCommand(pDetector, kOpen, {}));
-    m_firmware.HoldAnswers(true);
-    EXPECT_EQ(TEST_DSP_DEVICE_TIMEOUT, DeviceCommand(pDetector, kEnable, {0}));
-    ASSERT_EQ(0u, pDetector->Close());
+    ASSERT_NO_FATAL_FAILURE(CloseADetectorWithItsReplyHeld());
     (void)Events();
     AnswerHeld();
     const std::vector<EventRecord> events = Events();
@@ -375,12 +380,7 @@ TEST_F(DspMailboxTest, AReplyForAClosedDeviceDisablesTheProcessor)
 
 TEST_F(DspMailboxTest, AReplyForTheFormerDeviceOfASlotIsDropped)
 {
-    TestDspDetector* pDetector = Create<TestDspDetector>(ZOR_DEVICE_TONE_DTMF_DETECTOR);
-    ASSERT_NE(nullptr, pDetector);
-    ASSERT_EQ(0u, DeviceCommand(pDetector, kOpen, {}));
-    m_firmware.HoldAnswers(true);
-    EXPECT_EQ(TEST_DSP_DEVICE_TIMEOUT, DeviceCommand(pDetector, kEnable, {0}));
-    ASSERT_EQ(0u, pDetector->Close());
+    ASSERT_NO_FATAL_FAILURE(CloseADetectorWithItsReplyHeld());
     TestDspDialer* pDialer = Create<TestDspDialer>(ZOR_DEVICE_TONE_DTMF_DIALER);
     ASSERT_NE(nullptr, pDialer);
     ASSERT_EQ(0x0400, pDialer->m_iLocalDevId) << "the slot of the closed detector";
