@@ -39,7 +39,26 @@ void CountWaiters(KernelObject* const* ppObjects, DWORD nCount, int nDelta)
         ppObjects[i]->m_nWaiters += nDelta;
     }
 }
+
+// Under KernelLock: the timed waits blocked now, and the number of ExpireTimedWaits calls.
+DWORD s_nTimedWaiters = 0;
+ULONGLONG s_nExpiries = 0;
 } // namespace
+
+DWORD WaitEngine::TimedWaiters()
+{
+    std::lock_guard<std::mutex> lock(KernelLock::Mutex());
+    return s_nTimedWaiters;
+}
+
+void WaitEngine::ExpireTimedWaits()
+{
+    {
+        std::lock_guard<std::mutex> lock(KernelLock::Mutex());
+        ++s_nExpiries;
+    }
+    KernelLock::Changed().notify_all();
+}
 
 DWORD WaitEngine::Wait(KernelObject* const* ppObjects, DWORD nCount, bool bWaitAll, DWORD dwMilliseconds)
 {
@@ -57,17 +76,24 @@ DWORD WaitEngine::Wait(KernelObject* const* ppObjects, DWORD nCount, bool bWaitA
     if (TrySatisfy(ppObjects, nCount, bWaitAll, dwThreadId, &nIndex)) {
         return WAIT_OBJECT_0 + nIndex;
     }
+    const bool bTimed = dwMilliseconds != INFINITE;
+    const ULONGLONG nExpiriesAtStart = s_nExpiries;
     CountWaiters(ppObjects, nCount, +1);
+    s_nTimedWaiters += bTimed ? 1 : 0;
     bool bSatisfied = false;
     while (!bSatisfied) {
-        if (dwMilliseconds == INFINITE) {
+        if (!bTimed) {
             KernelLock::Changed().wait(lock);
         } else if (KernelLock::Changed().wait_until(lock, deadline) == std::cv_status::timeout) {
             bSatisfied = TrySatisfy(ppObjects, nCount, bWaitAll, dwThreadId, &nIndex);
             break;
         }
         bSatisfied = TrySatisfy(ppObjects, nCount, bWaitAll, dwThreadId, &nIndex);
+        if (!bSatisfied && bVirtual && bTimed && s_nExpiries != nExpiriesAtStart) {
+            break;   // the test let the virtual time-out pass
+        }
     }
+    s_nTimedWaiters -= bTimed ? 1 : 0;
     CountWaiters(ppObjects, nCount, -1);
     lock.unlock();
     if (bSatisfied) {
