@@ -1,5 +1,6 @@
-// The board's own I/O control: the clock request of the two-line PCMCIA cards, with its
-// request and reply records and the clock sources. Shared by the driver and the API library.
+// The board's own I/O controls: the clock request of the two-line PCMCIA cards, with its
+// request and reply records and the clock sources, and the companding law of a PCM codec, which
+// the codec hands to its board. Shared by the driver and the API library.
 #ifndef ZOR_BOARD_IOCTL_H
 #define ZOR_BOARD_IOCTL_H
 
@@ -22,7 +23,18 @@ enum ZorClockSource : uint32_t
     ZOR_CLOCK_SPLIT_LINE1 = 15       // split clock, line 1 synchronised, line 0 internal
 };
 
+// On a codec's handle (other device classes give the code other meanings).
+constexpr uint32_t ZORBRD_IO_CODEC_SET_LAW = ZorIoControlCode(0x99C);   // 0x222670
+static_assert(ZORBRD_IO_CODEC_SET_LAW == 0x222670u, "code layout");
+
 #pragma pack(push, 1)
+struct ZorBrdCodecSetLawRequest
+{
+    uint8_t aReserved[16];
+    uint32_t hCodec;           // handle of the codec
+    uint32_t nLaw;             // handed to the board unchanged
+};
+
 struct ZorBrdSetClocksRequest
 {
     uint8_t aReserved[16];
@@ -40,5 +52,7 @@ struct ZorBrdSetClocksReply
 
 static_assert(sizeof(ZorBrdSetClocksRequest) == 28, "request size");
 static_assert(sizeof(ZorBrdSetClocksReply) == 12, "reply size");
+static_assert(sizeof(ZorBrdCodecSetLawRequest) == 24, "request size");
+// The codec's reply is the 12-byte result reply of ZorBrdSetClocksReply.
 
 #endif

@@ -154,6 +154,11 @@ public:
     ZorRc SetupHighwaysFromBitMasks(LONG nCount, const LONG* pnHighways, const DWORD* pnMasks);
     ZorRc GetHighwayIndex(LONG nHighway, LONG* pnIndex) const;
     LONG GetHighwayCount() const { return m_nHighways; }
+    // The number of highway index nIndex; -1, which no highway has, for an index not set up.
+    LONG GetHighwayNumber(LONG nIndex) const
+    {
+        return nIndex >= 0 && nIndex < m_nHighways ? m_anHighwayNumbers[nIndex] : -1;
+    }
     // The maps of one highway index (null for an index not below VD_MAX_HIGHWAYS).
     const BYTE* GetAvailabilityMap(LONG nIndex) const;
     const BYTE* GetInUseMap(LONG nIndex) const;
