@@ -14,6 +14,8 @@
 //   "reset-on 9.1"  "irq-off"  "irq-wait 9.1 250"   a chip's reset line and interrupt, with the
 //                                      name the test gave the chip when it gave one
 //   "boot-mode 1"  "termination 2"     the boot-mode line, a line's termination
+//   "status 80,1,0,0,0,1 counters 0,5,0,0,0,0,1,0"   a framer's status report: its six alarm
+//                                      words in hex, then its eight error counters
 // A register without a name shows its address ("0x2A").
 #pragma once
 
@@ -96,6 +98,7 @@ public:
     ZorRc SetDspBootMode(LONG nOn) override;
     ZorRc SetLineTermination(LONG nLine, LONG nMode) override;
     LONG GetState() const override;
+    void OnFramerStatus(const FalcAlarmStatus* pAlarmStatus, const FalcErrorCounters* pErrorCounters) override;
 
     // --- The wider registers of a board device ---------------------------------------------------
     ZorRc WriteReg16(DWORD nAddress, WORD nValue);
