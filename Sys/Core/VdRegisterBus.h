@@ -4,8 +4,8 @@
 // class: register access by width at a board register address (the chip's base plus the
 // register's offset), the board's locked read-modify-write, and the chip's reset line and
 // interrupt source, the register translation, the processors' boot-mode line, the line
-// termination, the board's state and a framer's status report. The board classes implement it; tests give a chip a
-// recording fake.
+// termination, the board's state and a framer's status report. The board classes implement it;
+// tests give a chip a recording fake.
 //
 // It lives beside the hardware base, which forwards every chip's reset and interrupt requests
 // through it.
@@ -54,7 +54,8 @@ public:
     virtual LONG GetState() const = 0;
     // A framer's alarm states or error counters changed; the records are the framer's own and
     // valid for the call only.
-    virtual void OnFramerStatus(const FalcAlarmStatus* pAlarmStatus, const FalcErrorCounters* pErrorCounters) = 0;
+    virtual void OnFramerStatus(const FalcAlarmStatus* pAlarmStatus,
+                                const FalcErrorCounters* pErrorCounters) = 0;
 
 protected:
     // The bus is never deleted through this interface.

@@ -217,8 +217,10 @@ bool VdFalc::ServeIsr2(BYTE nIsr2)
     static const AlarmEdge s_aEdges[] = {
         {FA_ISR2_FAR, ZOR_T1E1_EVENT_FRAME_ALIGNMENT_RECOVERY, &FalcAlarmStatus::m_bLossOfFrameAlignment, 0},
         {FA_ISR2_LFA, ZOR_T1E1_EVENT_LOSS_OF_FRAME_ALIGNMENT, &FalcAlarmStatus::m_bLossOfFrameAlignment, 1},
-        {FA_ISR2_MFAR, ZOR_T1E1_EVENT_MULTIFRAME_ALIGNMENT_RECOVERY, &FalcAlarmStatus::m_bLossOfMultiframeAlignment, 0},
-        {FA_ISR2_T400MS_LMFA, ZOR_T1E1_EVENT_RX_TIMEOUT_400MS, &FalcAlarmStatus::m_bLossOfMultiframeAlignment, 1},
+        {FA_ISR2_MFAR, ZOR_T1E1_EVENT_MULTIFRAME_ALIGNMENT_RECOVERY,
+         &FalcAlarmStatus::m_bLossOfMultiframeAlignment, 0},
+        {FA_ISR2_T400MS_LMFA, ZOR_T1E1_EVENT_RX_TIMEOUT_400MS, &FalcAlarmStatus::m_bLossOfMultiframeAlignment,
+         1},
     };
     bool bChanged = false;
     for (const AlarmEdge& edge : s_aEdges)
@@ -266,7 +268,8 @@ void VdFalc::ServeIsr3(BYTE nIsr3)
     if ((nIsr3 & FA_ISR3_LMFA16_XSLP) != 0)
     {
         const bool bLost = !bE1 || (FaReadReg8(FA_FRS1) & FA_FRS1_TS16LFA) != 0;
-        PostFramerEvent(bLost ? ZOR_T1E1_EVENT_TS16_LOSS_OF_MULTIFRAME : ZOR_T1E1_EVENT_TS16_MULTIFRAME_RECOVERY, 0);
+        PostFramerEvent(bLost ? ZOR_T1E1_EVENT_TS16_LOSS_OF_MULTIFRAME : ZOR_T1E1_EVENT_TS16_MULTIFRAME_RECOVERY,
+                        0);
     }
     if ((nIsr3 & FA_ISR3_AIS16) != 0)
     {
@@ -279,7 +282,8 @@ void VdFalc::ServeIsr3(BYTE nIsr3)
     if ((nIsr3 & FA_ISR3_API) != 0)
     {
         const bool bPattern = (FaReadReg8(FA_FRS0) & FA_FRS0_AUXP) != 0;
-        PostFramerEvent(bPattern ? ZOR_T1E1_EVENT_AUXILIARY_PATTERN : ZOR_T1E1_EVENT_AUXILIARY_PATTERN_RECOVERY, 0);
+        PostFramerEvent(bPattern ? ZOR_T1E1_EVENT_AUXILIARY_PATTERN : ZOR_T1E1_EVENT_AUXILIARY_PATTERN_RECOVERY,
+                        0);
     }
     // Slips are counted here and reported with the next second.
     if ((nIsr3 & FA_ISR3_SLN) != 0)

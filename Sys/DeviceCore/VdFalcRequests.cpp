@@ -160,8 +160,11 @@ LONG VdFalc::OnIoControl(OsaIrp* pIrp)
     case ZORT1E1_IO_SET_MONITOR_MODE:
         return CompleteWithResult(pIrp, SetMonitorMode(nValue));
     case ZORT1E1_IO_SET_E1_PRBS_CONFIG:
-        return CompleteWithResult(pIrp, SetE1PrbsConfig(RequestWord(pIrp, offsetof(ZorT1E1PrbsConfigRequest, nSequenceMode)),
-                                                        RequestWord(pIrp, offsetof(ZorT1E1PrbsConfigRequest, nSecondValue))));
+    {
+        const DWORD nMode = RequestWord(pIrp, offsetof(ZorT1E1PrbsConfigRequest, nSequenceMode));
+        const DWORD nSecond = RequestWord(pIrp, offsetof(ZorT1E1PrbsConfigRequest, nSecondValue));
+        return CompleteWithResult(pIrp, SetE1PrbsConfig(nMode, nSecond));
+    }
     default:   // ZORT1E1_IO_INSERT_SINGLE_BIT_DEFECT
         return CompleteWithResult(pIrp, InsertSingleBitDefect(nValue));
     }

@@ -56,7 +56,8 @@ void VdFalc::ServeOneSecond()
     if (m_bAutomaticResetMode && m_nResetBudget > 0 && ZOR_FAILED(CheckRegisterIntegrity()))
     {
         --m_nResetBudget;
-        OSA_TRACE("VdFalc[%d]::ServeIrqs()  CheckRegisterIntegrity() failed. Reseting device\n", (int)GetInstance());
+        OSA_TRACE("VdFalc[%d]::ServeIrqs()  CheckRegisterIntegrity() failed. Reseting device\n",
+                  (int)GetInstance());
         PostFramerEvent(ZOR_T1E1_EVENT_SELF_RESET, ZOR_T1E1_CAUSE_REGISTER_INTEGRITY);
         (void)SwReset();
     }
@@ -155,7 +156,8 @@ bool VdFalc::FollowLineState()
     const DWORD nLos = nFrs0 & FA_FRS0_LOS;
     if (nLos != m_bLosState)
     {
-        PostFramerEvent(nLos != 0 ? ZOR_T1E1_EVENT_LOSS_OF_SIGNAL : ZOR_T1E1_EVENT_LOSS_OF_SIGNAL_RECOVERY, 0);
+        PostFramerEvent(nLos != 0 ? ZOR_T1E1_EVENT_LOSS_OF_SIGNAL : ZOR_T1E1_EVENT_LOSS_OF_SIGNAL_RECOVERY,
+                        0);
         m_bLosState = nLos;
         m_alarmStatus.m_nLossOfSignal = nLos;
         bChanged = true;
@@ -165,7 +167,8 @@ bool VdFalc::FollowLineState()
     bChanged = FollowAlarm(&m_alarmStatus.m_bRemoteAlarm, (nFrs0 & FA_FRS0_RRA) != 0) || bChanged;
     if (IsMultiframeFollowed())
     {
-        bChanged = FollowAlarm(&m_alarmStatus.m_bLossOfMultiframeAlignment, (nFrs0 & FA_FRS0_LMFA) != 0) || bChanged;
+        const bool bLost = (nFrs0 & FA_FRS0_LMFA) != 0;
+        bChanged = FollowAlarm(&m_alarmStatus.m_bLossOfMultiframeAlignment, bLost) || bChanged;
     }
     if (m_bAutomaticForceResync)
     {

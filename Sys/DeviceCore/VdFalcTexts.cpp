@@ -56,7 +56,8 @@ const EventText s_aEventText[ZOR_T1E1_EVENT_COUNT] = {
     {"E1: Auxiliary Pattern Indication (Blue Alarm) Recovery", "T1: -"},
     {"E1: Loss Of Signal (Red Alarm) Recovery", "T1: Loss Of Signal (Red Alarm) Recovery"},        // 40
     {"E1: Loss of MultiFrame Alignment ts16 Recovery", "T1: -"},
-    {"E1: Alarm Indication Signal (Blue Alarm) Recovery", "T1: Alarm Indication Signal (Blue Alarm) Recovery"},
+    {"E1: Alarm Indication Signal (Blue Alarm) Recovery",
+     "T1: Alarm Indication Signal (Blue Alarm) Recovery"},
     {"E1: Sa-Bits changed", "T1: -"},
     {"E1: -", "T1: DL-Bits Received"},
     {"E1: -", "T1: DL-Bits Sent. More DL-bits can now be provided."},

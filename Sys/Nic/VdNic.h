@@ -53,7 +53,8 @@ public:
     ZorRc SetLineTermination(LONG nLine, LONG nMode) override;
     LONG GetState() const override;
     // Hands the framer's records to FramerStatusHook.
-    void OnFramerStatus(const FalcAlarmStatus* pAlarmStatus, const FalcErrorCounters* pErrorCounters) override;
+    void OnFramerStatus(const FalcAlarmStatus* pAlarmStatus,
+                        const FalcErrorCounters* pErrorCounters) override;
     // Look the chip up in the reset or interrupt table and pass its bit (-1 when it holds none)
     // to the bit operation, whose result they answer.
     ZorRc AssertHwReset(LONG nHwType, LONG nInstance) override;

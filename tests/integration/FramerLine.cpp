@@ -20,7 +20,8 @@ E1ConfigRecord FramerLine::SampleE1()
     return record;
 }
 
-ZOR_RESULT FramerLine::Exchange(uint32_t nCode, void* pRequest, uint32_t cbRequest, void* pReply, uint32_t cbReply)
+ZOR_RESULT FramerLine::Exchange(uint32_t nCode, void* pRequest, uint32_t cbRequest, void* pReply,
+                                uint32_t cbReply)
 {
     void* hDriver = nullptr;
     EXPECT_EQ(0, ZorDrvGetHandle(&hDriver));
@@ -64,7 +65,8 @@ ZOR_RESULT FramerLine::GetE1Configuration(E1ConfigRecord* pRecord)
     ZorT1E1Request request = {};
     request.hLi = m_hFramer;
     ZorT1E1GetE1ConfigurationReply reply = {};
-    const ZOR_RESULT rc = Exchange(ZORT1E1_IO_GET_E1_CONFIGURATION, &request, sizeof(request), &reply, sizeof(reply));
+    const ZOR_RESULT rc =
+        Exchange(ZORT1E1_IO_GET_E1_CONFIGURATION, &request, sizeof(request), &reply, sizeof(reply));
     *pRecord = reply.record;
     return rc;
 }
@@ -105,7 +107,8 @@ ZOR_RESULT FramerLine::GetLayer1Status(uint32_t* pnStatus)
     ZorT1E1Request request = {};
     request.hLi = m_hFramer;
     ZorT1E1Layer1StatusReply reply = {};
-    const ZOR_RESULT rc = Exchange(ZORT1E1_IO_GET_LAYER1_STATUS, &request, sizeof(request), &reply, sizeof(reply));
+    const ZOR_RESULT rc =
+        Exchange(ZORT1E1_IO_GET_LAYER1_STATUS, &request, sizeof(request), &reply, sizeof(reply));
     *pnStatus = reply.nStatus;
     return rc;
 }

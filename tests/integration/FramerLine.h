@@ -10,7 +10,7 @@
 
 class FramerLine
 {
-public:
+  public:
     explicit FramerLine(ZOR_HANDLE hFramer) : m_hFramer(hFramer) {}
 
     // An E1 record that a set-up accepts: HDB3, CRC4 multiframe both ways, automatic
@@ -31,12 +31,13 @@ public:
 
     ZOR_HANDLE Handle() const { return m_hFramer; }
 
-private:
+  private:
     // A request of one 32-bit parameter (or none) with the result-only reply.
     ZOR_RESULT SendValue(uint32_t nCode, uint32_t nValue);
     ZOR_RESULT SendHandleOnly(uint32_t nCode);
     // The exchange; the result word is the reply's last four bytes.
-    static ZOR_RESULT Exchange(uint32_t nCode, void* pRequest, uint32_t cbRequest, void* pReply, uint32_t cbReply);
+    static ZOR_RESULT Exchange(uint32_t nCode, void* pRequest, uint32_t cbRequest, void* pReply,
+                               uint32_t cbReply);
 
     ZOR_HANDLE m_hFramer;
 };

@@ -29,18 +29,20 @@ constexpr ZOR_RESULT kEmptyQueue = 1;
 
 class FramerLineEndToEndTest : public StdCardSession
 {
-protected:
+  protected:
     void SetUp() override
     {
         StdCardSession::SetUp();
         ASSERT_EQ(0, ZorDrvConnectLib());
         ASSERT_EQ(0, ZorDrvCreateEventQueue(256, -1, &m_hQueue));
         // The board's enable lets the card interrupt through.
-        ASSERT_EQ(0, ZorDrvOpenPhysicalDevice(ZOR_HANDLE_DRIVER, ZOR_DEVICE_BRAK_PCMCIA, 0, kBoardSource, m_hQueue,
-                                              &m_hBoard));
+        ASSERT_EQ(0, ZorDrvOpenPhysicalDevice(ZOR_HANDLE_DRIVER, ZOR_DEVICE_BRAK_PCMCIA, 0, kBoardSource,
+                                              m_hQueue, &m_hBoard));
         ASSERT_EQ(0, ZorDrvEnable(m_hBoard, 0, 0));
-        ASSERT_EQ(0, ZorDrvOpenPhysicalDevice(m_hBoard, ZOR_DEVICE_LI_T1E1, 0, kLine0Source, m_hQueue, &m_hLine0));
-        ASSERT_EQ(0, ZorDrvOpenPhysicalDevice(m_hBoard, ZOR_DEVICE_LI_T1E1, 1, kLine1Source, m_hQueue, &m_hLine1));
+        ASSERT_EQ(
+            0, ZorDrvOpenPhysicalDevice(m_hBoard, ZOR_DEVICE_LI_T1E1, 0, kLine0Source, m_hQueue, &m_hLine0));
+        ASSERT_EQ(
+            0, ZorDrvOpenPhysicalDevice(m_hBoard, ZOR_DEVICE_LI_T1E1, 1, kLine1Source, m_hQueue, &m_hLine1));
         ASSERT_NE(nullptr, m_stack.Framer(0));
         ASSERT_NE(nullptr, m_stack.Framer(1));
         m_pCable.reset(new ZorCard::FalcLine(m_stack.Framer(0), m_stack.Framer(1)));
@@ -98,7 +100,7 @@ protected:
     ZOR_HANDLE m_hQueue = ZOR_HANDLE_NONE;
     ZOR_HANDLE m_hLine0 = ZOR_HANDLE_NONE;
     ZOR_HANDLE m_hLine1 = ZOR_HANDLE_NONE;
-    std::unique_ptr<ZorCard::FalcLine> m_pCable;   // the card's chips exist once it is inserted
+    std::unique_ptr<ZorCard::FalcLine> m_pCable; // the card's chips exist once it is inserted
     std::vector<EventRecord> m_events;
 };
 
@@ -156,4 +158,4 @@ TEST_F(FramerLineEndToEndTest, AnAlarmOnLineZeroIsAnEventOfLineOne)
     Advance(16);
     EXPECT_EQ(std::vector<int32_t>{}, TakeEventsOf(kLine1Source));
 }
-}  // namespace
+} // namespace

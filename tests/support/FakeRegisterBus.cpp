@@ -498,7 +498,8 @@ LONG FakeRegisterBus::GetState() const
 }
 
 // A report the board takes as it comes: logged with the alarm words and then the counters.
-void FakeRegisterBus::OnFramerStatus(const FalcAlarmStatus* pAlarmStatus, const FalcErrorCounters* pErrorCounters)
+void FakeRegisterBus::OnFramerStatus(const FalcAlarmStatus* pAlarmStatus,
+                                     const FalcErrorCounters* pErrorCounters)
 {
     const DWORD* pAlarmWords = reinterpret_cast<const DWORD*>(pAlarmStatus);
     const DWORD* pCounterWords = reinterpret_cast<const DWORD*>(pErrorCounters);

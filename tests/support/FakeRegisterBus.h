@@ -98,7 +98,8 @@ public:
     ZorRc SetDspBootMode(LONG nOn) override;
     ZorRc SetLineTermination(LONG nLine, LONG nMode) override;
     LONG GetState() const override;
-    void OnFramerStatus(const FalcAlarmStatus* pAlarmStatus, const FalcErrorCounters* pErrorCounters) override;
+    void OnFramerStatus(const FalcAlarmStatus* pAlarmStatus,
+                        const FalcErrorCounters* pErrorCounters) override;
 
     // --- The wider registers of a board device ---------------------------------------------------
     ZorRc WriteReg16(DWORD nAddress, WORD nValue);

@@ -204,7 +204,8 @@ void FalcLineStatus::InjectTransmitSlip(bool bPositive)
 
 void FalcLineStatus::SetTransmitLineFault(bool bShort, bool bOpen)
 {
-    const std::uint8_t line = static_cast<std::uint8_t>((bShort ? FalcBit::FRS1_XLS : 0) | (bOpen ? FalcBit::FRS1_XLO : 0));
+    const std::uint8_t line =
+        static_cast<std::uint8_t>((bShort ? FalcBit::FRS1_XLS : 0) | (bOpen ? FalcBit::FRS1_XLO : 0));
     if (line == (m_nFrs1 & TransmitLineBits))
         return;
     UpdateFrs1(static_cast<std::uint8_t>((m_nFrs1 & ~TransmitLineBits) | line), FalcBit::ISR1_XLSC, 0);

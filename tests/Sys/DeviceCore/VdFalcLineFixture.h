@@ -21,7 +21,7 @@ constexpr DWORD FALC_FRAMES_PER_SECOND = 8000;
 
 class FalcLineTest : public FalcModelTest
 {
-protected:
+  protected:
     void SetUp() override
     {
         FalcModelTest::SetUp();
@@ -33,8 +33,8 @@ protected:
         ASSERT_EQ(ZOR_S_OK, m_pFalc->SetClockMode(FA_CLOCK_MODE_MASTER));
         ASSERT_EQ(ZOR_S_OK, m_pFalc->SetLiMode(FA_LI_MODE_E1));
         ASSERT_EQ(ZOR_S_OK, m_pFalc->Enable());
-        WriteFar(ZorCard::FalcReg::Xpm2, 0x00);                        // the far end drives the line
-        WriteFar(ZorCard::FalcReg::Fmr1, ZorCard::FalcBit::FMR1_XFS);  // with the CRC4 multiframe
+        WriteFar(ZorCard::FalcReg::Xpm2, 0x00);                       // the far end drives the line
+        WriteFar(ZorCard::FalcReg::Fmr1, ZorCard::FalcBit::FMR1_XFS); // with the CRC4 multiframe
         m_bus.ClearLog();
     }
     void TearDown() override

@@ -39,7 +39,7 @@ struct Sent
 
 class VdFalcRequests : public FalcLineTest
 {
-protected:
+  protected:
     // A request of cbRequest bytes: the framer's handle at byte 16, then the words, then zeros. The
     // records sit one byte off alignment, as the driver may get them.
     Sent Send(DWORD nCode, DWORD cbRequest, DWORD cbReply, const std::vector<DWORD>& words = {},
@@ -60,7 +60,8 @@ protected:
             memcpy(request.data() + 1 + 20, pBlock, cbBlock);
         }
         Sent sent = {0, 0, std::vector<BYTE>(cbReply + 1, UNTOUCHED)};
-        OsaIrp irp = {nCode, request.data() + 1, sent.reply.data() + 1, cbRequest, cbReply, 0, 0, FALC_TEST_OWNER};
+        OsaIrp irp = {nCode, request.data() + 1, sent.reply.data() + 1, cbRequest, cbReply, 0,
+                      0,     FALC_TEST_OWNER};
         sent.nStatus = m_pFalc->OnIoControl(&irp);
         EXPECT_EQ(sent.nStatus, irp.m_nStatus);
         sent.cbReturned = irp.m_nBytesReturned;
@@ -139,10 +140,12 @@ TEST_F(VdFalcRequests, ConfigurationRecords)
     ASSERT_EQ(ZOR_S_OK, m_pFalc->Open(FALC_TEST_OWNER, FALC_TEST_EVENT_SOURCE, &m_queue));
     Sent sent = Send(ZORT1E1_IO_GET_T1_CONFIGURATION, 20, 72);
     EXPECT_EQ(VD_RC_FALC_T1_READ_NOT_STORED, sent.Result());
-    EXPECT_EQ(std::vector<BYTE>(68, UNTOUCHED), std::vector<BYTE>(sent.reply.begin(), sent.reply.begin() + 68));
+    EXPECT_EQ(std::vector<BYTE>(68, UNTOUCHED),
+              std::vector<BYTE>(sent.reply.begin(), sent.reply.begin() + 68));
     sent = Send(ZORT1E1_IO_GET_E1_CONFIGURATION, 20, 68);
     EXPECT_EQ(VD_RC_FALC_E1_READ_NOT_STORED, sent.Result());
-    EXPECT_EQ(std::vector<BYTE>(64, UNTOUCHED), std::vector<BYTE>(sent.reply.begin(), sent.reply.begin() + 64));
+    EXPECT_EQ(std::vector<BYTE>(64, UNTOUCHED),
+              std::vector<BYTE>(sent.reply.begin(), sent.reply.begin() + 64));
 
     // A record that no set-up would take is stored all the same.
     T1ConfigRecord t1 = SampleT1();
@@ -165,9 +168,9 @@ TEST_F(VdFalcRequests, ConfigurationRecords)
 struct AlarmRow
 {
     DWORD nAlarm;
-    const char* pszRegister;   // the transmit bit's register
+    const char* pszRegister; // the transmit bit's register
     BYTE nBit;
-    BYTE nFarFrs0;             // what the far end receives while it is on (bits of interest)
+    BYTE nFarFrs0; // what the far end receives while it is on (bits of interest)
     BYTE nFarMask;
 };
 
@@ -314,7 +317,8 @@ TEST_F(VdFalcRequests, LineTermination)
 {
     EXPECT_EQ(ZOR_S_OK, Send(ZORT1E1_IO_SET_LINE_TERMINATION, 24, 12, {ZOR_T1E1_TERM_75_OHM}).Result());
     EXPECT_FALC_LOG((FalcLog{"termination 2", "W XPM0=41", "W XPM1=42", "M XPM2 0F:06"}), Log());
-    EXPECT_EQ(ZorMakeRc(90, 3, ZOR_E_INVALID_ARG), Send(ZORT1E1_IO_SET_LINE_TERMINATION, 24, 12, {4}).Result());
+    EXPECT_EQ(ZorMakeRc(90, 3, ZOR_E_INVALID_ARG),
+              Send(ZORT1E1_IO_SET_LINE_TERMINATION, 24, 12, {4}).Result());
 }
 
 // The sequence bits of LCR1: both values are checked before the register is written.
@@ -343,7 +347,7 @@ TEST_F(VdFalcRequests, PseudoRandomBitSequence)
         m_bus.ClearLog();
         EXPECT_EQ(row.rc, Send(ZORT1E1_IO_SET_E1_PRBS_CONFIG, 28, 12, {row.nMode, row.nValue}).Result());
         EXPECT_EQ(row.nAfter, ChipRegister("LCR1"));
-        EXPECT_EQ(ZOR_SUCCESS(row.rc) ? 2u : 1u, Log().size());   // the read, and the write when it passes
+        EXPECT_EQ(ZOR_SUCCESS(row.rc) ? 2u : 1u, Log().size()); // the read, and the write when it passes
     }
     EXPECT_EQ(FA_E_INVALID_LI_MODE, ZorRcGetReason(VD_RC_FALC_PRBS_MODE_INVALID));
 }
@@ -352,7 +356,8 @@ TEST_F(VdFalcRequests, PseudoRandomBitSequence)
 TEST_F(VdFalcRequests, MonitorModeAndBitDefectAreNotThere)
 {
     EXPECT_EQ(VD_RC_FALC_MONITOR_MODE_NOT_SUPPORTED, Send(ZORT1E1_IO_SET_MONITOR_MODE, 24, 12, {1}).Result());
-    EXPECT_EQ(VD_RC_FALC_BIT_DEFECT_NOT_IMPLEMENTED, Send(ZORT1E1_IO_INSERT_SINGLE_BIT_DEFECT, 24, 12, {1}).Result());
+    EXPECT_EQ(VD_RC_FALC_BIT_DEFECT_NOT_IMPLEMENTED,
+              Send(ZORT1E1_IO_INSERT_SINGLE_BIT_DEFECT, 24, 12, {1}).Result());
     EXPECT_FALC_LOG(FalcLog{}, Log());
 }
 
@@ -366,12 +371,18 @@ TEST_F(VdFalcRequests, AttributeTypes)
         DWORD nType;
     };
     const Row rows[] = {
-        {ZOR_ATTR_T1E1_PULSE_MASK_0, ZOR_ATTR_TYPE_UINT32}, {ZOR_ATTR_T1E1_PULSE_MASK_1, ZOR_ATTR_TYPE_UINT32},
-        {ZOR_ATTR_T1E1_PULSE_MASK_2, ZOR_ATTR_TYPE_UINT32}, {ZOR_ATTR_T1E1_PULSE_MASK_3, ZOR_ATTR_TYPE_UINT32},
-        {ZOR_ATTR_T1E1_CHANNELIZED_ACCESS, ZOR_ATTR_TYPE_BOOL}, {ZOR_ATTR_T1E1_SA_BIT_EVENTS, ZOR_ATTR_TYPE_BOOL},
-        {ZOR_ATTR_T1E1_SECOND_EVENT, ZOR_ATTR_TYPE_BOOL}, {ZOR_ATTR_T1E1_AUTOMATIC_RESET, ZOR_ATTR_TYPE_BOOL},
-        {ZOR_ATTR_T1E1_INPUT_THRESHOLD, ZOR_ATTR_TYPE_UINT32}, {ZOR_ATTR_T1E1_TR08, ZOR_ATTR_TYPE_BOOL},
-        {ZOR_ATTR_T1E1_CHIP_OPTION, ZOR_ATTR_TYPE_BOOL}, {ZOR_ATTR_T1E1_AUTOMATIC_RESYNC, ZOR_ATTR_TYPE_BOOL},
+        {ZOR_ATTR_T1E1_PULSE_MASK_0, ZOR_ATTR_TYPE_UINT32},
+        {ZOR_ATTR_T1E1_PULSE_MASK_1, ZOR_ATTR_TYPE_UINT32},
+        {ZOR_ATTR_T1E1_PULSE_MASK_2, ZOR_ATTR_TYPE_UINT32},
+        {ZOR_ATTR_T1E1_PULSE_MASK_3, ZOR_ATTR_TYPE_UINT32},
+        {ZOR_ATTR_T1E1_CHANNELIZED_ACCESS, ZOR_ATTR_TYPE_BOOL},
+        {ZOR_ATTR_T1E1_SA_BIT_EVENTS, ZOR_ATTR_TYPE_BOOL},
+        {ZOR_ATTR_T1E1_SECOND_EVENT, ZOR_ATTR_TYPE_BOOL},
+        {ZOR_ATTR_T1E1_AUTOMATIC_RESET, ZOR_ATTR_TYPE_BOOL},
+        {ZOR_ATTR_T1E1_INPUT_THRESHOLD, ZOR_ATTR_TYPE_UINT32},
+        {ZOR_ATTR_T1E1_TR08, ZOR_ATTR_TYPE_BOOL},
+        {ZOR_ATTR_T1E1_CHIP_OPTION, ZOR_ATTR_TYPE_BOOL},
+        {ZOR_ATTR_T1E1_AUTOMATIC_RESYNC, ZOR_ATTR_TYPE_BOOL},
     };
     for (const Row& row : rows)
     {
@@ -395,7 +406,7 @@ TEST_F(VdFalcRequests, AttributeTypes)
 
 class VdFalcAttributes : public VdFalcRequests
 {
-protected:
+  protected:
     ZorRc Set(DWORD nId, DWORD nValue) { return m_pFalc->SetAttributeValue(nId, &nValue, sizeof(nValue)); }
     DWORD Get(DWORD nId, ZorRc rcExpected = ZOR_S_OK)
     {
@@ -448,7 +459,7 @@ TEST_F(VdFalcAttributes, ChannelizedAccessInTheLineModeItBelongsTo)
 // The flags that are only stored, and the values read as stored.
 TEST_F(VdFalcAttributes, StoredFlags)
 {
-    EXPECT_EQ(1u, Get(ZOR_ATTR_T1E1_SA_BIT_EVENTS));   // on after every open
+    EXPECT_EQ(1u, Get(ZOR_ATTR_T1E1_SA_BIT_EVENTS)); // on after every open
     for (DWORD nId : {ZOR_ATTR_T1E1_SA_BIT_EVENTS, ZOR_ATTR_T1E1_SECOND_EVENT, ZOR_ATTR_T1E1_AUTOMATIC_RESET,
                       ZOR_ATTR_T1E1_TR08, ZOR_ATTR_T1E1_AUTOMATIC_RESYNC})
     {
@@ -458,7 +469,7 @@ TEST_F(VdFalcAttributes, StoredFlags)
         EXPECT_EQ(1u, Get(nId));
         EXPECT_EQ(ZOR_S_OK, Set(nId, 0));
         EXPECT_EQ(0u, Get(nId));
-        EXPECT_FALC_LOG(FalcLog{}, Log());   // no Sa-bit access on: the masks stay
+        EXPECT_FALC_LOG(FalcLog{}, Log()); // no Sa-bit access on: the masks stay
     }
 }
 
@@ -481,7 +492,8 @@ TEST_F(VdFalcAttributes, RefusedAttributes)
 {
     DWORD nValue = 1;
     DWORD cbReturned = 99;
-    EXPECT_EQ(VD_RC_FALC_ATTR_GET_SMALL, m_pFalc->GetAttributeValue(ZOR_ATTR_T1E1_TR08, &nValue, 3, &cbReturned));
+    EXPECT_EQ(VD_RC_FALC_ATTR_GET_SMALL,
+              m_pFalc->GetAttributeValue(ZOR_ATTR_T1E1_TR08, &nValue, 3, &cbReturned));
     EXPECT_EQ(0u, cbReturned);
     EXPECT_EQ(VD_RC_FALC_ATTR_GET_UNKNOWN, m_pFalc->GetAttributeValue(20, &nValue, 4, &cbReturned));
     EXPECT_EQ(0u, cbReturned);
@@ -491,4 +503,4 @@ TEST_F(VdFalcAttributes, RefusedAttributes)
     EXPECT_EQ(ZOR_S_OK, Set(ZOR_ATTR_USER_DATA0, 0x1234));
     EXPECT_EQ(0x1234u, Get(ZOR_ATTR_USER_DATA0));
 }
-}  // namespace
+} // namespace

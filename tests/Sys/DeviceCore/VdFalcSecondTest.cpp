@@ -10,14 +10,14 @@
 
 namespace
 {
-using ZorCard::FalcBit::FMR1_XAIS;
-using ZorCard::FalcBit::XPM2_XLT;
 using ZorCard::FalcCounter;
 using ZorCard::FalcReg;
+using ZorCard::FalcBit::FMR1_XAIS;
+using ZorCard::FalcBit::XPM2_XLT;
 
 class VdFalcSecond : public FalcLineTest
 {
-protected:
+  protected:
     void SetAttribute(DWORD nId, DWORD nValue)
     {
         ASSERT_EQ(ZOR_S_OK, m_pFalc->SetAttributeValue(nId, &nValue, sizeof(nValue)));
@@ -49,12 +49,25 @@ TEST_F(VdFalcSecond, CountersAndSlipsOfTheLastSecond)
     m_line.Advance(FALC_FRAMES_PER_SECOND - 1);
     ASSERT_EQ(ZOR_S_OK, Serve());
     EXPECT_FALC_LOG((FalcLog{
-                        "R GIS=08", "P ISR2=00,C0", "R FMR1=4E",
-                        "R FECL=05", "R FECH=00", "R CVCL=23", "R CVCH=01", "R EBCL=00", "R EBCH=00",
-                        "R CEC1L=02", "R CEC1H=00", "R CEC2L=00", "R CEC2H=00", "R CEC3L=01", "R CEC3H=00",
-                        "R FRS0=00",                 // slips: the signal is there
-                        "R FRS0=00", "R FMR1=4E",    // the errored second: the counters were latched
-                        "R FRS0=00",                 // the once-a-second step
+                        "R GIS=08",
+                        "P ISR2=00,C0",
+                        "R FMR1=4E",
+                        "R FECL=05",
+                        "R FECH=00",
+                        "R CVCL=23",
+                        "R CVCH=01",
+                        "R EBCL=00",
+                        "R EBCH=00",
+                        "R CEC1L=02",
+                        "R CEC1H=00",
+                        "R CEC2L=00",
+                        "R CEC2H=00",
+                        "R CEC3L=01",
+                        "R CEC3H=00",
+                        "R FRS0=00", // slips: the signal is there
+                        "R FRS0=00",
+                        "R FMR1=4E", // the errored second: the counters were latched
+                        "R FRS0=00", // the once-a-second step
                         "status 0,0,0,0,0,1 counters 5,291,0,2,0,1,0,0",
                     }),
                     Log());
@@ -106,8 +119,9 @@ TEST_F(VdFalcSecond, LayerOneAndLossOfSignalOnceASecond)
     SetFarBits(FalcReg::Xpm2, XPM2_XLT, true);
     m_line.Advance(10);
     ASSERT_EQ(ZOR_S_OK, Serve());
-    EXPECT_FALC_EVENTS((FalcEvents{{ZOR_T1E1_EVENT_LOSS_OF_FRAME_ALIGNMENT, 0}, {ZOR_T1E1_EVENT_RX_TIMEOUT_400MS, 0}}),
-                       TakeEvents());
+    EXPECT_FALC_EVENTS(
+        (FalcEvents{{ZOR_T1E1_EVENT_LOSS_OF_FRAME_ALIGNMENT, 0}, {ZOR_T1E1_EVENT_RX_TIMEOUT_400MS, 0}}),
+        TakeEvents());
     EXPECT_EQ(1u, m_pFalc->GetReportedLayer1Status());
     EXPECT_EQ(0u, m_pFalc->GetAlarmStatus().m_nLossOfSignal);
 
@@ -163,19 +177,19 @@ TEST_F(VdFalcSecond, TheErroredSecondWithoutLatchedCounters)
     m_bus.ClearLog();
     ASSERT_EQ(ZOR_S_OK, RunSecond());
     EXPECT_FALC_LOG((FalcLog{
-                        "R GIS=08", "P ISR2=00,C0",
-                        "R FMR1=4A",                                  // bit 6: no latched counters
-                        "R FRS0=00", "R FMR1=4A",                     // bit 7: signal, no latching
-                        "P FECL=00,00", "W RSA8.DEC=01", "P CVCL=00,00", "W RSA8.DEC=02",
-                        "P EBCL=03,00", "W RSA8.DEC=04", "P CEC1L=00,00", "W RSA8.DEC=08",
-                        "P CEC2L=00,00", "W RSA8.DEC=10", "P CEC3L=00,00", "W RSA8.DEC=20",
-                        "W RSA8.DEC=00",
-                        "R FRS0=00",                                  // the slips
-                        "R FRS0=00",                                  // the once-a-second step
+                        "R GIS=08",      "P ISR2=00,C0",
+                        "R FMR1=4A",                  // bit 6: no latched counters
+                        "R FRS0=00",     "R FMR1=4A", // bit 7: signal, no latching
+                        "P FECL=00,00",  "W RSA8.DEC=01", "P CVCL=00,00",  "W RSA8.DEC=02", "P EBCL=03,00",
+                        "W RSA8.DEC=04", "P CEC1L=00,00", "W RSA8.DEC=08", "P CEC2L=00,00", "W RSA8.DEC=10",
+                        "P CEC3L=00,00", "W RSA8.DEC=20", "W RSA8.DEC=00",
+                        "R FRS0=00", // the slips
+                        "R FRS0=00", // the once-a-second step
                     }),
                     Log());
-    EXPECT_FALC_EVENTS((FalcEvents{{ZOR_T1E1_EVENT_ERRORED_SECOND, 0}, {ZOR_T1E1_EVENT_E_BIT_ERROR_COUNT, 3}}),
-                       TakeEvents());
+    EXPECT_FALC_EVENTS(
+        (FalcEvents{{ZOR_T1E1_EVENT_ERRORED_SECOND, 0}, {ZOR_T1E1_EVENT_E_BIT_ERROR_COUNT, 3}}),
+        TakeEvents());
     EXPECT_EQ(0u, static_cast<DWORD>(ChipRegister("EBCL")));
 }
 
@@ -190,7 +204,8 @@ TEST_F(VdFalcSecond, TheAutomaticResynchronisationAndItsBudget)
     ASSERT_EQ(ZOR_S_OK, RunSecond());
     const FalcLog log = Log();
     ASSERT_LE(4u, log.size());
-    EXPECT_FALC_LOG((FalcLog{"R FRS0=62", "M FMR0 02:02", "M FMR0 02:00"}), FalcLog(log.end() - 4, log.end() - 1));
+    EXPECT_FALC_LOG((FalcLog{"R FRS0=62", "M FMR0 02:02", "M FMR0 02:00"}),
+                    FalcLog(log.end() - 4, log.end() - 1));
     (void)TakeEvents();
     for (DWORD nSecond = 2; nSecond <= FA_RESYNC_BUDGET + 2; ++nSecond)
     {
@@ -201,12 +216,13 @@ TEST_F(VdFalcSecond, TheAutomaticResynchronisationAndItsBudget)
     {
         expected.emplace_back(ZOR_T1E1_EVENT_AUTOMATIC_RESYNC, nLeft);
     }
-    expected.emplace_back(ZOR_T1E1_EVENT_AUTOMATIC_RESYNC, 0);   // the feature switches itself off
+    expected.emplace_back(ZOR_T1E1_EVENT_AUTOMATIC_RESYNC, 0); // the feature switches itself off
     EXPECT_FALC_EVENTS(expected, TakeEvents());
     EXPECT_FALSE(m_pFalc->IsAutomaticForceResync());
     DWORD nValue = 1;
     DWORD cbReturned = 0;
-    EXPECT_EQ(ZOR_S_OK, m_pFalc->GetAttributeValue(ZOR_ATTR_T1E1_AUTOMATIC_RESYNC, &nValue, sizeof(nValue), &cbReturned));
+    EXPECT_EQ(ZOR_S_OK, m_pFalc->GetAttributeValue(ZOR_ATTR_T1E1_AUTOMATIC_RESYNC, &nValue, sizeof(nValue),
+                                                   &cbReturned));
     EXPECT_EQ(0u, nValue);
 
     // Switched on again: a fresh budget; the frames back: the budget full again.
@@ -243,7 +259,7 @@ TEST_F(VdFalcSecond, TheIntegrityCheckResetsTheChip)
     SetAttribute(ZOR_ATTR_T1E1_AUTOMATIC_RESET, 1);
     ASSERT_EQ(ZOR_S_OK, RunSecond());
     EXPECT_FALC_EVENTS(FalcEvents{}, TakeEvents());
-    m_chip.WriteRegister(OffsetOf("PCD"), 0x55);   // what a glitch left
+    m_chip.WriteRegister(OffsetOf("PCD"), 0x55); // what a glitch left
     ASSERT_EQ(ZOR_S_OK, RunSecond());
     EXPECT_FALC_EVENTS((FalcEvents{{ZOR_T1E1_EVENT_SELF_RESET, ZOR_T1E1_CAUSE_REGISTER_INTEGRITY},
                                    {ZOR_T1E1_EVENT_LAYER1_DEACTIVE, 0},
@@ -262,9 +278,9 @@ TEST_F(VdFalcSecond, TheIntegrityCheckResetsTheChip)
 struct ConfigurationCase
 {
     const char* pszName;
-    bool bActiveLow;         // the board's pin polarity
-    BYTE nStuckIpc;          // what IPC bits 1-0 read, or 0xFF for none stuck
-    int nGis;                // what GIS reads, -1 for the chip's own
+    bool bActiveLow; // the board's pin polarity
+    BYTE nStuckIpc;  // what IPC bits 1-0 read, or 0xFF for none stuck
+    int nGis;        // what GIS reads, -1 for the chip's own
     LONG nCause;
 };
 
@@ -287,11 +303,11 @@ TEST_F(VdFalcSecond, TheInterruptConfigurationCheckAndItsBudget)
         ASSERT_EQ(ZOR_S_OK, m_pFalc->Enable());
         m_pFalc->SetIntPinActiveLow(c.bActiveLow ? 1 : 0);
         ASSERT_EQ(ZOR_S_OK, m_pFalc->SetInterruptPinMode());
-        ASSERT_EQ(ZOR_S_OK, Serve());   // what the reset raised (the transmitter's pool ready)
+        ASSERT_EQ(ZOR_S_OK, Serve()); // what the reset raised (the transmitter's pool ready)
         SetAttribute(ZOR_ATTR_T1E1_AUTOMATIC_RESET, 1);
         Chip()->SetStuckBits(OffsetOf("IPC"), c.nStuckIpc == 0xFF ? 0x00 : 0x03, c.nStuckIpc);
         Chip()->SetGisOverride(c.nGis);
-        m_chip.InjectTransmitSlip(true);   // pending, never served
+        m_chip.InjectTransmitSlip(true); // pending, never served
         (void)TakeEvents();
         m_bus.ClearLog();
 
@@ -300,7 +316,7 @@ TEST_F(VdFalcSecond, TheInterruptConfigurationCheckAndItsBudget)
         ASSERT_LE(3u, log.size());
         EXPECT_EQ(c.nGis < 0 ? "R GIS=10" : "R GIS=FF", log[0]);
         EXPECT_EQ(c.nGis < 0 ? "P ISR4=80,00" : "P ISR0=00,00", log[1]);
-        EXPECT_EQ("reset-on", log[c.nGis < 0 ? 3 : 5]);   // after the IPC read: the software reset
+        EXPECT_EQ("reset-on", log[c.nGis < 0 ? 3 : 5]); // after the IPC read: the software reset
         for (DWORD nService = 2; nService <= FA_RESET_BUDGET; ++nService)
         {
             EXPECT_EQ(VD_RC_FALC_IRQ_CONFIGURATION, Serve());
@@ -337,4 +353,4 @@ TEST_F(VdFalcSecond, NoConfigurationCheckWithoutTheAutomaticReset)
     EXPECT_FALC_LOG((FalcLog{"R GIS=10", "P ISR4=80,00"}), Log());
     EXPECT_FALC_EVENTS((FalcEvents{{ZOR_T1E1_EVENT_TX_SLIP_POSITIVE, 0}}), TakeEvents());
 }
-}  // namespace
+} // namespace

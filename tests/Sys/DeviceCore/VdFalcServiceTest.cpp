@@ -11,18 +11,18 @@
 
 namespace
 {
+using ZorCard::FalcReg;
 using ZorCard::FalcBit::FMR1_XAIS;
 using ZorCard::FalcBit::FMR1_XFS;
 using ZorCard::FalcBit::XPM2_XLT;
 using ZorCard::FalcBit::XSP_XAP;
 using ZorCard::FalcBit::XSW_XRA;
-using ZorCard::FalcReg;
 
 using VdFalcService = FalcLineTest;
 
 // The counters of the last second, low byte first, in E1 with the two Sa6 counters.
 const FalcLog QUIET_COUNTERS = {
-    "R FECL=00", "R FECH=00", "R CVCL=00", "R CVCH=00", "R EBCL=00", "R EBCH=00",
+    "R FECL=00",  "R FECH=00",  "R CVCL=00",  "R CVCH=00",  "R EBCL=00",  "R EBCH=00",
     "R CEC1L=00", "R CEC1H=00", "R CEC2L=00", "R CEC2H=00", "R CEC3L=00", "R CEC3H=00",
 };
 
@@ -54,8 +54,9 @@ TEST_F(VdFalcService, OneSecondOnALineThatCameUp)
 
     m_bus.ClearLog();
     EXPECT_EQ(ZOR_S_OK, RunSecond());
-    EXPECT_FALC_LOG(Joined({{"R GIS=08", "P ISR2=00,40", "R FMR1=4E"}, QUIET_COUNTERS, {"R FRS0=00", "R FRS0=00"}}),
-                    Log());
+    EXPECT_FALC_LOG(
+        Joined({{"R GIS=08", "P ISR2=00,40", "R FMR1=4E"}, QUIET_COUNTERS, {"R FRS0=00", "R FRS0=00"}}),
+        Log());
     EXPECT_FALC_EVENTS(FalcEvents{}, TakeEvents());
 }
 
@@ -67,8 +68,9 @@ TEST_F(VdFalcService, AisFromTheFarEndInGoldenReads)
     SetFarBits(FalcReg::Fmr1, FMR1_XAIS, true);
     m_line.Advance(10);
     EXPECT_EQ(ZOR_S_OK, Serve());
-    EXPECT_FALC_LOG((FalcLog{"R GIS=04", "P ISR2=58,00", "R FRS0=62", "status 0,1,1,1,0,0 counters 0,0,0,0,0,0,0,0"}),
-                    Log());
+    EXPECT_FALC_LOG(
+        (FalcLog{"R GIS=04", "P ISR2=58,00", "R FRS0=62", "status 0,1,1,1,0,0 counters 0,0,0,0,0,0,0,0"}),
+        Log());
     EXPECT_FALC_EVENTS((FalcEvents{{ZOR_T1E1_EVENT_LOSS_OF_FRAME_ALIGNMENT, 0},
                                    {ZOR_T1E1_EVENT_RX_TIMEOUT_400MS, 0},
                                    {ZOR_T1E1_EVENT_AIS, 0}}),
@@ -100,55 +102,98 @@ TEST_F(VdFalcService, EachInterruptBitAndTheFramersReaction)
     ZorCard::FalcChip& near = m_chip;
     const IsrCase cases[] = {
         // ISR0 bit 5 after 8 ms without the multiframe, ISR2 bit 4 at once.
-        {"multiframe lost", [&] { SetFarBits(FalcReg::Fmr1, FMR1_XFS, false); }, 100,
+        {"multiframe lost",
+         [&] { SetFarBits(FalcReg::Fmr1, FMR1_XFS, false); },
+         100,
          {{ZOR_T1E1_EVENT_RX_TIMEOUT_8MS, 0}, {ZOR_T1E1_EVENT_RX_TIMEOUT_400MS, 0}}},
-        {"multiframe back", [&] { SetFarBits(FalcReg::Fmr1, FMR1_XFS, true); }, 10,
+        {"multiframe back",
+         [&] { SetFarBits(FalcReg::Fmr1, FMR1_XFS, true); },
+         10,
          {{ZOR_T1E1_EVENT_MULTIFRAME_ALIGNMENT_RECOVERY, 0}}},
-        {"CRC error", [&] { near.InjectErrors(ZorCard::FalcCounter::CrcErrors, 1); }, 1,
+        {"CRC error",
+         [&] { near.InjectErrors(ZorCard::FalcCounter::CrcErrors, 1); },
+         1,
          {{ZOR_T1E1_EVENT_RX_CRC_ERROR, 0}}},
-        {"transmit line short", [&] { near.SetTransmitLineFault(true, false); }, 1,
+        {"transmit line short",
+         [&] { near.SetTransmitLineFault(true, false); },
+         1,
          {{ZOR_T1E1_EVENT_TX_LINE_STATUS_CHANGE, 0}, {ZOR_T1E1_EVENT_TX_LINE_SHORT, 0}}},
-        {"transmit line open", [&] { near.SetTransmitLineFault(false, true); }, 1,
+        {"transmit line open",
+         [&] { near.SetTransmitLineFault(false, true); },
+         1,
          {{ZOR_T1E1_EVENT_TX_LINE_STATUS_CHANGE, 0}, {ZOR_T1E1_EVENT_TX_LINE_OPEN, 0}}},
-        {"transmit line good", [&] { near.SetTransmitLineFault(false, false); }, 1,
+        {"transmit line good",
+         [&] { near.SetTransmitLineFault(false, false); },
+         1,
          {{ZOR_T1E1_EVENT_TX_LINE_STATUS_CHANGE, 0}}},
-        {"AIS", [&] { SetFarBits(FalcReg::Fmr1, FMR1_XAIS, true); }, 10,
-         {{ZOR_T1E1_EVENT_LOSS_OF_FRAME_ALIGNMENT, 0}, {ZOR_T1E1_EVENT_RX_TIMEOUT_400MS, 0}, {ZOR_T1E1_EVENT_AIS, 0}}},
-        {"AIS gone", [&] { SetFarBits(FalcReg::Fmr1, FMR1_XAIS, false); }, 10,
+        {"AIS",
+         [&] { SetFarBits(FalcReg::Fmr1, FMR1_XAIS, true); },
+         10,
+         {{ZOR_T1E1_EVENT_LOSS_OF_FRAME_ALIGNMENT, 0},
+          {ZOR_T1E1_EVENT_RX_TIMEOUT_400MS, 0},
+          {ZOR_T1E1_EVENT_AIS, 0}}},
+        {"AIS gone",
+         [&] { SetFarBits(FalcReg::Fmr1, FMR1_XAIS, false); },
+         10,
          {{ZOR_T1E1_EVENT_FRAME_ALIGNMENT_RECOVERY, 0},
           {ZOR_T1E1_EVENT_MULTIFRAME_ALIGNMENT_RECOVERY, 0},
           {ZOR_T1E1_EVENT_AIS_RECOVERY, 0}}},
-        {"remote alarm", [&] { SetFarBits(FalcReg::XswFmr4, XSW_XRA, true); }, 10, {{ZOR_T1E1_EVENT_REMOTE_ALARM, 0}}},
-        {"remote alarm gone", [&] { SetFarBits(FalcReg::XswFmr4, XSW_XRA, false); }, 10,
+        {"remote alarm",
+         [&] { SetFarBits(FalcReg::XswFmr4, XSW_XRA, true); },
+         10,
+         {{ZOR_T1E1_EVENT_REMOTE_ALARM, 0}}},
+        {"remote alarm gone",
+         [&] { SetFarBits(FalcReg::XswFmr4, XSW_XRA, false); },
+         10,
          {{ZOR_T1E1_EVENT_REMOTE_ALARM_RECOVERY, 0}}},
         // ISR2 bit 2 has no reaction: loss of signal is followed once a second.
-        {"signal lost", [&] { SetFarBits(FalcReg::Xpm2, XPM2_XLT, true); }, 10,
+        {"signal lost",
+         [&] { SetFarBits(FalcReg::Xpm2, XPM2_XLT, true); },
+         10,
          {{ZOR_T1E1_EVENT_LOSS_OF_FRAME_ALIGNMENT, 0}, {ZOR_T1E1_EVENT_RX_TIMEOUT_400MS, 0}}},
-        {"signal back", [&] { SetFarBits(FalcReg::Xpm2, XPM2_XLT, false); }, 10,
+        {"signal back",
+         [&] { SetFarBits(FalcReg::Xpm2, XPM2_XLT, false); },
+         10,
          {{ZOR_T1E1_EVENT_FRAME_ALIGNMENT_RECOVERY, 0}, {ZOR_T1E1_EVENT_MULTIFRAME_ALIGNMENT_RECOVERY, 0}}},
-        {"auxiliary pattern", [&] { SetFarBits(FalcReg::XspFmr5, XSP_XAP, true); }, 10,
+        {"auxiliary pattern",
+         [&] { SetFarBits(FalcReg::XspFmr5, XSP_XAP, true); },
+         10,
          {{ZOR_T1E1_EVENT_LOSS_OF_FRAME_ALIGNMENT, 0},
           {ZOR_T1E1_EVENT_RX_TIMEOUT_400MS, 0},
           {ZOR_T1E1_EVENT_AUXILIARY_PATTERN, 0}}},
-        {"auxiliary pattern gone", [&] { SetFarBits(FalcReg::XspFmr5, XSP_XAP, false); }, 10,
+        {"auxiliary pattern gone",
+         [&] { SetFarBits(FalcReg::XspFmr5, XSP_XAP, false); },
+         10,
          {{ZOR_T1E1_EVENT_FRAME_ALIGNMENT_RECOVERY, 0},
           {ZOR_T1E1_EVENT_MULTIFRAME_ALIGNMENT_RECOVERY, 0},
           {ZOR_T1E1_EVENT_AUXILIARY_PATTERN_RECOVERY, 0}}},
-        {"time slot 16 multiframe lost", [&] { near.SetTimeSlot16Status(true, false, false); }, 1,
+        {"time slot 16 multiframe lost",
+         [&] { near.SetTimeSlot16Status(true, false, false); },
+         1,
          {{ZOR_T1E1_EVENT_TS16_LOSS_OF_MULTIFRAME, 0}}},
-        {"time slot 16 multiframe back, AIS and remote alarm", [&] { near.SetTimeSlot16Status(false, true, true); }, 1,
+        {"time slot 16 multiframe back, AIS and remote alarm",
+         [&] { near.SetTimeSlot16Status(false, true, true); },
+         1,
          {{ZOR_T1E1_EVENT_TS16_MULTIFRAME_RECOVERY, 0},
           {ZOR_T1E1_EVENT_TS16_AIS_CHANGE, 0},
           {ZOR_T1E1_EVENT_TS16_REMOTE_ALARM_CHANGE, 0}}},
         // Slips are counted now and reported with the second.
         {"receive slips",
-         [&] {
+         [&]
+         {
              near.InjectReceiveSlip(true);
              near.InjectReceiveSlip(false);
          },
-         1, {}},
-        {"transmit slip positive", [&] { near.InjectTransmitSlip(true); }, 1, {{ZOR_T1E1_EVENT_TX_SLIP_POSITIVE, 0}}},
-        {"transmit slip negative", [&] { near.InjectTransmitSlip(false); }, 1, {{ZOR_T1E1_EVENT_TX_SLIP_NEGATIVE, 0}}},
+         1,
+         {}},
+        {"transmit slip positive",
+         [&] { near.InjectTransmitSlip(true); },
+         1,
+         {{ZOR_T1E1_EVENT_TX_SLIP_POSITIVE, 0}}},
+        {"transmit slip negative",
+         [&] { near.InjectTransmitSlip(false); },
+         1,
+         {{ZOR_T1E1_EVENT_TX_SLIP_NEGATIVE, 0}}},
     };
     DWORD nFrames = 0;
     for (const IsrCase& c : cases)
@@ -160,7 +205,7 @@ TEST_F(VdFalcService, EachInterruptBitAndTheFramersReaction)
         EXPECT_EQ(ZOR_S_OK, Serve());
         EXPECT_FALC_EVENTS(c.events, TakeEvents());
     }
-    ASSERT_LT(nFrames, FALC_FRAMES_PER_SECOND);   // no second came in between
+    ASSERT_LT(nFrames, FALC_FRAMES_PER_SECOND); // no second came in between
 }
 
 // ISR1 bit 6: the HDLC receiver had no room for what the far end sent. (Without an HDLC receiver
@@ -174,7 +219,7 @@ TEST_F(VdFalcService, ReceiveOverflow)
     ASSERT_EQ(ZOR_S_OK, m_pFalc->WriteReg8(FA_MODE, ZorCard::FalcBit::MODE_HRAC));
     WriteFar(FalcReg::Ttr1, 0x40);
     WriteFar(FalcReg::Ccr1, ZorCard::FalcBit::CCR1_EITS);
-    m_line.Advance(4);   // idle flags: the receiver finds the flag before the frame
+    m_line.Advance(4); // idle flags: the receiver finds the flag before the frame
     for (int nBlock = 0; nBlock < 3; ++nBlock)
     {
         for (BYTE i = 0; i < 32; ++i)
@@ -220,7 +265,7 @@ TEST_F(VdFalcService, OnlyTheServiceOfTheSecondRunsTheOnceASecondStep)
     const DWORD bOn = 1;
     ASSERT_EQ(ZOR_S_OK, m_pFalc->SetAttributeValue(ZOR_ATTR_T1E1_AUTOMATIC_RESYNC, &bOn, sizeof(bOn)));
     ASSERT_EQ(ZOR_S_OK, m_pFalc->WriteReg8(FA_IMR0 + 1, 0x00));
-    SetFarBits(FalcReg::Fmr1, FMR1_XAIS, true);   // frames lost, signal kept
+    SetFarBits(FalcReg::Fmr1, FMR1_XAIS, true); // frames lost, signal kept
     EXPECT_EQ(ZOR_S_OK, RunSecond());
     EXPECT_EQ(FA_RESYNC_BUDGET - 1, m_pFalc->GetResyncBudget());
     (void)TakeEvents();
@@ -229,18 +274,20 @@ TEST_F(VdFalcService, OnlyTheServiceOfTheSecondRunsTheOnceASecondStep)
     m_chip.SetTransmitLineFault(true, false);
     EXPECT_EQ(ZOR_S_OK, Serve());
     EXPECT_FALC_LOG((FalcLog{"R GIS=02", "P ISR0=00,02", "R FRS1=02"}), Log());
-    EXPECT_FALC_EVENTS((FalcEvents{{ZOR_T1E1_EVENT_TX_LINE_STATUS_CHANGE, 0}, {ZOR_T1E1_EVENT_TX_LINE_SHORT, 0}}),
-                       TakeEvents());
+    EXPECT_FALC_EVENTS(
+        (FalcEvents{{ZOR_T1E1_EVENT_TX_LINE_STATUS_CHANGE, 0}, {ZOR_T1E1_EVENT_TX_LINE_SHORT, 0}}),
+        TakeEvents());
     EXPECT_EQ(FA_ISR3_SEC, m_pFalc->GetIrqStatus()[FA_IRQ_STATUS_ISR0 + 3] & FA_ISR3_SEC);
     EXPECT_EQ(FA_RESYNC_BUDGET - 1, m_pFalc->GetResyncBudget());
 }
-}  // namespace
+} // namespace
 
 namespace
 {
 // --- The interrupt-synchronised enable and disable --------------------------------------------
 
-const FalcLog MASKED = {"W IMR0=FF", "W IMR1=FF", "W IMR2=FF", "W IMR3=FF", "W IMR4=FF", "W IMR5=FF", "irq-off"};
+const FalcLog MASKED = {"W IMR0=FF", "W IMR1=FF", "W IMR2=FF", "W IMR3=FF",
+                        "W IMR4=FF", "W IMR5=FF", "irq-off"};
 
 using VdFalcEnable = FalcModelTest;
 
@@ -258,7 +305,7 @@ TEST_F(VdFalcEnable, AFramerWithoutALineModeRefusesTheEnable)
 // order.
 TEST_F(VdFalcService, DisableKeepsTheMasksInForceForTheEnable)
 {
-    ASSERT_EQ(ZOR_S_OK, m_pFalc->WriteReg8(FA_IMR0, 0x0C));   // as the Sa-bit access opens bit 4
+    ASSERT_EQ(ZOR_S_OK, m_pFalc->WriteReg8(FA_IMR0, 0x0C)); // as the Sa-bit access opens bit 4
     m_bus.ClearLog();
     ASSERT_EQ(ZOR_S_OK, m_pFalc->Disable());
     EXPECT_FALC_LOG(MASKED, BusLog());
@@ -272,8 +319,9 @@ TEST_F(VdFalcService, DisableKeepsTheMasksInForceForTheEnable)
 
     m_bus.ClearLog();
     ASSERT_EQ(ZOR_S_OK, m_pFalc->Enable());
-    EXPECT_FALC_LOG((FalcLog{"W IMR0=0C", "W IMR1=0A", "W IMR2=00", "W IMR3=38", "W IMR4=00", "W IMR5=00", "irq-on"}),
-                    BusLog());
+    EXPECT_FALC_LOG(
+        (FalcLog{"W IMR0=0C", "W IMR1=0A", "W IMR2=00", "W IMR3=38", "W IMR4=00", "W IMR5=00", "irq-on"}),
+        BusLog());
     EXPECT_EQ(ZOR_DEVICE_WORKING, m_pFalc->GetState());
 }
-}  // namespace
+} // namespace

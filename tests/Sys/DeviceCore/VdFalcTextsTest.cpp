@@ -18,13 +18,13 @@ struct EventTextRow
     LONG nLiMode;
     LONG nCode;
     ZorRc rc;
-    const char* pszText;   // null: the text pointer is left as it was
+    const char* pszText; // null: the text pointer is left as it was
 };
 
 const EventTextRow EVENT_TEXT_ROWS[] = {
     {FA_LI_MODE_NONE, 0, VD_RC_FALC_EVENT_TEXT_LI_MODE, "Unknown Li Mode"},
     {FA_LI_MODE_NONE, 63, VD_RC_FALC_EVENT_TEXT_LI_MODE, "Unknown Li Mode"},
-    {FA_LI_MODE_NONE, 64, VD_RC_FALC_EVENT_CODE_UNKNOWN, nullptr},   // the code is checked first
+    {FA_LI_MODE_NONE, 64, VD_RC_FALC_EVENT_CODE_UNKNOWN, nullptr}, // the code is checked first
     {FA_LI_MODE_E1, 3, ZOR_S_OK, "E1: -"},
     {FA_LI_MODE_T1, 3, ZOR_S_OK, "T1: Transmit CAS register Empty"},
     {FA_LI_MODE_T1, 15, ZOR_S_OK, "T1: Transmit SLiP indication"},
@@ -106,4 +106,4 @@ TEST_F(VdFalcTexts, ReasonTexts)
     }
     EXPECT_EQ(ZOR_E_FAIL, ZorRcGetReason(VD_RC_FALC_TEXT_UNKNOWN_REASON));
 }
-}  // namespace
+} // namespace
