@@ -56,6 +56,15 @@ DWORD RequestWord(const OsaIrp* pIrp, size_t nOffset)
     return nValue;
 }
 
+template <class TRequest, class TRecord>
+TRecord RequestRecord(const OsaIrp* pIrp)
+{
+    TRecord record;
+    memcpy(&record, static_cast<const BYTE*>(OsaIrpGetInputBuffer(pIrp)) + offsetof(TRequest, record),
+           sizeof(record));
+    return record;
+}
+
 void PutReply(OsaIrp* pIrp, size_t nOffset, const void* pValue, size_t cbValue)
 {
     memcpy(static_cast<BYTE*>(OsaIrpGetOutputBuffer(pIrp)) + nOffset, pValue, cbValue);
@@ -116,19 +125,15 @@ LONG VdFalc::OnIoControl(OsaIrp* pIrp)
         return CompleteWithResult(pIrp, SetLiMode(static_cast<LONG>(nValue)));
     case ZORT1E1_IO_SET_T1_CONFIGURATION:
     {
-        T1ConfigRecord record;
-        memcpy(&record, static_cast<const BYTE*>(OsaIrpGetInputBuffer(pIrp)) +
-                            offsetof(ZorT1E1SetT1ConfigurationRequest, record), sizeof(record));
         // The service reads the stored records; a store never leaves one half written for it.
+        const T1ConfigRecord record = RequestRecord<ZorT1E1SetT1ConfigurationRequest, T1ConfigRecord>(pIrp);
         OsaLockGuard guard(&m_accessToFalc);
         StoreT1Config(record);
         return CompleteWithResult(pIrp, ZOR_S_OK);
     }
     case ZORT1E1_IO_SET_E1_CONFIGURATION:
     {
-        E1ConfigRecord record;
-        memcpy(&record, static_cast<const BYTE*>(OsaIrpGetInputBuffer(pIrp)) +
-                            offsetof(ZorT1E1SetE1ConfigurationRequest, record), sizeof(record));
+        const E1ConfigRecord record = RequestRecord<ZorT1E1SetE1ConfigurationRequest, E1ConfigRecord>(pIrp);
         OsaLockGuard guard(&m_accessToFalc);
         StoreE1Config(record);
         return CompleteWithResult(pIrp, ZOR_S_OK);

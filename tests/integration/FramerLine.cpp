@@ -43,14 +43,6 @@ ZOR_RESULT FramerLine::SendValue(uint32_t nCode, uint32_t nValue)
     return Exchange(nCode, &request, sizeof(request), &reply, sizeof(reply));
 }
 
-ZOR_RESULT FramerLine::SendHandleOnly(uint32_t nCode)
-{
-    ZorT1E1Request request = {};
-    request.hLi = m_hFramer;
-    ZorT1E1ResultReply reply = {};
-    return Exchange(nCode, &request, sizeof(request), &reply, sizeof(reply));
-}
-
 ZOR_RESULT FramerLine::SetE1Configuration(const E1ConfigRecord& record)
 {
     ZorT1E1SetE1ConfigurationRequest request = {};
@@ -60,13 +52,19 @@ ZOR_RESULT FramerLine::SetE1Configuration(const E1ConfigRecord& record)
     return Exchange(ZORT1E1_IO_SET_E1_CONFIGURATION, &request, sizeof(request), &reply, sizeof(reply));
 }
 
-ZOR_RESULT FramerLine::GetE1Configuration(E1ConfigRecord* pRecord)
+template <class TReply>
+ZOR_RESULT FramerLine::Read(uint32_t nCode, TReply* pReply)
 {
     ZorT1E1Request request = {};
     request.hLi = m_hFramer;
-    ZorT1E1GetE1ConfigurationReply reply = {};
-    const ZOR_RESULT rc =
-        Exchange(ZORT1E1_IO_GET_E1_CONFIGURATION, &request, sizeof(request), &reply, sizeof(reply));
+    *pReply = TReply{};
+    return Exchange(nCode, &request, sizeof(request), pReply, sizeof(*pReply));
+}
+
+ZOR_RESULT FramerLine::GetE1Configuration(E1ConfigRecord* pRecord)
+{
+    ZorT1E1GetE1ConfigurationReply reply;
+    const ZOR_RESULT rc = Read(ZORT1E1_IO_GET_E1_CONFIGURATION, &reply);
     *pRecord = reply.record;
     return rc;
 }
@@ -92,28 +90,10 @@ ZOR_RESULT FramerLine::AlarmOff(uint32_t nAlarm)
     return SendValue(ZORT1E1_IO_ALARM_OFF, nAlarm);
 }
 
-ZOR_RESULT FramerLine::SetLineLoop(uint32_t nLoop)
-{
-    return SendValue(ZORT1E1_IO_SET_LINE_LOOP, nLoop);
-}
-
-ZOR_RESULT FramerLine::ForceResync()
-{
-    return SendHandleOnly(ZORT1E1_IO_FORCE_RESYNCH);
-}
-
 ZOR_RESULT FramerLine::GetLayer1Status(uint32_t* pnStatus)
 {
-    ZorT1E1Request request = {};
-    request.hLi = m_hFramer;
-    ZorT1E1Layer1StatusReply reply = {};
-    const ZOR_RESULT rc =
-        Exchange(ZORT1E1_IO_GET_LAYER1_STATUS, &request, sizeof(request), &reply, sizeof(reply));
+    ZorT1E1Layer1StatusReply reply;
+    const ZOR_RESULT rc = Read(ZORT1E1_IO_GET_LAYER1_STATUS, &reply);
     *pnStatus = reply.nStatus;
     return rc;
-}
-
-ZOR_RESULT FramerLine::XmitPinControl(uint32_t bEnable)
-{
-    return SendValue(ZORT1E1_IO_XMIT_PIN_CONTROL, bEnable);
 }

@@ -10,7 +10,7 @@
 
 class FramerLine
 {
-  public:
+public:
     explicit FramerLine(ZOR_HANDLE hFramer) : m_hFramer(hFramer) {}
 
     // An E1 record that a set-up accepts: HDB3, CRC4 multiframe both ways, automatic
@@ -24,17 +24,16 @@ class FramerLine
     ZOR_RESULT SetUpE1(const E1ConfigRecord& record = SampleE1());
     ZOR_RESULT AlarmOn(uint32_t nAlarm);
     ZOR_RESULT AlarmOff(uint32_t nAlarm);
-    ZOR_RESULT SetLineLoop(uint32_t nLoop);
-    ZOR_RESULT ForceResync();
     ZOR_RESULT GetLayer1Status(uint32_t* pnStatus);
-    ZOR_RESULT XmitPinControl(uint32_t bEnable);
 
     ZOR_HANDLE Handle() const { return m_hFramer; }
 
-  private:
+private:
     // A request of one 32-bit parameter (or none) with the result-only reply.
     ZOR_RESULT SendValue(uint32_t nCode, uint32_t nValue);
-    ZOR_RESULT SendHandleOnly(uint32_t nCode);
+    // A request of the handle only, with its reply record.
+    template <class TReply>
+    ZOR_RESULT Read(uint32_t nCode, TReply* pReply);
     // The exchange; the result word is the reply's last four bytes.
     static ZOR_RESULT Exchange(uint32_t nCode, void* pRequest, uint32_t cbRequest, void* pReply,
                                uint32_t cbReply);

@@ -29,7 +29,7 @@ constexpr ZOR_RESULT kEmptyQueue = 1;
 
 class FramerLineEndToEndTest : public StdCardSession
 {
-  protected:
+protected:
     void SetUp() override
     {
         StdCardSession::SetUp();

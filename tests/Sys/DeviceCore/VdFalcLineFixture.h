@@ -21,7 +21,7 @@ constexpr DWORD FALC_FRAMES_PER_SECOND = 8000;
 
 class FalcLineTest : public FalcModelTest
 {
-  protected:
+protected:
     void SetUp() override
     {
         FalcModelTest::SetUp();

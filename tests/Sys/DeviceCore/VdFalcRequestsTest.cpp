@@ -39,7 +39,7 @@ struct Sent
 
 class VdFalcRequests : public FalcLineTest
 {
-  protected:
+protected:
     // A request of cbRequest bytes: the framer's handle at byte 16, then the words, then zeros. The
     // records sit one byte off alignment, as the driver may get them.
     Sent Send(DWORD nCode, DWORD cbRequest, DWORD cbReply, const std::vector<DWORD>& words = {},
@@ -406,7 +406,7 @@ TEST_F(VdFalcRequests, AttributeTypes)
 
 class VdFalcAttributes : public VdFalcRequests
 {
-  protected:
+protected:
     ZorRc Set(DWORD nId, DWORD nValue) { return m_pFalc->SetAttributeValue(nId, &nValue, sizeof(nValue)); }
     DWORD Get(DWORD nId, ZorRc rcExpected = ZOR_S_OK)
     {

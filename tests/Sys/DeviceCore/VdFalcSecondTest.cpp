@@ -17,7 +17,7 @@ using ZorCard::FalcBit::XPM2_XLT;
 
 class VdFalcSecond : public FalcLineTest
 {
-  protected:
+protected:
     void SetAttribute(DWORD nId, DWORD nValue)
     {
         ASSERT_EQ(ZOR_S_OK, m_pFalc->SetAttributeValue(nId, &nValue, sizeof(nValue)));

@@ -11,17 +11,9 @@ namespace ZorCardTest
 namespace
 {
 
-class FalcAlarmLoopTest : public FalcPairTest
+class FalcAlarmLoopTest : public FalcUnmaskedPairTest
 {
 protected:
-    FalcAlarmLoopTest()
-    {
-        UnmaskAll(a);
-        UnmaskAll(b);
-    }
-
-    std::uint8_t Frs0(FalcChip& chip) { return Read(chip, FalcReg::Frs0); }
-    std::uint8_t Isr(FalcChip& chip, std::uint32_t isr) { return Read(chip, FalcReg::Isr0, isr); }
     void ClearBits(FalcChip& chip, FalcReg reg, std::uint8_t bits)
     {
         Write(chip, reg, static_cast<std::uint8_t>(Read(chip, reg) & ~bits));
