@@ -7,7 +7,10 @@
 
 #include <ZorT1E1Attributes.h>
 #include "Sys/DeviceCore/VdFalcRc.h"
+#include "Osa/windowsce/OsaDevice.h"
+#include "Osa/windowsce/OsaResourceList.h"
 #include "tests/Sys/DeviceCore/VdFalcLineFixture.h"
+#include "tests/support/TestBoard.h"
 
 namespace
 {
@@ -325,3 +328,59 @@ TEST_F(VdFalcService, DisableKeepsTheMasksInForceForTheEnable)
     EXPECT_EQ(ZOR_DEVICE_WORKING, m_pFalc->GetState());
 }
 } // namespace
+
+namespace
+{
+// A framer on a board: its enable and disable run through the board's synchronised call, under
+// the driver-wide mutex that the board's interrupt service holds, so that the masks never change
+// in the middle of a service.
+class VdFalcOnBoard : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_pBoard = VdDevice::CreateUnder<TestBoard>(&m_root);
+        ASSERT_NE(nullptr, m_pBoard);
+        ASSERT_TRUE(m_root.RegisterChild(m_pBoard));
+        m_resources.m_bInterrupt = 0;
+        ASSERT_EQ(0, m_pBoard->StartDevice(&m_record, &m_resources));
+        FakeRegisterBus& bus = m_pBoard->Bus();
+        bus.AttachModel(FALC_TEST_BASE, m_chip.RegisterCount(), &m_chip);
+        bus.NameRegisters(FALC_TEST_BASE, FALC_LH_REGISTER_NAMES, 0x80);
+        m_pFalc = static_cast<VdFalc*>(VdFalc::Create(m_pBoard, 0));
+        ASSERT_NE(nullptr, m_pFalc);
+        m_pFalc->SetInstance(0);
+        ASSERT_TRUE(m_pBoard->RegisterChild(m_pFalc));
+        m_pBoard->Carry(m_pFalc, "", &m_chip);
+        ASSERT_EQ(ZOR_S_OK, m_pFalc->StartUp(FALC_TEST_BASE, 0));
+        ASSERT_EQ(ZOR_S_OK, m_pFalc->Open(FALC_TEST_OWNER, -1));
+        m_pFalc->StoreE1Config(FalcModelTest::SampleE1());
+        ASSERT_EQ(ZOR_S_OK, m_pFalc->SetClockMode(FA_CLOCK_MODE_MASTER));
+        ASSERT_EQ(ZOR_S_OK, m_pFalc->SetLiMode(FA_LI_MODE_E1));
+        bus.ClearLog();
+    }
+    void TearDown() override { WinceTest::ResetAll(); }
+
+    FakeDeviceRegistry m_registry;
+    ZorCard::FalcLhChip m_chip;   // outlives the tree, whose framer reaches it
+    TestDevice m_root{"root", ZOR_DEVICE_DRIVER, 0};
+    TestBoard* m_pBoard = nullptr;
+    VdFalc* m_pFalc = nullptr;
+    OsaDevice m_record;
+    OsaResourceList m_resources;
+};
+
+TEST_F(VdFalcOnBoard, EnableAndDisableHoldTheDriverMutex)
+{
+    FakeRegisterBus& bus = m_pBoard->Bus();
+    const int nUnlockedBefore = bus.UnlockedAccesses();
+    ASSERT_EQ(ZOR_S_OK, m_pFalc->Enable());
+    ASSERT_EQ(ZOR_S_OK, m_pFalc->Disable());
+    EXPECT_EQ(nUnlockedBefore, bus.UnlockedAccesses());
+    EXPECT_FALC_LOG(
+        (FalcLog{"W IMR0=1C", "W IMR1=0A", "W IMR2=00", "W IMR3=38", "W IMR4=00", "W IMR5=00", "irq-on",
+                 "W IMR0=FF", "W IMR1=FF", "W IMR2=FF", "W IMR3=FF", "W IMR4=FF", "W IMR5=FF", "irq-off"}),
+        bus.Log());
+    EXPECT_EQ(ZOR_DEVICE_STOPPED, m_pFalc->GetState());
+}
+}  // namespace
