@@ -4,8 +4,8 @@
 // class: register access by width at a board register address (the chip's base plus the
 // register's offset), the board's locked read-modify-write, and the chip's reset line and
 // interrupt source, the register translation, the processors' boot-mode line, the line
-// termination, the codec's law, the JTAG pin map and the board's state. The board classes implement it; tests give a chip a
-// recording fake.
+// termination, the codec's law, the JTAG pin map, the board's state and a framer's status report.
+// The board classes implement it; tests give a chip a recording fake.
 //
 // It lives beside the hardware base, which forwards every chip's reset and interrupt requests
 // through it.
@@ -13,6 +13,9 @@
 
 #include <ZorResult.h>
 #include "Osa/OsaTypes.h"
+
+struct FalcAlarmStatus;
+struct FalcErrorCounters;
 
 class VdRegisterBus
 {
@@ -58,6 +61,10 @@ public:
     virtual ZorRc GetTbcPinMap(const void** ppPinMap) = 0;
     // The board's device state (ZOR_DEVICE_WORKING while it is enabled).
     virtual LONG GetState() const = 0;
+    // A framer's alarm states or error counters changed; the records are the framer's own and
+    // valid for the call only.
+    virtual void OnFramerStatus(const FalcAlarmStatus* pAlarmStatus,
+                                const FalcErrorCounters* pErrorCounters) = 0;
 
 protected:
     // The bus is never deleted through this interface.

@@ -372,6 +372,11 @@ VdNic* VdNic::FramerStatusHook(const void*, const void*)
     return this;
 }
 
+void VdNic::OnFramerStatus(const FalcAlarmStatus* pAlarmStatus, const FalcErrorCounters* pErrorCounters)
+{
+    (void)FramerStatusHook(pAlarmStatus, pErrorCounters);
+}
+
 ZorRc VdNic::ChildWriteRegBuf16(LONG, DWORD, DWORD, const WORD*, DWORD)
 {
     return NotImplemented(VD_RC_NIC_CHILD_WRITE_BUF16_NOT_IMPLEMENTED);

@@ -55,6 +55,9 @@ public:
     // The card classes set the termination; the plug-and-play base answers "not implemented".
     ZorRc SetLineTermination(LONG nLine, LONG nMode) override;
     LONG GetState() const override;
+    // Hands the framer's records to FramerStatusHook.
+    void OnFramerStatus(const FalcAlarmStatus* pAlarmStatus,
+                        const FalcErrorCounters* pErrorCounters) override;
     // Look the chip up in the reset or interrupt table and pass its bit (-1 when it holds none)
     // to the bit operation, whose result they answer.
     ZorRc AssertHwReset(LONG nHwType, LONG nInstance) override;

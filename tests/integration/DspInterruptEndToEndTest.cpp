@@ -15,6 +15,7 @@
 #include <ZorHwDll.h>
 #include <cardserv_test.h>
 #include "Sys/NicPcmcia/VdNicPcmciaRegisters.h"
+#include "tests/integration/FramerLine.h"
 #include "tests/integration/StdCardSession.h"
 
 namespace
@@ -102,6 +103,8 @@ TEST_F(DspInterruptEndToEndTest, AProcessorsHostInterruptIsServedByTheBoard)
     const ZOR_HANDLE hBoard = Open(ZOR_HANDLE_DRIVER, ZOR_DEVICE_BRAK_PCMCIA, 0);
     ASSERT_EQ(0, ZorDrvEnable(hBoard, 0, 0));
     const ZOR_HANDLE hFramer = Open(hBoard, ZOR_DEVICE_LI_T1E1, 0);
+    // A framer is enabled once its line mode is set up.
+    ASSERT_EQ(0, FramerLine(hFramer).SetUpE1());
     ASSERT_EQ(0, ZorDrvEnable(hFramer, 0, 0));
     const ZOR_HANDLE hDsp = Open(hBoard, ZOR_DEVICE_DSP, 0);
     ASSERT_EQ(0, ReadMailboxWindow(hDsp));

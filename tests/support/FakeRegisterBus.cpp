@@ -9,6 +9,7 @@
 #include <ZorDeviceTypes.h>
 #include "Osa/OsaMutex.h"
 #include "Sys/Core/VdDriverLockGuard.h"
+#include "Sys/DeviceCore/VdFalcStatus.h"
 
 namespace
 {
@@ -566,4 +567,23 @@ LONG FakeRegisterBus::GetState() const
         return ZOR_DEVICE_STOPPED;
     }
     return m_nState;
+}
+
+// A report the board takes as it comes: logged with the alarm words and then the counters.
+void FakeRegisterBus::OnFramerStatus(const FalcAlarmStatus* pAlarmStatus,
+                                     const FalcErrorCounters* pErrorCounters)
+{
+    const DWORD* pAlarmWords = reinterpret_cast<const DWORD*>(pAlarmStatus);
+    const DWORD* pCounterWords = reinterpret_cast<const DWORD*>(pErrorCounters);
+    std::string line = "status";
+    for (size_t i = 0; i < sizeof(FalcAlarmStatus) / sizeof(DWORD); ++i)
+    {
+        line += (i == 0 ? " " : ",") + Hex(pAlarmWords[i], 1);
+    }
+    line += " counters";
+    for (size_t i = 0; i < sizeof(FalcErrorCounters) / sizeof(DWORD); ++i)
+    {
+        line += (i == 0 ? " " : ",") + std::to_string(pCounterWords[i]);
+    }
+    Record(NO_ADDRESS, line, false);
 }

@@ -15,6 +15,8 @@
 //                                      name the test gave the chip when it gave one
 //   "boot-mode 1"  "termination 2"     the boot-mode line, a line's termination
 //   "codec-law 1"  "tbc-pin-map"       the codec's law, the JTAG pin map asked for
+//   "status 80,1,0,0,0,1 counters 0,5,0,0,0,0,1,0"   a framer's status report: its six alarm
+//                                      words in hex, then its eight error counters
 // A register without a name shows its address ("0x2A").
 #pragma once
 
@@ -118,6 +120,8 @@ public:
     LONG GetState() const override;
     ZorRc WriteReg16(DWORD nAddress, WORD nValue) override;
     ZorRc ReadReg16(DWORD nAddress, WORD* pnValue) override;
+    void OnFramerStatus(const FalcAlarmStatus* pAlarmStatus,
+                        const FalcErrorCounters* pErrorCounters) override;
 
     // --- The wider registers of a board device ---------------------------------------------------
     ZorRc WriteReg32(DWORD nAddress, DWORD nValue);
