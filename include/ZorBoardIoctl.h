@@ -1,5 +1,6 @@
-// The board's own I/O control: the clock request of the two-line PCMCIA cards, with its
-// request and reply records and the clock sources. Shared by the driver and the API library.
+// The board's own I/O controls: the clock request of the two-line PCMCIA cards, with its
+// request and reply records and the clock sources, and the companding law of a PCM codec, which
+// the codec hands to its board. Shared by the driver and the API library.
 #ifndef ZOR_BOARD_IOCTL_H
 #define ZOR_BOARD_IOCTL_H
 
@@ -23,6 +24,14 @@ enum ZorClockSource : uint32_t
 };
 
 #pragma pack(push, 1)
+// ZORBRD_IO_CODEC_SET_LAW (below), on a codec's handle.
+struct ZorBrdCodecSetLawRequest
+{
+    uint8_t aReserved[16];
+    uint32_t hCodec;           // handle of the codec
+    uint32_t nLaw;             // handed to the board unchanged
+};
+
 struct ZorBrdSetClocksRequest
 {
     uint8_t aReserved[16];
@@ -40,6 +49,8 @@ struct ZorBrdSetClocksReply
 
 static_assert(sizeof(ZorBrdSetClocksRequest) == 28, "request size");
 static_assert(sizeof(ZorBrdSetClocksReply) == 12, "reply size");
+static_assert(sizeof(ZorBrdCodecSetLawRequest) == 24, "request size");
+// The codec's reply is the 12-byte result reply of ZorBrdSetClocksReply.
 
 // The board family's requests to the devices a board carries: the constant byte of the time-slot
 // switch and the companding law of a PCM codec (which passes it on to its board).

@@ -17,10 +17,26 @@ constexpr uint32_t ZORJTAG_IO_SCAN_DR = ZorIoControlCode(0x99C);   // 0x222670
 static_assert(ZORJTAG_IO_CONTROL == 0x222668u && ZORJTAG_IO_SCAN_IR == 0x22266Cu && ZORJTAG_IO_SCAN_DR == 0x222670u,
               "code layout");
 
-// Requests without a record of their own:
-//   ZORJTAG_IO_CONTROL   ZorHandleWordsRequest<1> (the command)  -> ZorResultReply
+// Scan chains 0-6 of a request (TMS pins 1-7).
+constexpr uint32_t ZOR_JTAG_CHAINS = 7;
 
 #pragma pack(push, 1)
+// ZORJTAG_IO_CONTROL: a debug command on the pins (the library sends it as a one-word handle
+// request); the reply carries the command's value.
+struct ZorJtagControlRequest
+{
+    ZorIoRequestHead m_head;
+    uint32_t m_hDevice;
+    uint32_t m_nCommand;
+};
+
+// The 12-byte reply of the three requests: the command's value or the scan's result code.
+struct ZorJtagReply
+{
+    uint8_t m_aReserved[8];
+    uint32_t m_nResult;
+};
+
 // ZORJTAG_IO_SCAN_IR and ZORJTAG_IO_SCAN_DR.
 struct ZorJtagScanRequest
 {
@@ -37,5 +53,6 @@ struct ZorJtagScanRequest
 static_assert(sizeof(ZorJtagScanRequest) == 40 && offsetof(ZorJtagScanRequest, m_nVectorAddress) == 24 &&
                   offsetof(ZorJtagScanRequest, m_cbCapture) == 36,
               "layout");
+static_assert(sizeof(ZorJtagControlRequest) == 24 && sizeof(ZorJtagReply) == 12, "layout");
 
 #endif

@@ -567,6 +567,14 @@ void VdDevice::UnqueueAndStartNextVdIrp(int eIrpType, DWORD nIrpSerial)
     }
 }
 
+void VdDevice::RestartCurrentVdIrp(int eIrpType)
+{
+    if (VdIrpPath* pPath = GetPath(eIrpType))
+    {
+        pPath->StartCurrentAgain(this, eIrpType);
+    }
+}
+
 void VdDevice::FlushVdIrp(int eIrpType)
 {
     if (VdIrpPath* pPath = GetPath(eIrpType))

@@ -160,6 +160,9 @@ public:
     // Ends the request in execution named by nIrpSerial and starts the next; a completion of a
     // request that was flushed ends nothing.
     void UnqueueAndStartNextVdIrp(int eIrpType, DWORD nIrpSerial);
+    // Runs OnStartVdIrp again for the request in execution (one the device could not begin when it
+    // became current); nothing when the path is idle.
+    void RestartCurrentVdIrp(int eIrpType);
     void FlushVdIrp(int eIrpType);
     void FlushVdIrpPath(int eIrpType) { FlushVdIrp(eIrpType); }
     void SetVdIrpQueueLimit(int eIrpType, DWORD nLimit);

@@ -156,7 +156,12 @@ public:
     ZorRc SetupHighwaysFromBitMasks(LONG nCount, const LONG* pnHighways, const DWORD* pnMasks);
     ZorRc GetHighwayIndex(LONG nHighway, LONG* pnIndex) const;
     LONG GetHighwayCount() const { return m_nHighways; }
-    // The maps of one highway index (null for an index not below VD_MAX_HIGHWAYS); an index
+    // The number of the highway at an index, -1 for an index that has none.
+    LONG GetHighwayNumber(LONG nIndex) const
+    {
+        return nIndex >= 0 && nIndex < m_nHighways ? m_anHighwayNumbers[nIndex] : -1;
+    }
+        // The maps of one highway index (null for an index not below VD_MAX_HIGHWAYS); an index
     // that is not set up has every time slot taken.
     const BYTE* GetAvailabilityMap(LONG nIndex) const;
     const BYTE* GetInUseMap(LONG nIndex) const;

@@ -138,6 +138,17 @@ void VdIrpPath::UnqueueAndStartNext(VdDevice* pDevice, int eIrpType, DWORD nSeri
     m_bStartBusy = false;
 }
 
+void VdIrpPath::StartCurrentAgain(VdDevice* pDevice, int eIrpType)
+{
+    OsaMutex* pDriverMutex = DriverMutexFor(pDevice);
+    OsaLockGuard driverGuard(pDriverMutex, pDriverMutex != nullptr);
+    OsaLockGuard guard(&m_mutex);
+    if (m_pCurrentIrp != nullptr)
+    {
+        (void)pDevice->OnStartVdIrp(eIrpType, m_pCurrentIrp);
+    }
+}
+
 void VdIrpPath::Flush()
 {
     OsaLockGuard guard(&m_mutex);

@@ -34,6 +34,10 @@ public:
     // A completion of a request that is no longer in execution (flushed) does nothing.
     void UnqueueAndStartNext(VdDevice* pDevice, int eIrpType, DWORD nSerial);
 
+    // Starts the request in execution once more (its OnStartVdIrp runs again): for a device that
+    // could not begin it when it became current. Nothing when the path is idle.
+    void StartCurrentAgain(VdDevice* pDevice, int eIrpType);
+
     // Drops every request, the one in execution included, starting none. The device is not
     // told; its later completion of the dropped request finds nothing to end.
     void Flush();

@@ -4,8 +4,8 @@
 // class: register access by width at a board register address (the chip's base plus the
 // register's offset), the board's locked read-modify-write, and the chip's reset line and
 // interrupt source, the register translation, the processors' boot-mode line, the line
-// termination and the board's state. The board classes implement it; tests give a chip a
-// recording fake.
+// termination, the codec's law, the JTAG pin map, the board's state and a framer's status report.
+// The board classes implement it; tests give a chip a recording fake.
 //
 // It lives beside the hardware base, which forwards every chip's reset and interrupt requests
 // through it.
@@ -13,6 +13,9 @@
 
 #include <ZorResult.h>
 #include "Osa/OsaTypes.h"
+
+struct FalcAlarmStatus;
+struct FalcErrorCounters;
 
 class VdRegisterBus
 {
@@ -28,6 +31,10 @@ public:
     virtual void ReadBufFromOneReg8(DWORD nAddress, BYTE* pBuffer, DWORD nCount) = 0;
     // Two adjacent byte registers read in one 16-bit access at the first address.
     virtual ZorRc Read2Reg8(DWORD nAddress, DWORD nAddress2, BYTE* pnLow, BYTE* pnHigh) = 0;
+
+    // --- 16-bit board registers (the general-purpose bits that serial chips are wired to) -------
+    virtual ZorRc WriteReg16(DWORD nRegister, WORD nValue) = 0;
+    virtual ZorRc ReadReg16(DWORD nRegister, WORD* pnValue) = 0;
 
     // --- 16-bit words through a pair of byte registers: bits 8-15 through the first -------------
     virtual ZorRc WriteReg2x8(DWORD nRegHigh, DWORD nRegLow, WORD nValue) = 0;
@@ -47,8 +54,17 @@ public:
     virtual ZorRc SetDspBootMode(LONG nOn) = 0;
     // The termination switches of line nLine (a framer's instance number).
     virtual ZorRc SetLineTermination(LONG nLine, LONG nMode) = 0;
+    // The companding law of the board's PCM codec (the board holds the codec's control bits).
+    virtual ZorRc SetCodecLaw(LONG nLaw) = 0;
+    // The address of the board's JTAG pin map (VdTbcPinMap); boards without JTAG pins answer
+    // not implemented.
+    virtual ZorRc GetTbcPinMap(const void** ppPinMap) = 0;
     // The board's device state (ZOR_DEVICE_WORKING while it is enabled).
     virtual LONG GetState() const = 0;
+    // A framer's alarm states or error counters changed; the records are the framer's own and
+    // valid for the call only.
+    virtual void OnFramerStatus(const FalcAlarmStatus* pAlarmStatus,
+                                const FalcErrorCounters* pErrorCounters) = 0;
 
 protected:
     // The bus is never deleted through this interface.

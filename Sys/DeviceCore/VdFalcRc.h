@@ -129,3 +129,32 @@ constexpr ZorRc VD_RC_FALC_SET_CHIP_OPTION_NOT_SUPPORTED = ZorMakeRc(VD_FILE_FAL
 constexpr ZorRc VD_RC_FALC_GET_CHIP_OPTION_NOT_SUPPORTED = ZorMakeRc(VD_FILE_FALC, 974, ZOR_E_NOT_SUPPORTED);
 // Robbed-bit access at the end of a T1 set-up with signalling mode 2: not yet provided here.
 constexpr ZorRc VD_RC_FALC_ROB_BIT_NOT_IMPLEMENTED = ZorMakeRc(VD_FILE_FALC, 980, ZOR_E_NOT_IMPLEMENTED);
+
+// --- Interrupt service, enable and texts ---------------------------------------------------------
+// OnServeIrqs: IPC or GIS showed a chip that lost its configuration; nothing else was served.
+constexpr ZorRc VD_RC_FALC_IRQ_CONFIGURATION = ZorMakeRc(VD_FILE_FALC, 1020, ZOR_E_UNEXPECTED);
+// OnSyncEnable: no line mode was set up since the last open.
+constexpr ZorRc VD_RC_FALC_ENABLE_NOT_SET_UP = ZorMakeRc(VD_FILE_FALC, 1040, FA_E_NOT_SET_UP);
+// EventCode2String: a code outside 0-63.
+constexpr ZorRc VD_RC_FALC_EVENT_CODE_UNKNOWN = ZorMakeRc(VD_FILE_FALC, 1060, FA_E_INVALID_EVENT_CODE);
+// EventCode2String: neither T1 nor E1 set up.
+constexpr ZorRc VD_RC_FALC_EVENT_TEXT_LI_MODE = ZorMakeRc(VD_FILE_FALC, 1066, FA_E_INVALID_LI_MODE);
+// ResultCode2String: a reason above 55.
+constexpr ZorRc VD_RC_FALC_TEXT_UNKNOWN_REASON = ZorMakeRc(VD_FILE_FALC, 1080, ZOR_E_FAIL);
+
+// --- Line controls -------------------------------------------------------------------------------
+constexpr ZorRc VD_RC_FALC_ALARM_ON_TYPE_INVALID = ZorMakeRc(VD_FILE_FALC, 1110, FA_E_INVALID_ALARM_TYPE);
+constexpr ZorRc VD_RC_FALC_ALARM_OFF_TYPE_INVALID = ZorMakeRc(VD_FILE_FALC, 1116, FA_E_INVALID_ALARM_TYPE);
+constexpr ZorRc VD_RC_FALC_LOOP_TYPE_INVALID = ZorMakeRc(VD_FILE_FALC, 1130, FA_E_INVALID_LOOP_MODE);
+// ForceResync: neither T1 nor E1 set up.
+constexpr ZorRc VD_RC_FALC_RESYNC_LI_MODE = ZorMakeRc(VD_FILE_FALC, 1150, FA_E_INVALID_LI_MODE);
+// SetE1PrbsConfig: a sequence mode other than 0-2, or a second value other than 0 and 1.
+constexpr ZorRc VD_RC_FALC_PRBS_MODE_INVALID = ZorMakeRc(VD_FILE_FALC, 1170, FA_E_INVALID_LI_MODE);
+constexpr ZorRc VD_RC_FALC_PRBS_VALUE_INVALID = ZorMakeRc(VD_FILE_FALC, 1176, FA_E_INVALID_LI_MODE);
+
+// --- Attributes ----------------------------------------------------------------------------------
+constexpr ZorRc VD_RC_FALC_ATTR_TYPE_UNKNOWN = ZorMakeRc(VD_FILE_FALC, 1210, ZOR_E_NOT_FOUND);
+constexpr ZorRc VD_RC_FALC_ATTR_GET_SMALL = ZorMakeRc(VD_FILE_FALC, 1230, ZOR_E_INVALID_ARG);
+constexpr ZorRc VD_RC_FALC_ATTR_GET_UNKNOWN = ZorMakeRc(VD_FILE_FALC, 1234, ZOR_E_NOT_FOUND);
+constexpr ZorRc VD_RC_FALC_ATTR_SET_SMALL = ZorMakeRc(VD_FILE_FALC, 1250, ZOR_E_INVALID_ARG);
+constexpr ZorRc VD_RC_FALC_ATTR_SET_UNKNOWN = ZorMakeRc(VD_FILE_FALC, 1254, ZOR_E_NOT_FOUND);

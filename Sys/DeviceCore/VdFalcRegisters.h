@@ -58,12 +58,23 @@ enum VdFalcRegIndex : DWORD
     FA_FECH = 65,
     FA_CVCL = 66,
     FA_CVCH = 67,
+    FA_CEC1L = 68,
+    FA_CEC1H = 69,
+    FA_EBCL = 70,
+    FA_EBCH = 71,
+    FA_CEC2L = 72,
+    FA_CEC2H = 73,
+    FA_CEC3L = 74,
+    FA_CEC3H = 75,
     FA_DEC = 80,       // RSA8 / RDL3 read, DEC written
     FA_SIS = 83,
     FA_RSIS = 84,
     FA_RBCL = 85,
     FA_RBCH = 86,
     FA_ISR0 = 87,      // ISR0-ISR4
+    FA_ISR1 = 88,
+    FA_ISR2 = 89,
+    FA_ISR3 = 90,
     FA_ISR4 = 91,
     FA_GIS = 92,
     FA_VSTR = 93,
@@ -72,6 +83,10 @@ enum VdFalcRegIndex : DWORD
     FA_LCR1 = 111,
     FA_ISR5 = 116,
 };
+
+// The bytes of the interrupt status read by a service: GIS, then ISR0-ISR5.
+constexpr DWORD FA_IRQ_STATUS_GIS = 0;
+constexpr DWORD FA_IRQ_STATUS_ISR0 = 1;
 
 // Register-block sizes.
 constexpr DWORD FA_ICB_REGISTERS = 4;
@@ -86,6 +101,74 @@ constexpr BYTE FA_CMDR_RMC = 0x80;           // receive message complete
 
 // SIS
 constexpr BYTE FA_SIS_CEC = 0x04;            // command executing
+// GIS: bit n announces ISRn.
+constexpr BYTE FA_GIS_ISR0 = 0x01;
+constexpr BYTE FA_GIS_ISR1 = 0x02;
+constexpr BYTE FA_GIS_ISR2 = 0x04;
+constexpr BYTE FA_GIS_ISR3 = 0x08;
+constexpr BYTE FA_GIS_ISR4 = 0x10;
+constexpr BYTE FA_GIS_ISR5 = 0x20;
+constexpr BYTE FA_GIS_UNEXPECTED = 0xFF;     // what a chip that does not answer shows
+// ISR0
+constexpr BYTE FA_ISR0_RME = 0x80;           // HDLC receive message end
+constexpr BYTE FA_ISR0_RFS = 0x40;           // HDLC receive frame start
+constexpr BYTE FA_ISR0_T8MS_ISF = 0x20;      // E1 receive time-out 8 ms / T1 incorrect sync format
+constexpr BYTE FA_ISR0_RMB = 0x10;           // receive multiframe begin: Sa / DL bits received
+constexpr BYTE FA_ISR0_CASC_RSC = 0x08;      // received CAS / robbed bits changed
+constexpr BYTE FA_ISR0_CRC = 0x04;           // receive CRC4 / CRC6 error
+constexpr BYTE FA_ISR0_RPF = 0x01;           // HDLC receive pool full
+constexpr BYTE FA_ISR0_HDLC_RECEIVER = FA_ISR0_RME | FA_ISR0_RFS | FA_ISR0_RMB | FA_ISR0_RPF;
+// ISR1
+constexpr BYTE FA_ISR1_CASE = 0x80;          // T1: transmit signalling registers empty
+constexpr BYTE FA_ISR1_RDO = 0x40;           // receive data overflow
+constexpr BYTE FA_ISR1_ALLS = 0x20;          // HDLC all sent
+constexpr BYTE FA_ISR1_XDU = 0x10;           // HDLC transmit data underrun
+constexpr BYTE FA_ISR1_XMB = 0x08;           // transmit multiframe begin
+constexpr BYTE FA_ISR1_XLSC = 0x02;          // transmit line status change
+constexpr BYTE FA_ISR1_XPR = 0x01;           // HDLC transmit pool ready
+constexpr BYTE FA_ISR1_HDLC_SENDER = FA_ISR1_ALLS | FA_ISR1_XDU | FA_ISR1_XPR;
+// ISR2
+constexpr BYTE FA_ISR2_FAR = 0x80;           // frame alignment recovered
+constexpr BYTE FA_ISR2_LFA = 0x40;           // loss of frame alignment
+constexpr BYTE FA_ISR2_MFAR = 0x20;          // multiframe alignment recovered
+constexpr BYTE FA_ISR2_T400MS_LMFA = 0x10;   // E1 receive time-out 400 ms / T1 loss of multiframe alignment
+constexpr BYTE FA_ISR2_AIS = 0x08;           // alarm indication signal changed
+constexpr BYTE FA_ISR2_LOS = 0x04;           // loss of signal changed
+constexpr BYTE FA_ISR2_RAR = 0x02;           // remote alarm recovered
+constexpr BYTE FA_ISR2_RA = 0x01;            // remote alarm
+// ISR3
+constexpr BYTE FA_ISR3_ES = 0x80;            // errored second
+constexpr BYTE FA_ISR3_SEC = 0x40;           // one second
+constexpr BYTE FA_ISR3_LMFA16_XSLP = 0x20;   // E1 ts16 multiframe alignment changed / T1 transmit slip
+constexpr BYTE FA_ISR3_AIS16 = 0x10;         // E1 ts16 AIS changed
+constexpr BYTE FA_ISR3_RA16_LLBSC = 0x08;    // E1 ts16 remote alarm changed / T1 line loop-back status
+constexpr BYTE FA_ISR3_API = 0x04;           // auxiliary pattern changed
+constexpr BYTE FA_ISR3_SLN = 0x02;           // receive slip negative
+constexpr BYTE FA_ISR3_SLP = 0x01;           // receive slip positive
+// ISR4
+constexpr BYTE FA_ISR4_XSP = 0x80;           // transmit slip positive
+constexpr BYTE FA_ISR4_XSN = 0x40;           // transmit slip negative
+// FRS0, FRS1
+constexpr BYTE FA_FRS0_LOS = 0x80;           // loss of signal
+constexpr BYTE FA_FRS0_AIS = 0x40;           // alarm indication signal
+constexpr BYTE FA_FRS0_LFA = 0x20;           // loss of frame alignment
+constexpr BYTE FA_FRS0_RRA = 0x10;           // remote alarm received
+constexpr BYTE FA_FRS0_AUXP = 0x08;          // auxiliary pattern
+constexpr BYTE FA_FRS0_LMFA = 0x02;          // loss of multiframe alignment
+constexpr BYTE FA_FRS1_TS16LFA = 0x08;       // E1 ts16 multiframe alignment lost
+constexpr BYTE FA_FRS1_XLS = 0x02;           // transmit line short
+constexpr BYTE FA_FRS1_XLO = 0x01;           // transmit line open
+// DEC (written): each bit starts its counter again.
+constexpr BYTE FA_DEC_FEC = 0x01;
+constexpr BYTE FA_DEC_CVC = 0x02;
+constexpr BYTE FA_DEC_EBC = 0x04;
+constexpr BYTE FA_DEC_CEC1 = 0x08;
+constexpr BYTE FA_DEC_CEC2 = 0x10;
+constexpr BYTE FA_DEC_CEC3 = 0x20;
+// LCR1
+constexpr BYTE FA_LCR1_EPRM = 0x80;          // pseudo-random bit sequence monitor
+constexpr BYTE FA_LCR1_XPRBS = 0x40;         // pseudo-random bit sequence transmitted
+constexpr BYTE FA_LCR1_LLBP = 0x01;          // the sequence's pattern
 // IPC
 constexpr BYTE FA_IPC_PIN_MODE_MASK = 0x03;
 constexpr BYTE FA_IPC_PUSH_PULL_ACTIVE_LOW = 0x01;
@@ -100,6 +183,9 @@ constexpr BYTE FA_FMR0_RC_AMI = 0x20;
 constexpr BYTE FA_FMR0_RC_HDB3_B8ZS = 0x30;
 constexpr BYTE FA_FMR0_EXTD = 0x08;          // E1 HDB3 error type
 constexpr BYTE FA_FMR0_ALM = 0x04;           // E1 AIS detection / T1 transmit remote alarm
+constexpr BYTE FA_FMR0_FRS = 0x02;           // force resynchronisation
+constexpr BYTE FA_FMR0_SIM = 0x01;           // alarm simulation
+constexpr BYTE FA_FMR0_T1_RESYNC = 0x0A;     // T1: bit 3 with the resynchronisation bit
 // FMR1
 constexpr BYTE FA_FMR1_MFCS = 0x80;
 constexpr BYTE FA_FMR1_AFR = 0x40;           // E1 automatic resynchronisation / T1 signalling
@@ -107,6 +193,7 @@ constexpr BYTE FA_FMR1_PMOD = 0x10;          // T1 mode
 constexpr BYTE FA_FMR1_XFS = 0x08;           // E1 CRC4 multiframe / T1 CRC
 constexpr BYTE FA_FMR1_ECM = 0x04;           // counters latched once a second
 constexpr BYTE FA_FMR1_IMOD = 0x02;          // FALC-LH system interface
+constexpr BYTE FA_FMR1_XAIS = 0x01;          // transmit AIS
 // FMR2
 constexpr BYTE FA_FMR2_RFS_MASK_E1 = 0xC0;   // E1 receive frame format
 constexpr BYTE FA_FMR2_RFS_CRC4 = 0x80;
@@ -116,17 +203,20 @@ constexpr BYTE FA_FMR2_RFS_T1_F12 = 0x20;
 constexpr BYTE FA_FMR2_RFS_T1_CRC = 0x60;
 constexpr BYTE FA_FMR2_FORMAT_MASK = 0xE0;   // bits 7-5, cleared by both set-ups
 constexpr BYTE FA_FMR2_T1_BIT7 = 0x80;
+constexpr BYTE FA_FMR2_PLB = 0x04;           // payload loop
 constexpr BYTE FA_FMR2_AXRA = 0x02;          // remote alarm
 constexpr BYTE FA_FMR2_ALMF = 0x01;          // E1 regain multiframe
 // XSW / FMR4
 constexpr BYTE FA_XSW_XSIS = 0x80;
 constexpr BYTE FA_XSW_XTM_XRA = 0x60;
+constexpr BYTE FA_XSW_XRA = 0x20;            // transmit remote alarm (FMR4 bit 5 in T1)
 constexpr BYTE FA_XSW_SA_MASK = 0x1F;        // Sa4-Sa8
 constexpr BYTE FA_FMR4_AUTO = 0x04;          // T1 automatic resynchronisation
 constexpr BYTE FA_FMR4_FM_MASK = 0x03;       // T1 frame format
 constexpr BYTE FA_FMR4_SSC_MASK = 0x18;      // T1 synchronisation conditions: the record's FMR4 field
 constexpr BYTE FA_FMR4_KEEP_MASK = static_cast<BYTE>(~FA_FMR4_SSC_MASK);   // kept when the field is laid in
 // XSP / FMR5
+constexpr BYTE FA_XSP_XAP = 0x80;            // E1: transmit the auxiliary pattern / T1: FMR5 bit 7
 constexpr BYTE FA_XSP_CASEN = 0x40;          // E1 CAS / T1 robbed-bit signalling on
 constexpr BYTE FA_XSP_AXS = 0x04;
 constexpr BYTE FA_XSP_SI_MASK = 0x03;        // the two Si bits
@@ -145,6 +235,7 @@ constexpr BYTE FA_XPM2_DAXLT = 0x80;         // transmit power
 constexpr BYTE FA_XPM2_PULSE_MASK = 0x0F;    // low nibble: bits 16-19 of the pulse mask
 // LIM0
 constexpr BYTE FA_LIM0_MAS = 0x01;           // clock master
+constexpr BYTE FA_LIM0_LL = 0x02;            // local loop
 constexpr BYTE FA_LIM0_EQON = 0x08;          // receive equalizer
 constexpr BYTE FA_LIM0_LINE_MASK = 0x30;
 constexpr BYTE FA_LIM0_LINE_SETUP = 0x20;    // bits 5-4 = 10
@@ -153,6 +244,9 @@ constexpr BYTE FA_LIM1_CLR = 0x80;
 constexpr BYTE FA_LIM1_RIL_MASK = 0x70;      // receive input threshold code
 constexpr DWORD FA_LIM1_RIL_SHIFT = 4;
 constexpr BYTE FA_LIM1_JATT = 0x08;
+constexpr BYTE FA_LIM1_RL = 0x04;            // remote loop
+constexpr BYTE FA_LIM1_DRS = 0x02;
+constexpr BYTE FA_LIM1_LOOP_MASK = FA_LIM1_RL | FA_LIM1_DRS;
 constexpr BYTE FA_LIM1_SETUP_MASK = 0xF8;    // bit 7, bits 6-4 and bit 3
 // LIM2
 constexpr BYTE FA_LIM2_SLICER_MASK = 0x30;

@@ -178,6 +178,16 @@ ZorRc VdNic::ReadReg2x8Buf(DWORD nRegHigh, DWORD nRegLow, WORD* pBuffer, DWORD n
     return VdPnpDevice::ReadReg2x8Buf(nRegHigh, nRegLow, pBuffer, nCount);
 }
 
+ZorRc VdNic::WriteReg16(DWORD nRegister, WORD nValue)
+{
+    return VdPnpDevice::WriteReg16(nRegister, nValue);
+}
+
+ZorRc VdNic::ReadReg16(DWORD nRegister, WORD* pnValue)
+{
+    return VdPnpDevice::ReadReg16(nRegister, pnValue);
+}
+
 ZorRc VdNic::SetLineTermination(LONG nLine, LONG nMode)
 {
     return VdPnpDevice::SetLineTermination(nLine, nMode);
@@ -360,6 +370,11 @@ ZorRc VdNic::SetCodecLaw(LONG)
 VdNic* VdNic::FramerStatusHook(const void*, const void*)
 {
     return this;
+}
+
+void VdNic::OnFramerStatus(const FalcAlarmStatus* pAlarmStatus, const FalcErrorCounters* pErrorCounters)
+{
+    (void)FramerStatusHook(pAlarmStatus, pErrorCounters);
 }
 
 ZorRc VdNic::ChildWriteRegBuf16(LONG, DWORD, DWORD, const WORD*, DWORD)

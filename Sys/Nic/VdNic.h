@@ -49,9 +49,15 @@ public:
     ZorRc ReadReg2x8(DWORD nRegHigh, DWORD nRegLow, WORD* pnValue) override;
     ZorRc WriteReg2x8Buf(DWORD nRegHigh, DWORD nRegLow, const WORD* pBuffer, DWORD nCount) override;
     ZorRc ReadReg2x8Buf(DWORD nRegHigh, DWORD nRegLow, WORD* pBuffer, DWORD nCount) override;
+    // The hardware base's 16-bit access, which the card classes implement, serves the bus too.
+    ZorRc WriteReg16(DWORD nRegister, WORD nValue) override;
+    ZorRc ReadReg16(DWORD nRegister, WORD* pnValue) override;
     // The card classes set the termination; the plug-and-play base answers "not implemented".
     ZorRc SetLineTermination(LONG nLine, LONG nMode) override;
     LONG GetState() const override;
+    // Hands the framer's records to FramerStatusHook.
+    void OnFramerStatus(const FalcAlarmStatus* pAlarmStatus,
+                        const FalcErrorCounters* pErrorCounters) override;
     // Look the chip up in the reset or interrupt table and pass its bit (-1 when it holds none)
     // to the bit operation, whose result they answer.
     ZorRc AssertHwReset(LONG nHwType, LONG nInstance) override;
@@ -73,7 +79,7 @@ public:
     /* 6 */ ZorRc ModifyReg8(DWORD nAddress, BYTE nClearMask, BYTE nSetBits, DWORD* pnNewValue) override;
     /* 7 */ virtual ZorRc ReadSerialNumber(BYTE* pBuffer);
     /* 8 */ virtual ZorRc ReadUserString(BYTE* pBuffer);
-    /* 9 */ virtual ZorRc SetCodecLaw(LONG nLaw);
+    /* 9 */ ZorRc SetCodecLaw(LONG nLaw) override;
     // Told by a framer after its status changed; the boards of this driver do nothing with it.
     /* 10 */ virtual VdNic* FramerStatusHook(const void* pStatusRecord, const void* pChangeRecord);
     /* 11 */ virtual ZorRc ChildWriteRegBuf16(LONG nInstance, DWORD nBase, DWORD nRegister, const WORD* pBuffer, DWORD nCount);
@@ -91,7 +97,7 @@ public:
     /* 22 */ virtual ZorRc SetAsmControlFlag(DWORD nValue);
     /* 23 */ virtual ZorRc ReservedNicOperation3(DWORD nArgument);
     // The address of the board's 120-byte JTAG pin map.
-    /* 24 */ virtual ZorRc GetTbcPinMap(const void** ppPinMap);
+    /* 24 */ ZorRc GetTbcPinMap(const void** ppPinMap) override;
     /* 25 */ ZorRc SetDspBootMode(LONG nOn) override;
 
     // --- Registration (by the card class's OnInit, before the chip starts) ------------------

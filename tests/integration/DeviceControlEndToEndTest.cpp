@@ -8,11 +8,13 @@
 #include "Sys/DeviceCore/VdFalcRegisters.h"
 #include "Sys/NicPcmcia/VdBrak2Pcmcia.h"
 #include "Sys/NicPcmcia/VdNicPcmciaRegisters.h"
+#include "tests/integration/FramerLine.h"
 #include "tests/integration/StdCardSession.h"
 
 namespace
 {
 constexpr ZOR_RESULT kReasonNotImplemented = 6;
+constexpr ZOR_RESULT kReasonNotSetUp = 49;
 constexpr int32_t kEventSourceId = 21;
 
 uint32_t State(ZOR_HANDLE hDevice)
@@ -48,7 +50,8 @@ protected:
     ZOR_HANDLE m_hBoard = ZOR_HANDLE_NONE;
 };
 
-// A framer's interrupt source on the card follows its state; a CT bus has none.
+// A framer's interrupt source on the card follows its state; a CT bus has none. A framer is
+// enabled once its line mode is set up.
 TEST_F(DeviceControlEndToEndTest, EnableMakesADeviceWorkAndDisableStopsIt)
 {
     struct Case
@@ -72,6 +75,15 @@ TEST_F(DeviceControlEndToEndTest, EnableMakesADeviceWorkAndDisableStopsIt)
         const unsigned nOtherSources = StdCardStack::CardControlRegister(VD_NICPC_IER) & ~c.nInterruptBit;
         EXPECT_EQ(static_cast<uint32_t>(ZOR_DEVICE_STOPPED), State(hDevice));
         EXPECT_EQ(nOtherSources, StdCardStack::CardControlRegister(VD_NICPC_IER));
+        if (c.nType == ZOR_DEVICE_LI_T1E1)
+        {
+            const ZOR_RESULT rcRefused = ZorDrvEnable(hDevice, 0, 0);
+            EXPECT_LT(rcRefused, 0);
+            EXPECT_EQ(kReasonNotSetUp, rcRefused & 0xFF);
+            EXPECT_EQ(static_cast<uint32_t>(ZOR_DEVICE_STOPPED), State(hDevice));
+            EXPECT_EQ(nOtherSources, StdCardStack::CardControlRegister(VD_NICPC_IER));
+            ASSERT_EQ(0, FramerLine(hDevice).SetUpE1());
+        }
 
         EXPECT_EQ(0, ZorDrvEnable(hDevice, 0, 0));
         EXPECT_EQ(static_cast<uint32_t>(ZOR_DEVICE_WORKING), State(hDevice));
@@ -92,6 +104,7 @@ TEST_F(DeviceControlEndToEndTest, ResetRestoresWhatTheFramerChipLost)
     ZorCard::FalcChip* pChip = m_stack.Framer(0);
     ASSERT_NE(nullptr, pChip);
     const std::uint32_t nFmr0 = pChip->OffsetOf(ZorCard::FalcReg::Fmr0);
+    ASSERT_EQ(0, FramerLine(hFramer).SetUpE1());
     EXPECT_EQ(0, ZorDrvWriteReg8(hFramer, FA_FMR0, 0xA4));
     EXPECT_EQ(0, ZorDrvEnable(hFramer, 0, 0));
     ASSERT_EQ(0xA4, pChip->ReadRegister(nFmr0));

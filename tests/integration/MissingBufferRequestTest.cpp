@@ -14,6 +14,7 @@
 #include <ZorDriverIoctl.h>
 #include <ZorDspIoctl.h>
 #include <ZorResult.h>
+#include <ZorT1E1Ioctl.h>
 #include "tests/integration/LinkedDriverSession.h"
 
 namespace
@@ -61,6 +62,22 @@ const RequestRow kRows[] = {
     ROW(Board, ZORBRD_IO_SET_CLOCKS, 28, 12),
     // The CT bus.
     ROW(CtBus, ZORDRV_IO_CONNECT_BOARD, 24, 12),
+    // The framers' line interface.
+    ROW(Framer, ZORT1E1_IO_SET_LI_MODE, 24, 12),
+    ROW(Framer, ZORT1E1_IO_SET_T1_CONFIGURATION, 80, 12),
+    ROW(Framer, ZORT1E1_IO_GET_T1_CONFIGURATION, 20, 72),
+    ROW(Framer, ZORT1E1_IO_SET_E1_CONFIGURATION, 76, 12),
+    ROW(Framer, ZORT1E1_IO_GET_E1_CONFIGURATION, 20, 68),
+    ROW(Framer, ZORT1E1_IO_ALARM_ON, 24, 12),
+    ROW(Framer, ZORT1E1_IO_ALARM_OFF, 24, 12),
+    ROW(Framer, ZORT1E1_IO_SET_LINE_LOOP, 24, 12),
+    ROW(Framer, ZORT1E1_IO_FORCE_RESYNCH, 20, 12),
+    ROW(Framer, ZORT1E1_IO_GET_LAYER1_STATUS, 20, 16),
+    ROW(Framer, ZORT1E1_IO_XMIT_PIN_CONTROL, 24, 12),
+    ROW(Framer, ZORT1E1_IO_SET_LINE_TERMINATION, 24, 12),
+    ROW(Framer, ZORT1E1_IO_SET_MONITOR_MODE, 24, 12),
+    ROW(Framer, ZORT1E1_IO_SET_E1_PRBS_CONFIG, 28, 12),
+    ROW(Framer, ZORT1E1_IO_INSERT_SINGLE_BIT_DEFECT, 24, 12),
     // The signal processors.
     ROW(Processor, ZORDSP_IO_LOAD_KERNEL, 20, 12),
     ROW(Processor, ZORDSP_IO_START_PROGRAM, 28, 12),

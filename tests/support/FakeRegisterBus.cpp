@@ -9,6 +9,7 @@
 #include <ZorDeviceTypes.h>
 #include "Osa/OsaMutex.h"
 #include "Sys/Core/VdDriverLockGuard.h"
+#include "Sys/DeviceCore/VdFalcStatus.h"
 
 namespace
 {
@@ -131,6 +132,26 @@ void FakeRegisterBus::ScriptLineTermination(std::function<ZorRc(LONG nLine, LONG
     m_fnLineTermination = std::move(fnAnswer);
 }
 
+void FakeRegisterBus::AttachWiredRegister(DWORD nAddress, WiredRegister* pRegister)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_wired[nAddress] = pRegister;
+}
+
+void FakeRegisterBus::ScriptCodecLaw(std::function<ZorRc(LONG nLaw)> fnAnswer)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_fnCodecLaw = std::move(fnAnswer);
+}
+
+void FakeRegisterBus::ScriptTbcPinMap(const void* pPinMap, ZorRc rc)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_bPinMapScripted = true;
+    m_pPinMap = pPinMap;
+    m_rcPinMap = rc;
+}
+
 // --- Log ------------------------------------------------------------------------------------------
 
 std::vector<std::string> FakeRegisterBus::Log() const
@@ -242,17 +263,27 @@ void FakeRegisterBus::WriteByte(DWORD nAddress, BYTE nValue)
     pModel->WriteRegister(nOffset, nValue);
 }
 
-// A wider register is only ever a scripted one: the chip models are byte-wide.
+// A wider register is a scripted one or one wired to a model's pins: the chip models are byte-wide.
 DWORD FakeRegisterBus::ReadWide(DWORD nAddress, const Width& width)
 {
     CountLockedState();
     DWORD nValue = 0;
+    WiredRegister* pWired = nullptr;
     {
         std::lock_guard<std::mutex> guard(m_lock);
-        if (FindScripted(nAddress, width.m_pszRead))
+        auto it = m_wired.find(nAddress);
+        if (it != m_wired.end())
+        {
+            pWired = it->second;
+        }
+        else if (FindScripted(nAddress, width.m_pszRead))
         {
             nValue = m_registers[nAddress] & width.m_nMask;
         }
+    }
+    if (pWired != nullptr)
+    {
+        nValue = pWired->Read() & width.m_nMask;
     }
     Record(nAddress, std::string("R") + width.m_pszBits + " " + NameOf(nAddress) + "=" + Hex(nValue, width.m_nDigits),
            true);
@@ -262,12 +293,22 @@ DWORD FakeRegisterBus::ReadWide(DWORD nAddress, const Width& width)
 void FakeRegisterBus::WriteWide(DWORD nAddress, DWORD nValue, const Width& width)
 {
     CountLockedState();
+    WiredRegister* pWired = nullptr;
     {
         std::lock_guard<std::mutex> guard(m_lock);
-        if (FindScripted(nAddress, width.m_pszWrite))
+        auto it = m_wired.find(nAddress);
+        if (it != m_wired.end())
+        {
+            pWired = it->second;
+        }
+        else if (FindScripted(nAddress, width.m_pszWrite))
         {
             m_registers[nAddress] = nValue;
         }
+    }
+    if (pWired != nullptr)
+    {
+        pWired->Write(static_cast<WORD>(nValue & width.m_nMask));
     }
     Record(nAddress, std::string("W") + width.m_pszBits + " " + NameOf(nAddress) + "=" + Hex(nValue, width.m_nDigits),
            false);
@@ -485,6 +526,38 @@ ZorRc FakeRegisterBus::SetLineTermination(LONG nLine, LONG nMode)
     return fnAnswer(nLine, nMode);
 }
 
+ZorRc FakeRegisterBus::SetCodecLaw(LONG nLaw)
+{
+    Record(NO_ADDRESS, "codec-law " + std::to_string(nLaw), false);
+    std::function<ZorRc(LONG)> fnAnswer;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        fnAnswer = m_fnCodecLaw;
+    }
+    if (!fnAnswer)
+    {
+        ADD_FAILURE() << "The codec's law " << nLaw << ", which the test did not script";
+        return RC_UNSCRIPTED;
+    }
+    return fnAnswer(nLaw);
+}
+
+ZorRc FakeRegisterBus::GetTbcPinMap(const void** ppPinMap)
+{
+    Record(NO_ADDRESS, "tbc-pin-map", false);
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (!m_bPinMapScripted)
+    {
+        ADD_FAILURE() << "The JTAG pin map, which the test did not script";
+        return RC_UNSCRIPTED;
+    }
+    if (ZOR_SUCCESS(m_rcPinMap))
+    {
+        *ppPinMap = m_pPinMap;
+    }
+    return m_rcPinMap;
+}
+
 LONG FakeRegisterBus::GetState() const
 {
     std::lock_guard<std::mutex> guard(m_lock);
@@ -494,4 +567,23 @@ LONG FakeRegisterBus::GetState() const
         return ZOR_DEVICE_STOPPED;
     }
     return m_nState;
+}
+
+// A report the board takes as it comes: logged with the alarm words and then the counters.
+void FakeRegisterBus::OnFramerStatus(const FalcAlarmStatus* pAlarmStatus,
+                                     const FalcErrorCounters* pErrorCounters)
+{
+    const DWORD* pAlarmWords = reinterpret_cast<const DWORD*>(pAlarmStatus);
+    const DWORD* pCounterWords = reinterpret_cast<const DWORD*>(pErrorCounters);
+    std::string line = "status";
+    for (size_t i = 0; i < sizeof(FalcAlarmStatus) / sizeof(DWORD); ++i)
+    {
+        line += (i == 0 ? " " : ",") + Hex(pAlarmWords[i], 1);
+    }
+    line += " counters";
+    for (size_t i = 0; i < sizeof(FalcErrorCounters) / sizeof(DWORD); ++i)
+    {
+        line += (i == 0 ? " " : ",") + std::to_string(pCounterWords[i]);
+    }
+    Record(NO_ADDRESS, line, false);
 }

@@ -14,6 +14,9 @@
 //   "reset-on 9.1"  "irq-off"  "irq-wait 9.1 250"   a chip's reset line and interrupt, with the
 //                                      name the test gave the chip when it gave one
 //   "boot-mode 1"  "termination 2"     the boot-mode line, a line's termination
+//   "codec-law 1"  "tbc-pin-map"       the codec's law, the JTAG pin map asked for
+//   "status 80,1,0,0,0,1 counters 0,5,0,0,0,0,1,0"   a framer's status report: its six alarm
+//                                      words in hex, then its eight error counters
 // A register without a name shows its address ("0x2A").
 #pragma once
 
@@ -51,6 +54,19 @@ public:
     // A register that is polled: a read that logs the same line as the one before is not logged again.
     void LogRepeatedReadsOnce(DWORD nAddress);
 
+    // A 16-bit board register whose bits are wired to a chip model's pins (not owned): its reads
+    // and writes go to the wiring instead of a scripted value.
+    class WiredRegister
+    {
+    public:
+        virtual WORD Read() = 0;
+        virtual void Write(WORD nValue) = 0;
+
+    protected:
+        ~WiredRegister() = default;
+    };
+    void AttachWiredRegister(DWORD nAddress, WiredRegister* pRegister);
+
     // --- Board services -------------------------------------------------------------------------
     // The chip (hardware type, instance) may use the reset line and the interrupt; its lines
     // carry the name ("" for none), and its reset line drives the reset input of the model (may
@@ -58,6 +74,10 @@ public:
     void ScriptChip(LONG nHwType, LONG nInstance, const std::string& name, ZorCard::CardChip* pModel = nullptr);
     void ScriptBootMode(ZorRc rc);
     void ScriptState(LONG nState);
+    // The board's answer to the codec's law; unscripted, the law fails the test.
+    void ScriptCodecLaw(std::function<ZorRc(LONG nLaw)> fnAnswer);
+    // The board's JTAG pin map and answer (a null map with a failure: a board without JTAG pins).
+    void ScriptTbcPinMap(const void* pPinMap, ZorRc rc);
     // The board's answer to a line's termination.
     void ScriptLineTermination(std::function<ZorRc(LONG nLine, LONG nMode)> fnAnswer);
 
@@ -95,11 +115,15 @@ public:
     DWORD TranslateRegAddress(DWORD nOffset, LONG nRegisterMap) override;
     ZorRc SetDspBootMode(LONG nOn) override;
     ZorRc SetLineTermination(LONG nLine, LONG nMode) override;
+    ZorRc SetCodecLaw(LONG nLaw) override;
+    ZorRc GetTbcPinMap(const void** ppPinMap) override;
     LONG GetState() const override;
+    ZorRc WriteReg16(DWORD nAddress, WORD nValue) override;
+    ZorRc ReadReg16(DWORD nAddress, WORD* pnValue) override;
+    void OnFramerStatus(const FalcAlarmStatus* pAlarmStatus,
+                        const FalcErrorCounters* pErrorCounters) override;
 
     // --- The wider registers of a board device ---------------------------------------------------
-    ZorRc WriteReg16(DWORD nAddress, WORD nValue);
-    ZorRc ReadReg16(DWORD nAddress, WORD* pnValue);
     ZorRc WriteReg32(DWORD nAddress, DWORD nValue);
     ZorRc ReadReg32(DWORD nAddress, DWORD* pnValue);
 
@@ -163,6 +187,11 @@ private:
     bool m_bStateScripted = false;
     LONG m_nState = 0;
     std::function<ZorRc(LONG nLine, LONG nMode)> m_fnLineTermination;
+    std::function<ZorRc(LONG nLaw)> m_fnCodecLaw;
+    bool m_bPinMapScripted = false;
+    const void* m_pPinMap = nullptr;
+    ZorRc m_rcPinMap = ZOR_S_OK;
+    std::map<DWORD, WiredRegister*> m_wired;
     std::vector<std::string> m_log;
     std::vector<long long> m_anLogTimesUs;
     int m_nUnlockedAccesses = 0;

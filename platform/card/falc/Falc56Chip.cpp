@@ -38,7 +38,8 @@ constexpr FalcRegisterOffset Falc56Offsets[] = {
     {FalcReg::Fmr0, 0x1C},     {FalcReg::Fmr1, 0x1D},     {FalcReg::Fmr2, 0x1E},
     {FalcReg::XswFmr4, 0x20},  {FalcReg::XspFmr5, 0x21},  {FalcReg::Xpm0, 0x26},
     {FalcReg::Xpm1, 0x27},     {FalcReg::Xpm2, 0x28},     {FalcReg::Xsa4Xdl1, 0x2C},
-    {FalcReg::Lim0, 0x36},     {FalcReg::Vstr, 0x4A},     {FalcReg::ChipId, 0xEC},
+    {FalcReg::Lim0, 0x36},     {FalcReg::Lim1, 0x37},     {FalcReg::Vstr, 0x4A},
+    {FalcReg::ChipId, 0xEC},
 };
 } // namespace
 

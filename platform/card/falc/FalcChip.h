@@ -4,8 +4,9 @@
 // back, read-only and clear-on-read status, the command register with its busy
 // bit, interrupt status and masks, the HDLC controller, signalling registers,
 // line status and counters, version identification, the reset input, and the
-// fault knobs for every error path a driver has. The chip advances only when its
-// line (FalcLine) clocks a frame.
+// fault knobs for every error path a driver has, the transmitted alarms and the
+// local and remote loops. The chip advances only when its line (FalcLine) clocks a
+// frame.
 #pragma once
 
 #include "platform/card/chip/CardChip.h"
@@ -68,6 +69,10 @@ public:
     void InjectTransmitSlip(bool bPositive) { m_lineStatus.InjectTransmitSlip(bPositive); }
     void SetTransmitLineFault(bool bShort, bool bOpen) { m_lineStatus.SetTransmitLineFault(bShort, bOpen); }
     void SetLossOfSignal(bool bLost) { m_lineStatus.SetLossOfSignal(bLost); }
+    void SetTimeSlot16Status(bool bLossOfMultiframe, bool bAis, bool bRemoteAlarm)
+    {
+        m_lineStatus.SetTimeSlot16Status(bLossOfMultiframe, bAis, bRemoteAlarm);
+    }
 
 protected:
     explicit FalcChip(const FalcChipLayout& layout);
@@ -79,6 +84,8 @@ private:
     bool TimeSlotSelected(FalcReg firstRegister, std::uint32_t slot) const;
     bool HdlcTransmitterOn() const;
     bool HdlcReceiverOn() const;
+    bool LoopOn(FalcReg reg, std::uint8_t bit) const;
+    void BuildFrame(FalcLineFrame* pFrame);
 
     FalcRegisterFile m_registers;
     FalcInterrupts m_interrupts;
@@ -86,6 +93,8 @@ private:
     FalcHdlcReceiver m_receiver;
     FalcLineStatus m_lineStatus;
     FalcSignalling m_signalling;
+    FalcLineFrame m_lastTransmitted;   // what the local loop takes back
+    FalcLineFrame m_lastReceived;      // what the remote loop sends back
     std::uint8_t m_nVersion;
     std::uint8_t m_nChipId;
     bool m_bResetHeld;

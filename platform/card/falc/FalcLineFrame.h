@@ -29,6 +29,7 @@ struct FalcLineFrame
     std::uint8_t nFrameFormat;
     bool bCrc4Multiframe;
     bool bAis;
+    bool bAuxiliaryPattern; // E1: the unframed 1010 pattern instead of frames
     bool bRemoteAlarm;
     bool bMultiframeEnd;   // the last frame of a multiframe: its signalling is complete
     FalcSignallingImage signalling;

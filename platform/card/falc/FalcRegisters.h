@@ -32,6 +32,7 @@ enum class FalcReg : std::uint8_t
     Xpm2,
     Xsa4Xdl1,  // XSA4-XSA8 in E1, XDL1-XDL3 in T1
     Lim0,
+    Lim1,
     Frs0,
     Frs1,
     RswFrs2,   // RSW in E1
@@ -81,6 +82,10 @@ constexpr std::uint8_t CCR1_EITS = 0x10;  // HDLC on the time slots of RTR/TTR
 constexpr std::uint8_t CCR2_XCRC = 0x02;  // the frame's last two octets are its FCS
 constexpr std::uint8_t CCR2_RCRC = 0x04;  // store the received FCS with the frame
 
+// FMR0
+constexpr std::uint8_t FMR0_FRS = 0x02;   // force resynchronisation, on the rising edge
+constexpr std::uint8_t FMR0_SIM = 0x01;   // alarm simulation
+
 // FMR1, FMR2, XSW/FMR4, XSP/FMR5, XPM2
 constexpr std::uint8_t FMR1_PMOD = 0x10;  // T1 mode
 constexpr std::uint8_t FMR1_ENSA = 0x20;  // Sa bits (E1) / DL bits (T1) from their registers
@@ -91,15 +96,24 @@ constexpr std::uint8_t FMR2_RFS1 = 0x80;  // E1: receive the CRC4 multiframe
 constexpr std::uint8_t FMR4_FM_MASK = 0x03; // T1 frame format
 constexpr std::uint8_t XSW_XRA = 0x20;    // transmit remote alarm (FMR4 bit 5 in T1)
 constexpr std::uint8_t XSW_SA_MASK = 0x1F; // Sa4 in bit 4 down to Sa8 in bit 0
+constexpr std::uint8_t XSP_XAP = 0x80;    // E1: transmit the auxiliary pattern
 constexpr std::uint8_t XSP_CAS = 0x40;    // E1 CAS / T1 robbed-bit signalling on
 constexpr std::uint8_t XPM2_XLT = 0x40;   // transmit line high impedance
+
+// LIM0, LIM1
+constexpr std::uint8_t LIM0_LL = 0x02;    // local loop: the receiver takes the transmitter's frames
+constexpr std::uint8_t LIM1_RL = 0x04;    // remote loop: the transmitter sends the received frames
 
 // FRS0, FRS1
 constexpr std::uint8_t FRS0_LOS = 0x80;
 constexpr std::uint8_t FRS0_AIS = 0x40;
 constexpr std::uint8_t FRS0_LFA = 0x20;
 constexpr std::uint8_t FRS0_RRA = 0x10;
+constexpr std::uint8_t FRS0_AUXP = 0x08;  // E1: the auxiliary pattern is received
 constexpr std::uint8_t FRS0_LMFA = 0x02;
+constexpr std::uint8_t FRS1_TS16RA = 0x40;  // E1: remote alarm in time slot 16
+constexpr std::uint8_t FRS1_TS16AIS = 0x10; // E1: AIS in time slot 16
+constexpr std::uint8_t FRS1_TS16LFA = 0x08; // E1: time slot 16 multiframe alignment lost
 constexpr std::uint8_t FRS1_XLS = 0x02;
 constexpr std::uint8_t FRS1_XLO = 0x01;
 
@@ -120,8 +134,10 @@ constexpr std::uint32_t ISR2 = 2;
 constexpr std::uint32_t ISR3 = 3;
 constexpr std::uint32_t ISR4 = 4;
 constexpr std::uint8_t ISR0_RME = 0x80;
+constexpr std::uint8_t ISR0_T8MS = 0x20;  // E1: no CRC4 multiframe within 8 ms of frame alignment
 constexpr std::uint8_t ISR0_RMB = 0x10;   // receive multiframe begin
 constexpr std::uint8_t ISR0_CASC = 0x08;  // received CAS (T1: robbed bits) changed
+constexpr std::uint8_t ISR0_CRC = 0x04;   // a CRC4 (T1: CRC6) block received with an error
 constexpr std::uint8_t ISR0_RPF = 0x01;
 constexpr std::uint8_t ISR1_CASE = 0x80;  // T1: transmit signalling registers empty
 constexpr std::uint8_t ISR1_RDO = 0x40;
@@ -140,6 +156,10 @@ constexpr std::uint8_t ISR2_RAR = 0x02;
 constexpr std::uint8_t ISR2_RA = 0x01;
 constexpr std::uint8_t ISR3_ES = 0x80;
 constexpr std::uint8_t ISR3_SEC = 0x40;
+constexpr std::uint8_t ISR3_LMFA16 = 0x20; // E1: time slot 16 multiframe alignment changed
+constexpr std::uint8_t ISR3_AIS16 = 0x10;  // E1: time slot 16 AIS changed
+constexpr std::uint8_t ISR3_RA16 = 0x08;   // E1: time slot 16 remote alarm changed
+constexpr std::uint8_t ISR3_API = 0x04;    // E1: auxiliary pattern changed
 constexpr std::uint8_t ISR3_SLN = 0x02;
 constexpr std::uint8_t ISR3_SLP = 0x01;
 constexpr std::uint8_t ISR4_XSP = 0x80;

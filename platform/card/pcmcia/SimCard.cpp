@@ -481,6 +481,12 @@ std::uint8_t SimCard::PeekControlRegister(std::uint32_t index) const
     return index < kControlWindowSize ? ControlValue(index) : 0;
 }
 
+void SimCard::RunLocked(const std::function<void()>& fnStep)
+{
+    std::lock_guard<std::mutex> lock(m_mtxCard);
+    fnStep();
+}
+
 void SimCard::EnableAccessLog(bool bEnabled)
 {
     std::lock_guard<std::mutex> lock(m_mtxCard);

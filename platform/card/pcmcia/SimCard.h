@@ -99,6 +99,11 @@ class SimCard
     // script consumed (the pending register shows what the next read gives).
     std::uint8_t PeekControlRegister(std::uint32_t index) const;
 
+    // Runs the step with the card's lock held, as every access holds it, so
+    // that time moved on in the chips (a line's frames) never meets a host
+    // access halfway. The step must not access the card itself.
+    void RunLocked(const std::function<void()>& fnStep);
+
     // Access log.
     void EnableAccessLog(bool bEnabled);
     void ClearAccessLog();

@@ -10,6 +10,9 @@ class KernelWaiter
 {
 public:
     std::condition_variable m_wake;
+    // The list of blocked waits with a time-out (WaitEngine), which an expiry wakes all at once.
+    KernelWaiter* m_pPrevTimed = nullptr;
+    KernelWaiter* m_pNextTimed = nullptr;
 };
 
 struct KernelWaitLink

@@ -5,6 +5,7 @@
 #include "platform/wince/coredll/ThreadState.h"
 
 #include <chrono>
+#include <optional>
 
 namespace
 {
@@ -61,6 +62,62 @@ bool WaitEngine::TrySatisfyLocked(KernelObject* const* ppObjects, DWORD nCount, 
     return false;
 }
 
+namespace
+{
+// Under KernelLock: the number of ExpireTimedWaits calls, and the waits with a time-out blocked
+// now, linked through their waiters so that an expiry wakes exactly those.
+ULONGLONG s_nExpiries = 0;
+DWORD s_nTimedWaiters = 0;
+KernelWaiter* s_pFirstTimedWaiter = nullptr;
+
+// Links a timed waiter into the list of timed waits, and out again.
+class TimedRegistration
+{
+public:
+    explicit TimedRegistration(KernelWaiter* pWaiter) : m_pWaiter(pWaiter)
+    {
+        m_pWaiter->m_pNextTimed = s_pFirstTimedWaiter;
+        if (s_pFirstTimedWaiter != nullptr) {
+            s_pFirstTimedWaiter->m_pPrevTimed = m_pWaiter;
+        }
+        s_pFirstTimedWaiter = m_pWaiter;
+        ++s_nTimedWaiters;
+    }
+    ~TimedRegistration()
+    {
+        if (m_pWaiter->m_pPrevTimed != nullptr) {
+            m_pWaiter->m_pPrevTimed->m_pNextTimed = m_pWaiter->m_pNextTimed;
+        } else {
+            s_pFirstTimedWaiter = m_pWaiter->m_pNextTimed;
+        }
+        if (m_pWaiter->m_pNextTimed != nullptr) {
+            m_pWaiter->m_pNextTimed->m_pPrevTimed = m_pWaiter->m_pPrevTimed;
+        }
+        --s_nTimedWaiters;
+    }
+    TimedRegistration(const TimedRegistration&) = delete;
+    TimedRegistration& operator=(const TimedRegistration&) = delete;
+
+private:
+    KernelWaiter* m_pWaiter;
+};
+} // namespace
+
+DWORD WaitEngine::TimedWaiters()
+{
+    std::lock_guard<std::mutex> lock(KernelLock::Mutex());
+    return s_nTimedWaiters;
+}
+
+void WaitEngine::ExpireTimedWaits()
+{
+    std::lock_guard<std::mutex> lock(KernelLock::Mutex());
+    ++s_nExpiries;
+    for (KernelWaiter* pWaiter = s_pFirstTimedWaiter; pWaiter != nullptr; pWaiter = pWaiter->m_pNextTimed) {
+        pWaiter->m_wake.notify_one();
+    }
+}
+
 DWORD WaitEngine::Wait(KernelObject* const* ppObjects, DWORD nCount, bool bWaitAll, DWORD dwMilliseconds)
 {
     ThreadState& thread = ThreadState::Current();
@@ -78,12 +135,18 @@ DWORD WaitEngine::Wait(KernelObject* const* ppObjects, DWORD nCount, bool bWaitA
     if (TrySatisfyLocked(ppObjects, nCount, bWaitAll, dwThreadId, &nIndex)) {
         return WAIT_OBJECT_0 + nIndex;
     }
+    const bool bTimed = dwMilliseconds != INFINITE;
+    const ULONGLONG nExpiriesAtStart = s_nExpiries;
     bool bSatisfied = false;
     {
         KernelWaiter waiter;
         WaitRegistration registration(ppObjects, nCount, &waiter);
+        std::optional<TimedRegistration> timed;
+        if (bTimed) {
+            timed.emplace(&waiter);
+        }
         while (!bSatisfied) {
-            if (dwMilliseconds == INFINITE) {
+            if (!bTimed) {
                 waiter.m_wake.wait(lock);
             } else if (waiter.m_wake.wait_until(lock, deadline) == std::cv_status::timeout) {
                 ++thread.m_nWakeUps;
@@ -92,6 +155,9 @@ DWORD WaitEngine::Wait(KernelObject* const* ppObjects, DWORD nCount, bool bWaitA
             }
             ++thread.m_nWakeUps;
             bSatisfied = TrySatisfyLocked(ppObjects, nCount, bWaitAll, dwThreadId, &nIndex);
+            if (!bSatisfied && bVirtual && bTimed && s_nExpiries != nExpiriesAtStart) {
+                break;   // the test let the virtual time-out pass
+            }
         }
     }
     lock.unlock();

@@ -15,4 +15,9 @@ public:
     // WAIT_OBJECT_0 + index, or WAIT_TIMEOUT. Takes KernelLock itself; the caller keeps the
     // objects alive.
     static DWORD Wait(KernelObject* const* ppObjects, DWORD nCount, bool bWaitAll, DWORD dwMilliseconds);
+
+    // Waits with a time-out that are blocked now.
+    static DWORD TimedWaiters();
+    // In virtual time every wait with a time-out that is blocked now runs out at once.
+    static void ExpireTimedWaits();
 };

@@ -13,6 +13,7 @@
 #include "platform/wince/coredll/SystemProfile.h"
 #include "platform/wince/coredll/TextConvert.h"
 #include "platform/wince/coredll/ThreadObject.h"
+#include "platform/wince/coredll/WaitEngine.h"
 
 #include <fstream>
 #include <sstream>
@@ -55,6 +56,16 @@ void SetReadStep(DWORD nNanoseconds)
 void SetWaitGrace(DWORD nRealMilliseconds)
 {
     KernelClock::Instance().SetWaitGrace(nRealMilliseconds);
+}
+
+DWORD TimedWaiterCount()
+{
+    return WaitEngine::TimedWaiters();
+}
+
+void ExpireTimedWaits()
+{
+    WaitEngine::ExpireTimedWaits();
 }
 
 void SetPerformanceFrequency(LONGLONG nFrequency)

@@ -26,6 +26,11 @@ ZOR_WINCE_TEST_API bool IsVirtualTime();
 ZOR_WINCE_TEST_API void AdvanceTime(ULONGLONG nMicroseconds);
 ZOR_WINCE_TEST_API void SetReadStep(DWORD nNanoseconds);     // default 1000 ns
 ZOR_WINCE_TEST_API void SetWaitGrace(DWORD nRealMilliseconds); // default 0
+// Threads blocked now in a wait with a time-out. In virtual time a test that drives the other side
+// of such a wait (a chip model that will never answer) lets every blocked one run out at once:
+// each answers WAIT_TIMEOUT and the clock moves on by its time-out, whatever the grace period.
+ZOR_WINCE_TEST_API DWORD TimedWaiterCount();
+ZOR_WINCE_TEST_API void ExpireTimedWaits();
 // Counts per second of the performance counter (default 10000000); 0 means no counter:
 // QueryPerformanceFrequency and QueryPerformanceCounter then fail and answer 0.
 ZOR_WINCE_TEST_API void SetPerformanceFrequency(LONGLONG nFrequency);

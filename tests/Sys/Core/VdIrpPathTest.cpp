@@ -189,6 +189,23 @@ TEST(IrpPath, ALateCompletionOfAFlushedRequestEndsNothingElse)
     EXPECT_EQ((std::vector<DWORD>{1, 2, 3}), device.m_anStartedCodes);
 }
 
+// A device that could not begin the request that became current starts it again later: the same
+// request, once more, and the path still ends it by its serial.
+TEST(IrpPath, TheRequestInExecutionCanBeStartedAgain)
+{
+    QueueingDevice device;
+    device.RestartCurrentVdIrp(0);
+    EXPECT_TRUE(device.m_anStartedCodes.empty());
+    ASSERT_EQ(ZOR_S_OK, device.Queue(1));
+    ASSERT_EQ(ZOR_S_OK, device.Queue(2));
+    device.RestartCurrentVdIrp(0);
+    EXPECT_EQ((std::vector<DWORD>{1, 1}), device.m_anStartedCodes);
+    EXPECT_EQ(device.m_anStartedSerials[0], device.m_anStartedSerials[1]);
+    EXPECT_EQ(2u, device.GetVdIrpQueueLength(0));
+    device.FinishCurrent();
+    EXPECT_EQ((std::vector<DWORD>{1, 1, 2}), device.m_anStartedCodes);
+}
+
 TEST(IrpPath, ACompletionFromAnotherThreadStartsTheNextThere)
 {
     QueueingDevice device;

@@ -22,6 +22,8 @@ TEST_F(VdFalcLineSetup, E1SetUpProgramsTheChipInOrder)
 
     EXPECT_EQ(ZOR_S_OK, m_pFalc->SetLiMode(FA_LI_MODE_E1));
     EXPECT_FALC_LOG((FalcLog{
+                        "W IMR0=FF", "W IMR1=FF", "W IMR2=FF",  // the disable masks every interrupt
+                        "W IMR3=FF", "W IMR4=FF", "W IMR5=FF",
                         "M LIM0 01:01",                       // clock master
                         "M LIM0 30:20",                       // line interface
                         "R VSTR=13",
@@ -85,6 +87,8 @@ TEST_F(VdFalcLineSetup, T1SetUpProgramsTheChipInOrder)
 
     EXPECT_EQ(ZOR_S_OK, m_pFalc->SetLiMode(FA_LI_MODE_T1));
     EXPECT_FALC_LOG((FalcLog{
+                        "W IMR0=FF", "W IMR1=FF", "W IMR2=FF",
+                        "W IMR3=FF", "W IMR4=FF", "W IMR5=FF",
                         "M LIM0 01:00",                       // clock slave
                         "M LIM0 30:20",
                         "R VSTR=13",
@@ -169,7 +173,8 @@ TEST_F(VdFalcLineSetup, T1SetUpWithRobbedBitSignallingLeavesThePulseShape)
     EXPECT_TRUE(m_pFalc->IsT1Active());
 }
 
-// Nothing is written before the mode, the stored record and the clock mode have passed.
+// Nothing of the set-up is written before the mode, the stored record and the clock mode have
+// passed; a mode that passes has first had the framer's interrupts masked by the disable.
 TEST_F(VdFalcLineSetup, RefusalsBeforeAnyWrite)
 {
     EXPECT_EQ(VD_RC_FALC_LI_MODE_INVALID, m_pFalc->SetLiMode(0));
@@ -182,6 +187,9 @@ TEST_F(VdFalcLineSetup, RefusalsBeforeAnyWrite)
     EXPECT_EQ(VD_RC_FALC_CLOCK_MODE_INVALID, m_pFalc->SetClockMode(3));
     m_bus.ClearLog();
     EXPECT_EQ(VD_RC_FALC_SETUP_CLOCK_MODE, m_pFalc->SetLiMode(FA_LI_MODE_T1));   // the bad one kept
+    EXPECT_FALC_LOG((FalcLog{"W IMR0=FF", "W IMR1=FF", "W IMR2=FF", "W IMR3=FF", "W IMR4=FF", "W IMR5=FF"}), Log());
+    m_bus.ClearLog();
+    EXPECT_EQ(VD_RC_FALC_LI_MODE_INVALID, m_pFalc->SetLiMode(0));
     EXPECT_FALC_LOG(FalcLog{}, Log());
     EXPECT_EQ(FA_LI_MODE_NONE, m_pFalc->GetLiMode());
     EXPECT_EQ(FA_E_INVALID_LI_MODE, ZorRcGetReason(VD_RC_FALC_LI_MODE_INVALID));
@@ -189,40 +197,50 @@ TEST_F(VdFalcLineSetup, RefusalsBeforeAnyWrite)
     EXPECT_EQ(FA_E_INVALID_CLOCK_MODE, ZorRcGetReason(VD_RC_FALC_SETUP_CLOCK_MODE));
 }
 
-// A bad mode changes nothing, not even the device state.
+// A bad mode changes nothing, not even the device state. (A framer is enabled only once a line
+// mode was set up.)
 TEST_F(VdFalcLineSetup, ABadModeLeavesAWorkingFramerWorking)
 {
+    m_pFalc->StoreE1Config(SampleE1());
+    ASSERT_EQ(ZOR_S_OK, m_pFalc->SetClockMode(FA_CLOCK_MODE_MASTER));
+    ASSERT_EQ(ZOR_S_OK, m_pFalc->SetLiMode(FA_LI_MODE_E1));
     ASSERT_EQ(ZOR_S_OK, m_pFalc->Enable());
     ASSERT_EQ(ZOR_DEVICE_WORKING, m_pFalc->GetState());
     EXPECT_EQ(VD_RC_FALC_LI_MODE_INVALID, m_pFalc->SetLiMode(7));
     EXPECT_EQ(ZOR_DEVICE_WORKING, m_pFalc->GetState());
-    m_pFalc->StoreE1Config(SampleE1());
-    ASSERT_EQ(ZOR_S_OK, m_pFalc->SetClockMode(FA_CLOCK_MODE_MASTER));
     EXPECT_EQ(ZOR_S_OK, m_pFalc->SetLiMode(FA_LI_MODE_E1));
     EXPECT_EQ(ZOR_DEVICE_WORKING, m_pFalc->GetState());
 }
 
-// The interrupt service keeps away from a framer that is being set up: its interrupt source is
-// off before the first register write, and on again after the last one when the framer was working.
+// The interrupt service keeps away from a framer that is being set up: its interrupts are masked
+// and its interrupt source off before the first register write of the set-up, and the line mode's
+// masks and the source on again after the last one when the framer was working.
 TEST_F(VdFalcLineSetup, TheInterruptSourceIsOffDuringTheSetUp)
 {
+    const FalcLog masked = {"W IMR0=FF", "W IMR1=FF", "W IMR2=FF", "W IMR3=FF", "W IMR4=FF", "W IMR5=FF", "irq-off"};
+    const FalcLog opened = {"W IMR0=1C", "W IMR1=0A", "W IMR2=00", "W IMR3=38", "W IMR4=00", "W IMR5=00", "irq-on"};
     m_pFalc->StoreE1Config(SampleE1());
     ASSERT_EQ(ZOR_S_OK, m_pFalc->SetClockMode(FA_CLOCK_MODE_MASTER));
     for (bool bWorking : {false, true})
     {
+        SCOPED_TRACE(bWorking);
         if (bWorking)
         {
             ASSERT_EQ(ZOR_S_OK, m_pFalc->Enable());
         }
         m_bus.ClearLog();
         EXPECT_EQ(ZOR_S_OK, m_pFalc->SetLiMode(FA_LI_MODE_E1));
-        FalcLog log = BusLog();
-        ASSERT_EQ(Log().size() + (bWorking ? 2 : 1), log.size()) << bWorking;
-        EXPECT_EQ("irq-off", log.front()) << bWorking;
+        const FalcLog log = BusLog();
+        ASSERT_GT(log.size(), masked.size() + opened.size());
+        EXPECT_FALC_LOG(masked, FalcLog(log.begin(), log.begin() + masked.size()));
+        const FalcLog tail(log.end() - opened.size(), log.end());
         if (bWorking)
         {
-            EXPECT_EQ("irq-on", log.back());
+            EXPECT_FALC_LOG(opened, tail);
         }
+        EXPECT_EQ(bWorking ? 2 : 1, std::count_if(log.begin(), log.end(), [](const std::string& line) {
+                      return line == "irq-on" || line == "irq-off";
+                  }));
     }
 }
 

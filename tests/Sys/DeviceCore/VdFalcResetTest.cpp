@@ -342,7 +342,8 @@ TEST_F(VdFalcSelfTest, IntegrityHoldsAfterASetUpAndIgnoresRegistersThatReadDiffe
             EXPECT_EQ(std::string::npos, line.find(std::string(" ") + pszSkipped + "=")) << line;
         }
     }
-    EXPECT_EQ(23u, Log().size());
+    // The registers the set-up wrote and the six interrupt masks its disable wrote.
+    EXPECT_EQ(29u, Log().size());
 }
 
 TEST_F(VdFalcSelfTest, IntegrityReportsEveryMismatch)

@@ -106,6 +106,8 @@ protected:
     }
     FalcLog BusLog() const { return m_bus.Log(); }
 
+public:
+    // Records that a set-up takes.
     static E1ConfigRecord SampleE1()
     {
         E1ConfigRecord record = {};
@@ -151,6 +153,8 @@ protected:
         record.nClearChannelMask = 0x00800301;   // channels 1, 9, 10 and 24
         return record;
     }
+
+protected:
 
     // Pulse-shape tables as a board registers them: two rows and the catch-all row.
     void FillXpmTables()

@@ -2,6 +2,8 @@
 
 #include "tests/platform/wince/WinceKernelFixture.h"
 
+#include <atomic>
+
 namespace
 {
 class WinceTime : public WinceKernelTest
@@ -13,6 +15,23 @@ protected:
         WinceTest::UseVirtualTime(true);
     }
 };
+
+struct TimedWait
+{
+    HANDLE hEvent;
+    DWORD dwTimeout;
+    std::atomic<DWORD> result{0xDEAD};
+    std::atomic<DWORD> dwElapsed{0};
+};
+
+DWORD RunTimedWait(LPVOID pParam)
+{
+    TimedWait* pWait = static_cast<TimedWait*>(pParam);
+    const DWORD dwStart = GetTickCount();
+    pWait->result = WaitForSingleObject(pWait->hEvent, pWait->dwTimeout);
+    pWait->dwElapsed = GetTickCount() - dwStart;
+    return 0;
+}
 
 LONGLONG Counter()
 {
@@ -60,6 +79,37 @@ TEST_F(WinceTime, SleepAndTimedWaitsAdvanceTheClockAtOnce)
     const DWORD dwBeforeSignalled = GetTickCount();
     EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(hEvent, 5000));
     EXPECT_LT(GetTickCount() - dwBeforeSignalled, 5u); // signalled: no time passes
+    CloseHandle(hEvent);
+}
+
+// A test that plays the other side of a wait ends the blocked timed waits at once; a wait
+// without a time-out is neither counted nor ended.
+TEST_F(WinceTime, BlockedTimedWaitsRunOutWhenTheTestSaysSo)
+{
+    WinceTest::SetWaitGrace(600000);
+    HANDLE hEvent = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    TimedWait timed{hEvent, 600000};   // ten minutes: only the call ends it in time
+    TimedWait endless{hEvent, INFINITE};
+    HANDLE hTimed = CreateThread(nullptr, 0, RunTimedWait, &timed, 0, nullptr);
+    HANDLE hEndless = CreateThread(nullptr, 0, RunTimedWait, &endless, 0, nullptr);
+    while (WinceTest::WaiterCount(hEvent) < 2) {
+        Sleep(0);
+    }
+    EXPECT_EQ(1u, WinceTest::TimedWaiterCount());
+
+    WinceTest::ExpireTimedWaits();
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(hTimed, INFINITE));
+    EXPECT_EQ(WAIT_TIMEOUT, timed.result.load());
+    EXPECT_GE(timed.dwElapsed.load(), 600000u);
+    EXPECT_EQ(0u, WinceTest::TimedWaiterCount());
+    EXPECT_EQ(0xDEADu, endless.result.load());
+
+    // The wait without a time-out still waits for its event.
+    EXPECT_TRUE(SetEvent(hEvent));
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(hEndless, INFINITE));
+    EXPECT_EQ(WAIT_OBJECT_0, endless.result.load());
+    CloseHandle(hTimed);
+    CloseHandle(hEndless);
     CloseHandle(hEvent);
 }
 

@@ -11,17 +11,9 @@ namespace ZorCardTest
 namespace
 {
 
-class FalcLineStatusTest : public FalcPairTest
+class FalcLineStatusTest : public FalcUnmaskedPairTest
 {
 protected:
-    FalcLineStatusTest()
-    {
-        UnmaskAll(a);
-        UnmaskAll(b);
-    }
-
-    std::uint8_t Frs0(FalcChip& chip) { return Read(chip, FalcReg::Frs0); }
-    std::uint8_t Isr(FalcChip& chip, std::uint32_t isr) { return Read(chip, FalcReg::Isr0, isr); }
     std::uint16_t Counter(FalcChip& chip, std::uint32_t pair)
     {
         return static_cast<std::uint16_t>(Read(chip, FalcReg::Fecl, 2 * pair) | Read(chip, FalcReg::Fecl, 2 * pair + 1) << 8);

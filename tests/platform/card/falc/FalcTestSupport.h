@@ -80,6 +80,20 @@ protected:
     FalcLine line{&a, &b};
 };
 
+// Two framers on a line with every interrupt open, and the reads the line tests make.
+class FalcUnmaskedPairTest : public FalcPairTest
+{
+protected:
+    FalcUnmaskedPairTest()
+    {
+        UnmaskAll(a);
+        UnmaskAll(b);
+    }
+
+    std::uint8_t Frs0(FalcChip& chip) { return Read(chip, FalcReg::Frs0); }
+    std::uint8_t Isr(FalcChip& chip, std::uint32_t isr) { return Read(chip, FalcReg::Isr0, isr); }
+};
+
 struct ReceivedFrame
 {
     std::vector<std::uint8_t> octets;
