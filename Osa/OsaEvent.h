@@ -13,8 +13,8 @@ public:
     OsaEvent(const OsaEvent&) = delete;
     OsaEvent& operator=(const OsaEvent&) = delete;
 
-    bool Set();      // true when the kernel accepted the signal
-    bool Reset();    // true when the kernel accepted the reset
+    bool Set();   // true when the kernel accepted the signal
+    bool Reset(); // true when the kernel accepted the reset
     HANDLE GetHandle() const { return m_hEvent; }
 
 private:

@@ -12,8 +12,8 @@ public:
     OsaLockGuard(const OsaLockGuard&) = delete;
     OsaLockGuard& operator=(const OsaLockGuard&) = delete;
 
-    void Lock();     // locks unless this guard holds the lock already
-    void Unlock();   // unlocks if this guard holds the lock
+    void Lock();   // locks unless this guard holds the lock already
+    void Unlock(); // unlocks if this guard holds the lock
     bool IsLocked() const { return m_bLocked; }
 
 private:

@@ -9,7 +9,7 @@ namespace
 constexpr uint32_t kWaitForeverMs = 0xFFFFFFFFu;
 // Time for the last waiter to go from its count to its block in the kernel.
 constexpr auto kSettle = std::chrono::milliseconds(20);
-}  // namespace
+} // namespace
 
 bool BenchBlockedThreads::MakeEvents(uint32_t nCount)
 {
@@ -37,13 +37,15 @@ bool BenchBlockedThreads::Start(uint32_t nThreads)
     for (uint32_t i = 0; i < nThreads; ++i)
     {
         const int32_t nEvent = m_events[i];
-        m_threads.emplace_back([this, nEvent] {
-            ++m_nWaiting;
-            while (!m_bStopping)
+        m_threads.emplace_back(
+            [this, nEvent]
             {
-                (void)ZorDrvWaitForSingleEvent(nEvent, kWaitForeverMs);
-            }
-        });
+                ++m_nWaiting;
+                while (!m_bStopping)
+                {
+                    (void)ZorDrvWaitForSingleEvent(nEvent, kWaitForeverMs);
+                }
+            });
     }
     while (m_nWaiting < nThreads)
     {

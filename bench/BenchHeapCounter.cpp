@@ -18,7 +18,7 @@ void NoteRelease(size_t nBytes)
 {
     g_nLiveBytes.fetch_sub(static_cast<int64_t>(nBytes), std::memory_order_relaxed);
 }
-}  // namespace
+} // namespace
 
 #if defined(__SANITIZE_ADDRESS__)
 
@@ -40,7 +40,7 @@ void OnFree(const volatile void* p)
 }
 
 const int s_nHooks = __sanitizer_install_malloc_and_free_hooks(&OnMalloc, &OnFree);
-}  // namespace
+} // namespace
 
 bool BenchHeapCounter::IsCounting()
 {
@@ -81,7 +81,7 @@ void Uncount(void* p)
         NoteRelease(malloc_usable_size(p));
     }
 }
-}  // namespace
+} // namespace
 
 BENCH_EXPORT void* malloc(size_t nBytes)
 {
@@ -99,7 +99,7 @@ BENCH_EXPORT void* realloc(void* p, size_t nBytes)
     void* pNew = __libc_realloc(p, nBytes);
     if (pNew == nullptr && p != nullptr && nBytes != 0)
     {
-        Counted(p);  // the old block stays
+        Counted(p); // the old block stays
         return nullptr;
     }
     return Counted(pNew);

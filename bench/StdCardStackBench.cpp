@@ -62,8 +62,7 @@ double SecondsSince(Clock::time_point start)
 }
 
 // The accesses of one call, counted from the card's access log.
-template <typename TCall>
-size_t CountPortAccesses(TCall call, ZOR_RESULT* pRc)
+template <typename TCall> size_t CountPortAccesses(TCall call, ZOR_RESULT* pRc)
 {
     ZorCard::SimCard& card = ZorCard::TheCard();
     card.EnableAccessLog(true);
@@ -81,12 +80,15 @@ void CountOpenAndClose(const char* pszName, int32_t nType, uint32_t nInstance)
     ZOR_HANDLE hDevice = ZOR_HANDLE_NONE;
     ZOR_RESULT rcOpen = 0;
     const size_t nOpen = CountPortAccesses(
-        [&] { return ZorDrvOpenPhysicalDevice(ZOR_HANDLE_DRIVER, nType, nInstance, 1, ZOR_HANDLE_NONE, &hDevice); },
+        [&] {
+            return ZorDrvOpenPhysicalDevice(ZOR_HANDLE_DRIVER, nType, nInstance, 1, ZOR_HANDLE_NONE,
+                                            &hDevice);
+        },
         &rcOpen);
     ZOR_RESULT rcClose = rcOpen;
     const size_t nClose = rcOpen == 0 ? CountPortAccesses([&] { return ZorDrvClose(hDevice); }, &rcClose) : 0;
-    std::printf("%-24s open: %4zu port accesses (rc %#x), close: %4zu port accesses (rc %#x)\n", pszName, nOpen,
-                (unsigned)rcOpen, nClose, (unsigned)rcClose);
+    std::printf("%-24s open: %4zu port accesses (rc %#x), close: %4zu port accesses (rc %#x)\n", pszName,
+                nOpen, (unsigned)rcOpen, nClose, (unsigned)rcClose);
 }
 
 // --- The whole tree ---------------------------------------------------------------------------
@@ -116,7 +118,7 @@ void Walk(ZOR_HANDLE hParent, std::vector<TreeDevice>* pDevices)
         const ZOR_RESULT rc = ZorDrvEnumDeviceType(hParent, &typeIterator, &nType);
         if (rc != 0)
         {
-            return;  // no (more) children
+            return; // no (more) children
         }
         int32_t deviceIterator = 0;
         (void)ZorDrvIteratorBegin(&deviceIterator);
@@ -143,7 +145,8 @@ std::vector<ZOR_HANDLE> OpenWholeTree(size_t* pnDevices)
     for (const TreeDevice& device : devices)
     {
         ZOR_HANDLE hDevice = ZOR_HANDLE_NONE;
-        if (ZorDrvOpenPhysicalDevice(device.hHost, device.nType, device.nInstance, 1, ZOR_HANDLE_NONE, &hDevice) == 0)
+        if (ZorDrvOpenPhysicalDevice(device.hHost, device.nType, device.nInstance, 1, ZOR_HANDLE_NONE,
+                                     &hDevice) == 0)
         {
             opened.push_back(hDevice);
         }
@@ -210,8 +213,8 @@ bool PrepareProcessor()
     const ZOR_RESULT rcLoad = SendProcessorRequest(ZORDSP_IO_LOAD_KERNEL, load);
     std::vector<uint8_t> block = BlockRequest();
     ZOR_RESULT rcBlock = 0;
-    const size_t nAccesses =
-        CountPortAccesses([&] { return SendProcessorRequest(ZORDSP_IO_DOWNLOAD_PROGRAM_BLOCK, block); }, &rcBlock);
+    const size_t nAccesses = CountPortAccesses(
+        [&] { return SendProcessorRequest(ZORDSP_IO_DOWNLOAD_PROGRAM_BLOCK, block); }, &rcBlock);
     g_nPortAccessesPerWord = static_cast<double>(nAccesses) / kBlockWords;
     std::printf("%-24s kernel load rc %#x, one %u-word block: %zu port accesses (rc %#x)\n", "processor 0",
                 (unsigned)rcLoad, (unsigned)kBlockWords, nAccesses, (unsigned)rcBlock);
@@ -247,7 +250,8 @@ void BM_AttributeReadThroughTheStack(benchmark::State& state)
         benchmark::DoNotOptimize(ZorDrvGetAttributeValueBool(ZOR_HANDLE_DRIVER, kRootHiResTime, &bValue));
         benchmark::DoNotOptimize(bValue);
     }
-    const double nAllocations = static_cast<double>(BenchHeapCounter::ThreadAllocations() - nAllocationsBefore);
+    const double nAllocations =
+        static_cast<double>(BenchHeapCounter::ThreadAllocations() - nAllocationsBefore);
     state.counters["allocs/read"] = benchmark::Counter(nAllocations, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_AttributeReadThroughTheStack)->Apply(LeastOfRuns);
@@ -276,13 +280,15 @@ public:
             return false;
         }
         m_bStopping = false;
-        m_waiter = std::thread([this] {
-            while (ZorDrvWaitForSingleEvent(m_nWake, kWaitForeverMs) == 0 && !m_bStopping)
+        m_waiter = std::thread(
+            [this]
             {
-                m_nLatency = SecondsSince(m_signalled);
-                (void)ZorDrvSignalEvent(m_nAnswer);
-            }
-        });
+                while (ZorDrvWaitForSingleEvent(m_nWake, kWaitForeverMs) == 0 && !m_bStopping)
+                {
+                    m_nLatency = SecondsSince(m_signalled);
+                    (void)ZorDrvSignalEvent(m_nAnswer);
+                }
+            });
         return true;
     }
 
@@ -360,7 +366,8 @@ void PostEvents(uint32_t nCount)
 {
     for (uint32_t i = 0; i < nCount; ++i)
     {
-        (void)ZorDrvSetEventData(g_hQueue, ZOR_DEVICE_DRIVER, 7, ZOR_HANDLE_DRIVER, 1, static_cast<int32_t>(i), 0);
+        (void)ZorDrvSetEventData(g_hQueue, ZOR_DEVICE_DRIVER, 7, ZOR_HANDLE_DRIVER, 1,
+                                 static_cast<int32_t>(i), 0);
     }
 }
 
@@ -412,7 +419,11 @@ void BM_GetEventDataPerEvent(benchmark::State& state)
         state.SetIterationTime(SecondsSince(start));
     }
 }
-BENCHMARK(BM_GetEventDataPerEvent)->UseManualTime()->MinTime(0.05)->Unit(benchmark::kMicrosecond)->Apply(LeastOfRuns);
+BENCHMARK(BM_GetEventDataPerEvent)
+    ->UseManualTime()
+    ->MinTime(0.05)
+    ->Unit(benchmark::kMicrosecond)
+    ->Apply(LeastOfRuns);
 
 // --- Summary ----------------------------------------------------------------------------------
 
@@ -434,22 +445,20 @@ void PrintSummary(const BenchSummaryReporter& report, double nHeapMiB, size_t nD
     for (int nOthers : {0, 8, 32, 100})
     {
         const std::string figure = "signal to wake, " + std::to_string(nOthers) + " others blocked, us";
-        PrintRow(figure.c_str(),
-                 report.Nanoseconds("BM_SignalToWake/" + std::to_string(nOthers)) / 1000,
+        PrintRow(figure.c_str(), report.Nanoseconds("BM_SignalToWake/" + std::to_string(nOthers)) / 1000,
                  "no other thread blocked, us", nWake0);
     }
     const double nBlock0 = report.Nanoseconds("BM_ProcessorBlockDownload/0") / 1000;
     PrintRow("128-word block, 0 others blocked, us", nBlock0, "the same", nBlock0);
-    PrintRow("128-word block, 32 others blocked, us", report.Nanoseconds("BM_ProcessorBlockDownload/32") / 1000,
-             "0 others blocked, us", nBlock0);
+    PrintRow("128-word block, 32 others blocked, us",
+             report.Nanoseconds("BM_ProcessorBlockDownload/32") / 1000, "0 others blocked, us", nBlock0);
     PrintRow("port accesses per block word", g_nPortAccessesPerWord, "two byte accesses a word", 2.0);
     const double nSingle = report.Nanoseconds("BM_GetEventDataPerEvent") / 1000 / kEventRound;
     for (int nBatch : {1, 16, 256})
     {
         const std::string figure = "event data in batches of " + std::to_string(nBatch) + ", us per event";
         PrintRow(figure.c_str(),
-                 report.Nanoseconds("BM_GetEventDataExPerEvent/" + std::to_string(nBatch)) /
-                     1000 / nBatch,
+                 report.Nanoseconds("BM_GetEventDataExPerEvent/" + std::to_string(nBatch)) / 1000 / nBatch,
                  "one event a request, us per event", nSingle);
     }
     const std::string heap = "driver heap, tree open (" + std::to_string(nOpened) + " of " +
@@ -460,7 +469,7 @@ void PrintSummary(const BenchSummaryReporter& report, double nHeapMiB, size_t nD
         std::printf("(this build does not count heap use: the heap figures read 0)\n");
     }
 }
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -471,7 +480,8 @@ int main(int argc, char** argv)
     }
     ZOR_RESULT rcConnect = 0;
     const size_t nConnect = CountPortAccesses([] { return ZorDrvConnectLib(); }, &rcConnect);
-    std::printf("%-24s open: %4zu port accesses (rc %#x)\n", "driver (connect)", nConnect, (unsigned)rcConnect);
+    std::printf("%-24s open: %4zu port accesses (rc %#x)\n", "driver (connect)", nConnect,
+                (unsigned)rcConnect);
     if (rcConnect != 0)
     {
         g_stack.Stop();
@@ -487,7 +497,8 @@ int main(int argc, char** argv)
     }
     ZOR_RESULT rcRelease = 0;
     const size_t nRelease = CountPortAccesses([] { return ZorDrvReleaseLib(); }, &rcRelease);
-    std::printf("%-24s close: %4zu port accesses (rc %#x)\n", "driver (release)", nRelease, (unsigned)rcRelease);
+    std::printf("%-24s close: %4zu port accesses (rc %#x)\n", "driver (release)", nRelease,
+                (unsigned)rcRelease);
     const double nHeapMiB = static_cast<double>(nHeapOpen - BenchHeapCounter::LiveBytes()) / kMiB;
 
     if (ZorDrvConnectLib() != 0)

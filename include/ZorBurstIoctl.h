@@ -8,8 +8,8 @@
 #include <ZorClassRequestRecords.h>
 #include <ZorDeviceIoctl.h>
 
-constexpr uint32_t ZORBURST_IO_SEND_DATA = ZorIoControlCode(0x99A);   // 0x222668
-constexpr uint32_t ZORBURST_IO_READ_DATA = ZorIoControlCode(0x99B);   // 0x22266C
+constexpr uint32_t ZORBURST_IO_SEND_DATA = ZorIoControlCode(0x99A); // 0x222668
+constexpr uint32_t ZORBURST_IO_READ_DATA = ZorIoControlCode(0x99B); // 0x22266C
 
 static_assert(ZORBURST_IO_SEND_DATA == 0x222668u && ZORBURST_IO_READ_DATA == 0x22266Cu, "code layout");
 

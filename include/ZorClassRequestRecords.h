@@ -12,8 +12,7 @@
 #pragma pack(push, 1)
 
 // The addressed handle, then nWords parameter words in the caller's order (+20, +24, ...).
-template <uint32_t nWords>
-struct ZorHandleWordsRequest
+template <uint32_t nWords> struct ZorHandleWordsRequest
 {
     ZorIoRequestHead m_head;
     uint32_t m_hDevice;
@@ -27,9 +26,9 @@ struct ZorFrameSendRequest
     ZorIoRequestHead m_head;
     uint32_t m_hDevice;
     uint32_t m_cbFrame;
-    uint32_t m_nTag;            // travels with the queued request
-    uint32_t m_nReserved;       // the caller's last argument; no sender of this driver reads it
-    uint32_t m_nFrameAddress;   // the caller's frame
+    uint32_t m_nTag;          // travels with the queued request
+    uint32_t m_nReserved;     // the caller's last argument; no sender of this driver reads it
+    uint32_t m_nFrameAddress; // the caller's frame
 };
 
 // A caller's buffer that the driver fills while it serves the request: the HDLC and
@@ -48,7 +47,8 @@ static_assert(sizeof(ZorHandleWordsRequest<1>) == 24 && offsetof(ZorHandleWordsR
               "layout");
 static_assert(sizeof(ZorHandleWordsRequest<7>) == 48, "layout");
 static_assert(sizeof(ZorFrameSendRequest) == 36 && offsetof(ZorFrameSendRequest, m_cbFrame) == 20 &&
-                  offsetof(ZorFrameSendRequest, m_nTag) == 24 && offsetof(ZorFrameSendRequest, m_nReserved) == 28 &&
+                  offsetof(ZorFrameSendRequest, m_nTag) == 24 &&
+                  offsetof(ZorFrameSendRequest, m_nReserved) == 28 &&
                   offsetof(ZorFrameSendRequest, m_nFrameAddress) == 32,
               "layout");
 static_assert(sizeof(ZorBufferReadRequest) == 28 && offsetof(ZorBufferReadRequest, m_cbBuffer) == 20 &&

@@ -8,7 +8,7 @@
 #include <ZorClassRequestRecords.h>
 #include <ZorDeviceIoctl.h>
 
-constexpr uint32_t ZORDATA_IO_CONVERTER_INIT = ZorIoControlCode(0x99A);   // 0x222668
+constexpr uint32_t ZORDATA_IO_CONVERTER_INIT = ZorIoControlCode(0x99A); // 0x222668
 
 static_assert(ZORDATA_IO_CONVERTER_INIT == 0x222668u, "code layout");
 

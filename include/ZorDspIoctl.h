@@ -23,28 +23,29 @@ enum ZorDspType : uint32_t
 };
 
 // Request codes.
-constexpr uint32_t ZORDSP_IO_LOAD_KERNEL = ZorIoControlCode(0x99A);             // 0x222668
-constexpr uint32_t ZORDSP_IO_START_PROGRAM = ZorIoControlCode(0x99B);           // 0x22266C
-constexpr uint32_t ZORDSP_IO_DOWNLOAD_PROGRAM_BLOCK = ZorIoControlCode(0x99C);  // 0x222670
-constexpr uint32_t ZORDSP_IO_HW_RESET_ON = ZorIoControlCode(0x99D);             // 0x222674
-constexpr uint32_t ZORDSP_IO_CONTROL = ZorIoControlCode(0x99E);                 // 0x222678
-constexpr uint32_t ZORDSP_IO_READ_DATA = ZorIoControlCode(0x99F);               // 0x22267C
-constexpr uint32_t ZORDSP_IO_DOWNLOAD_PROGRAM_IMAGE = ZorIoControlCode(0x9A0);  // 0x222680
-constexpr uint32_t ZORDSP_IO_RESTART_PROGRAM = ZorIoControlCode(0x9A1);         // 0x222684
-constexpr uint32_t ZORDSP_IO_READ_HPI = ZorIoControlCode(0x9A2);                // 0x222688
-constexpr uint32_t ZORDSP_IO_WRITE_HPI = ZorIoControlCode(0x9A3);               // 0x22268C
-constexpr uint32_t ZORDSP_IO_GET_DSP_TYPE = ZorIoControlCode(0x9A4);            // 0x222690
+constexpr uint32_t ZORDSP_IO_LOAD_KERNEL = ZorIoControlCode(0x99A);            // 0x222668
+constexpr uint32_t ZORDSP_IO_START_PROGRAM = ZorIoControlCode(0x99B);          // 0x22266C
+constexpr uint32_t ZORDSP_IO_DOWNLOAD_PROGRAM_BLOCK = ZorIoControlCode(0x99C); // 0x222670
+constexpr uint32_t ZORDSP_IO_HW_RESET_ON = ZorIoControlCode(0x99D);            // 0x222674
+constexpr uint32_t ZORDSP_IO_CONTROL = ZorIoControlCode(0x99E);                // 0x222678
+constexpr uint32_t ZORDSP_IO_READ_DATA = ZorIoControlCode(0x99F);              // 0x22267C
+constexpr uint32_t ZORDSP_IO_DOWNLOAD_PROGRAM_IMAGE = ZorIoControlCode(0x9A0); // 0x222680
+constexpr uint32_t ZORDSP_IO_RESTART_PROGRAM = ZorIoControlCode(0x9A1);        // 0x222684
+constexpr uint32_t ZORDSP_IO_READ_HPI = ZorIoControlCode(0x9A2);               // 0x222688
+constexpr uint32_t ZORDSP_IO_WRITE_HPI = ZorIoControlCode(0x9A3);              // 0x22268C
+constexpr uint32_t ZORDSP_IO_GET_DSP_TYPE = ZorIoControlCode(0x9A4);           // 0x222690
 static_assert(ZORDSP_IO_LOAD_KERNEL == 0x222668u && ZORDSP_IO_GET_DSP_TYPE == 0x222690u, "code layout");
 static_assert(ZORDSP_IO_CONTROL == 0x222678u && ZORDSP_IO_READ_DATA == 0x22267Cu, "code layout");
 
 // Record sizes (request / reply) and field offsets.
-constexpr uint32_t ZORDSP_HANDLE_ONLY_REQUEST_CB = 20;      // load kernel, reset on, restart, type
-constexpr uint32_t ZORDSP_RESULT_REPLY_CB = 12;             // result at byte 8
-constexpr uint32_t ZORDSP_START_PROGRAM_REQUEST_CB = 28;    // +20 run address, +24 start flag
-constexpr uint32_t ZORDSP_DOWNLOAD_BLOCK_REQUEST_CB = 292;  // +20 command, +24 count, +28 address, +32 page, +36 words
-constexpr uint32_t ZORDSP_DOWNLOAD_IMAGE_REQUEST_CB = 26;   // +20 image pointer, +24 16-bit element count
-constexpr uint32_t ZORDSP_HPI_WINDOW_REQUEST_CB = 32;       // +20 DSP address, +24 word count, +28 buffer pointer
-constexpr uint32_t ZORDSP_DSP_TYPE_REPLY_CB = 16;           // +8 type, +12 result
+constexpr uint32_t ZORDSP_HANDLE_ONLY_REQUEST_CB = 20;   // load kernel, reset on, restart, type
+constexpr uint32_t ZORDSP_RESULT_REPLY_CB = 12;          // result at byte 8
+constexpr uint32_t ZORDSP_START_PROGRAM_REQUEST_CB = 28; // +20 run address, +24 start flag
+constexpr uint32_t ZORDSP_DOWNLOAD_BLOCK_REQUEST_CB =
+    292; // +20 command, +24 count, +28 address, +32 page, +36 words
+constexpr uint32_t ZORDSP_DOWNLOAD_IMAGE_REQUEST_CB = 26; // +20 image pointer, +24 16-bit element count
+constexpr uint32_t ZORDSP_HPI_WINDOW_REQUEST_CB = 32; // +20 DSP address, +24 word count, +28 buffer pointer
+constexpr uint32_t ZORDSP_DSP_TYPE_REPLY_CB = 16;     // +8 type, +12 result
 
 constexpr uint32_t ZORDSP_FIELD_1 = 20;
 constexpr uint32_t ZORDSP_FIELD_2 = 24;
@@ -55,8 +56,8 @@ constexpr uint32_t ZORDSP_REPLY_RESULT_OFFSET = 8;
 constexpr uint32_t ZORDSP_REPLY_TYPE_RESULT_OFFSET = 12;
 
 // The records as the API library fills and reads them (fields packed, little-endian).
-constexpr uint32_t ZORDSP_BLOCK_DATA_CB = 256;         // data area of a download block
-constexpr uint32_t ZORDSP_IO_CONTROL_DATA_CB = 1984;   // data areas of the user-program request
+constexpr uint32_t ZORDSP_BLOCK_DATA_CB = 256;       // data area of a download block
+constexpr uint32_t ZORDSP_IO_CONTROL_DATA_CB = 1984; // data areas of the user-program request
 
 #pragma pack(push, 1)
 
@@ -87,7 +88,7 @@ struct ZorDspDownloadImageRequest
 {
     ZorIoRequestHead m_head;
     uint32_t m_hDsp;
-    uint32_t m_nImage;   // its address
+    uint32_t m_nImage; // its address
     uint16_t m_nWords;
 };
 
@@ -98,7 +99,7 @@ struct ZorDspHpiWindowRequest
     uint32_t m_hDsp;
     uint32_t m_nAddress;
     uint32_t m_nWords;
-    uint32_t m_nBuffer;  // its address
+    uint32_t m_nBuffer; // its address
 };
 
 // ZORDSP_IO_GET_DSP_TYPE reply (request: the handle only).
@@ -157,8 +158,10 @@ static_assert(sizeof(ZorDspHpiWindowRequest) == ZORDSP_HPI_WINDOW_REQUEST_CB, "l
 static_assert(sizeof(ZorDspTypeReply) == ZORDSP_DSP_TYPE_REPLY_CB &&
                   offsetof(ZorDspTypeReply, m_rc) == ZORDSP_REPLY_TYPE_RESULT_OFFSET,
               "layout");
-static_assert(sizeof(ZorDspIoControlRequest) == 2022 && offsetof(ZorDspIoControlRequest, m_aData) == 38, "layout");
-static_assert(sizeof(ZorDspIoControlReply) == 1998 && offsetof(ZorDspIoControlReply, m_aData) == 14, "layout");
+static_assert(sizeof(ZorDspIoControlRequest) == 2022 && offsetof(ZorDspIoControlRequest, m_aData) == 38,
+              "layout");
+static_assert(sizeof(ZorDspIoControlReply) == 1998 && offsetof(ZorDspIoControlReply, m_aData) == 14,
+              "layout");
 static_assert(sizeof(ZorDspReadDataRequest) == 32 && sizeof(ZorDspReadDataReply) == 20, "layout");
 
 // Attributes of the C54x processors.

@@ -11,18 +11,18 @@
 #include <ZorDeviceIoctl.h>
 #include <ZorDriverIoctl.h>
 
-constexpr uint32_t ZORHDLC_IO_INIT_SENDER = ZorIoControlCode(0x99A);              // 0x222668
-constexpr uint32_t ZORHDLC_IO_INIT_RECEIVER = ZorIoControlCode(0x99B);            // 0x22266C
-constexpr uint32_t ZORHDLC_IO_SEND_DATA = ZorIoControlCode(0x99C);                // 0x222670
-constexpr uint32_t ZORHDLC_IO_READ_DATA = ZorIoControlCode(0x99D);                // 0x222674
-constexpr uint32_t ZORHDLC_IO_SS7_GET_RECEIVE_STATUS = ZorIoControlCode(0x9A0);   // 0x222680
-constexpr uint32_t ZORHDLC_IO_SS7_SET_FILTER = ZorIoControlCode(0x9A1);           // 0x222684
-constexpr uint32_t ZORHDLC_IO_SS7_GET_FILTER = ZorIoControlCode(0x9A2);           // 0x222688
-constexpr uint32_t ZORHDLC_IO_SS7_SEND_DATA = ZorIoControlCode(0x9A3);            // 0x22268C
-constexpr uint32_t ZORHDLC_IO_START_REPEAT_DATA = ZorIoControlCode(0x9A4);        // 0x222690
-constexpr uint32_t ZORHDLC_IO_STOP_REPEAT_DATA = ZorIoControlCode(0x9A5);         // 0x222694
-constexpr uint32_t ZORHDLC_IO_READ_DATA_EX = ZorIoControlCode(0x9A6);             // 0x222698
-constexpr uint32_t ZORHDLC_IO_SENDER_FLUSH = ZorIoControlCode(0x9A7);             // 0x22269C
+constexpr uint32_t ZORHDLC_IO_INIT_SENDER = ZorIoControlCode(0x99A);            // 0x222668
+constexpr uint32_t ZORHDLC_IO_INIT_RECEIVER = ZorIoControlCode(0x99B);          // 0x22266C
+constexpr uint32_t ZORHDLC_IO_SEND_DATA = ZorIoControlCode(0x99C);              // 0x222670
+constexpr uint32_t ZORHDLC_IO_READ_DATA = ZorIoControlCode(0x99D);              // 0x222674
+constexpr uint32_t ZORHDLC_IO_SS7_GET_RECEIVE_STATUS = ZorIoControlCode(0x9A0); // 0x222680
+constexpr uint32_t ZORHDLC_IO_SS7_SET_FILTER = ZorIoControlCode(0x9A1);         // 0x222684
+constexpr uint32_t ZORHDLC_IO_SS7_GET_FILTER = ZorIoControlCode(0x9A2);         // 0x222688
+constexpr uint32_t ZORHDLC_IO_SS7_SEND_DATA = ZorIoControlCode(0x9A3);          // 0x22268C
+constexpr uint32_t ZORHDLC_IO_START_REPEAT_DATA = ZorIoControlCode(0x9A4);      // 0x222690
+constexpr uint32_t ZORHDLC_IO_STOP_REPEAT_DATA = ZorIoControlCode(0x9A5);       // 0x222694
+constexpr uint32_t ZORHDLC_IO_READ_DATA_EX = ZorIoControlCode(0x9A6);           // 0x222698
+constexpr uint32_t ZORHDLC_IO_SENDER_FLUSH = ZorIoControlCode(0x9A7);           // 0x22269C
 
 static_assert(ZORHDLC_IO_INIT_SENDER == 0x222668u && ZORHDLC_IO_INIT_RECEIVER == 0x22266Cu &&
                   ZORHDLC_IO_SEND_DATA == 0x222670u && ZORHDLC_IO_READ_DATA == 0x222674u,
@@ -78,7 +78,7 @@ struct ZorHdlcReadDataReply
     uint32_t m_cbFrame;
     uint32_t m_nSequence;
     uint32_t m_nStatus;
-    uint8_t m_aTag[ZOR_HDLC_TAG_CB];   // the receive time stamp
+    uint8_t m_aTag[ZOR_HDLC_TAG_CB]; // the receive time stamp
     uint32_t m_rc;
 };
 
@@ -105,16 +105,18 @@ struct ZorHdlcSs7ReceiveStatusReply
 #pragma pack(pop)
 
 static_assert(sizeof(ZorHdlcSenderInitRequest) == 44 && sizeof(ZorHdlcReceiverInitRequest) == 48, "layout");
-static_assert(sizeof(ZorHdlcSs7SendDataRequest) == 40 && offsetof(ZorHdlcSs7SendDataRequest, m_aHeader) == 24 &&
+static_assert(sizeof(ZorHdlcSs7SendDataRequest) == 40 &&
+                  offsetof(ZorHdlcSs7SendDataRequest, m_aHeader) == 24 &&
                   offsetof(ZorHdlcSs7SendDataRequest, m_nTag) == 28 &&
                   offsetof(ZorHdlcSs7SendDataRequest, m_nReserved) == 32 &&
                   offsetof(ZorHdlcSs7SendDataRequest, m_nFrameAddress) == 36,
               "layout");
 static_assert(sizeof(ZorHdlcReadDataReply) == 32 && offsetof(ZorHdlcReadDataReply, m_cbFrame) == 8 &&
-                  offsetof(ZorHdlcReadDataReply, m_nStatus) == 16 && offsetof(ZorHdlcReadDataReply, m_aTag) == 20 &&
-                  offsetof(ZorHdlcReadDataReply, m_rc) == 28,
+                  offsetof(ZorHdlcReadDataReply, m_nStatus) == 16 &&
+                  offsetof(ZorHdlcReadDataReply, m_aTag) == 20 && offsetof(ZorHdlcReadDataReply, m_rc) == 28,
               "layout");
-static_assert(sizeof(ZorHdlcReadDataExRequest) == 36 && offsetof(ZorHdlcReadDataExRequest, m_nBufferAddress) == 20 &&
+static_assert(sizeof(ZorHdlcReadDataExRequest) == 36 &&
+                  offsetof(ZorHdlcReadDataExRequest, m_nBufferAddress) == 20 &&
                   offsetof(ZorHdlcReadDataExRequest, m_bTruncate) == 32,
               "layout");
 static_assert(sizeof(ZorHdlcSs7ReceiveStatusReply) == 28 &&

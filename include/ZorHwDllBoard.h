@@ -11,7 +11,8 @@
 // nClockSource: ZorClockSource (ZorBoardIoctl.h); the PCMCIA boards do not read nFirst.
 ZORHWDLL_API ZOR_RESULT ZorBrdSetClocks(ZOR_HANDLE hBoard, uint32_t nFirst, uint32_t nClockSource);
 // nValue is a byte: its low 8 bits are sent.
-ZORHWDLL_API ZOR_RESULT ZorBrdTssConstByte(ZOR_HANDLE hTss, uint32_t nHighway, uint32_t nTimeSlot, uint32_t nValue);
+ZORHWDLL_API ZOR_RESULT ZorBrdTssConstByte(ZOR_HANDLE hTss, uint32_t nHighway, uint32_t nTimeSlot,
+                                           uint32_t nValue);
 ZORHWDLL_API ZOR_RESULT ZorBrdCodecSetLaw(ZOR_HANDLE hCodec, uint32_t nLaw);
 
 // No class of the driver serves the watchdog request: it comes back unanswered, and the call

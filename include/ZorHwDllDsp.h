@@ -35,7 +35,8 @@ ZORHWDLL_API ZOR_RESULT ZorDspRestartProgram(ZOR_HANDLE hDsp);
 
 // Loads the kernel, downloads the image and starts it at nEntry. After a failed command-stream
 // download the processor is left disabled and held in reset; after a failed start, disabled.
-ZORHWDLL_API ZOR_RESULT ZorDspRunImage(ZOR_HANDLE hDsp, const uint16_t* pImage, uint16_t nWords, uint32_t nEntry);
+ZORHWDLL_API ZOR_RESULT ZorDspRunImage(ZOR_HANDLE hDsp, const uint16_t* pImage, uint16_t nWords,
+                                       uint32_t nEntry);
 // Runs the carried firmware of the selector for the processor's type.
 ZORHWDLL_API ZOR_RESULT ZorDspRunSpm(ZOR_HANDLE hDsp, uint32_t nSelector);
 
@@ -43,8 +44,9 @@ ZORHWDLL_API ZOR_RESULT ZorDspRunSpm(ZOR_HANDLE hDsp, uint32_t nSelector);
 // address when it is .text), a hexadecimal number ("0x1F80" or "1F80H") or a symbol's name.
 ZORHWDLL_API ZOR_RESULT ZorDspRunProgram(ZOR_HANDLE hDsp, const char* pszFileName, const char* pszEntry);
 // A command-stream image of the file in the caller's buffer of nCapacity words.
-ZORHWDLL_API ZOR_RESULT ZorDspCreateProgramImage(const char* pszFileName, const char* pszEntry, uint16_t nCapacity,
-                                                 uint16_t* pImage, uint16_t* pnWords, uint32_t* pnEntry);
+ZORHWDLL_API ZOR_RESULT ZorDspCreateProgramImage(const char* pszFileName, const char* pszEntry,
+                                                 uint16_t nCapacity, uint16_t* pImage, uint16_t* pnWords,
+                                                 uint32_t* pnEntry);
 // A word-record image of a C54x file, a byte-record image of a C55x file.
 ZORHWDLL_API ZOR_RESULT ZorDspCreateProgramImageEx(const char* pszFileName, const char* pszEntry,
                                                    uint32_t nCapacity, uint16_t* pImage, uint32_t* pnWords,

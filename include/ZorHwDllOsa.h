@@ -17,15 +17,15 @@ typedef void (*OsaThreadFunctionEx)(void* pArgument);
 // The broken-down time of OsaStdLocalTime, fields in this order.
 struct OsaStdTimeRecord
 {
-    int32_t m_nSecond;      // 0-59
-    int32_t m_nMinute;      // 0-59
-    int32_t m_nHour;        // 0-23
-    int32_t m_nDayOfMonth;  // 1-31
-    int32_t m_nMonth;       // 0-11
-    int32_t m_nYear;        // years since 1900
-    int32_t m_nDayOfWeek;   // 0-6, Sunday 0
-    int32_t m_nDayOfYear;   // 0-365, 1 January 0
-    int32_t m_nDaylight;    // 1 while the time-zone setting is in daylight time
+    int32_t m_nSecond;     // 0-59
+    int32_t m_nMinute;     // 0-59
+    int32_t m_nHour;       // 0-23
+    int32_t m_nDayOfMonth; // 1-31
+    int32_t m_nMonth;      // 0-11
+    int32_t m_nYear;       // years since 1900
+    int32_t m_nDayOfWeek;  // 0-6, Sunday 0
+    int32_t m_nDayOfYear;  // 0-365, 1 January 0
+    int32_t m_nDaylight;   // 1 while the time-zone setting is in daylight time
 };
 
 // Start a thread on the function at thread priority 3; nonzero when the priority was set. The

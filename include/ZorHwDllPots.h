@@ -11,10 +11,12 @@
 
 ZORHWDLL_API ZOR_RESULT ZorPotsOffHook(ZOR_HANDLE hPots);
 ZORHWDLL_API ZOR_RESULT ZorPotsOnHook(ZOR_HANDLE hPots);
-ZORHWDLL_API ZOR_RESULT ZorPotsHookFlash(ZOR_HANDLE hPots, uint32_t nFirst, uint32_t nSecond, uint32_t nThird);
+ZORHWDLL_API ZOR_RESULT ZorPotsHookFlash(ZOR_HANDLE hPots, uint32_t nFirst, uint32_t nSecond,
+                                         uint32_t nThird);
 // nCount digit bytes from pDigits, at most ZOR_POTS_MAX_DIAL_DIGITS (compared unsigned).
 ZORHWDLL_API ZOR_RESULT ZorPotsPulseDial(ZOR_HANDLE hPots, uint32_t nFirst, uint32_t nSecond, uint32_t nThird,
-                                         const uint8_t* pDigits, uint32_t nCount, uint32_t nSixth, uint32_t nSeventh);
+                                         const uint8_t* pDigits, uint32_t nCount, uint32_t nSixth,
+                                         uint32_t nSeventh);
 ZORHWDLL_API ZOR_RESULT ZorPotsSetLiMode(ZOR_HANDLE hPots, uint32_t nLiMode);
 // Written whatever the result.
 ZORHWDLL_API ZOR_RESULT ZorPotsGetLiMode(ZOR_HANDLE hPots, uint32_t* pLiMode);

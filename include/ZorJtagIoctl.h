@@ -10,11 +10,12 @@
 #include <ZorDeviceIoctl.h>
 #include <ZorDriverIoctl.h>
 
-constexpr uint32_t ZORJTAG_IO_CONTROL = ZorIoControlCode(0x99A);   // 0x222668
-constexpr uint32_t ZORJTAG_IO_SCAN_IR = ZorIoControlCode(0x99B);   // 0x22266C
-constexpr uint32_t ZORJTAG_IO_SCAN_DR = ZorIoControlCode(0x99C);   // 0x222670
+constexpr uint32_t ZORJTAG_IO_CONTROL = ZorIoControlCode(0x99A); // 0x222668
+constexpr uint32_t ZORJTAG_IO_SCAN_IR = ZorIoControlCode(0x99B); // 0x22266C
+constexpr uint32_t ZORJTAG_IO_SCAN_DR = ZorIoControlCode(0x99C); // 0x222670
 
-static_assert(ZORJTAG_IO_CONTROL == 0x222668u && ZORJTAG_IO_SCAN_IR == 0x22266Cu && ZORJTAG_IO_SCAN_DR == 0x222670u,
+static_assert(ZORJTAG_IO_CONTROL == 0x222668u && ZORJTAG_IO_SCAN_IR == 0x22266Cu &&
+                  ZORJTAG_IO_SCAN_DR == 0x222670u,
               "code layout");
 
 // Scan chains 0-6 of a request (TMS pins 1-7).
@@ -42,10 +43,10 @@ struct ZorJtagScanRequest
 {
     ZorIoRequestHead m_head;
     uint32_t m_hDevice;
-    uint32_t m_nChain;            // 0 to 6: chain c is driven on TMS pin c + 1
-    uint32_t m_nVectorAddress;    // the bits to shift in, NUL-terminated
-    uint32_t m_cbVector;          // its size, the NUL included
-    uint32_t m_nCaptureAddress;   // receives the bits shifted out, NUL-terminated
+    uint32_t m_nChain;          // 0 to 6: chain c is driven on TMS pin c + 1
+    uint32_t m_nVectorAddress;  // the bits to shift in, NUL-terminated
+    uint32_t m_cbVector;        // its size, the NUL included
+    uint32_t m_nCaptureAddress; // receives the bits shifted out, NUL-terminated
     uint32_t m_cbCapture;
 };
 #pragma pack(pop)

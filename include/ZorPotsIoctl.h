@@ -10,12 +10,12 @@
 #include <ZorDeviceIoctl.h>
 #include <ZorDriverIoctl.h>
 
-constexpr uint32_t ZORPOTS_IO_OFF_HOOK = ZorIoControlCode(0x99A);      // 0x222668
-constexpr uint32_t ZORPOTS_IO_ON_HOOK = ZorIoControlCode(0x99B);       // 0x22266C
-constexpr uint32_t ZORPOTS_IO_HOOK_FLASH = ZorIoControlCode(0x99C);    // 0x222670
-constexpr uint32_t ZORPOTS_IO_PULSE_DIAL = ZorIoControlCode(0x99D);    // 0x222674
-constexpr uint32_t ZORPOTS_IO_SET_LI_MODE = ZorIoControlCode(0x99E);   // 0x222678
-constexpr uint32_t ZORPOTS_IO_GET_LI_MODE = ZorIoControlCode(0x99F);   // 0x22267C
+constexpr uint32_t ZORPOTS_IO_OFF_HOOK = ZorIoControlCode(0x99A);    // 0x222668
+constexpr uint32_t ZORPOTS_IO_ON_HOOK = ZorIoControlCode(0x99B);     // 0x22266C
+constexpr uint32_t ZORPOTS_IO_HOOK_FLASH = ZorIoControlCode(0x99C);  // 0x222670
+constexpr uint32_t ZORPOTS_IO_PULSE_DIAL = ZorIoControlCode(0x99D);  // 0x222674
+constexpr uint32_t ZORPOTS_IO_SET_LI_MODE = ZorIoControlCode(0x99E); // 0x222678
+constexpr uint32_t ZORPOTS_IO_GET_LI_MODE = ZorIoControlCode(0x99F); // 0x22267C
 
 static_assert(ZORPOTS_IO_OFF_HOOK == 0x222668u && ZORPOTS_IO_PULSE_DIAL == 0x222674u &&
                   ZORPOTS_IO_GET_LI_MODE == 0x22267Cu,
@@ -38,7 +38,7 @@ struct ZorPotsPulseDialRequest
     uint32_t m_nFirst;
     uint32_t m_nSecond;
     uint32_t m_nThird;
-    uint8_t m_abDigits[ZOR_POTS_DIGIT_AREA_CB];   // the count digits, the rest 0
+    uint8_t m_abDigits[ZOR_POTS_DIGIT_AREA_CB]; // the count digits, the rest 0
     uint32_t m_nCount;
     uint32_t m_nSixth;
     uint32_t m_nSeventh;

@@ -11,11 +11,11 @@
 #include <ZorDeviceIoctl.h>
 #include <ZorDriverIoctl.h>
 
-constexpr uint32_t ZORRAWDATA_IO_SENDER_INIT = ZorIoControlCode(0x99A);     // 0x222668
-constexpr uint32_t ZORRAWDATA_IO_RECEIVER_INIT = ZorIoControlCode(0x99B);   // 0x22266C
-constexpr uint32_t ZORRAWDATA_IO_SEND_DATA = ZorIoControlCode(0x99C);       // 0x222670
-constexpr uint32_t ZORRAWDATA_IO_READ_DATA = ZorIoControlCode(0x99D);       // 0x222674
-constexpr uint32_t ZORRAWDATA_IO_SENDER_FLUSH = ZorIoControlCode(0x9A0);    // 0x222680
+constexpr uint32_t ZORRAWDATA_IO_SENDER_INIT = ZorIoControlCode(0x99A);   // 0x222668
+constexpr uint32_t ZORRAWDATA_IO_RECEIVER_INIT = ZorIoControlCode(0x99B); // 0x22266C
+constexpr uint32_t ZORRAWDATA_IO_SEND_DATA = ZorIoControlCode(0x99C);     // 0x222670
+constexpr uint32_t ZORRAWDATA_IO_READ_DATA = ZorIoControlCode(0x99D);     // 0x222674
+constexpr uint32_t ZORRAWDATA_IO_SENDER_FLUSH = ZorIoControlCode(0x9A0);  // 0x222680
 
 static_assert(ZORRAWDATA_IO_SENDER_INIT == 0x222668u && ZORRAWDATA_IO_RECEIVER_INIT == 0x22266Cu &&
                   ZORRAWDATA_IO_SEND_DATA == 0x222670u && ZORRAWDATA_IO_READ_DATA == 0x222674u &&
@@ -35,7 +35,7 @@ struct ZorRawDataSenderInitRequest
     ZorIoRequestHead m_head;
     uint32_t m_hDevice;
     uint32_t m_nParam1;
-    uint8_t m_nParam2;     // the low byte of the caller's word
+    uint8_t m_nParam2; // the low byte of the caller's word
     uint8_t m_nUnfilled;
     uint32_t m_nParam3;
 };
@@ -46,7 +46,7 @@ struct ZorRawDataReceiverInitRequest
     ZorIoRequestHead m_head;
     uint32_t m_hDevice;
     uint32_t m_nParam1;
-    uint8_t m_nParam2;     // the low byte of the caller's word
+    uint8_t m_nParam2; // the low byte of the caller's word
     uint8_t m_nUnfilled;
     uint32_t m_nParam3;
     uint32_t m_nParam4;
@@ -63,7 +63,8 @@ struct ZorRawDataReadReply
 
 #pragma pack(pop)
 
-static_assert(sizeof(ZorRawDataSenderInitRequest) == 30 && offsetof(ZorRawDataSenderInitRequest, m_nParam2) == 24 &&
+static_assert(sizeof(ZorRawDataSenderInitRequest) == 30 &&
+                  offsetof(ZorRawDataSenderInitRequest, m_nParam2) == 24 &&
                   offsetof(ZorRawDataSenderInitRequest, m_nParam3) == 26,
               "layout");
 static_assert(sizeof(ZorRawDataReceiverInitRequest) == 34 &&

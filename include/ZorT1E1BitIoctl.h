@@ -13,21 +13,22 @@
 #include <ZorDeviceIoctl.h>
 #include <ZorDriverIoctl.h>
 
-constexpr uint32_t ZORT1E1_IO_T1_SET_ROB_BIT_DATA = ZorIoControlCode(0x9A8);               // 0x2226A0
-constexpr uint32_t ZORT1E1_IO_T1_GET_ROB_BIT_DATA = ZorIoControlCode(0x9A9);               // 0x2226A4
-constexpr uint32_t ZORT1E1_IO_E1_SET_ABCD_BIT_DATA = ZorIoControlCode(0x9AA);              // 0x2226A8
-constexpr uint32_t ZORT1E1_IO_E1_GET_ABCD_BIT_DATA = ZorIoControlCode(0x9AB);              // 0x2226AC
-constexpr uint32_t ZORT1E1_IO_E1_GET_SA_BIT = ZorIoControlCode(0x9AC);                     // 0x2226B0
-constexpr uint32_t ZORT1E1_IO_E1_SET_SA_BIT = ZorIoControlCode(0x9AD);                     // 0x2226B4
-constexpr uint32_t ZORT1E1_IO_E1_GET_SI_BIT = ZorIoControlCode(0x9AE);                     // 0x2226B8
-constexpr uint32_t ZORT1E1_IO_E1_SET_SI_BIT = ZorIoControlCode(0x9AF);                     // 0x2226BC
-constexpr uint32_t ZORT1E1_IO_T1_SET_CHANNELIZED_ROB_BIT_DATA = ZorIoControlCode(0x9BF);   // 0x2226FC
-constexpr uint32_t ZORT1E1_IO_T1_GET_CHANNELIZED_ROB_BIT_DATA = ZorIoControlCode(0x9C0);   // 0x222700
-constexpr uint32_t ZORT1E1_IO_E1_SET_CHANNELIZED_ABCD_BIT_DATA = ZorIoControlCode(0x9C1);  // 0x222704
-constexpr uint32_t ZORT1E1_IO_E1_GET_CHANNELIZED_ABCD_BIT_DATA = ZorIoControlCode(0x9C2);  // 0x222708
-constexpr uint32_t ZORT1E1_IO_T1_SET_DL_BIT_DATA = ZorIoControlCode(0x9C3);                // 0x22270C
+constexpr uint32_t ZORT1E1_IO_T1_SET_ROB_BIT_DATA = ZorIoControlCode(0x9A8);              // 0x2226A0
+constexpr uint32_t ZORT1E1_IO_T1_GET_ROB_BIT_DATA = ZorIoControlCode(0x9A9);              // 0x2226A4
+constexpr uint32_t ZORT1E1_IO_E1_SET_ABCD_BIT_DATA = ZorIoControlCode(0x9AA);             // 0x2226A8
+constexpr uint32_t ZORT1E1_IO_E1_GET_ABCD_BIT_DATA = ZorIoControlCode(0x9AB);             // 0x2226AC
+constexpr uint32_t ZORT1E1_IO_E1_GET_SA_BIT = ZorIoControlCode(0x9AC);                    // 0x2226B0
+constexpr uint32_t ZORT1E1_IO_E1_SET_SA_BIT = ZorIoControlCode(0x9AD);                    // 0x2226B4
+constexpr uint32_t ZORT1E1_IO_E1_GET_SI_BIT = ZorIoControlCode(0x9AE);                    // 0x2226B8
+constexpr uint32_t ZORT1E1_IO_E1_SET_SI_BIT = ZorIoControlCode(0x9AF);                    // 0x2226BC
+constexpr uint32_t ZORT1E1_IO_T1_SET_CHANNELIZED_ROB_BIT_DATA = ZorIoControlCode(0x9BF);  // 0x2226FC
+constexpr uint32_t ZORT1E1_IO_T1_GET_CHANNELIZED_ROB_BIT_DATA = ZorIoControlCode(0x9C0);  // 0x222700
+constexpr uint32_t ZORT1E1_IO_E1_SET_CHANNELIZED_ABCD_BIT_DATA = ZorIoControlCode(0x9C1); // 0x222704
+constexpr uint32_t ZORT1E1_IO_E1_GET_CHANNELIZED_ABCD_BIT_DATA = ZorIoControlCode(0x9C2); // 0x222708
+constexpr uint32_t ZORT1E1_IO_T1_SET_DL_BIT_DATA = ZorIoControlCode(0x9C3);               // 0x22270C
 
-static_assert(ZORT1E1_IO_T1_SET_ROB_BIT_DATA == 0x2226A0u && ZORT1E1_IO_E1_SET_SI_BIT == 0x2226BCu, "code layout");
+static_assert(ZORT1E1_IO_T1_SET_ROB_BIT_DATA == 0x2226A0u && ZORT1E1_IO_E1_SET_SI_BIT == 0x2226BCu,
+              "code layout");
 static_assert(ZORT1E1_IO_T1_SET_CHANNELIZED_ROB_BIT_DATA == 0x2226FCu &&
                   ZORT1E1_IO_E1_GET_CHANNELIZED_ABCD_BIT_DATA == 0x222708u &&
                   ZORT1E1_IO_T1_SET_DL_BIT_DATA == 0x22270Cu,
@@ -103,9 +104,11 @@ struct ZorT1E1SaBitReply
 
 #pragma pack(pop)
 
-static_assert(sizeof(ZorT1E1BitBlockRequest) == 36 && offsetof(ZorT1E1BitBlockRequest, m_abBlock) == 20, "layout");
+static_assert(sizeof(ZorT1E1BitBlockRequest) == 36 && offsetof(ZorT1E1BitBlockRequest, m_abBlock) == 20,
+              "layout");
 static_assert(sizeof(ZorT1E1BitBlockReply) == 28 && offsetof(ZorT1E1BitBlockReply, m_rc) == 24, "layout");
-static_assert(sizeof(ZorT1E1WordByteRequest) == 26 && offsetof(ZorT1E1WordByteRequest, m_nByte) == 24, "layout");
+static_assert(sizeof(ZorT1E1WordByteRequest) == 26 && offsetof(ZorT1E1WordByteRequest, m_nByte) == 24,
+              "layout");
 static_assert(sizeof(ZorT1E1SiBitRequest) == 22 && offsetof(ZorT1E1SiBitRequest, m_nSi2) == 21, "layout");
 static_assert(sizeof(ZorT1E1BytePairReply) == 14 && offsetof(ZorT1E1BytePairReply, m_rc) == 10, "layout");
 static_assert(sizeof(ZorT1E1SaBitReply) == 16 && offsetof(ZorT1E1SaBitReply, m_rc) == 12, "layout");

@@ -14,21 +14,21 @@
 #include <ZorDeviceIoctl.h>
 #include <ZorT1E1Config.h>
 
-constexpr uint32_t ZORT1E1_IO_SET_LI_MODE = ZorIoControlCode(0x99A);               // 0x222668
-constexpr uint32_t ZORT1E1_IO_SET_T1_CONFIGURATION = ZorIoControlCode(0x99B);      // 0x22266C
-constexpr uint32_t ZORT1E1_IO_GET_T1_CONFIGURATION = ZorIoControlCode(0x99C);      // 0x222670
-constexpr uint32_t ZORT1E1_IO_SET_E1_CONFIGURATION = ZorIoControlCode(0x99D);      // 0x222674
-constexpr uint32_t ZORT1E1_IO_GET_E1_CONFIGURATION = ZorIoControlCode(0x99E);      // 0x222678
-constexpr uint32_t ZORT1E1_IO_ALARM_ON = ZorIoControlCode(0x99F);                  // 0x22267C
-constexpr uint32_t ZORT1E1_IO_ALARM_OFF = ZorIoControlCode(0x9A0);                 // 0x222680
-constexpr uint32_t ZORT1E1_IO_SET_LINE_LOOP = ZorIoControlCode(0x9A1);             // 0x222684
-constexpr uint32_t ZORT1E1_IO_FORCE_RESYNCH = ZorIoControlCode(0x9A2);             // 0x222688
-constexpr uint32_t ZORT1E1_IO_GET_LAYER1_STATUS = ZorIoControlCode(0x9A3);         // 0x22268C
-constexpr uint32_t ZORT1E1_IO_XMIT_PIN_CONTROL = ZorIoControlCode(0x9A4);          // 0x222690
-constexpr uint32_t ZORT1E1_IO_SET_LINE_TERMINATION = ZorIoControlCode(0x9A5);      // 0x222694
-constexpr uint32_t ZORT1E1_IO_SET_MONITOR_MODE = ZorIoControlCode(0x9A6);          // 0x222698
-constexpr uint32_t ZORT1E1_IO_SET_E1_PRBS_CONFIG = ZorIoControlCode(0x9A7);        // 0x22269C
-constexpr uint32_t ZORT1E1_IO_INSERT_SINGLE_BIT_DEFECT = ZorIoControlCode(0x9C4);  // 0x222710
+constexpr uint32_t ZORT1E1_IO_SET_LI_MODE = ZorIoControlCode(0x99A);              // 0x222668
+constexpr uint32_t ZORT1E1_IO_SET_T1_CONFIGURATION = ZorIoControlCode(0x99B);     // 0x22266C
+constexpr uint32_t ZORT1E1_IO_GET_T1_CONFIGURATION = ZorIoControlCode(0x99C);     // 0x222670
+constexpr uint32_t ZORT1E1_IO_SET_E1_CONFIGURATION = ZorIoControlCode(0x99D);     // 0x222674
+constexpr uint32_t ZORT1E1_IO_GET_E1_CONFIGURATION = ZorIoControlCode(0x99E);     // 0x222678
+constexpr uint32_t ZORT1E1_IO_ALARM_ON = ZorIoControlCode(0x99F);                 // 0x22267C
+constexpr uint32_t ZORT1E1_IO_ALARM_OFF = ZorIoControlCode(0x9A0);                // 0x222680
+constexpr uint32_t ZORT1E1_IO_SET_LINE_LOOP = ZorIoControlCode(0x9A1);            // 0x222684
+constexpr uint32_t ZORT1E1_IO_FORCE_RESYNCH = ZorIoControlCode(0x9A2);            // 0x222688
+constexpr uint32_t ZORT1E1_IO_GET_LAYER1_STATUS = ZorIoControlCode(0x9A3);        // 0x22268C
+constexpr uint32_t ZORT1E1_IO_XMIT_PIN_CONTROL = ZorIoControlCode(0x9A4);         // 0x222690
+constexpr uint32_t ZORT1E1_IO_SET_LINE_TERMINATION = ZorIoControlCode(0x9A5);     // 0x222694
+constexpr uint32_t ZORT1E1_IO_SET_MONITOR_MODE = ZorIoControlCode(0x9A6);         // 0x222698
+constexpr uint32_t ZORT1E1_IO_SET_E1_PRBS_CONFIG = ZorIoControlCode(0x9A7);       // 0x22269C
+constexpr uint32_t ZORT1E1_IO_INSERT_SINGLE_BIT_DEFECT = ZorIoControlCode(0x9C4); // 0x222710
 
 static_assert(ZORT1E1_IO_SET_LI_MODE == 0x222668u, "code layout");
 static_assert(ZORT1E1_IO_SET_E1_PRBS_CONFIG == 0x22269Cu, "code layout");
@@ -37,20 +37,20 @@ static_assert(ZORT1E1_IO_INSERT_SINGLE_BIT_DEFECT == 0x222710u, "code layout");
 // Alarms that ZORT1E1_IO_ALARM_ON sends and ZORT1E1_IO_ALARM_OFF stops.
 enum ZorT1E1Alarm : uint32_t
 {
-    ZOR_T1E1_ALARM_AUXILIARY_PATTERN = 0,   // E1: the auxiliary pattern (XSP bit 7); T1: FMR5 bit 7
-    ZOR_T1E1_ALARM_AIS = 1,                 // alarm indication signal, all ones (FMR1 bit 0)
-    ZOR_T1E1_ALARM_REMOTE = 2,              // remote (yellow) alarm (XSW / FMR4 bit 5)
-    ZOR_T1E1_ALARM_SIMULATION = 3,          // the chip's alarm simulation (FMR0 bit 0)
+    ZOR_T1E1_ALARM_AUXILIARY_PATTERN = 0, // E1: the auxiliary pattern (XSP bit 7); T1: FMR5 bit 7
+    ZOR_T1E1_ALARM_AIS = 1,               // alarm indication signal, all ones (FMR1 bit 0)
+    ZOR_T1E1_ALARM_REMOTE = 2,            // remote (yellow) alarm (XSW / FMR4 bit 5)
+    ZOR_T1E1_ALARM_SIMULATION = 3,        // the chip's alarm simulation (FMR0 bit 0)
 };
 
 // Loops of ZORT1E1_IO_SET_LINE_LOOP. Types 1-4 add their loop to those already on; 0 ends all.
 enum ZorT1E1LineLoop : uint32_t
 {
     ZOR_T1E1_LOOP_OFF = 0,
-    ZOR_T1E1_LOOP_PAYLOAD = 1,              // FMR2 bit 2
-    ZOR_T1E1_LOOP_REMOTE = 2,               // LIM1 bits 2-1 = 11
-    ZOR_T1E1_LOOP_DUAL_RAIL = 3,            // LIM1 bits 2-1 = 01
-    ZOR_T1E1_LOOP_LOCAL = 4,                // LIM0 bit 1
+    ZOR_T1E1_LOOP_PAYLOAD = 1,   // FMR2 bit 2
+    ZOR_T1E1_LOOP_REMOTE = 2,    // LIM1 bits 2-1 = 11
+    ZOR_T1E1_LOOP_DUAL_RAIL = 3, // LIM1 bits 2-1 = 01
+    ZOR_T1E1_LOOP_LOCAL = 4,     // LIM0 bit 1
 };
 
 // Layer-1 status of ZORT1E1_IO_GET_LAYER1_STATUS.
@@ -63,9 +63,9 @@ enum ZorT1E1Layer1Status : uint32_t
 // Sequence modes of ZORT1E1_IO_SET_E1_PRBS_CONFIG; the second value is 0 or 1.
 enum ZorT1E1PrbsMode : uint32_t
 {
-    ZOR_T1E1_PRBS_MONITOR = 0,              // LCR1 bit 7
-    ZOR_T1E1_PRBS_TRANSMIT = 1,             // LCR1 bit 6
-    ZOR_T1E1_PRBS_OFF = 2,                  // both cleared
+    ZOR_T1E1_PRBS_MONITOR = 0,  // LCR1 bit 7
+    ZOR_T1E1_PRBS_TRANSMIT = 1, // LCR1 bit 6
+    ZOR_T1E1_PRBS_OFF = 2,      // both cleared
 };
 
 #pragma pack(push, 1)
@@ -75,7 +75,7 @@ enum ZorT1E1PrbsMode : uint32_t
 struct ZorT1E1Request
 {
     uint8_t aReserved[16];
-    uint32_t hLi;                           // handle of the framer
+    uint32_t hLi; // handle of the framer
 };
 
 // One 32-bit parameter: the line mode, alarm, loop, pin flag, termination, monitor mode or defect.
@@ -104,7 +104,7 @@ struct ZorT1E1PrbsConfigRequest
 {
     uint8_t aReserved[16];
     uint32_t hLi;
-    uint32_t nSequenceMode;                 // ZorT1E1PrbsMode
+    uint32_t nSequenceMode; // ZorT1E1PrbsMode
     uint32_t nSecondValue;
 };
 
@@ -133,7 +133,7 @@ struct ZorT1E1GetE1ConfigurationReply
 struct ZorT1E1Layer1StatusReply
 {
     uint8_t aReserved[8];
-    uint32_t nStatus;                       // ZorT1E1Layer1Status
+    uint32_t nStatus; // ZorT1E1Layer1Status
     uint32_t rc;
 };
 

@@ -11,35 +11,37 @@
 #include <ZorDeviceIoctl.h>
 #include <ZorDriverIoctl.h>
 
-constexpr uint32_t ZORTONE_IO_CONST_VAL_GENERATOR_INIT = ZorIoControlCode(0x99A);   // 0x222668
-constexpr uint32_t ZORTONE_IO_EFFECTS_GENERATOR_INIT = ZorIoControlCode(0x99C);     // 0x222670
-constexpr uint32_t ZORTONE_IO_SINEWAVE_GENERATOR_INIT = ZorIoControlCode(0x99D);    // 0x222674
-constexpr uint32_t ZORTONE_IO_DTMF_GENERATOR_INIT = ZorIoControlCode(0x99E);        // 0x222678
-constexpr uint32_t ZORTONE_IO_DTMF_DIALLER_INIT = ZorIoControlCode(0x99F);          // 0x22267C
-constexpr uint32_t ZORTONE_IO_DTMF_DIAL = ZorIoControlCode(0x9A0);                  // 0x222680
-constexpr uint32_t ZORTONE_IO_SEQUENCE_GENERATOR_INIT = ZorIoControlCode(0x9A1);    // 0x222684
-constexpr uint32_t ZORTONE_IO_SEQUENCE_SEND = ZorIoControlCode(0x9A2);              // 0x222688
-constexpr uint32_t ZORTONE_SILENCE_DETECTOR_INIT = ZorIoControlCode(0x9A3);         // 0x22268C
-constexpr uint32_t ZORTONE_SILENCE_DETECTOR_STATUS = ZorIoControlCode(0x9A4);       // 0x222690
-constexpr uint32_t ZORTONE_DTMF_DETECTOR_INIT = ZorIoControlCode(0x9A5);            // 0x222694
-constexpr uint32_t ZORTONE_DTMF_DETECTOR_STATUS = ZorIoControlCode(0x9A6);          // 0x222698
-constexpr uint32_t ZORTONE_FSK_DETECTOR_INIT = ZorIoControlCode(0x9A7);             // 0x22269C
-constexpr uint32_t ZORTONE_DIALTONE_DETECTOR_INIT = ZorIoControlCode(0x9A8);        // 0x2226A0
-constexpr uint32_t ZORTONE_DIALTONE_DETECTOR_STATUS = ZorIoControlCode(0x9A9);      // 0x2226A4
-constexpr uint32_t ZORTONE_IO_READ_VAL = ZorIoControlCode(0x9AA);                   // 0x2226A8
-constexpr uint32_t ZORTONE_IO_VAL_SAMPLER_INIT = ZorIoControlCode(0x9AB);           // 0x2226AC
-constexpr uint32_t ZORTONE_IO_VAL_SAMPLER_READ_DATA = ZorIoControlCode(0x9AC);      // 0x2226B0
-constexpr uint32_t ZORTONE_MF_DETECTOR_INIT = ZorIoControlCode(0x9AD);              // 0x2226B4
-constexpr uint32_t ZORTONE_MF_DETECTOR_STATUS = ZorIoControlCode(0x9AE);            // 0x2226B8
-constexpr uint32_t ZORTONE_IO_MF_DIALLER_INIT = ZorIoControlCode(0x9AF);            // 0x2226BC
-constexpr uint32_t ZORTONE_IO_MF_DIAL = ZorIoControlCode(0x9B0);                    // 0x2226C0
-constexpr uint32_t ZORTONE_DUAL_DETECTOR_INIT = ZorIoControlCode(0x9B1);            // 0x2226C4
-constexpr uint32_t ZORTONE_DUAL_DETECTOR_STATUS = ZorIoControlCode(0x9B2);          // 0x2226C8
-constexpr uint32_t ZORTONE_SINGLE_DETECTOR_INIT = ZorIoControlCode(0x9B3);          // 0x2226CC
-constexpr uint32_t ZORTONE_SINGLE_DETECTOR_STATUS = ZorIoControlCode(0x9B4);        // 0x2226D0
+constexpr uint32_t ZORTONE_IO_CONST_VAL_GENERATOR_INIT = ZorIoControlCode(0x99A); // 0x222668
+constexpr uint32_t ZORTONE_IO_EFFECTS_GENERATOR_INIT = ZorIoControlCode(0x99C);   // 0x222670
+constexpr uint32_t ZORTONE_IO_SINEWAVE_GENERATOR_INIT = ZorIoControlCode(0x99D);  // 0x222674
+constexpr uint32_t ZORTONE_IO_DTMF_GENERATOR_INIT = ZorIoControlCode(0x99E);      // 0x222678
+constexpr uint32_t ZORTONE_IO_DTMF_DIALLER_INIT = ZorIoControlCode(0x99F);        // 0x22267C
+constexpr uint32_t ZORTONE_IO_DTMF_DIAL = ZorIoControlCode(0x9A0);                // 0x222680
+constexpr uint32_t ZORTONE_IO_SEQUENCE_GENERATOR_INIT = ZorIoControlCode(0x9A1);  // 0x222684
+constexpr uint32_t ZORTONE_IO_SEQUENCE_SEND = ZorIoControlCode(0x9A2);            // 0x222688
+constexpr uint32_t ZORTONE_SILENCE_DETECTOR_INIT = ZorIoControlCode(0x9A3);       // 0x22268C
+constexpr uint32_t ZORTONE_SILENCE_DETECTOR_STATUS = ZorIoControlCode(0x9A4);     // 0x222690
+constexpr uint32_t ZORTONE_DTMF_DETECTOR_INIT = ZorIoControlCode(0x9A5);          // 0x222694
+constexpr uint32_t ZORTONE_DTMF_DETECTOR_STATUS = ZorIoControlCode(0x9A6);        // 0x222698
+constexpr uint32_t ZORTONE_FSK_DETECTOR_INIT = ZorIoControlCode(0x9A7);           // 0x22269C
+constexpr uint32_t ZORTONE_DIALTONE_DETECTOR_INIT = ZorIoControlCode(0x9A8);      // 0x2226A0
+constexpr uint32_t ZORTONE_DIALTONE_DETECTOR_STATUS = ZorIoControlCode(0x9A9);    // 0x2226A4
+constexpr uint32_t ZORTONE_IO_READ_VAL = ZorIoControlCode(0x9AA);                 // 0x2226A8
+constexpr uint32_t ZORTONE_IO_VAL_SAMPLER_INIT = ZorIoControlCode(0x9AB);         // 0x2226AC
+constexpr uint32_t ZORTONE_IO_VAL_SAMPLER_READ_DATA = ZorIoControlCode(0x9AC);    // 0x2226B0
+constexpr uint32_t ZORTONE_MF_DETECTOR_INIT = ZorIoControlCode(0x9AD);            // 0x2226B4
+constexpr uint32_t ZORTONE_MF_DETECTOR_STATUS = ZorIoControlCode(0x9AE);          // 0x2226B8
+constexpr uint32_t ZORTONE_IO_MF_DIALLER_INIT = ZorIoControlCode(0x9AF);          // 0x2226BC
+constexpr uint32_t ZORTONE_IO_MF_DIAL = ZorIoControlCode(0x9B0);                  // 0x2226C0
+constexpr uint32_t ZORTONE_DUAL_DETECTOR_INIT = ZorIoControlCode(0x9B1);          // 0x2226C4
+constexpr uint32_t ZORTONE_DUAL_DETECTOR_STATUS = ZorIoControlCode(0x9B2);        // 0x2226C8
+constexpr uint32_t ZORTONE_SINGLE_DETECTOR_INIT = ZorIoControlCode(0x9B3);        // 0x2226CC
+constexpr uint32_t ZORTONE_SINGLE_DETECTOR_STATUS = ZorIoControlCode(0x9B4);      // 0x2226D0
 
-static_assert(ZORTONE_IO_CONST_VAL_GENERATOR_INIT == 0x222668u && ZORTONE_IO_EFFECTS_GENERATOR_INIT == 0x222670u &&
-                  ZORTONE_IO_SINEWAVE_GENERATOR_INIT == 0x222674u && ZORTONE_IO_DTMF_GENERATOR_INIT == 0x222678u,
+static_assert(ZORTONE_IO_CONST_VAL_GENERATOR_INIT == 0x222668u &&
+                  ZORTONE_IO_EFFECTS_GENERATOR_INIT == 0x222670u &&
+                  ZORTONE_IO_SINEWAVE_GENERATOR_INIT == 0x222674u &&
+                  ZORTONE_IO_DTMF_GENERATOR_INIT == 0x222678u,
               "code layout");
 static_assert(ZORTONE_IO_DTMF_DIALLER_INIT == 0x22267Cu && ZORTONE_IO_DTMF_DIAL == 0x222680u &&
                   ZORTONE_IO_SEQUENCE_GENERATOR_INIT == 0x222684u && ZORTONE_IO_SEQUENCE_SEND == 0x222688u,
@@ -62,7 +64,7 @@ static_assert(ZORTONE_DUAL_DETECTOR_INIT == 0x2226C4u && ZORTONE_DUAL_DETECTOR_S
 // The oscillator slots of a sine-wave request, the coefficients of a detector request, and the
 // areas of the dial and sequence requests.
 constexpr uint32_t ZOR_TONE_SINE_SLOTS = 5;
-constexpr uint32_t ZOR_TONE_SINE_SLOT_WORDS = 3;   // coefficient, 0, start value
+constexpr uint32_t ZOR_TONE_SINE_SLOT_WORDS = 3; // coefficient, 0, start value
 constexpr uint32_t ZOR_TONE_DETECTOR_SLOTS = 6;
 constexpr uint32_t ZOR_TONE_DIAL_AREA_CB = 128;
 constexpr uint32_t ZOR_TONE_SEQUENCE_AREA_ITEMS = 128;
@@ -104,7 +106,7 @@ struct ZorToneSineWaveInitRequest
     uint32_t m_hDevice;
     uint32_t m_nFirst;
     int16_t m_aanSlot[ZOR_TONE_SINE_SLOTS][ZOR_TONE_SINE_SLOT_WORDS];
-    int32_t m_nCount;          // the caller's tone count, also beyond the five slots
+    int32_t m_nCount; // the caller's tone count, also beyond the five slots
     uint32_t m_nLast;
 };
 
@@ -192,12 +194,14 @@ struct ZorToneValueReply
 
 #pragma pack(pop)
 
-static_assert(sizeof(ZorToneConstValInitRequest) == 26 && offsetof(ZorToneConstValInitRequest, m_nValue) == 24,
+static_assert(sizeof(ZorToneConstValInitRequest) == 26 &&
+                  offsetof(ZorToneConstValInitRequest, m_nValue) == 24,
               "layout");
 static_assert(sizeof(ZorHandleWordsRequest<3>) == 32 && sizeof(ZorHandleWordsRequest<4>) == 36 &&
                   sizeof(ZorHandleWordsRequest<5>) == 40 && sizeof(ZorHandleWordsRequest<2>) == 28,
               "layout");
-static_assert(sizeof(ZorToneSineWaveInitRequest) == 62 && offsetof(ZorToneSineWaveInitRequest, m_aanSlot) == 24 &&
+static_assert(sizeof(ZorToneSineWaveInitRequest) == 62 &&
+                  offsetof(ZorToneSineWaveInitRequest, m_aanSlot) == 24 &&
                   offsetof(ZorToneSineWaveInitRequest, m_aanSlot[1]) == 30 &&
                   offsetof(ZorToneSineWaveInitRequest, m_nCount) == 54 &&
                   offsetof(ZorToneSineWaveInitRequest, m_nLast) == 58,
@@ -207,14 +211,17 @@ static_assert(sizeof(ZorToneDtmfGeneratorInitRequest) == 30 &&
                   offsetof(ZorToneDtmfGeneratorInitRequest, m_nSecond) == 28,
               "layout");
 static_assert(sizeof(ZorToneDialRequest) == 160 && offsetof(ZorToneDialRequest, m_aDigits) == 20 &&
-                  offsetof(ZorToneDialRequest, m_nCount) == 148 && offsetof(ZorToneDialRequest, m_nParam3) == 152 &&
+                  offsetof(ZorToneDialRequest, m_nCount) == 148 &&
+                  offsetof(ZorToneDialRequest, m_nParam3) == 152 &&
                   offsetof(ZorToneDialRequest, m_nParam4) == 156,
               "layout");
-static_assert(sizeof(ZorToneSequenceSendRequest) == 544 && offsetof(ZorToneSequenceSendRequest, m_anItems) == 20 &&
+static_assert(sizeof(ZorToneSequenceSendRequest) == 544 &&
+                  offsetof(ZorToneSequenceSendRequest, m_anItems) == 20 &&
                   offsetof(ZorToneSequenceSendRequest, m_nCount) == 532 &&
                   offsetof(ZorToneSequenceSendRequest, m_nParam4) == 540,
               "layout");
-static_assert(sizeof(ZorToneMfDetectorInitRequest) == 38 && offsetof(ZorToneMfDetectorInitRequest, m_nParam5) == 36,
+static_assert(sizeof(ZorToneMfDetectorInitRequest) == 38 &&
+                  offsetof(ZorToneMfDetectorInitRequest, m_nParam5) == 36,
               "layout");
 static_assert(sizeof(ZorToneDetectorInitRequest) == 50 &&
                   offsetof(ZorToneDetectorInitRequest, m_anCoefficient) == 24 &&

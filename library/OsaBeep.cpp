@@ -10,7 +10,7 @@ constexpr UINT OSA_SIMPLE_BEEP = 0xFFFFFFFFu;
 
 struct OsaBeepBand
 {
-    uint32_t m_nBelowHz;  // the band ends below this frequency
+    uint32_t m_nBelowHz; // the band ends below this frequency
     UINT m_nSound;
 };
 
@@ -20,7 +20,7 @@ const OsaBeepBand s_aBands[] = {
     {5000, MB_ICONHAND},
     {10000, MB_ICONQUESTION},
 };
-}  // namespace
+} // namespace
 
 void OsaBeep(uint32_t nFrequency)
 {

@@ -25,12 +25,13 @@ int32_t DayOfYear(int32_t nYear, int32_t nMonth, int32_t nDay)
 }
 
 OsaStdTimeRecord s_time;
-}  // namespace
+} // namespace
 
 // One record per process, not locked: the same for every caller, like the C runtime's.
 OsaStdTimeRecord* OsaStdLocalTime(const int32_t* pnSeconds)
 {
-    const int64_t nFileTime = OSA_FILE_TIME_1970 + static_cast<int64_t>(*pnSeconds) * OSA_FILE_TIME_PER_SECOND;
+    const int64_t nFileTime =
+        OSA_FILE_TIME_1970 + static_cast<int64_t>(*pnSeconds) * OSA_FILE_TIME_PER_SECOND;
     FILETIME fileTime;
     fileTime.dwLowDateTime = static_cast<DWORD>(static_cast<uint64_t>(nFileTime) & 0xFFFFFFFFu);
     fileTime.dwHighDateTime = static_cast<DWORD>(static_cast<uint64_t>(nFileTime) >> 32);

@@ -19,8 +19,8 @@ int32_t OsaDeviceClose(void* hDevice)
     return CloseHandle(hDevice);
 }
 
-int32_t OsaDeviceIoControl(void* hDevice, uint32_t nCode, void* pIn, uint32_t cbIn, void* pOut, uint32_t cbOut,
-                           uint32_t* pcbReturned)
+int32_t OsaDeviceIoControl(void* hDevice, uint32_t nCode, void* pIn, uint32_t cbIn, void* pOut,
+                           uint32_t cbOut, uint32_t* pcbReturned)
 {
     DWORD cbReturned = 0;
     BOOL bDone = DeviceIoControl(hDevice, nCode, pIn, cbIn, pOut, cbOut, &cbReturned, nullptr);

@@ -46,7 +46,7 @@ int32_t StartLaunch(const OsaThreadLaunch& launch)
     CloseHandle(hThread);
     return bPrioritySet;
 }
-}  // namespace
+} // namespace
 
 int32_t OsaThreadStart(OsaThreadFunction pfnThread)
 {

@@ -9,7 +9,8 @@
 namespace
 {
 // A caller without an in-out word sends 0 and gets nothing back.
-ZOR_RESULT ExchangeWord(uint32_t nCode, ZOR_HANDLE hBurst, uint32_t nFirst, uint32_t nSecond, uint32_t* pInOut)
+ZOR_RESULT ExchangeWord(uint32_t nCode, ZOR_HANDLE hBurst, uint32_t nFirst, uint32_t nSecond,
+                        uint32_t* pInOut)
 {
     ZorBurstRequest request{};
     request.m_hDevice = hBurst;
@@ -21,7 +22,7 @@ ZOR_RESULT ExchangeWord(uint32_t nCode, ZOR_HANDLE hBurst, uint32_t nFirst, uint
     ZorLibStore(pInOut, reply.m_nValue);
     return rc;
 }
-}  // namespace
+} // namespace
 
 ZOR_RESULT ZorBurstSendData(ZOR_HANDLE hBurst, uint32_t nFirst, uint32_t nSecond, uint32_t* pInOut)
 {

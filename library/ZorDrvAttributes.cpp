@@ -16,7 +16,7 @@ namespace
 constexpr uint32_t GET_VALUE_SPARE_CB = 1;
 // The request carries one unfilled byte after the value.
 constexpr uint32_t SET_VALUE_SPARE_CB = 1;
-}  // namespace
+} // namespace
 
 ZOR_RESULT ZorDrvGetAttributeType(ZOR_HANDLE hDevice, uint32_t nId, uint32_t* pType, uint32_t* pSize,
                                   uint32_t* pReadOnly)

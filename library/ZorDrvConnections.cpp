@@ -24,7 +24,7 @@ bool IsPipeOrLogical(ZOR_HANDLE hObject)
 {
     return ZorLibIsKind(hObject, ZOR_HANDLE_KIND_PIPE) || ZorLibIsKind(hObject, ZOR_HANDLE_KIND_LOGICAL);
 }
-}  // namespace
+} // namespace
 
 ZOR_RESULT ZorDrvConnectPipe(ZOR_HANDLE hPipe, int32_t nEnd, ZOR_HANDLE hDevice, int32_t nHighway,
                              const uint8_t* pMask, uint32_t cbMask)

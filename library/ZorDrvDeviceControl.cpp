@@ -25,7 +25,7 @@ ZOR_RESULT SendHandleOnly(uint32_t nCode, ZOR_HANDLE hDevice)
     ZorResultReply reply{};
     return ZorLibTransport::Exchange(nCode, request, reply);
 }
-}  // namespace
+} // namespace
 
 ZOR_RESULT ZorDrvEnable(ZOR_HANDLE hDevice, uint32_t nFlags, uint32_t nTimeoutMs)
 {

@@ -23,8 +23,8 @@ ZOR_RESULT ZorDrvGetDeviceHandle(ZOR_HANDLE hHost, int32_t nType, uint32_t nInst
     return rc;
 }
 
-ZOR_RESULT ZorDrvOpenPhysicalDevice(ZOR_HANDLE hHost, int32_t nType, uint32_t nInstance, int32_t nEventSourceId,
-                                    ZOR_HANDLE hQueue, ZOR_HANDLE* phDevice)
+ZOR_RESULT ZorDrvOpenPhysicalDevice(ZOR_HANDLE hHost, int32_t nType, uint32_t nInstance,
+                                    int32_t nEventSourceId, ZOR_HANDLE hQueue, ZOR_HANDLE* phDevice)
 {
     ZorOpenPhysicalRequest request{};
     request.m_hHost = hHost;
@@ -48,8 +48,8 @@ ZOR_RESULT ZorDrvOpenPhysicalDeviceEx(ZOR_HANDLE hDevice, int32_t nEventSourceId
     return ZorLibTransport::Exchange(ZORDRV_IO_OPEN_PHYSICAL_DEVICE_EX, request, reply);
 }
 
-ZOR_RESULT ZorDrvCreateLogicalDevice(ZOR_HANDLE hHost, int32_t nType, ZOR_HANDLE hQueue, int32_t nEventSourceId,
-                                     ZOR_HANDLE* phDevice)
+ZOR_RESULT ZorDrvCreateLogicalDevice(ZOR_HANDLE hHost, int32_t nType, ZOR_HANDLE hQueue,
+                                     int32_t nEventSourceId, ZOR_HANDLE* phDevice)
 {
     if (!ZorLibIsKind(hHost, ZOR_HANDLE_KIND_HARDWARE))
         return ZOR_RC_DRV_CREATE_LOGICAL_BAD_HOST;

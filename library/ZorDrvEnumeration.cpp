@@ -13,7 +13,7 @@ int32_t IteratorValue(const int32_t* pIterator)
 {
     return pIterator != nullptr ? *pIterator : ITERATOR_START;
 }
-}  // namespace
+} // namespace
 
 ZOR_RESULT ZorDrvIteratorBegin(int32_t* pIterator)
 {

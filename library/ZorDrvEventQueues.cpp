@@ -27,7 +27,8 @@ ZOR_RESULT ZorDrvGetEventData(ZOR_HANDLE hQueue, EventRecord* pRecord)
     return rc;
 }
 
-ZOR_RESULT ZorDrvGetEventDataEx(ZOR_HANDLE hQueue, EventRecord* pRecords, uint32_t nMaxRecords, uint32_t* pnRecords)
+ZOR_RESULT ZorDrvGetEventDataEx(ZOR_HANDLE hQueue, EventRecord* pRecords, uint32_t nMaxRecords,
+                                uint32_t* pnRecords)
 {
     // The driver writes the records straight into the caller's array.
     ZorGetEventDataExRequest request{};
@@ -41,8 +42,8 @@ ZOR_RESULT ZorDrvGetEventDataEx(ZOR_HANDLE hQueue, EventRecord* pRecords, uint32
 }
 
 // The time stamp stays unfilled: the driver stamps the record with its own clock.
-ZOR_RESULT ZorDrvSetEventData(ZOR_HANDLE hQueue, int32_t nDeviceType, int32_t nEventSourceId, ZOR_HANDLE hSource,
-                              int32_t nEventCode, int32_t nParam1, int32_t nParam2)
+ZOR_RESULT ZorDrvSetEventData(ZOR_HANDLE hQueue, int32_t nDeviceType, int32_t nEventSourceId,
+                              ZOR_HANDLE hSource, int32_t nEventCode, int32_t nParam1, int32_t nParam2)
 {
     ZorSetEventDataRequest request{};
     request.m_hEventQueue = hQueue;

@@ -26,7 +26,7 @@ ZOR_RESULT WriteRegister(uint32_t nCode, ZOR_HANDLE hDevice, uint32_t nRegister,
     ZorResultReply reply{};
     return ZorLibTransport::Exchange(nCode, request, reply);
 }
-}  // namespace
+} // namespace
 
 ZOR_RESULT ZorDrvReadReg32(ZOR_HANDLE hDevice, uint32_t nRegister, uint32_t* pValue)
 {

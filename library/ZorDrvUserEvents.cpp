@@ -57,7 +57,8 @@ ZOR_RESULT ZorDrvWaitForMultipleEvents(int32_t nCount, const int32_t* pIndices, 
             return ZOR_RC_DRV_WAIT_MULTIPLE_FAILED;
     }
 
-    const DWORD nWait = WaitForMultipleObjects(static_cast<DWORD>(nCount), ahEvents, bWaitAll != 0, nTimeoutMs);
+    const DWORD nWait =
+        WaitForMultipleObjects(static_cast<DWORD>(nCount), ahEvents, bWaitAll != 0, nTimeoutMs);
     const DWORD nEvents = static_cast<DWORD>(nCount);
     if (nWait >= WAIT_ABANDONED && nWait < WAIT_ABANDONED + nEvents)
     {

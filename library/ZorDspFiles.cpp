@@ -40,7 +40,7 @@ ZOR_RESULT BuildImage(const char* pszFileName, const char* pszEntry, const ZorLi
         ZorLibStore(pnEntry, nEntry);
     return rc;
 }
-}  // namespace
+} // namespace
 
 ZOR_RESULT ZorDspRunProgram(ZOR_HANDLE hDsp, const char* pszFileName, const char* pszEntry)
 {

@@ -10,7 +10,8 @@
 namespace
 {
 // The driver reads or writes the caller's buffer itself.
-ZOR_RESULT SendHpiWindow(uint32_t nCode, ZOR_HANDLE hDsp, uint32_t nAddress, uint32_t nWords, const void* pBuffer)
+ZOR_RESULT SendHpiWindow(uint32_t nCode, ZOR_HANDLE hDsp, uint32_t nAddress, uint32_t nWords,
+                         const void* pBuffer)
 {
     ZorDspHpiWindowRequest request{};
     request.m_hDsp = hDsp;
@@ -20,7 +21,7 @@ ZOR_RESULT SendHpiWindow(uint32_t nCode, ZOR_HANDLE hDsp, uint32_t nAddress, uin
     ZorResultReply reply{};
     return ZorLibTransport::Exchange(nCode, request, reply);
 }
-}  // namespace
+} // namespace
 
 ZOR_RESULT ZorDspReadHpi(ZOR_HANDLE hDsp, uint32_t nAddress, uint32_t nWords, uint16_t* pBuffer)
 {
@@ -36,8 +37,8 @@ ZOR_RESULT ZorDspWriteHpi(ZOR_HANDLE hDsp, uint32_t nAddress, uint32_t nWords, c
     return SendHpiWindow(ZORDSP_IO_WRITE_HPI, hDsp, nAddress, nWords, pBuffer);
 }
 
-ZOR_RESULT ZorDspReadData(ZOR_HANDLE hDsp, uint32_t nFirst, uint32_t nSecond, uint32_t nThird, uint32_t* pOut1,
-                          uint32_t* pOut2)
+ZOR_RESULT ZorDspReadData(ZOR_HANDLE hDsp, uint32_t nFirst, uint32_t nSecond, uint32_t nThird,
+                          uint32_t* pOut1, uint32_t* pOut2)
 {
     if (!ZorLibIsAnyObject(hDsp))
         return ZOR_RC_DSP_READ_DATA_BAD_HANDLE;

@@ -16,7 +16,7 @@ const ZOR_RESULT s_arcNoImage[ZOR_LIB_DSP_SPM_SELECTORS] = {
     ZOR_RC_DSP_SPM0_NO_IMAGE, ZOR_RC_DSP_SPM1_NO_IMAGE, ZOR_RC_DSP_SPM2_NO_IMAGE,
     ZOR_RC_DSP_SPM3_NO_IMAGE, ZOR_RC_DSP_SPM4_NO_IMAGE, ZOR_RC_DSP_SPM5_NO_IMAGE,
 };
-}  // namespace
+} // namespace
 
 ZOR_RESULT ZorDspRunImage(ZOR_HANDLE hDsp, const uint16_t* pImage, uint16_t nWords, uint32_t nEntry)
 {

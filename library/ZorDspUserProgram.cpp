@@ -12,10 +12,11 @@ namespace
 {
 // The command word travels in front of the data and counts in the length.
 constexpr uint32_t ZOR_DSP_COMMAND_CB = sizeof(uint16_t);
-}
+} // namespace
 
-ZOR_RESULT ZorDspIoControl(ZOR_HANDLE hDevice, uint32_t nCommand, const void* pData, uint32_t cbData, void* pReply,
-                           uint32_t cbReplyCapacity, uint32_t* pcbReply, uint32_t nWord7, uint32_t nWord8)
+ZOR_RESULT ZorDspIoControl(ZOR_HANDLE hDevice, uint32_t nCommand, const void* pData, uint32_t cbData,
+                           void* pReply, uint32_t cbReplyCapacity, uint32_t* pcbReply, uint32_t nWord7,
+                           uint32_t nWord8)
 {
     if (!ZorLibIsAnyObject(hDevice))
         return ZOR_RC_DSP_IO_CONTROL_BAD_HANDLE;
@@ -31,8 +32,8 @@ ZOR_RESULT ZorDspIoControl(ZOR_HANDLE hDevice, uint32_t nCommand, const void* pD
     request.m_nCommand = static_cast<uint16_t>(nCommand);
     if (cbData != 0)
         memcpy(request.m_aData, pData, cbData);
-    const ZOR_RESULT rc = ZorLibTransport::Send(ZORDSP_IO_CONTROL, &request, sizeof(request), &reply, sizeof(reply),
-                                                offsetof(ZorDspIoControlReply, m_rc));
+    const ZOR_RESULT rc = ZorLibTransport::Send(ZORDSP_IO_CONTROL, &request, sizeof(request), &reply,
+                                                sizeof(reply), offsetof(ZorDspIoControlReply, m_rc));
     // The reply's length may claim more than its data area holds.
     uint32_t cbCopy = reply.m_nReplyLength;
     if (cbCopy > cbReplyCapacity)

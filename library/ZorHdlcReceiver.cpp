@@ -44,8 +44,8 @@ ZOR_RESULT ZorHdlcReadDataEx(ZOR_HANDLE hReceiver, void* pBuffer, uint32_t cbBuf
     return rc;
 }
 
-ZOR_RESULT ZorHdlcSS7GetReceiveStatus(ZOR_HANDLE hReceiver, uint32_t* pFirst, uint32_t* pSecond, uint32_t* pThird,
-                                      uint8_t* pFour)
+ZOR_RESULT ZorHdlcSS7GetReceiveStatus(ZOR_HANDLE hReceiver, uint32_t* pFirst, uint32_t* pSecond,
+                                      uint32_t* pThird, uint8_t* pFour)
 {
     ZorHdlcSs7ReceiveStatusReply reply{};
     ZOR_RESULT rc = ZorLibQuery(ZORHDLC_IO_SS7_GET_RECEIVE_STATUS, hReceiver, reply);

@@ -12,7 +12,8 @@
 ZOR_RESULT ZorHdlcSenderInit(ZOR_HANDLE hSender, uint32_t nParam1, uint32_t nParam2, uint32_t nParam3,
                              uint32_t nParam4, uint32_t nParam5, uint32_t nParam6)
 {
-    return ZorLibSendWords(ZORHDLC_IO_INIT_SENDER, hSender, nParam1, nParam2, nParam3, nParam4, nParam5, nParam6);
+    return ZorLibSendWords(ZORHDLC_IO_INIT_SENDER, hSender, nParam1, nParam2, nParam3, nParam4, nParam5,
+                           nParam6);
 }
 
 ZOR_RESULT ZorHdlcSendData(ZOR_HANDLE hSender, const void* pFrame, uint32_t cbFrame, uint32_t nTag,
@@ -23,8 +24,8 @@ ZOR_RESULT ZorHdlcSendData(ZOR_HANDLE hSender, const void* pFrame, uint32_t cbFr
     return ZorLibSendFrame(ZORHDLC_IO_SEND_DATA, hSender, pFrame, cbFrame, nTag, nReserved);
 }
 
-ZOR_RESULT ZorHdlcSS7SendData(ZOR_HANDLE hSender, const void* pFrame, uint32_t cbFrame, const uint8_t* pHeader,
-                              uint32_t nTag, uint32_t nReserved)
+ZOR_RESULT ZorHdlcSS7SendData(ZOR_HANDLE hSender, const void* pFrame, uint32_t cbFrame,
+                              const uint8_t* pHeader, uint32_t nTag, uint32_t nReserved)
 {
     if (cbFrame > ZOR_HDLC_MAX_FRAME_CB)
         return ZOR_RC_HDLC_SS7_SEND_DATA_TOO_LONG;

@@ -51,7 +51,7 @@ ZOR_RESULT Scan(uint32_t nCode, ZOR_HANDLE hTbc, uint32_t nChain, const char* ps
         LocalFree(pszCapture);
     return rc;
 }
-}  // namespace
+} // namespace
 
 ZOR_RESULT ZorJtagControl(ZOR_HANDLE hTbc, uint32_t nValue)
 {

@@ -24,8 +24,7 @@ inline uint8_t ZorLibLow8(uint32_t nValue)
 }
 
 // The handle and the words in order from +20; the reply carries only the result.
-template <class... TWords>
-ZOR_RESULT ZorLibSendWords(uint32_t nCode, ZOR_HANDLE hDevice, TWords... words)
+template <class... TWords> ZOR_RESULT ZorLibSendWords(uint32_t nCode, ZOR_HANDLE hDevice, TWords... words)
 {
     const uint32_t anWords[] = {static_cast<uint32_t>(words)...};
     ZorHandleWordsRequest<sizeof...(TWords)> request{};
@@ -56,8 +55,7 @@ inline ZOR_RESULT ZorLibReadWord(uint32_t nCode, ZOR_HANDLE hDevice, uint32_t* p
 }
 
 // The handle alone, and a reply record of the caller's to read from.
-template <class TReply>
-ZOR_RESULT ZorLibQuery(uint32_t nCode, ZOR_HANDLE hDevice, TReply& reply)
+template <class TReply> ZOR_RESULT ZorLibQuery(uint32_t nCode, ZOR_HANDLE hDevice, TReply& reply)
 {
     ZorHandleRequest request{};
     request.m_hDevice = hDevice;
@@ -80,7 +78,8 @@ inline ZOR_RESULT ZorLibSendFrame(uint32_t nCode, ZOR_HANDLE hDevice, const void
 
 // A buffer that the driver fills in the caller's memory; the reply is the caller's to read.
 template <class TReply>
-ZOR_RESULT ZorLibReadIntoBuffer(uint32_t nCode, ZOR_HANDLE hDevice, void* pBuffer, uint32_t cbBuffer, TReply& reply)
+ZOR_RESULT ZorLibReadIntoBuffer(uint32_t nCode, ZOR_HANDLE hDevice, void* pBuffer, uint32_t cbBuffer,
+                                TReply& reply)
 {
     ZorBufferReadRequest request{};
     request.m_hDevice = hDevice;

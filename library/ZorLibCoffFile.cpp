@@ -8,7 +8,7 @@ namespace
 {
 // The longest device path, with its NUL.
 constexpr uint32_t ZOR_COFF_PATH_CCH = 260;
-}
+} // namespace
 
 ZorLibCoffFile::~ZorLibCoffFile()
 {

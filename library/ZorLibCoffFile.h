@@ -20,7 +20,10 @@ public:
     // Exactly cb bytes at the offset.
     ZOR_RESULT Read(uint64_t nOffset, void* pBuffer, uint32_t cb);
     // True when cb bytes at the offset lie whole inside the file.
-    bool Contains(uint64_t nOffset, uint64_t cb) const { return nOffset <= m_nSize && cb <= m_nSize - nOffset; }
+    bool Contains(uint64_t nOffset, uint64_t cb) const
+    {
+        return nOffset <= m_nSize && cb <= m_nSize - nOffset;
+    }
     // Up to cb bytes at an offset inside the file; fewer where the file ends.
     ZOR_RESULT ReadUpTo(uint64_t nOffset, void* pBuffer, uint32_t cb, uint32_t* pcbRead);
 

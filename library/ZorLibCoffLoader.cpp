@@ -52,8 +52,8 @@ uint16_t Read16(const uint8_t* p)
 
 uint32_t Read32(const uint8_t* p)
 {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
 // A name of at most cbName bytes, ending at its first NUL or at cbName, equals the text.
@@ -67,13 +67,13 @@ bool NameEquals(const uint8_t* pName, uint32_t cbName, const char* pszText)
     }
     return pszText[i] == '\0';
 }
-}  // namespace
+} // namespace
 
 struct ZorLibCoffLoader::Section
 {
     uint8_t m_aName[COFF_NAME_CB];
     uint32_t m_nAddress;
-    int32_t m_nSize;  // in words, for a C55x file in bytes
+    int32_t m_nSize; // in words, for a C55x file in bytes
     uint32_t m_nRawData;
     int32_t m_nPage;
 };
@@ -135,7 +135,8 @@ ZOR_RESULT ZorLibCoffLoader::ReadSection(uint32_t nIndex, Section* pSection)
     const bool bVersion1 = m_eRules == ZorLibCoffRules::Version1;
     const uint32_t cbHeader = bVersion1 ? COFF_SECTION_V1_CB : COFF_SECTION_V2_CB;
     uint8_t aHeader[COFF_SECTION_V2_CB];
-    const uint64_t nOffset = uint64_t{COFF_FILE_HEADER_CB} + m_nOptionalHeaderCb + uint64_t{nIndex} * cbHeader;
+    const uint64_t nOffset =
+        uint64_t{COFF_FILE_HEADER_CB} + m_nOptionalHeaderCb + uint64_t{nIndex} * cbHeader;
     const ZOR_RESULT rc = m_file.Read(nOffset, aHeader, cbHeader);
     if (ZorResultFailed(rc))
         return rc;
@@ -144,8 +145,8 @@ ZOR_RESULT ZorLibCoffLoader::ReadSection(uint32_t nIndex, Section* pSection)
     pSection->m_nSize = static_cast<int32_t>(Read32(aHeader + COFF_SIZE_OFFSET));
     pSection->m_nRawData = Read32(aHeader + COFF_RAW_DATA_OFFSET);
     // Version 1 keeps the page in a signed byte, version 2 in an unsigned 16-bit field.
-    pSection->m_nPage = bVersion1 ? static_cast<int8_t>(aHeader[COFF_PAGE_V1_OFFSET])
-                                  : Read16(aHeader + COFF_PAGE_V2_OFFSET);
+    pSection->m_nPage =
+        bVersion1 ? static_cast<int8_t>(aHeader[COFF_PAGE_V1_OFFSET]) : Read16(aHeader + COFF_PAGE_V2_OFFSET);
     // Without raw data there is nothing to load.
     if (pSection->m_nRawData == 0)
         pSection->m_nSize = 0;
@@ -178,7 +179,8 @@ ZOR_RESULT ZorLibCoffLoader::LoadSection(const Section& section)
 {
     const bool bBytes = m_eRules == ZorLibCoffRules::Version2C55x;
     const uint32_t cbUnit = bBytes ? 1 : sizeof(uint16_t);
-    const uint32_t nBlockUnits = m_eRules == ZorLibCoffRules::Version1 ? COFF_BLOCK_V1_UNITS : COFF_BLOCK_V2_UNITS;
+    const uint32_t nBlockUnits =
+        m_eRules == ZorLibCoffRules::Version1 ? COFF_BLOCK_V1_UNITS : COFF_BLOCK_V2_UNITS;
     const uint32_t nSize = static_cast<uint32_t>(section.m_nSize);
     // A section whose data run past the end of the file sends none of them.
     if (!m_file.Contains(section.m_nRawData, uint64_t{nSize} * cbUnit))
@@ -228,13 +230,14 @@ ZOR_RESULT ZorLibCoffLoader::ResolveEntry(const ZorLibDspEntryText& entryText, u
             return rc;
     }
     if (nEntry == ZOR_DSP_NO_ENTRY)
-        return m_eRules == ZorLibCoffRules::Version1 ? ZOR_RC_DSP_COFF_V1_NO_ENTRY : ZOR_RC_DSP_COFF_V2_NO_ENTRY;
+        return m_eRules == ZorLibCoffRules::Version1 ? ZOR_RC_DSP_COFF_V1_NO_ENTRY
+                                                     : ZOR_RC_DSP_COFF_V2_NO_ENTRY;
     *pnEntry = nEntry;
     return ZOR_S_OK;
 }
 
-ZOR_RESULT ZorLibCoffLoader::SymbolNameEquals(const uint8_t* pEntry, uint64_t nStringTable, const char* pszName,
-                                              bool* pbEqual)
+ZOR_RESULT ZorLibCoffLoader::SymbolNameEquals(const uint8_t* pEntry, uint64_t nStringTable,
+                                              const char* pszName, bool* pbEqual)
 {
     if (pEntry[0] != '\0')
     {
@@ -261,7 +264,8 @@ ZOR_RESULT ZorLibCoffLoader::FindSymbol(const char* pszName, uint32_t* pnValue)
     for (uint32_t i = 0; i < m_nSymbols; ++i)
     {
         uint8_t aEntry[COFF_SYMBOL_CB];
-        ZOR_RESULT rc = m_file.Read(uint64_t{m_nSymbolTable} + uint64_t{i} * COFF_SYMBOL_CB, aEntry, sizeof(aEntry));
+        ZOR_RESULT rc =
+            m_file.Read(uint64_t{m_nSymbolTable} + uint64_t{i} * COFF_SYMBOL_CB, aEntry, sizeof(aEntry));
         if (ZorResultFailed(rc))
             return rc;
         bool bEqual = false;

@@ -14,8 +14,8 @@ class ZorLibCoffLoader
 {
 public:
     // The file is closed again on every way out.
-    static ZOR_RESULT Load(const char* pszFileName, const ZorLibDspEntryText& entryText, ZorLibDspLoadSink& sink,
-                           uint32_t* pnEntry);
+    static ZOR_RESULT Load(const char* pszFileName, const ZorLibDspEntryText& entryText,
+                           ZorLibDspLoadSink& sink, uint32_t* pnEntry);
 
 private:
     struct Section;
@@ -28,7 +28,8 @@ private:
     ZOR_RESULT LoadSection(const Section& section);
     ZOR_RESULT ResolveEntry(const ZorLibDspEntryText& entryText, uint32_t* pnEntry);
     ZOR_RESULT FindSymbol(const char* pszName, uint32_t* pnValue);
-    ZOR_RESULT SymbolNameEquals(const uint8_t* pEntry, uint64_t nStringTable, const char* pszName, bool* pbEqual);
+    ZOR_RESULT SymbolNameEquals(const uint8_t* pEntry, uint64_t nStringTable, const char* pszName,
+                                bool* pbEqual);
 
     ZorLibDspLoadSink& m_sink;
     ZorLibCoffFile m_file;

@@ -22,7 +22,7 @@ int HexValue(char c)
         return c - 'A' + 10;
     return -1;
 }
-}  // namespace
+} // namespace
 
 bool ZorLibDspEntryText::IsTooLong(const char* pszText)
 {

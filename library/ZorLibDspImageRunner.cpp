@@ -29,10 +29,10 @@ ZOR_RESULT ZorLibDspImageRunner::WalkRecords(ZOR_HANDLE hDsp, const uint16_t* pI
         if (nLeft < ZOR_DSP_RECORD_HEADER_WORDS)
             return rcWalk;
         const uint16_t* pRecord = pImage + nPosition;
-        const uint32_t nAddress = (uint32_t{pRecord[ZOR_DSP_RECORD_ADDRESS_HIGH]} << 16) |
-                                  pRecord[ZOR_DSP_RECORD_ADDRESS_LOW];
-        const uint32_t nCount = (uint32_t{pRecord[ZOR_DSP_RECORD_COUNT_HIGH]} << 16) |
-                                pRecord[ZOR_DSP_RECORD_COUNT_LOW];
+        const uint32_t nAddress =
+            (uint32_t{pRecord[ZOR_DSP_RECORD_ADDRESS_HIGH]} << 16) | pRecord[ZOR_DSP_RECORD_ADDRESS_LOW];
+        const uint32_t nCount =
+            (uint32_t{pRecord[ZOR_DSP_RECORD_COUNT_HIGH]} << 16) | pRecord[ZOR_DSP_RECORD_COUNT_LOW];
         if (nCount > nMaxCount)
             return rcWalk;
         const uint32_t nDataWords = bBytes ? (nCount + 1) / 2 : nCount;
@@ -41,7 +41,8 @@ ZOR_RESULT ZorLibDspImageRunner::WalkRecords(ZOR_HANDLE hDsp, const uint16_t* pI
         const uint16_t* pData = pRecord + ZOR_DSP_RECORD_HEADER_WORDS;
         // The bytes of a byte record lie in memory order: byte 2k is the low half of word k.
         const ZOR_RESULT rc =
-            bBytes ? ZorLibDspRequests::DownloadBytes(hDsp, nAddress, reinterpret_cast<const uint8_t*>(pData), nCount)
+            bBytes ? ZorLibDspRequests::DownloadBytes(hDsp, nAddress, reinterpret_cast<const uint8_t*>(pData),
+                                                      nCount)
                    : ZorLibDspRequests::DownloadWords(hDsp, ZOR_DSP_WORD_RECORD_COMMAND, nAddress,
                                                       ZOR_DSP_WORD_RECORD_PAGE, pData, nCount);
         if (ZorResultFailed(rc))
@@ -51,7 +52,8 @@ ZOR_RESULT ZorLibDspImageRunner::WalkRecords(ZOR_HANDLE hDsp, const uint16_t* pI
     return ZOR_S_OK;
 }
 
-ZOR_RESULT ZorLibDspImageRunner::Run(ZOR_HANDLE hDsp, const uint16_t* pImage, uint16_t nWords, uint32_t nEntry)
+ZOR_RESULT ZorLibDspImageRunner::Run(ZOR_HANDLE hDsp, const uint16_t* pImage, uint16_t nWords,
+                                     uint32_t nEntry)
 {
     ZOR_RESULT rc = ZorLibDspRequests::LoadKernelAndSettle(hDsp);
     if (rc != ZOR_S_OK)

@@ -13,7 +13,8 @@ ZOR_RESULT ZorLibDspImageSink::TakeWords(ZorLibCoffRules eRules, uint32_t nAddre
     return m_builder.AppendWordRecord(nAddress, pWords, nWords);
 }
 
-ZOR_RESULT ZorLibDspImageSink::TakeBytes(uint32_t nAddress, const uint8_t* pBytes, uint32_t nBytes, bool bFullBlock)
+ZOR_RESULT ZorLibDspImageSink::TakeBytes(uint32_t nAddress, const uint8_t* pBytes, uint32_t nBytes,
+                                         bool bFullBlock)
 {
     if (m_eFormat == Format::CommandStream)
         return bFullBlock ? ZOR_RC_DSP_COFF_C55X_STREAM_FULL_BLOCK : ZOR_RC_DSP_COFF_C55X_STREAM_SHORT_BLOCK;

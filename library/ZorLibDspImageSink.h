@@ -16,7 +16,10 @@ public:
         Records,
     };
 
-    ZorLibDspImageSink(ZorLibDspImageBuilder& builder, Format eFormat) : m_builder(builder), m_eFormat(eFormat) {}
+    ZorLibDspImageSink(ZorLibDspImageBuilder& builder, Format eFormat)
+        : m_builder(builder), m_eFormat(eFormat)
+    {
+    }
 
     ZOR_RESULT TakeWords(ZorLibCoffRules eRules, uint32_t nAddress, int32_t nPage, const uint16_t* pWords,
                          uint32_t nWords, bool bFullBlock) override;

@@ -32,7 +32,7 @@ ZOR_RESULT SendBlock(ZorDspDownloadBlockRequest& request)
     ZorResultReply reply{};
     return ZorLibTransport::Exchange(ZORDSP_IO_DOWNLOAD_PROGRAM_BLOCK, request, reply);
 }
-}  // namespace
+} // namespace
 
 ZOR_RESULT ZorLibDspRequests::LoadKernel(ZOR_HANDLE hDsp)
 {
@@ -49,8 +49,8 @@ ZOR_RESULT ZorLibDspRequests::GetDspType(ZOR_HANDLE hDsp, uint32_t* pnDspType)
     return rc;
 }
 
-ZOR_RESULT ZorLibDspRequests::DownloadWords(ZOR_HANDLE hDsp, uint32_t nCommand, uint32_t nAddress, int32_t nPage,
-                                            const uint16_t* pWords, uint32_t nWords)
+ZOR_RESULT ZorLibDspRequests::DownloadWords(ZOR_HANDLE hDsp, uint32_t nCommand, uint32_t nAddress,
+                                            int32_t nPage, const uint16_t* pWords, uint32_t nWords)
 {
     ZorDspDownloadBlockRequest request{};
     request.m_hDsp = hDsp;

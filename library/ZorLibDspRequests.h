@@ -15,7 +15,8 @@ public:
     static ZOR_RESULT DownloadWords(ZOR_HANDLE hDsp, uint32_t nCommand, uint32_t nAddress, int32_t nPage,
                                     const uint16_t* pWords, uint32_t nWords);
     // A block of bytes for a byte-addressed processor; command and page stay unfilled.
-    static ZOR_RESULT DownloadBytes(ZOR_HANDLE hDsp, uint32_t nAddress, const uint8_t* pBytes, uint32_t nBytes);
+    static ZOR_RESULT DownloadBytes(ZOR_HANDLE hDsp, uint32_t nAddress, const uint8_t* pBytes,
+                                    uint32_t nBytes);
     static ZOR_RESULT DownloadImage(ZOR_HANDLE hDsp, const uint16_t* pImage, uint16_t nWords);
     static ZOR_RESULT StartProgram(ZOR_HANDLE hDsp, uint32_t nEntry, uint32_t nStartFlag);
     // Disables the processor so that it may be reset: flags 0, no time-out.

@@ -4,8 +4,7 @@
 #include <stddef.h>
 #include <string.h>
 
-template <class T, class V>
-inline void ZorLibStore(T* pOut, V value)
+template <class T, class V> inline void ZorLibStore(T* pOut, V value)
 {
     if (pOut != nullptr)
         *pOut = static_cast<T>(value);

@@ -32,7 +32,8 @@ const SelfAttribute s_aAttributes[] = {
      ZOR_RC_DRV_SELF_VERSION_TOO_SMALL},
     {ZOR_ATTR_LIB_FILE_NAME, ZOR_ATTR_TYPE_STRING, s_szFileName, sizeof(s_szFileName),
      ZOR_RC_DRV_SELF_FILE_NAME_TOO_SMALL},
-    {ZOR_ATTR_LIB_HIRES_TIME, ZOR_ATTR_TYPE_BOOL, &s_nHiResTime, sizeof(s_nHiResTime), ZOR_RC_DRV_SELF_VALUE_BUFFER_TOO_SMALL},
+    {ZOR_ATTR_LIB_HIRES_TIME, ZOR_ATTR_TYPE_BOOL, &s_nHiResTime, sizeof(s_nHiResTime),
+     ZOR_RC_DRV_SELF_VALUE_BUFFER_TOO_SMALL},
 };
 
 const SelfAttribute* Find(uint32_t nId)
@@ -42,7 +43,7 @@ const SelfAttribute* Find(uint32_t nId)
             return &attribute;
     return nullptr;
 }
-}  // namespace
+} // namespace
 
 ZOR_RESULT ZorLibSelfAttributes::GetType(uint32_t nId, uint32_t* pType, uint32_t* pSize, uint32_t* pReadOnly)
 {

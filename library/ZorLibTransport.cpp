@@ -18,7 +18,7 @@ ZOR_RESULT ReadResultWord(const void* pReply, uint32_t nRcOffset)
     memcpy(&rc, static_cast<const uint8_t*>(pReply) + nRcOffset, sizeof(rc));
     return rc;
 }
-}  // namespace
+} // namespace
 
 ZOR_RESULT ZorLibTransport::Send(uint32_t nCode, void* pRequest, uint32_t cbRequest, void* pReply,
                                  uint32_t cbReply, uint32_t nRcOffset, const ZorLibTransportCodes& codes)

@@ -15,7 +15,8 @@ struct ZorLibTransportCodes
 
 constexpr ZorLibTransportCodes ZOR_LIB_TRANSPORT_CODES = {ZOR_RC_LIB_TRANSPORT_CALL_FAILED,
                                                           ZOR_RC_LIB_TRANSPORT_NO_BYTES};
-constexpr ZorLibTransportCodes ZOR_LIB_LOOKUP_CODES = {ZOR_RC_LIB_LOOKUP_CALL_FAILED, ZOR_RC_LIB_LOOKUP_NO_BYTES};
+constexpr ZorLibTransportCodes ZOR_LIB_LOOKUP_CODES = {ZOR_RC_LIB_LOOKUP_CALL_FAILED,
+                                                       ZOR_RC_LIB_LOOKUP_NO_BYTES};
 
 class ZorLibTransport
 {

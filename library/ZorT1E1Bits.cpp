@@ -56,7 +56,7 @@ ZOR_RESULT ReadChannelNibble(uint32_t nCode, ZOR_HANDLE hDevice, uint32_t nChann
     ZorLibStore(pNibble, reply.m_nFirst);
     return rc;
 }
-}  // namespace
+} // namespace
 
 ZOR_RESULT ZorT1SetDlBitData(ZOR_HANDLE hDevice, uint32_t nData)
 {

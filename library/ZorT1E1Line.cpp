@@ -16,7 +16,8 @@ namespace
 template <class TRequest, class TReply>
 ZOR_RESULT ExchangeLineRecords(uint32_t nCode, TRequest& request, TReply& reply)
 {
-    return ZorLibTransport::Send(nCode, &request, sizeof(TRequest), &reply, sizeof(TReply), offsetof(TReply, rc));
+    return ZorLibTransport::Send(nCode, &request, sizeof(TRequest), &reply, sizeof(TReply),
+                                 offsetof(TReply, rc));
 }
 
 template <class TRequest, class TRecord>
@@ -31,8 +32,7 @@ ZOR_RESULT StoreRecord(uint32_t nCode, ZOR_HANDLE hLi, const TRecord* pRecord)
 
 // The record reaches the caller whatever the result: a transport failure leaves its code in the
 // reply's result word and the record as the library cleared it.
-template <class TReply, class TRecord>
-ZOR_RESULT ReadRecord(uint32_t nCode, ZOR_HANDLE hLi, TRecord* pRecord)
+template <class TReply, class TRecord> ZOR_RESULT ReadRecord(uint32_t nCode, ZOR_HANDLE hLi, TRecord* pRecord)
 {
     ZorT1E1Request request{};
     request.hLi = hLi;
@@ -41,7 +41,7 @@ ZOR_RESULT ReadRecord(uint32_t nCode, ZOR_HANDLE hLi, TRecord* pRecord)
     ZorLibStoreBytes(pRecord, &reply.record, sizeof(TRecord));
     return rc;
 }
-}  // namespace
+} // namespace
 
 ZOR_RESULT ZorT1E1SetLiMode(ZOR_HANDLE hLi, uint32_t nLineMode)
 {

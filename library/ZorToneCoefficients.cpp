@@ -13,10 +13,10 @@ namespace
 {
 // The angular step per sample and Hz: this decimal value exactly, a truncation of 2 pi / 8000.
 constexpr double ANGLE_PER_HZ = 7.85398163375e-4;
-constexpr double DB_TO_AMPLITUDE_EXPONENT = 0.05;   // A = 10^(level / 20)
-constexpr double OSCILLATOR_SCALE = 16384.0;        // 14 fraction bits
-constexpr double START_SCALE = 4096.0;              // 12 fraction bits
-constexpr double GOERTZEL_SCALE = 32768.0;          // 15 fraction bits
+constexpr double DB_TO_AMPLITUDE_EXPONENT = 0.05; // A = 10^(level / 20)
+constexpr double OSCILLATOR_SCALE = 16384.0;      // 14 fraction bits
+constexpr double START_SCALE = 4096.0;            // 12 fraction bits
+constexpr double GOERTZEL_SCALE = 32768.0;        // 15 fraction bits
 
 // Truncated toward zero, then the low 16 bits. The values lie within +-32768 for every tone that
 // passed its tests and every 32-bit frequency.
@@ -24,7 +24,7 @@ int16_t StoredWord(double dValue)
 {
     return ZorLibLow16(static_cast<uint32_t>(static_cast<int32_t>(dValue)));
 }
-}  // namespace
+} // namespace
 
 ZOR_RESULT ZorToneCoefficients::TestSineTone(const ZorSineWaveTone& tone)
 {

@@ -24,7 +24,8 @@ ZOR_RESULT ReadStatus(uint32_t nCode, ZOR_RESULT rcBadHandle, ZOR_HANDLE hDetect
     return ZorToneReadField(nCode, rcBadHandle, hDetector, &ZorValueReply::m_nValue, pStatus);
 }
 
-constexpr ZorToneCountedCodes DUAL_DETECTOR = {ZORTONE_DUAL_DETECTOR_INIT, ZOR_RC_TONE_DUAL_DETECTOR_INIT_BAD_HANDLE,
+constexpr ZorToneCountedCodes DUAL_DETECTOR = {ZORTONE_DUAL_DETECTOR_INIT,
+                                               ZOR_RC_TONE_DUAL_DETECTOR_INIT_BAD_HANDLE,
                                                ZOR_RC_TONE_DUAL_DETECTOR_BAD_COUNT};
 constexpr ZorToneCountedCodes SINGLE_DETECTOR = {ZORTONE_SINGLE_DETECTOR_INIT,
                                                  ZOR_RC_TONE_SINGLE_DETECTOR_INIT_BAD_HANDLE,
@@ -32,8 +33,8 @@ constexpr ZorToneCountedCodes SINGLE_DETECTOR = {ZORTONE_SINGLE_DETECTOR_INIT,
 
 // Refuses a count above 6; a negative count computes nothing and is sent as given.
 ZOR_RESULT InitFrequencyDetector(const ZorToneCountedCodes& codes, ZOR_HANDLE hDetector, uint32_t nFirst,
-                                 const int32_t* pFrequencies, int32_t nCount, uint32_t nParam4, uint32_t nParam5,
-                                 uint32_t nParam6)
+                                 const int32_t* pFrequencies, int32_t nCount, uint32_t nParam4,
+                                 uint32_t nParam5, uint32_t nParam6)
 {
     if (!ZorToneIsDevice(hDetector))
         return codes.m_rcBadHandle;
@@ -51,28 +52,31 @@ ZOR_RESULT InitFrequencyDetector(const ZorToneCountedCodes& codes, ZOR_HANDLE hD
     ZorResultReply reply{};
     return ZorLibTransport::Exchange(codes.m_nCode, request, reply);
 }
-}  // namespace
+} // namespace
 
-ZOR_RESULT ZorToneSilenceDetectorInit(ZOR_HANDLE hDetector, uint32_t nParam1, uint32_t nParam2, uint32_t nParam3)
+ZOR_RESULT ZorToneSilenceDetectorInit(ZOR_HANDLE hDetector, uint32_t nParam1, uint32_t nParam2,
+                                      uint32_t nParam3)
 {
-    return ZorToneSendWords(ZORTONE_SILENCE_DETECTOR_INIT, ZOR_RC_TONE_SILENCE_INIT_BAD_HANDLE, hDetector, nParam1,
-                            nParam2, nParam3);
+    return ZorToneSendWords(ZORTONE_SILENCE_DETECTOR_INIT, ZOR_RC_TONE_SILENCE_INIT_BAD_HANDLE, hDetector,
+                            nParam1, nParam2, nParam3);
 }
 
 ZOR_RESULT ZorToneSilenceDetectorStatus(ZOR_HANDLE hDetector, uint32_t* pStatus)
 {
-    return ReadStatus(ZORTONE_SILENCE_DETECTOR_STATUS, ZOR_RC_TONE_SILENCE_STATUS_BAD_HANDLE, hDetector, pStatus);
+    return ReadStatus(ZORTONE_SILENCE_DETECTOR_STATUS, ZOR_RC_TONE_SILENCE_STATUS_BAD_HANDLE, hDetector,
+                      pStatus);
 }
 
 ZOR_RESULT ZorToneDialtoneDetectorInit(ZOR_HANDLE hDetector, uint32_t nParam1, uint32_t nParam2)
 {
-    return ZorToneSendWords(ZORTONE_DIALTONE_DETECTOR_INIT, ZOR_RC_TONE_DIALTONE_INIT_BAD_HANDLE, hDetector, nParam1,
-                            nParam2);
+    return ZorToneSendWords(ZORTONE_DIALTONE_DETECTOR_INIT, ZOR_RC_TONE_DIALTONE_INIT_BAD_HANDLE, hDetector,
+                            nParam1, nParam2);
 }
 
 ZOR_RESULT ZorToneDialtoneDetectorStatus(ZOR_HANDLE hDetector, uint32_t* pStatus)
 {
-    return ReadStatus(ZORTONE_DIALTONE_DETECTOR_STATUS, ZOR_RC_TONE_DIALTONE_STATUS_BAD_HANDLE, hDetector, pStatus);
+    return ReadStatus(ZORTONE_DIALTONE_DETECTOR_STATUS, ZOR_RC_TONE_DIALTONE_STATUS_BAD_HANDLE, hDetector,
+                      pStatus);
 }
 
 ZOR_RESULT ZorToneDtmfDetectorInit(ZOR_HANDLE hDetector, uint32_t nParam1, uint32_t nParam2)
@@ -83,7 +87,8 @@ ZOR_RESULT ZorToneDtmfDetectorInit(ZOR_HANDLE hDetector, uint32_t nParam1, uint3
 
 ZOR_RESULT ZorToneDtmfDetectorStatus(ZOR_HANDLE hDetector, uint8_t* pDigit)
 {
-    return ReadDigit(ZORTONE_DTMF_DETECTOR_STATUS, ZOR_RC_TONE_DTMF_DETECTOR_STATUS_BAD_HANDLE, hDetector, pDigit);
+    return ReadDigit(ZORTONE_DTMF_DETECTOR_STATUS, ZOR_RC_TONE_DTMF_DETECTOR_STATUS_BAD_HANDLE, hDetector,
+                     pDigit);
 }
 
 ZOR_RESULT ZorToneMfDetectorInit(ZOR_HANDLE hDetector, uint32_t nParam1, uint32_t nParam2, uint32_t nParam3,
@@ -104,18 +109,21 @@ ZOR_RESULT ZorToneMfDetectorInit(ZOR_HANDLE hDetector, uint32_t nParam1, uint32_
 
 ZOR_RESULT ZorToneMfDetectorStatus(ZOR_HANDLE hDetector, uint8_t* pDigit)
 {
-    return ReadDigit(ZORTONE_MF_DETECTOR_STATUS, ZOR_RC_TONE_MF_DETECTOR_STATUS_BAD_HANDLE, hDetector, pDigit);
+    return ReadDigit(ZORTONE_MF_DETECTOR_STATUS, ZOR_RC_TONE_MF_DETECTOR_STATUS_BAD_HANDLE, hDetector,
+                     pDigit);
 }
 
 ZOR_RESULT ZorToneDualDetectorInit(ZOR_HANDLE hDetector, uint32_t nFirst, const int32_t* pFrequencies,
                                    int32_t nCount, uint32_t nParam4, uint32_t nParam5, uint32_t nParam6)
 {
-    return InitFrequencyDetector(DUAL_DETECTOR, hDetector, nFirst, pFrequencies, nCount, nParam4, nParam5, nParam6);
+    return InitFrequencyDetector(DUAL_DETECTOR, hDetector, nFirst, pFrequencies, nCount, nParam4, nParam5,
+                                 nParam6);
 }
 
 ZOR_RESULT ZorToneDualDetectorStatus(ZOR_HANDLE hDetector, uint8_t* pDigit)
 {
-    return ReadDigit(ZORTONE_DUAL_DETECTOR_STATUS, ZOR_RC_TONE_DUAL_DETECTOR_STATUS_BAD_HANDLE, hDetector, pDigit);
+    return ReadDigit(ZORTONE_DUAL_DETECTOR_STATUS, ZOR_RC_TONE_DUAL_DETECTOR_STATUS_BAD_HANDLE, hDetector,
+                     pDigit);
 }
 
 ZOR_RESULT ZorToneSingleDetectorInit(ZOR_HANDLE hDetector, uint32_t nFirst, const int32_t* pFrequencies,
@@ -133,5 +141,6 @@ ZOR_RESULT ZorToneSingleDetectorStatus(ZOR_HANDLE hDetector, uint8_t* pDigit)
 
 ZOR_RESULT ZorToneFskDetectorInit(ZOR_HANDLE hDetector, uint32_t nFirst)
 {
-    return ZorToneSendWords(ZORTONE_FSK_DETECTOR_INIT, ZOR_RC_TONE_FSK_DETECTOR_INIT_BAD_HANDLE, hDetector, nFirst);
+    return ZorToneSendWords(ZORTONE_FSK_DETECTOR_INIT, ZOR_RC_TONE_FSK_DETECTOR_INIT_BAD_HANDLE, hDetector,
+                            nFirst);
 }

@@ -15,7 +15,7 @@ namespace
 {
 constexpr ZorToneCountedCodes SEQUENCE_SEND = {ZORTONE_IO_SEQUENCE_SEND, ZOR_RC_TONE_SEQUENCE_SEND_BAD_HANDLE,
                                                ZOR_RC_TONE_SEQUENCE_SEND_BAD_COUNT};
-}  // namespace
+} // namespace
 
 ZOR_RESULT ZorToneConstValGeneratorInit(ZOR_HANDLE hGenerator, uint32_t nFirst, int32_t nValue)
 {
@@ -29,10 +29,11 @@ ZOR_RESULT ZorToneConstValGeneratorInit(ZOR_HANDLE hGenerator, uint32_t nFirst, 
     return ZorLibTransport::Exchange(ZORTONE_IO_CONST_VAL_GENERATOR_INIT, request, reply);
 }
 
-ZOR_RESULT ZorToneEffectsGeneratorInit(ZOR_HANDLE hGenerator, uint32_t nFirst, uint32_t nSecond, uint32_t nThird)
+ZOR_RESULT ZorToneEffectsGeneratorInit(ZOR_HANDLE hGenerator, uint32_t nFirst, uint32_t nSecond,
+                                       uint32_t nThird)
 {
-    return ZorToneSendWords(ZORTONE_IO_EFFECTS_GENERATOR_INIT, ZOR_RC_TONE_EFFECTS_INIT_BAD_HANDLE, hGenerator, nFirst,
-                            nSecond, nThird);
+    return ZorToneSendWords(ZORTONE_IO_EFFECTS_GENERATOR_INIT, ZOR_RC_TONE_EFFECTS_INIT_BAD_HANDLE,
+                            hGenerator, nFirst, nSecond, nThird);
 }
 
 ZOR_RESULT ZorToneSineWaveGeneratorInit(ZOR_HANDLE hGenerator, uint32_t nFirst, const ZorSineWaveTone* pTones,
@@ -43,7 +44,7 @@ ZOR_RESULT ZorToneSineWaveGeneratorInit(ZOR_HANDLE hGenerator, uint32_t nFirst, 
     ZorToneSineWaveInitRequest request{};
     request.m_hDevice = hGenerator;
     request.m_nFirst = nFirst;
-    request.m_nCount = nCount;   // as given, also above the five computed tones
+    request.m_nCount = nCount; // as given, also above the five computed tones
     request.m_nLast = nLast;
     for (int32_t i = 0; i < nCount && i < static_cast<int32_t>(ZOR_TONE_SINE_SLOTS); ++i)
     {
@@ -74,16 +75,16 @@ ZOR_RESULT ZorToneDtmfGeneratorInit(ZOR_HANDLE hGenerator, uint32_t nFirst, uint
     return ZorLibTransport::Exchange(ZORTONE_IO_DTMF_GENERATOR_INIT, request, reply);
 }
 
-ZOR_RESULT ZorToneSequenceGeneratorInit(ZOR_HANDLE hGenerator, uint32_t nParam1, uint32_t nParam2, uint32_t nParam3,
-                                        uint32_t nParam4)
+ZOR_RESULT ZorToneSequenceGeneratorInit(ZOR_HANDLE hGenerator, uint32_t nParam1, uint32_t nParam2,
+                                        uint32_t nParam3, uint32_t nParam4)
 {
-    return ZorToneSendWords(ZORTONE_IO_SEQUENCE_GENERATOR_INIT, ZOR_RC_TONE_SEQUENCE_INIT_BAD_HANDLE, hGenerator,
-                            nParam1, nParam2, nParam3, nParam4);
+    return ZorToneSendWords(ZORTONE_IO_SEQUENCE_GENERATOR_INIT, ZOR_RC_TONE_SEQUENCE_INIT_BAD_HANDLE,
+                            hGenerator, nParam1, nParam2, nParam3, nParam4);
 }
 
-ZOR_RESULT ZorToneSequenceSend(ZOR_HANDLE hGenerator, const uint32_t* pItems, int32_t nCount, uint32_t nParam3,
-                               uint32_t nParam4)
+ZOR_RESULT ZorToneSequenceSend(ZOR_HANDLE hGenerator, const uint32_t* pItems, int32_t nCount,
+                               uint32_t nParam3, uint32_t nParam4)
 {
-    return ZorToneSendCounted<ZOR_TONE_MAX_SEQUENCE_ITEMS>(SEQUENCE_SEND, &ZorToneSequenceSendRequest::m_anItems,
-                                                           hGenerator, pItems, nCount, nParam3, nParam4);
+    return ZorToneSendCounted<ZOR_TONE_MAX_SEQUENCE_ITEMS>(
+        SEQUENCE_SEND, &ZorToneSequenceSendRequest::m_anItems, hGenerator, pItems, nCount, nParam3, nParam4);
 }

@@ -29,8 +29,8 @@ ZOR_RESULT ZorToneSendWords(uint32_t nCode, ZOR_RESULT rcBadHandle, ZOR_HANDLE h
 
 // The handle alone; the reply's field reaches pValue whatever the result.
 template <class TReply, class TValue>
-ZOR_RESULT ZorToneReadField(uint32_t nCode, ZOR_RESULT rcBadHandle, ZOR_HANDLE hDevice, TValue TReply::*pField,
-                            TValue* pValue)
+ZOR_RESULT ZorToneReadField(uint32_t nCode, ZOR_RESULT rcBadHandle, ZOR_HANDLE hDevice,
+                            TValue TReply::*pField, TValue* pValue)
 {
     if (!ZorToneIsDevice(hDevice))
         return rcBadHandle;

@@ -13,7 +13,7 @@ ZOR_RESULT ReadValue(uint32_t nCode, ZOR_RESULT rcBadHandle, ZOR_HANDLE hDevice,
 {
     return ZorToneReadField(nCode, rcBadHandle, hDevice, &ZorToneValueReply::m_nValue, pValue);
 }
-}  // namespace
+} // namespace
 
 ZOR_RESULT ZorToneReadVal(ZOR_HANDLE hDevice, int16_t* pValue)
 {
@@ -33,5 +33,6 @@ ZOR_RESULT ZorToneValSamplerInit(ZOR_HANDLE hSampler, uint32_t nFirst)
 
 ZOR_RESULT ZorToneValSamplerReadData(ZOR_HANDLE hSampler, int16_t* pValue)
 {
-    return ReadValue(ZORTONE_IO_VAL_SAMPLER_READ_DATA, ZOR_RC_TONE_VAL_SAMPLER_READ_BAD_HANDLE, hSampler, pValue);
+    return ReadValue(ZORTONE_IO_VAL_SAMPLER_READ_DATA, ZOR_RC_TONE_VAL_SAMPLER_READ_BAD_HANDLE, hSampler,
+                     pValue);
 }

@@ -13,7 +13,8 @@ const char kAppManagerKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App
 // the text ends at its first NUL, or after its nBytes bytes when a place is left for one.
 bool EndText(CHAR* pszText, DWORD nBytes, DWORD nSize)
 {
-    if (nBytes < nSize) {
+    if (nBytes < nSize)
+    {
         pszText[nBytes] = 0;
     }
     return memchr(pszText, 0, nSize) != nullptr;
@@ -23,7 +24,8 @@ bool EndText(CHAR* pszText, DWORD nBytes, DWORD nSize)
 ZorSetupResult ReadAppManagerPath(CHAR* pszPath)
 {
     HKEY hKey = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kAppManagerKey, 0, KEY_READ, &hKey) != ERROR_SUCCESS) {
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kAppManagerKey, 0, KEY_READ, &hKey) != ERROR_SUCCESS)
+    {
         ShowSetupError(IDS_APP_MANAGER_NOT_FOUND);
         return ZOR_SETUP_E_NO_APP_MANAGER;
     }
@@ -32,7 +34,8 @@ ZorSetupResult ReadAppManagerPath(CHAR* pszPath)
     LSTATUS nStatus =
         RegQueryValueExA(hKey, nullptr, nullptr, nullptr, reinterpret_cast<LPBYTE>(pszPath), &nBytes);
     RegCloseKey(hKey);
-    if (nStatus != ERROR_SUCCESS || !EndText(pszPath, nBytes, kAppManagerPathSize)) {
+    if (nStatus != ERROR_SUCCESS || !EndText(pszPath, nBytes, kAppManagerPathSize))
+    {
         pszPath[0] = 0;
         ShowSetupError(IDS_APP_MANAGER_NOT_FOUND);
         return ZOR_SETUP_E_APP_MANAGER_PATH;

@@ -27,7 +27,8 @@ static_assert(sizeof(SHELLEXECUTEINFOA) == 60, "execute record of the 32-bit des
 bool ReadTargetDir(MSIHANDLE hInstall, CHAR* pszDir)
 {
     DWORD nSize = kTargetDirSize;
-    if (MsiGetPropertyA(hInstall, kTargetDirProperty, pszDir, &nSize) != ERROR_SUCCESS) {
+    if (MsiGetPropertyA(hInstall, kTargetDirProperty, pszDir, &nSize) != ERROR_SUCCESS)
+    {
         return false;
     }
     pszDir[kTargetDirSize - 1] = 0;
@@ -73,11 +74,13 @@ ZorSetupResult LaunchCeAppManager(MSIHANDLE hInstall, UINT nPackageTextId)
 {
     CHAR szAppManager[kAppManagerPathSize] = {};
     ZorSetupResult result = ReadAppManagerPath(szAppManager);
-    if (result != ZOR_SETUP_OK) {
+    if (result != ZOR_SETUP_OK)
+    {
         return result;
     }
     CHAR szTargetDir[kTargetDirSize] = {};
-    if (!ReadTargetDir(hInstall, szTargetDir)) {
+    if (!ReadTargetDir(hInstall, szTargetDir))
+    {
         ShowSetupError(IDS_TARGET_DIR_UNREADABLE);
         return ZOR_SETUP_E_TARGET_DIR;
     }
@@ -86,7 +89,8 @@ ZorSetupResult LaunchCeAppManager(MSIHANDLE hInstall, UINT nPackageTextId)
 
     CHAR szParameters[kParameterSize] = {};
     BuildParameters(szTargetDir, szFileName, szParameters);
-    if (!StartProgram(szAppManager, szParameters)) {
+    if (!StartProgram(szAppManager, szParameters))
+    {
         ShowSetupError(IDS_APP_MANAGER_NOT_STARTED);
         return ZOR_SETUP_E_LAUNCH;
     }

@@ -7,7 +7,8 @@ HINSTANCE g_hSetupInstance = nullptr;
 
 BOOL WINAPI SetupDllMain(HINSTANCE hInstance, DWORD dwReason, LPVOID /*pReserved*/)
 {
-    if (dwReason == DLL_PROCESS_ATTACH) {
+    if (dwReason == DLL_PROCESS_ATTACH)
+    {
         g_hSetupInstance = hInstance;
     }
     return TRUE;

@@ -18,10 +18,10 @@
 enum ZorSetupResult : INT
 {
     ZOR_SETUP_OK = 0,
-    ZOR_SETUP_E_NO_APP_MANAGER = -1,      // the application manager is not registered
-    ZOR_SETUP_E_APP_MANAGER_PATH = -2,    // its registered path cannot be read
-    ZOR_SETUP_E_TARGET_DIR = -3,          // the target directory property cannot be read
-    ZOR_SETUP_E_LAUNCH = -4               // the application manager could not be started
+    ZOR_SETUP_E_NO_APP_MANAGER = -1,   // the application manager is not registered
+    ZOR_SETUP_E_APP_MANAGER_PATH = -2, // its registered path cannot be read
+    ZOR_SETUP_E_TARGET_DIR = -3,       // the target directory property cannot be read
+    ZOR_SETUP_E_LAUNCH = -4            // the application manager could not be started
 };
 
 // The signature of both actions, for the installer that looks them up by name.

@@ -11,17 +11,17 @@ constexpr WORD OSA_NO_DEVICE_ID = 0xFFFF;
 
 struct OsaCardContext
 {
-    BYTE nSocket;                  // OSA_NO_SOCKET until a known card is inserted
-    BYTE nFunction;                // OSA_NO_FUNCTION until then
+    BYTE nSocket;   // OSA_NO_SOCKET until a known card is inserted
+    BYTE nFunction; // OSA_NO_FUNCTION until then
     CARD_CLIENT_HANDLE hClient;
-    CRITICAL_SECTION section;      // guards the open flag; held across the registration
+    CRITICAL_SECTION section; // guards the open flag; held across the registration
     CARD_WINDOW_HANDLE hWindow16;
     CARD_WINDOW_HANDLE hWindow32;
     DWORD MappedIoAddr16;
     DWORD MappedIoAddr32;
     DWORD IoGran16;
     DWORD IoGran32;
-    WORD nDeviceId;                // the card's model number; OSA_NO_DEVICE_ID until identified
+    WORD nDeviceId; // the card's model number; OSA_NO_DEVICE_ID until identified
     // Set when Card Services has completed the registration; from then on an insertion asks for
     // exclusive use itself. Touched only on the Card Services thread.
     BOOL bRegistrationComplete;

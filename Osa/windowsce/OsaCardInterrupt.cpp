@@ -9,7 +9,8 @@
 #include "Osa/windowsce/OsaPlatformLibraries.h"
 #include "Osa/windowsce/OsaShellState.h"
 
-namespace {
+namespace
+{
 
 // Held by the interrupt callback while it looks at the open flag and runs the board's routine,
 // and by the close while it clears the flag.

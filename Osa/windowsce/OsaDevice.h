@@ -15,13 +15,13 @@ struct OsaDevice
 {
     OsaDevice();
 
-    void* m_pDevice;                    // the root device or the board
+    void* m_pDevice; // the root device or the board
     OsaSharedString m_name;
     BYTE m_bBoard;
-    LONG m_nBusNumber;                  // -1: this platform has no bus numbers
-    LONG m_nSocketNumber;               // PCMCIA socket of the board, -1 until known
-    LONG m_nFunctionNumber;             // -1
-    OsaResourceList* m_pResourceList;   // the board's resources; null for the root device
+    LONG m_nBusNumber;                // -1: this platform has no bus numbers
+    LONG m_nSocketNumber;             // PCMCIA socket of the board, -1 until known
+    LONG m_nFunctionNumber;           // -1
+    OsaResourceList* m_pResourceList; // the board's resources; null for the root device
     OsaIsrCallback m_pfnIsr;
     OsaDpcCallback m_pfnDpc;
 };

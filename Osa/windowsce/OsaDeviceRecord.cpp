@@ -7,7 +7,8 @@
 #include "Osa/windowsce/OsaPlatformLibraries.h"
 #include "Osa/windowsce/OsaShellState.h"
 
-namespace {
+namespace
+{
 constexpr LONG OSA_NO_NUMBER = -1;
 } // namespace
 
@@ -38,8 +39,7 @@ LONG OsaDoBoardSyncCall(OsaDevice* pExternalDevice, OsaBoardSyncFunction pfnFunc
 {
     if (pExternalDevice == nullptr || pfnFunction == nullptr)
     {
-        OSA_TRACE_ERROR(
-            "OsaDoBoardSyncCall : Invalid External Device pointer supplied as function input\n");
+        OSA_TRACE_ERROR("OsaDoBoardSyncCall : Invalid External Device pointer supplied as function input\n");
         return 0;
     }
     OSA_ASSERT(pExternalDevice && (pExternalDevice->m_bBoard));

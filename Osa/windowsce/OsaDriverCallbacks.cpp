@@ -6,16 +6,40 @@ namespace
 {
 // Written on the thread of the driver's open (load) and read by the stream entries.
 OsaDriverCallbacks s_callbacks = {};
-}  // namespace
+} // namespace
 
-void OsaSetDriverUnloadCallback(OsaDriverUnloadCallback pfn) { s_callbacks.m_pfnUnload = pfn; }
-void OsaSetAddBoardCallback(OsaAddBoardCallback pfn) { s_callbacks.m_pfnAddBoard = pfn; }
-void OsaSetStartBoardCallback(OsaStartBoardCallback pfn) { s_callbacks.m_pfnStartBoard = pfn; }
-void OsaSetBoardStateCallback(OsaBoardStateCallback pfn) { s_callbacks.m_pfnBoardState = pfn; }
-void OsaSetRemoveBoardCallback(OsaRemoveBoardCallback pfn) { s_callbacks.m_pfnRemoveBoard = pfn; }
-void OsaSetOpenCallback(OsaOpenCallback pfn) { s_callbacks.m_pfnOpen = pfn; }
-void OsaSetCloseCallback(OsaCloseCallback pfn) { s_callbacks.m_pfnClose = pfn; }
-void OsaSetIoControlCallback(OsaIoControlCallback pfn) { s_callbacks.m_pfnIoControl = pfn; }
+void OsaSetDriverUnloadCallback(OsaDriverUnloadCallback pfn)
+{
+    s_callbacks.m_pfnUnload = pfn;
+}
+void OsaSetAddBoardCallback(OsaAddBoardCallback pfn)
+{
+    s_callbacks.m_pfnAddBoard = pfn;
+}
+void OsaSetStartBoardCallback(OsaStartBoardCallback pfn)
+{
+    s_callbacks.m_pfnStartBoard = pfn;
+}
+void OsaSetBoardStateCallback(OsaBoardStateCallback pfn)
+{
+    s_callbacks.m_pfnBoardState = pfn;
+}
+void OsaSetRemoveBoardCallback(OsaRemoveBoardCallback pfn)
+{
+    s_callbacks.m_pfnRemoveBoard = pfn;
+}
+void OsaSetOpenCallback(OsaOpenCallback pfn)
+{
+    s_callbacks.m_pfnOpen = pfn;
+}
+void OsaSetCloseCallback(OsaCloseCallback pfn)
+{
+    s_callbacks.m_pfnClose = pfn;
+}
+void OsaSetIoControlCallback(OsaIoControlCallback pfn)
+{
+    s_callbacks.m_pfnIoControl = pfn;
+}
 
 bool OsaCallbacksHooked()
 {

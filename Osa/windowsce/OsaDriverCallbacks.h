@@ -13,7 +13,8 @@
 // Devices travel through the OS layer as untyped pointers: the root device or a board.
 typedef LONG (*OsaDriverUnloadCallback)();
 typedef LONG (*OsaAddBoardCallback)(LONG nBusNumber, DWORD nVendorId, DWORD nDeviceId, DWORD nSubsysId,
-                                    const WCHAR* pszRegistryPath, void** ppBoard, OsaSharedString* pBoardName);
+                                    const WCHAR* pszRegistryPath, void** ppBoard,
+                                    OsaSharedString* pBoardName);
 typedef LONG (*OsaStartBoardCallback)(void* pBoard, OsaDevice* pBoardRecord, OsaResourceList* pResources);
 typedef LONG (*OsaBoardStateCallback)(void* pBoard, LONG nState);
 typedef LONG (*OsaRemoveBoardCallback)(void* pBoard);

@@ -7,7 +7,7 @@
 namespace
 {
 void* s_pTargetDevice = nullptr;
-}  // namespace
+} // namespace
 
 LONG OsaCreateExternalDevice(const OsaSharedString& name, void* pDevice, OsaDevice** ppRecord)
 {

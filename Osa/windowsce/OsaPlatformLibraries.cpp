@@ -7,10 +7,10 @@ OsaCardServicesFunctions g_osaCardServices = {};
 HMODULE g_hOsaCeddkLibrary = nullptr;
 HMODULE g_hOsaPcmciaLibrary = nullptr;
 
-namespace {
+namespace
+{
 
-template <typename T>
-void OsaBind(HMODULE hLibrary, const WCHAR* pszName, T* pFunction)
+template <typename T> void OsaBind(HMODULE hLibrary, const WCHAR* pszName, T* pFunction)
 {
     *pFunction = OsaProcAddress<T>(hLibrary, pszName);
 }
@@ -30,11 +30,10 @@ bool OsaBindCeddk(HMODULE h)
     OsaBind(h, u"WRITE_PORT_BUFFER_UCHAR", &f.pfnWritePortBufferUchar);
     OsaBind(h, u"WRITE_PORT_BUFFER_USHORT", &f.pfnWritePortBufferUshort);
     OsaBind(h, u"WRITE_PORT_BUFFER_ULONG", &f.pfnWritePortBufferUlong);
-    return f.pfnReadPortUchar && f.pfnReadPortUshort && f.pfnReadPortUlong
-           && f.pfnReadPortBufferUchar && f.pfnReadPortBufferUshort && f.pfnReadPortBufferUlong
-           && f.pfnWritePortUchar && f.pfnWritePortUshort && f.pfnWritePortUlong
-           && f.pfnWritePortBufferUchar && f.pfnWritePortBufferUshort
-           && f.pfnWritePortBufferUlong;
+    return f.pfnReadPortUchar && f.pfnReadPortUshort && f.pfnReadPortUlong && f.pfnReadPortBufferUchar &&
+           f.pfnReadPortBufferUshort && f.pfnReadPortBufferUlong && f.pfnWritePortUchar &&
+           f.pfnWritePortUshort && f.pfnWritePortUlong && f.pfnWritePortBufferUchar &&
+           f.pfnWritePortBufferUshort && f.pfnWritePortBufferUlong;
 }
 
 bool OsaBindCardServices(HMODULE h)
@@ -63,15 +62,14 @@ bool OsaBindCardServices(HMODULE h)
     OsaBind(h, u"CardRequestConfiguration", &f.pfnCardRequestConfiguration);
     OsaBind(h, u"CardReleaseConfiguration", &f.pfnCardReleaseConfiguration);
     OsaBind(h, u"CardAccessConfigurationRegister", &f.pfnCardAccessConfigurationRegister);
-    return f.pfnCardRegisterClient && f.pfnCardDeregisterClient && f.pfnCardGetFirstTuple
-           && f.pfnCardGetNextTuple && f.pfnCardGetTupleData && f.pfnCardGetParsedTuple
-           && f.pfnCardRequestExclusive && f.pfnCardReleaseExclusive
-           && f.pfnCardRequestSocketMask && f.pfnCardReleaseSocketMask
-           && f.pfnCardGetEventMask && f.pfnCardSetEventMask && f.pfnCardResetFunction
-           && f.pfnCardRequestWindow && f.pfnCardReleaseWindow && f.pfnCardModifyWindow
-           && f.pfnCardMapWindow && f.pfnCardGetStatus && f.pfnCardRequestIRQ
-           && f.pfnCardReleaseIRQ && f.pfnCardRequestConfiguration
-           && f.pfnCardReleaseConfiguration && f.pfnCardAccessConfigurationRegister;
+    return f.pfnCardRegisterClient && f.pfnCardDeregisterClient && f.pfnCardGetFirstTuple &&
+           f.pfnCardGetNextTuple && f.pfnCardGetTupleData && f.pfnCardGetParsedTuple &&
+           f.pfnCardRequestExclusive && f.pfnCardReleaseExclusive && f.pfnCardRequestSocketMask &&
+           f.pfnCardReleaseSocketMask && f.pfnCardGetEventMask && f.pfnCardSetEventMask &&
+           f.pfnCardResetFunction && f.pfnCardRequestWindow && f.pfnCardReleaseWindow &&
+           f.pfnCardModifyWindow && f.pfnCardMapWindow && f.pfnCardGetStatus && f.pfnCardRequestIRQ &&
+           f.pfnCardReleaseIRQ && f.pfnCardRequestConfiguration && f.pfnCardReleaseConfiguration &&
+           f.pfnCardAccessConfigurationRegister;
 }
 
 } // namespace

@@ -50,8 +50,7 @@ struct OsaCardServicesFunctions
 };
 
 // A function of a loaded library by its name, as the function type T; null when missing.
-template <typename T>
-T OsaProcAddress(HMODULE hLibrary, const WCHAR* pszName)
+template <typename T> T OsaProcAddress(HMODULE hLibrary, const WCHAR* pszName)
 {
     return reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddressW(hLibrary, pszName)));
 }

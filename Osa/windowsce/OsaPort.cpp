@@ -10,7 +10,8 @@
 
 OsaPortWindows g_osaPortWindows = {};
 
-namespace {
+namespace
+{
 
 // The mapped address of a port, or 0 (with the member's trace for a port outside both windows)
 // when it reaches nothing.
@@ -35,8 +36,7 @@ DWORD OsaMappedPort(DWORD nPort, const char* pszMember)
     return 0;
 }
 
-template <typename T>
-T* OsaPortPointer(DWORD nMapped)
+template <typename T> T* OsaPortPointer(DWORD nMapped)
 {
     return reinterpret_cast<T*>(static_cast<std::uintptr_t>(nMapped));
 }
@@ -44,8 +44,7 @@ T* OsaPortPointer(DWORD nMapped)
 // One access through a platform port function pfnAccess(port, arguments...); an unbound
 // function or a port that reaches nothing gives a default value.
 template <typename T, typename Result, typename... Args>
-Result OsaPortAccess(DWORD nPort, const char* pszMember, Result (*pfnAccess)(T*, Args...),
-                     Args... args)
+Result OsaPortAccess(DWORD nPort, const char* pszMember, Result (*pfnAccess)(T*, Args...), Args... args)
 {
     const DWORD nMapped = OsaMappedPort(nPort, pszMember);
     if (nMapped == 0 || pfnAccess == nullptr)
@@ -85,15 +84,13 @@ DWORD OsaReadPort32(DWORD nPort)
 
 void OsaWritePort32(DWORD nPort, DWORD nValue)
 {
-    OSA_TRACE("OsaWritePort32 %x = %x\n", static_cast<unsigned>(nPort),
-              static_cast<unsigned>(nValue));
+    OSA_TRACE("OsaWritePort32 %x = %x\n", static_cast<unsigned>(nPort), static_cast<unsigned>(nValue));
     OsaPortAccess(nPort, "OsaWritePort32", g_osaCeddk.pfnWritePortUlong, ULONG{nValue});
 }
 
 void OsaReadPortBuffer8(DWORD nPort, BYTE* pBuffer, DWORD nCount)
 {
-    OsaPortAccess(nPort, "OsaReadPortBuffer8", g_osaCeddk.pfnReadPortBufferUchar, pBuffer,
-                  ULONG{nCount});
+    OsaPortAccess(nPort, "OsaReadPortBuffer8", g_osaCeddk.pfnReadPortBufferUchar, pBuffer, ULONG{nCount});
 }
 
 void OsaWritePortBuffer8(DWORD nPort, const BYTE* pBuffer, DWORD nCount)

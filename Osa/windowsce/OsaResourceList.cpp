@@ -11,6 +11,5 @@ OsaResourceList::OsaResourceList()
 
 ULONGLONG OsaGetPhysicalAddress(const OsaResourceRange* pRange)
 {
-    return static_cast<ULONGLONG>(pRange->nStartLow)
-           | (static_cast<ULONGLONG>(pRange->nStartHigh) << 32);
+    return static_cast<ULONGLONG>(pRange->nStartLow) | (static_cast<ULONGLONG>(pRange->nStartHigh) << 32);
 }

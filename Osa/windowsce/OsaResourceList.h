@@ -25,7 +25,7 @@ struct OsaResourceList
     DWORD m_nMemoryRanges;
     OsaResourceRange m_memoryRanges[OSA_RESOURCE_RANGES];
     DWORD m_nIoRanges;
-    OsaResourceRange m_ioRanges[OSA_RESOURCE_RANGES];   // 0: the 16-byte window, 1: the 32-byte
+    OsaResourceRange m_ioRanges[OSA_RESOURCE_RANGES]; // 0: the 16-byte window, 1: the 32-byte
 };
 
 // The 64-bit start address of a range.

@@ -25,9 +25,9 @@ extern std::atomic<BOOL> g_bOsaDriverOpen;
 // card is removed.
 extern std::atomic<BOOL> g_bOsaCardReady;
 
-extern OsaCardContext* g_pOsaCardContext;     // null while the driver is not initialised
-extern OsaResourceList* g_pOsaResourceList;   // null while the driver is not initialised
-extern OsaDevice* g_pOsaBoardDevice;          // the board's record; null when no board is loaded
+extern OsaCardContext* g_pOsaCardContext;   // null while the driver is not initialised
+extern OsaResourceList* g_pOsaResourceList; // null while the driver is not initialised
+extern OsaDevice* g_pOsaBoardDevice;        // the board's record; null when no board is loaded
 
 // The card's power hook: it only traces.
 void PowerOnSwitch(BOOL bOn);

@@ -5,7 +5,8 @@
 #include <pkfuncs.h>
 #include "Osa/OsaTrace.h"
 
-namespace {
+namespace
+{
 
 constexpr LONG OSA_UMD_INVALID_PARAMETER = -5;
 constexpr DWORD OSA_NO_SAVED_PERMISSIONS = 0;
@@ -62,8 +63,8 @@ LONG OsaUnlockUserMemory(OsaUMD* pUmd)
         OSA_TRACE("OsaUnlockUserMemory: Invalid Parameter!  pOsaUMD:0x%08x\n", 0u);
         return OSA_UMD_INVALID_PARAMETER;
     }
-    if (pUmd->nSavedPermissions != OSA_NO_SAVED_PERMISSIONS
-        && pUmd->nSavedPermissions != OSA_INVALID_PERMISSIONS)
+    if (pUmd->nSavedPermissions != OSA_NO_SAVED_PERMISSIONS &&
+        pUmd->nSavedPermissions != OSA_INVALID_PERMISSIONS)
     {
         SetProcPermissions(pUmd->nSavedPermissions);
     }

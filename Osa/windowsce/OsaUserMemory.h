@@ -7,10 +7,10 @@
 // The user-memory descriptor, 16 bytes, kept by the caller from lock to unlock.
 struct OsaUMD
 {
-    DWORD nSavedPermissions;   // the thread's access permissions before the lock
-    DWORD nUserAddress;        // the buffer's address in the caller's address space
-    DWORD nLength;             // the buffer's length in bytes
-    DWORD nDriverAddress;      // the pointer through which the driver uses the buffer
+    DWORD nSavedPermissions; // the thread's access permissions before the lock
+    DWORD nUserAddress;      // the buffer's address in the caller's address space
+    DWORD nLength;           // the buffer's length in bytes
+    DWORD nDriverAddress;    // the pointer through which the driver uses the buffer
 };
 
 // The driver-usable pointer, or null for a null descriptor, address or length and for a range

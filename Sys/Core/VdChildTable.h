@@ -10,8 +10,8 @@ class VdDevice;
 
 struct ChildTypeEntry
 {
-    LONG m_nDeviceType;                   // the children's GetApiDeviceType
-    VdSequence<VdDevice*> m_sqChildren;   // in registration order
+    LONG m_nDeviceType;                 // the children's GetApiDeviceType
+    VdSequence<VdDevice*> m_sqChildren; // in registration order
 };
 
 // Position of a walk over all children: entry, then child within it.

@@ -14,18 +14,9 @@
 const VdClassInfo VdDevice::s_ClassInfo = {"VdDevice", nullptr, nullptr, 0};
 
 VdDevice::VdDevice()
-    : m_pEventQueue(nullptr),
-      m_nEventSourceId(-1),
-      m_nState(ZOR_DEVICE_CREATED),
-      m_pParent(nullptr),
-      m_pBoard(nullptr),
-      m_hDevice(VD_NO_HANDLE),
-      m_nInstance(-1),
-      m_nUserData0(0xFFFFFFFFu),
-      m_nUserData1(0xFFFFFFFFu),
-      m_nUseCount(0),
-      m_hOwner(VD_NO_OWNER),
-      m_bCloseAllowed(true),
+    : m_pEventQueue(nullptr), m_nEventSourceId(-1), m_nState(ZOR_DEVICE_CREATED), m_pParent(nullptr),
+      m_pBoard(nullptr), m_hDevice(VD_NO_HANDLE), m_nInstance(-1), m_nUserData0(0xFFFFFFFFu),
+      m_nUserData1(0xFFFFFFFFu), m_nUseCount(0), m_hOwner(VD_NO_OWNER), m_bCloseAllowed(true),
       m_bClosing(false)
 {
 }
@@ -56,7 +47,7 @@ void VdDevice::DeleteChildren()
         }
         OSA_TRACE("Deleting child device %s #%d\n", pChild->GetClassInfo()->m_pszClassName,
                   (int)pChild->GetInstance());
-        pChild->m_pParent = nullptr;   // the child must not unregister itself from us
+        pChild->m_pParent = nullptr; // the child must not unregister itself from us
         delete pChild;
     }
 }
@@ -331,9 +322,7 @@ LONG VdDevice::OnIoControl(OsaIrp* pIrp)
     return VdDeviceRequests::Answer(this, pIrp);
 }
 
-void VdDevice::OnRemove()
-{
-}
+void VdDevice::OnRemove() {}
 
 ZorRc VdDevice::OnOpen()
 {
@@ -477,7 +466,7 @@ ZorRc VdDevice::Close()
     (void)Disable();
     m_hOwner.store(VD_NO_OWNER);
     m_bClosing.store(false);
-    (void)OnClose();   // may delete this device
+    (void)OnClose(); // may delete this device
     return ZOR_S_OK;
 }
 
@@ -690,7 +679,8 @@ ZorRc VdDevice::GetAttributeType(DWORD nId, DWORD* pnType, DWORD* pnSize, DWORD*
     }
     *pnType = ZOR_ATTR_TYPE_UINT32;
     *pnSize = sizeof(DWORD);
-    bool bWritable = nId == ZOR_ATTR_IRP_QUEUE_LIMIT || nId == ZOR_ATTR_USER_DATA0 || nId == ZOR_ATTR_USER_DATA1;
+    bool bWritable =
+        nId == ZOR_ATTR_IRP_QUEUE_LIMIT || nId == ZOR_ATTR_USER_DATA0 || nId == ZOR_ATTR_USER_DATA1;
     *pbReadOnly = bWritable ? 0 : 1;
     return ZOR_S_OK;
 }

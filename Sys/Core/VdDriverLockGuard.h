@@ -25,6 +25,6 @@ public:
     static OsaMutex* DriverMutex();
 
 private:
-    OsaMutex* m_pMutex;   // the driver-wide mutex when this guard is to manage it
-    bool m_bHeld;         // this guard has it locked
+    OsaMutex* m_pMutex; // the driver-wide mutex when this guard is to manage it
+    bool m_bHeld;       // this guard has it locked
 };

@@ -8,15 +8,15 @@
 #include "Osa/OsaUserEvent.h"
 #include "Sys/Core/VdEventQueueRc.h"
 
-const VdClassInfo VdEventQueue::s_ClassInfo = {"VdEventQueue", &VdEventQueue::Create, &VdDevice::s_ClassInfo, 0};
+const VdClassInfo VdEventQueue::s_ClassInfo = {"VdEventQueue", &VdEventQueue::Create, &VdDevice::s_ClassInfo,
+                                               0};
 
 VdDevice* VdEventQueue::Create(VdDevice* pParent, DWORD /*nArgument*/)
 {
     return CreateUnder<VdEventQueue>(pParent);
 }
 
-VdEventQueue::VdEventQueue()
-    : m_nCapacity(0), m_nUserCount(0), m_nUserEventNumber(-1), m_hUserEvent(nullptr)
+VdEventQueue::VdEventQueue() : m_nCapacity(0), m_nUserCount(0), m_nUserEventNumber(-1), m_hUserEvent(nullptr)
 {
 }
 

@@ -54,8 +54,8 @@ private:
     VdEventRingBuffer m_ring;
     DWORD m_nCapacity;
     DWORD m_nUserCount;
-    LONG m_nUserEventNumber;   // -1 when none
-    HANDLE m_hUserEvent;       // null when none
-    OsaMutex m_mutex;          // the ring and the user event
-    std::mutex m_userLock;     // the user count and the close permission
+    LONG m_nUserEventNumber; // -1 when none
+    HANDLE m_hUserEvent;     // null when none
+    OsaMutex m_mutex;        // the ring and the user event
+    std::mutex m_userLock;   // the user count and the close permission
 };

@@ -6,12 +6,7 @@
 #include "Sys/Core/VdEventRingBufferRc.h"
 
 VdEventRingBuffer::VdEventRingBuffer()
-    : m_pRecords(nullptr),
-      m_nCapacity(0),
-      m_nWriteIndex(0),
-      m_nReadIndex(0),
-      m_nCount(0),
-      m_nLostCount(0),
+    : m_pRecords(nullptr), m_nCapacity(0), m_nWriteIndex(0), m_nReadIndex(0), m_nCount(0), m_nLostCount(0),
       m_nHighWaterCount(0)
 {
 }

@@ -40,7 +40,7 @@ public:
 private:
     void FreeStorage();
 
-    EventRecord* m_pRecords;   // null: no storage
+    EventRecord* m_pRecords; // null: no storage
     DWORD m_nCapacity;
     DWORD m_nWriteIndex;
     DWORD m_nReadIndex;

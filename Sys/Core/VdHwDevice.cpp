@@ -17,7 +17,7 @@ namespace
 constexpr DWORD BUSY_WAIT_STEP_US = 49;
 // The device lets pending bus cycles settle before it drops its pipe ends.
 constexpr DWORD CLOSE_SETTLE_US = 1000;
-}  // namespace
+} // namespace
 
 const VdClassInfo VdHwDevice::s_ClassInfo = {"VdHwDevice", &VdHwDevice::Create, &VdDevice::s_ClassInfo, 0};
 
@@ -27,15 +27,8 @@ VdDevice* VdHwDevice::Create(VdDevice* pParent, DWORD /*nArgument*/)
 }
 
 VdHwDevice::VdHwDevice()
-    : m_nStartAddr(0),
-      m_nStartAddr2(0),
-      m_nRegisterMap(1),
-      m_pRegisterBus(nullptr),
-      m_bStartedUp(0),
-      m_nDspClkIn(0),
-      m_nDspClkMax(0),
-      m_nHighways(0),
-      m_pTimeslotMaps(nullptr)
+    : m_nStartAddr(0), m_nStartAddr2(0), m_nRegisterMap(1), m_pRegisterBus(nullptr), m_bStartedUp(0),
+      m_nDspClkIn(0), m_nDspClkMax(0), m_nHighways(0), m_pTimeslotMaps(nullptr)
 {
     for (LONG i = 0; i < VD_MAX_HIGHWAYS; ++i)
     {
@@ -92,7 +85,8 @@ ZorRc VdHwDevice::OnOpen()
             if (pAvailable[nTs] == VD_TIMESLOT_FREE && pInUse[nTs] != VD_TIMESLOT_FREE)
             {
                 OSA_TRACE("VdHwDevice[%d]::OnOpen  Highway=%d,Ts=%d (mask=%.2X) was unexpectedly in use\n",
-                          (int)GetInstance(), (int)m_anHighwayNumbers[nIndex], (int)nTs, (unsigned)pInUse[nTs]);
+                          (int)GetInstance(), (int)m_anHighwayNumbers[nIndex], (int)nTs,
+                          (unsigned)pInUse[nTs]);
                 pInUse[nTs] = VD_TIMESLOT_FREE;
             }
         }
@@ -310,9 +304,7 @@ ZorRc VdHwDevice::CreateLogicalDevice(DWORD, LONG, VdDevice** ppDevice)
     return VD_RC_HWDEV_CREATE_LOGICAL_NOT_IMPLEMENTED;
 }
 
-void VdHwDevice::OnLogicalDeviceClosing(VdDevice*)
-{
-}
+void VdHwDevice::OnLogicalDeviceClosing(VdDevice*) {}
 
 ZorRc VdHwDevice::ConnectLogicalDevice(VdDevice*, DWORD, VdDevice*, DWORD)
 {

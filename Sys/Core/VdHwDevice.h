@@ -23,10 +23,10 @@ constexpr DWORD VD_HIGHWAY_TIMESLOTS = 512;
 typedef BYTE VdTimeslotMaskT[VD_HIGHWAY_TIMESLOTS];
 
 constexpr BYTE VD_TIMESLOT_FREE = 0x00;
-constexpr BYTE VD_TIMESLOT_TAKEN = 0xFF;      // also: the whole 64 kbit/s time slot in a pipe mask
+constexpr BYTE VD_TIMESLOT_TAKEN = 0xFF; // also: the whole 64 kbit/s time slot in a pipe mask
 constexpr LONG VD_MAX_HIGHWAYS = 48;
-constexpr DWORD VD_BITMASK_TIMESLOTS = 32;     // time slots that a 32-bit highway mask describes
-constexpr LONG VD_DEFAULT_HIGHWAY_SPEED = 32;  // time slots per frame
+constexpr DWORD VD_BITMASK_TIMESLOTS = 32;    // time slots that a 32-bit highway mask describes
+constexpr LONG VD_DEFAULT_HIGHWAY_SPEED = 32; // time slots per frame
 constexpr LONG VD_KBPS_PER_SUBCHANNEL = 8;
 constexpr LONG VD_KBPS_PER_TIMESLOT = 64;
 
@@ -38,7 +38,7 @@ constexpr DWORD VD_PIPE_END_COUNT = 2;
 // Hardware types: with the instance number the key of a board's reset and interrupt tables.
 enum VdHwDeviceType : LONG
 {
-    VD_HW_TYPE_BASE = 0,   // also the EEPROM
+    VD_HW_TYPE_BASE = 0, // also the EEPROM
     VD_HW_TYPE_BOARD = 1,
     VD_HW_TYPE_ADDON_MODULE = 2,
     VD_HW_TYPE_FPGA = 5,
@@ -102,7 +102,8 @@ public:
     /* 14 */ virtual void WriteBufToOneReg8(DWORD nRegister, const BYTE* pBuffer, DWORD nCount);
     /* 15 */ virtual void ReadBufFromOneReg8(DWORD nRegister, BYTE* pBuffer, DWORD nCount);
     /* 16 */ virtual ZorRc Read2Reg8(DWORD nRegister, DWORD nRegister2, BYTE* pnLow, BYTE* pnHigh);
-    /* 17 */ virtual ZorRc ConnectPipe(VdPipe* pPipe, DWORD nEnd, LONG nHighway, const BYTE* pMask, DWORD cbMask);
+    /* 17 */ virtual ZorRc ConnectPipe(VdPipe* pPipe, DWORD nEnd, LONG nHighway, const BYTE* pMask,
+                                       DWORD cbMask);
     /* 18 */ virtual ZorRc DisconnectPipe(VdPipe* pPipe, DWORD nEnd);
     /* 19 */ virtual ZorRc EnablePipe(VdPipe* pPipe, DWORD nEnd);
     /* 20 */ virtual ZorRc DisablePipe(VdPipe* pPipe, DWORD nEnd);
@@ -112,8 +113,10 @@ public:
     // A hosted logical device closes or goes away: the host forgets it. Must be harmless when
     // called twice for the same device.
     /* 22 */ virtual void OnLogicalDeviceClosing(VdDevice* pLogicalDevice);
-    /* 23 */ virtual ZorRc ConnectLogicalDevice(VdDevice* pDeviceA, DWORD nPortA, VdDevice* pDeviceB, DWORD nPortB);
-    /* 24 */ virtual ZorRc DisconnectLogicalDevice(VdDevice* pDeviceA, DWORD nPortA, VdDevice* pDeviceB, DWORD nPortB);
+    /* 23 */ virtual ZorRc ConnectLogicalDevice(VdDevice* pDeviceA, DWORD nPortA, VdDevice* pDeviceB,
+                                                DWORD nPortB);
+    /* 24 */ virtual ZorRc DisconnectLogicalDevice(VdDevice* pDeviceA, DWORD nPortA, VdDevice* pDeviceB,
+                                                   DWORD nPortB);
     // Appends the identity of the device's programmable logic to the text (cchText characters
     // with the NUL); the base has none and succeeds.
     /* 25 */ virtual ZorRc IdentifyProgrammableLogic(char* pszText, DWORD cchText);
@@ -161,7 +164,7 @@ public:
     {
         return nIndex >= 0 && nIndex < m_nHighways ? m_anHighwayNumbers[nIndex] : -1;
     }
-        // The maps of one highway index (null for an index not below VD_MAX_HIGHWAYS); an index
+    // The maps of one highway index (null for an index not below VD_MAX_HIGHWAYS); an index
     // that is not set up has every time slot taken.
     const BYTE* GetAvailabilityMap(LONG nIndex) const;
     const BYTE* GetInUseMap(LONG nIndex) const;
@@ -211,5 +214,5 @@ private:
     BYTE* m_pTimeslotMaps;
     LONG m_anHighwaySpeeds[VD_MAX_HIGHWAYS];
     VdList<PipeConnection> m_lstPipeConnections;
-    OsaMutex m_pipeMutex;                            // guards the connections and the maps
+    OsaMutex m_pipeMutex; // guards the connections and the maps
 };

@@ -76,10 +76,11 @@ void SetBits(BYTE* pMask, DWORD nFirstBit, DWORD nBits)
 {
     for (DWORD nBit = nFirstBit; nBit < nFirstBit + nBits; ++nBit)
     {
-        pMask[nBit / BITS_PER_TIMESLOT] = static_cast<BYTE>(pMask[nBit / BITS_PER_TIMESLOT] | (1u << (nBit % BITS_PER_TIMESLOT)));
+        pMask[nBit / BITS_PER_TIMESLOT] =
+            static_cast<BYTE>(pMask[nBit / BITS_PER_TIMESLOT] | (1u << (nBit % BITS_PER_TIMESLOT)));
     }
 }
-}  // namespace
+} // namespace
 
 ZorRc VdHwDevice::SetupHighwaysFromBitMasks(LONG nCount, const LONG* pnHighways, const DWORD* pnMasks)
 {
@@ -90,8 +91,8 @@ ZorRc VdHwDevice::SetupHighwaysFromBitMasks(LONG nCount, const LONG* pnHighways,
     BYTE* pMaps = nullptr;
     if (nCount > 0)
     {
-        pMaps = static_cast<BYTE*>(
-            VdContainerAlloc::Allocate(static_cast<size_t>(nCount) * MAPS_PER_HIGHWAY * VD_HIGHWAY_TIMESLOTS));
+        pMaps = static_cast<BYTE*>(VdContainerAlloc::Allocate(static_cast<size_t>(nCount) * MAPS_PER_HIGHWAY *
+                                                              VD_HIGHWAY_TIMESLOTS));
         if (pMaps == nullptr)
         {
             return VD_RC_HWDEV_HIGHWAYS_NO_MEMORY;
@@ -167,14 +168,15 @@ ZorRc VdHwDevice::ValidatePipeMask(LONG nCapacity, const BYTE* pMask, DWORD cbMa
         {
             if (!IsSubchannelPattern(nByte))
             {
-                OSA_TRACE("Invalid mask for subchannel pipes (ts=%d, connectMask=%.2X)\n", (int)nTs, (unsigned)nByte);
+                OSA_TRACE("Invalid mask for subchannel pipes (ts=%d, connectMask=%.2X)\n", (int)nTs,
+                          (unsigned)nByte);
                 return VD_RC_HWDEV_MASK_BAD_SUBCHANNEL;
             }
         }
         else if (nByte != VD_TIMESLOT_FREE && nByte != VD_TIMESLOT_TAKEN)
         {
-            OSA_TRACE("Invalid mask for super pipes and regular 64kbps pipes (ts=%d, connectMask=%.2X)\n", (int)nTs,
-                      (unsigned)nByte);
+            OSA_TRACE("Invalid mask for super pipes and regular 64kbps pipes (ts=%d, connectMask=%.2X)\n",
+                      (int)nTs, (unsigned)nByte);
             return VD_RC_HWDEV_MASK_BAD_TIMESLOT;
         }
         nBits += CountBits(nByte);

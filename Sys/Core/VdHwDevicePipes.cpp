@@ -5,7 +5,8 @@
 #include "Sys/Core/VdPipe.h"
 #include "Sys/Core/VdReentryMark.h"
 
-ZorRc VdHwDevice::RegisterPipeConnection(VdPipe* pPipe, DWORD nEnd, LONG nHighway, const BYTE* pMask, DWORD cbMask)
+ZorRc VdHwDevice::RegisterPipeConnection(VdPipe* pPipe, DWORD nEnd, LONG nHighway, const BYTE* pMask,
+                                         DWORD cbMask)
 {
     if (!IsOpen())
     {
@@ -73,7 +74,8 @@ ZorRc VdHwDevice::UnregisterPipeConnection(VdPipe* pPipe, DWORD nEnd)
 {
     if (VdReentryMark::IsMarkedByCaller(&m_lstPipeConnections))
     {
-        OSA_TRACE("VdHwDevice[%d]::UnregisterPipeConnection  Recursive calls always return here\n", (int)GetInstance());
+        OSA_TRACE("VdHwDevice[%d]::UnregisterPipeConnection  Recursive calls always return here\n",
+                  (int)GetInstance());
         return ZOR_S_OK;
     }
     VdReentryMark mark(&m_lstPipeConnections);
@@ -91,12 +93,14 @@ ZorRc VdHwDevice::UnregisterPipeConnection(VdPipe* pPipe, DWORD nEnd)
     }
     if (!bFound)
     {
-        OSA_TRACE("VdHwDevice[%d]::UnregisterPipeConnection  Unexpected: Pipe is not connected\n", (int)GetInstance());
+        OSA_TRACE("VdHwDevice[%d]::UnregisterPipeConnection  Unexpected: Pipe is not connected\n",
+                  (int)GetInstance());
         return VD_RC_HWDEV_UNREGISTER_NOT_CONNECTED;
     }
     if (pPipe == nullptr || pPipe->GetEndDevice(nEnd) != this)
     {
-        OSA_TRACE("VdHwDevice[%d]::UnregisterPipeConnection  Unexpected: Pipe is not connected\n", (int)GetInstance());
+        OSA_TRACE("VdHwDevice[%d]::UnregisterPipeConnection  Unexpected: Pipe is not connected\n",
+                  (int)GetInstance());
         return VD_RC_HWDEV_UNREGISTER_WRONG_DEVICE;
     }
     LONG nIndex = 0;

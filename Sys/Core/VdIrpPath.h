@@ -27,8 +27,8 @@ public:
 
     // Queues a copy of the request; when the path was idle it becomes the request in execution
     // and the device's OnStartVdIrp runs at once (its result is not passed on).
-    ZorRc StartOrQueue(VdDevice* pDevice, int eIrpType, DWORD nCode, DWORD nFirstWord,
-                       const void* pData, DWORD cbData, DWORD nWord1, DWORD nWord2, DWORD nWord3);
+    ZorRc StartOrQueue(VdDevice* pDevice, int eIrpType, DWORD nCode, DWORD nFirstWord, const void* pData,
+                       DWORD cbData, DWORD nWord1, DWORD nWord2, DWORD nWord3);
 
     // Ends the request in execution when it is the one named by nSerial, then starts the next.
     // A completion of a request that is no longer in execution (flushed) does nothing.
@@ -55,10 +55,10 @@ private:
     VdIrp* CompleteCurrent();
 
     VdList<VdIrp> m_sqIrpQueue;
-    VdIrp* m_pCurrentIrp;    // the queue's front while it is not empty
+    VdIrp* m_pCurrentIrp; // the queue's front while it is not empty
     DWORD m_nQueueLimit;
     DWORD m_nNextSerial;
-    bool m_bStartBusy;       // a completion loop runs (its thread holds m_mutex)
-    bool m_bStartAgain;      // the request just started finished during its own start
+    bool m_bStartBusy;  // a completion loop runs (its thread holds m_mutex)
+    bool m_bStartAgain; // the request just started finished during its own start
     OsaMutex m_mutex;
 };

@@ -112,10 +112,10 @@ private:
     WORD m_nRevision;
     OsaSharedString m_registryPath;
     bool m_bHasRegistryPath;
-    std::atomic<LONG> m_nBusyCount;     // 1 at construction: the board's own hold
-    std::atomic<bool> m_bOwnHold;       // the board's own hold is still counted
-    OsaEvent m_idleEvent;               // manual reset; signalled when the count reaches 0
-    std::atomic<bool> m_bRemoval;       // stopping or going away: no new hold
+    std::atomic<LONG> m_nBusyCount; // 1 at construction: the board's own hold
+    std::atomic<bool> m_bOwnHold;   // the board's own hold is still counted
+    OsaEvent m_idleEvent;           // manual reset; signalled when the count reaches 0
+    std::atomic<bool> m_bRemoval;   // stopping or going away: no new hold
     VdPnpWindow m_memoryWindow;
     VdPnpWindow m_shortMemoryWindow;
     VdPnpWindow m_ioWindow;

@@ -5,6 +5,8 @@
 
 // Made by the inline members of the class's header.
 // The board sets no line termination.
-constexpr ZorRc VD_RC_PNP_LINE_TERMINATION_NOT_IMPLEMENTED = ZorMakeRc(VD_FILE_PNP_DEVICE_HEADER, 120, ZOR_E_NOT_IMPLEMENTED);
+constexpr ZorRc VD_RC_PNP_LINE_TERMINATION_NOT_IMPLEMENTED =
+    ZorMakeRc(VD_FILE_PNP_DEVICE_HEADER, 120, ZOR_E_NOT_IMPLEMENTED);
 // The reserved board operation.
-constexpr ZorRc VD_RC_PNP_RESERVED_NOT_IMPLEMENTED = ZorMakeRc(VD_FILE_PNP_DEVICE_HEADER, 125, ZOR_E_NOT_IMPLEMENTED);
+constexpr ZorRc VD_RC_PNP_RESERVED_NOT_IMPLEMENTED =
+    ZorMakeRc(VD_FILE_PNP_DEVICE_HEADER, 125, ZOR_E_NOT_IMPLEMENTED);

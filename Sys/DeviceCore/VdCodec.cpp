@@ -18,7 +18,7 @@ constexpr DWORD CODEC_SET_LAW_REQUEST_CB = sizeof(ZorBrdCodecSetLawRequest);
 constexpr DWORD CODEC_SET_LAW_REPLY_CB = sizeof(ZorBrdSetClocksReply);
 constexpr DWORD CODEC_LAW_OFFSET = offsetof(ZorBrdCodecSetLawRequest, nLaw);
 constexpr LONG CODEC_HIGHWAY_INDEX = 0;
-}  // namespace
+} // namespace
 
 const VdClassInfo VdCodec::s_ClassInfo = {"VdCodec", &VdCodec::Create, &VdHwDevice::s_ClassInfo, 0};
 

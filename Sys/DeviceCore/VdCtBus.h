@@ -9,8 +9,8 @@
 // Attributes of a CT bus beyond the common ones.
 enum ZorCtBusAttribute
 {
-    ZOR_ATTR_CT_BUS_TIMESLOTS = 8,   // time slots per highway (writable)
-    ZOR_ATTR_CT_BUS_HIGHWAYS = 9     // highways (reported read-only, carried out when written)
+    ZOR_ATTR_CT_BUS_TIMESLOTS = 8, // time slots per highway (writable)
+    ZOR_ATTR_CT_BUS_HIGHWAYS = 9   // highways (reported read-only, carried out when written)
 };
 
 class VdCtBus : public VdHwDevice

@@ -6,9 +6,7 @@
 // Abstract: no create function.
 const VdClassInfo VdDsp::s_ClassInfo = {"VdDsp", nullptr, &VdHwDevice::s_ClassInfo, 0};
 
-VdDsp::VdDsp() : m_nDspType(ZOR_DSP_TYPE_NONE)
-{
-}
+VdDsp::VdDsp() : m_nDspType(ZOR_DSP_TYPE_NONE) {}
 
 VdDsp::~VdDsp() = default;
 

@@ -33,16 +33,15 @@ DWORD WordsInPage(DWORD nAddress, DWORD nCount)
 // The window lies above the loader's words and ends below 0x10000.
 bool IsInLoaderWindow(DWORD nAddress, DWORD nCount)
 {
-    return nAddress >= VD_DSP_BOOT_LOADER_WORDS && nAddress < VD_DSP_PAGE_WORDS && nCount < VD_DSP_PAGE_WORDS - nAddress;
+    return nAddress >= VD_DSP_BOOT_LOADER_WORDS && nAddress < VD_DSP_PAGE_WORDS &&
+           nCount < VD_DSP_PAGE_WORDS - nAddress;
 }
-}  // namespace
+} // namespace
 
 // The base of the boot-loader processors: no create function of its own.
 const VdClassInfo VdDspC5400x::s_ClassInfo = {"VdDspC5400x", nullptr, &VdDspC54x::s_ClassInfo, 0};
 
-VdDspC5400x::VdDspC5400x() : m_nRunAddress(0), m_nExtendedPage(0)
-{
-}
+VdDspC5400x::VdDspC5400x() : m_nRunAddress(0), m_nExtendedPage(0) {}
 
 VdDspC5400x::~VdDspC5400x() = default;
 

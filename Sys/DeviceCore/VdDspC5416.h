@@ -1,5 +1,5 @@
-// VdDspC5416: the C5416 processor of the Plus Pro card. It gives the processor its memory map and carries the reply
-// and event data buffers sized for it.
+// VdDspC5416: the C5416 processor of the Plus Pro card. It gives the processor its memory map and carries the
+// reply and event data buffers sized for it.
 #pragma once
 
 #include "Sys/DeviceCore/VdDspC5400x.h"

@@ -62,20 +62,14 @@ WORD ReadFirstHalf(const void* pValue)
     memcpy(&nValue, pValue, sizeof(nValue));
     return nValue;
 }
-}  // namespace
+} // namespace
 
 // The base of the family: no create function of its own.
 const VdClassInfo VdDspC54x::s_ClassInfo = {"VdDspC54x", nullptr, &VdDsp::s_ClassInfo, 0};
 
 VdDspC54x::VdDspC54x()
-    : m_map{0, 0, 0, 0, 0},
-      m_abHpiData{},
-      m_pReplyBuffer(nullptr),
-      m_pEventData(nullptr),
-      m_nEventDataWords(0),
-      m_nServiceTaskRef(0),
-      m_nServiceTime(0),
-      m_sides{}
+    : m_map{0, 0, 0, 0, 0}, m_abHpiData{}, m_pReplyBuffer(nullptr), m_pEventData(nullptr),
+      m_nEventDataWords(0), m_nServiceTaskRef(0), m_nServiceTime(0), m_sides{}
 {
     FlushVdIrp(VD_DSP_COMMAND_PATH);
     SetVdIrpQueueLimit(VD_DSP_COMMAND_PATH, COMMAND_QUEUE_LIMIT);
@@ -183,7 +177,8 @@ ZorRc VdDspC54x::OnClose()
     ZorRc rcKernel = LoadKernel();
     if (ZOR_FAILED(rcKernel))
     {
-        OSA_TRACE("VdDspC54x[%d]::OnClose  LoadKernel failed (%#X)\n", (int)GetInstance(), (unsigned)rcKernel);
+        OSA_TRACE("VdDspC54x[%d]::OnClose  LoadKernel failed (%#X)\n", (int)GetInstance(),
+                  (unsigned)rcKernel);
     }
     (void)HwResetOn();
     ClearProgramFlags();
@@ -410,15 +405,16 @@ ZorRc VdDspC54x::DbgDump(LONG nCmd)
     case VD_DSP_DUMP_INIT_BSP:
         return InitBsp();
     case VD_DSP_DUMP_QUEUE_USAGE:
-        OSA_TRACE("VdDspC54x[%d]::m_nVdIrpMaxUsage = %d, CurrentUsage %d\n", (int)GetInstance(), (int)m_nVdIrpMaxUsage,
-                  (int)GetVdIrpQueueLength(VD_DSP_COMMAND_PATH));
+        OSA_TRACE("VdDspC54x[%d]::m_nVdIrpMaxUsage = %d, CurrentUsage %d\n", (int)GetInstance(),
+                  (int)m_nVdIrpMaxUsage, (int)GetVdIrpQueueLength(VD_DSP_COMMAND_PATH));
         return VD_RC_DSP_C54X_DUMP_QUEUE_USAGE;
     case VD_DSP_DUMP_TIMING:
     {
         WORD aReply[VD_DSP_TIMING_REPLY_CB / sizeof(WORD)] = {};
         ZorRc rc = SystemQuery(ZORSPM1_IO_GET_TIMING, sizeof(aReply), VD_DSP_TIMING_TIMEOUT_MS, aReply,
                                VD_RC_DSP_C54X_TIMING_REPLY_SIZE, VD_RC_DSP_C54X_TIMING_DSP_FAILED);
-        OSA_TRACE("VdDspC54x[%d]::DbgDump bIsRunning=%d timeDiff=%d\n", (int)GetInstance(), (int)aReply[1], (int)aReply[2]);
+        OSA_TRACE("VdDspC54x[%d]::DbgDump bIsRunning=%d timeDiff=%d\n", (int)GetInstance(), (int)aReply[1],
+                  (int)aReply[2]);
         return rc;
     }
     default:

@@ -77,14 +77,16 @@ public:
     void OnLogicalDeviceClosing(VdDevice* pLogicalDevice) override;
     // A pipe into a logical device, or a logical device into a pipe.
     ZorRc ConnectLogicalDevice(VdDevice* pDeviceA, DWORD nPortA, VdDevice* pDeviceB, DWORD nPortB) override;
-    ZorRc DisconnectLogicalDevice(VdDevice* pDeviceA, DWORD nPortA, VdDevice* pDeviceB, DWORD nPortB) override;
+    ZorRc DisconnectLogicalDevice(VdDevice* pDeviceA, DWORD nPortA, VdDevice* pDeviceB,
+                                  DWORD nPortB) override;
 
     // --- Appended operations, in slot order -------------------------------------------------
     /* 1 */ virtual ZorRc InitHpi();
     /* 2 */ virtual ZorRc LoadKernel();
     /* 3 */ virtual ZorRc RestartProgram();
     // One program block: nCount words (1-128) for nAddress in page nPage (0-2).
-    /* 4 */ virtual ZorRc DownLoadProgram(DWORD nCommand, DWORD nCount, DWORD nAddress, DWORD nPage, const WORD* pWords);
+    /* 4 */ virtual ZorRc DownLoadProgram(DWORD nCommand, DWORD nCount, DWORD nAddress, DWORD nPage,
+                                          const WORD* pWords);
     // Plays the caller's command-stream image of nElements 16-bit elements.
     /* 5 */ virtual ZorRc DownLoadProgramImage(void* pUserImage, DWORD nElements);
     /* 6 */ virtual ZorRc EmbedKernel();
@@ -190,8 +192,8 @@ private:
 
     // --- Command mailbox (VdDspC54xMailbox.cpp) -------------------------------------------------
     // Writes one part: head words by the options, whole data words, an odd last byte, DSPINT.
-    void WriteGenericHpiBuffer(WORD hDspDevHandle, WORD nCode, DWORD nTaskRef, const BYTE* pData, DWORD cbPart,
-                               DWORD bEndFlag);
+    void WriteGenericHpiBuffer(WORD hDspDevHandle, WORD nCode, DWORD nTaskRef, const BYTE* pData,
+                               DWORD cbPart, DWORD bEndFlag);
     // The event service's look at the mailbox: 0 while the command runs or after a part or a
     // reply was dealt with; a failure with reason 5 after a fault that disabled the processor.
     ZorRc ServeCommandReply();
@@ -224,7 +226,8 @@ private:
     const ConnectSide* Side(LONG nDirection) const;
     // The pipe and device of a connection between a pipe and a logical device, with its direction;
     // rcNotPair for any other pair.
-    ZorRc ClassifyConnection(VdDevice* pDeviceA, VdDevice* pDeviceB, DeviceConnection* pConnection, ZorRc rcNotPair);
+    ZorRc ClassifyConnection(VdDevice* pDeviceA, VdDevice* pDeviceB, DeviceConnection* pConnection,
+                             ZorRc rcNotPair);
     ZorRc TellDevice(const DeviceConnection& connection, bool bConnect);
     // Disconnects every logical device of the side whose connect point is nIndex.
     void DisconnectDevicesAt(VdPipe* pPipe, LONG nDirection, LONG nIndex);
@@ -236,11 +239,11 @@ private:
     // Runs access(bus, high-byte address, low-byte address) for a host-port register on the
     // board's register bus under the driver lock; rcBadRegister when the index is no host-port
     // register.
-    template <typename Access>
-    ZorRc AccessRegister(DWORD nRegister, ZorRc rcBadRegister, Access access);
+    template <typename Access> ZorRc AccessRegister(DWORD nRegister, ZorRc rcBadRegister, Access access);
     void SetDefaultOptions();
     // A system command whose reply has nReplyCb bytes with the DSP's result in word 0.
-    ZorRc SystemQuery(WORD nCode, DWORD nReplyCb, DWORD nTimeoutMs, WORD* pReply, ZorRc rcBadSize, ZorRc rcDspFailed);
+    ZorRc SystemQuery(WORD nCode, DWORD nReplyCb, DWORD nTimeoutMs, WORD* pReply, ZorRc rcBadSize,
+                      ZorRc rcDspFailed);
     ZorRc GetStatisticAttribute(DWORD nId, DWORD* pnValue);
     LONG AnswerHpiWindow(OsaIrp* pIrp, bool bWrite);
     LONG AnswerBlock(OsaIrp* pIrp);
@@ -270,15 +273,15 @@ private:
     DWORD m_cbHpiRemaining;
     const BYTE* m_pHpiRemaining;
     BYTE m_abHpiData[VD_IOBUFFER_CB];
-    DWORD m_nHpiSerial;      // the path's name of the request in the mailbox
-    DWORD m_nHpiTicket;      // its caller's ticket, or none
-    bool m_bStartRefused;    // the current request found the mailbox busy and was not written
+    DWORD m_nHpiSerial;   // the path's name of the request in the mailbox
+    DWORD m_nHpiTicket;   // its caller's ticket, or none
+    bool m_bStartRefused; // the current request found the mailbox busy and was not written
 
     // Callers waiting for replies; guarded by m_dspMutex.
     VdDspCommandTickets m_tickets;
 
     // System command reply.
-    std::mutex m_systemCallLock;   // one system command at a time
+    std::mutex m_systemCallLock; // one system command at a time
     bool m_bWaitingForReply;
     DWORD m_nSystemTicket;
     OsaEvent m_evDspIoCommandComplete;

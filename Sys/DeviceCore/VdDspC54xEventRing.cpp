@@ -15,7 +15,7 @@
 namespace
 {
 constexpr DWORD HALF_SHIFT = 32;
-}  // namespace
+} // namespace
 
 ZorRc VdDspC54x::OnServeIrqs()
 {
@@ -28,7 +28,7 @@ ZorRc VdDspC54x::OnServeIrqs()
     (void)WriteHpic(VD_DSP_HPIC_HINT);
     if (!m_bProgramLoaded || !m_bProgramStarted)
     {
-        return ZOR_S_OK;   // a kernel's HINT: acknowledged, nothing to read
+        return ZOR_S_OK; // a kernel's HINT: acknowledged, nothing to read
     }
     m_nServiceTaskRef = 0;
     m_nServiceTime = 0;
@@ -105,13 +105,14 @@ ZorRc VdDspC54x::ServeRecord(WORD nCodeWord, WORD* pnDataLen)
         if (m_bEventHasHandle != 0 && static_cast<WORD>(pDevice->m_iLocalDevId) != hDspDevHandle)
         {
             OSA_TRACE("VdDspC54x[%d]::OnServeIrqs  Record for handle %.4X dropped: slot holds %.4X\n",
-                      (int)GetInstance(), (unsigned)hDspDevHandle, (unsigned)static_cast<WORD>(pDevice->m_iLocalDevId));
+                      (int)GetInstance(), (unsigned)hDspDevHandle,
+                      (unsigned)static_cast<WORD>(pDevice->m_iLocalDevId));
         }
         else
         {
             (void)pDevice->OnDeviceNotify(nCode, nTaskRef, static_cast<DWORD>(m_nServiceTime),
-                                          static_cast<DWORD>(m_nServiceTime >> HALF_SHIFT), m_pEventData, nDataLen,
-                                          hDspDevHandle, bPadded);
+                                          static_cast<DWORD>(m_nServiceTime >> HALF_SHIFT), m_pEventData,
+                                          nDataLen, hDspDevHandle, bPadded);
         }
     }
     else
@@ -138,8 +139,8 @@ void VdDspC54x::ServeSystemNotify(WORD nCode, WORD hDspDevHandle, WORD nDataLen)
             {
                 // Read outside the trace, which the release configuration leaves out.
                 const WORD nWord = ReadEventWord();
-                OSA_TRACE("VdDspC54x[%d]::OnServeIrqs  Debug data [%d] = %.4X\n", (int)GetInstance(), (int)nConsumed,
-                          (unsigned)nWord);
+                OSA_TRACE("VdDspC54x[%d]::OnServeIrqs  Debug data [%d] = %.4X\n", (int)GetInstance(),
+                          (int)nConsumed, (unsigned)nWord);
                 (void)nWord;
             }
         }

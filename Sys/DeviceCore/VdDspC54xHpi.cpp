@@ -43,7 +43,7 @@ void WriteByteWords(VdRegisterBus* pBus, DWORD nHigh, DWORD nLow, const BYTE* pB
         nDone += nChunk;
     }
 }
-}  // namespace
+} // namespace
 
 // --- Register access --------------------------------------------------------------------------
 
@@ -72,34 +72,30 @@ ZorRc VdDspC54x::AccessRegister(DWORD nRegister, ZorRc rcBadRegister, Access acc
 ZorRc VdDspC54x::WriteReg16(DWORD nRegister, WORD nValue)
 {
     return AccessRegister(nRegister, VD_RC_DSP_C54X_WRITE_BAD_REGISTER,
-                          [nValue](VdRegisterBus* pBus, DWORD nHigh, DWORD nLow) {
-                              (void)pBus->WriteReg2x8(nHigh, nLow, nValue);
-                          });
+                          [nValue](VdRegisterBus* pBus, DWORD nHigh, DWORD nLow)
+                          { (void)pBus->WriteReg2x8(nHigh, nLow, nValue); });
 }
 
 ZorRc VdDspC54x::ReadReg16(DWORD nRegister, WORD* pnValue)
 {
     *pnValue = 0;
     return AccessRegister(nRegister, VD_RC_DSP_C54X_READ_BAD_REGISTER,
-                          [pnValue](VdRegisterBus* pBus, DWORD nHigh, DWORD nLow) {
-                              (void)pBus->ReadReg2x8(nHigh, nLow, pnValue);
-                          });
+                          [pnValue](VdRegisterBus* pBus, DWORD nHigh, DWORD nLow)
+                          { (void)pBus->ReadReg2x8(nHigh, nLow, pnValue); });
 }
 
 ZorRc VdDspC54x::ReadReg16Buf(DWORD nRegister, WORD* pBuffer, DWORD nCount)
 {
     return AccessRegister(nRegister, VD_RC_DSP_C54X_READ_BAD_REGISTER,
-                          [pBuffer, nCount](VdRegisterBus* pBus, DWORD nHigh, DWORD nLow) {
-                              (void)pBus->ReadReg2x8Buf(nHigh, nLow, pBuffer, nCount);
-                          });
+                          [pBuffer, nCount](VdRegisterBus* pBus, DWORD nHigh, DWORD nLow)
+                          { (void)pBus->ReadReg2x8Buf(nHigh, nLow, pBuffer, nCount); });
 }
 
 ZorRc VdDspC54x::WriteReg16Buf(DWORD nRegister, const BYTE* pBytes, DWORD nCount)
 {
     return AccessRegister(nRegister, VD_RC_DSP_C54X_WRITE_BAD_REGISTER,
-                          [pBytes, nCount](VdRegisterBus* pBus, DWORD nHigh, DWORD nLow) {
-                              WriteByteWords(pBus, nHigh, nLow, pBytes, nCount);
-                          });
+                          [pBytes, nCount](VdRegisterBus* pBus, DWORD nHigh, DWORD nLow)
+                          { WriteByteWords(pBus, nHigh, nLow, pBytes, nCount); });
 }
 
 ZorRc VdDspC54x::PollHint(DWORD nTimeoutMs)
@@ -162,7 +158,8 @@ DWORD VdDspC54x::TestWord(WORD nHpia)
     {
         return 0;
     }
-    OSA_TRACE("VdDspC54x[%d]::InitHpi Error, read %.4X, expected 0x5AA5\n", (int)GetInstance(), (unsigned)nValue);
+    OSA_TRACE("VdDspC54x[%d]::InitHpi Error, read %.4X, expected 0x5AA5\n", (int)GetInstance(),
+              (unsigned)nValue);
     return 1;
 }
 
@@ -182,8 +179,9 @@ DWORD VdDspC54x::TestPattern(WORD nReadAddress)
         {
             if (nErrors % PATTERN_TRACE_EVERY == 0)
             {
-                OSA_TRACE("VdDspC54x[%d]::InitHpi Error, read %.4X, expected %.4X (loop %d of %d)\n", (int)GetInstance(),
-                          (unsigned)nValue, (unsigned)i, (int)i, (int)VD_DSP_HPI_TEST_WORDS);
+                OSA_TRACE("VdDspC54x[%d]::InitHpi Error, read %.4X, expected %.4X (loop %d of %d)\n",
+                          (int)GetInstance(), (unsigned)nValue, (unsigned)i, (int)i,
+                          (int)VD_DSP_HPI_TEST_WORDS);
             }
             ++nErrors;
         }
@@ -252,7 +250,8 @@ ZorRc VdDspC54x::EmbedKernel()
 
 // --- Programs ---------------------------------------------------------------------------------
 
-ZorRc VdDspC54x::DownLoadProgram(DWORD nCommand, DWORD nCount, DWORD nAddress, DWORD nPage, const WORD* pWords)
+ZorRc VdDspC54x::DownLoadProgram(DWORD nCommand, DWORD nCount, DWORD nAddress, DWORD nPage,
+                                 const WORD* pWords)
 {
     // The kernel loads pages 0, 1 and 2 only; another page would be reported as loaded.
     if (nPage > VD_DSP_BLOCK_PAGE_MAX)
@@ -263,12 +262,14 @@ ZorRc VdDspC54x::DownLoadProgram(DWORD nCommand, DWORD nCount, DWORD nAddress, D
     (void)SetHpia(VD_DSP_KERNEL_MAILBOX_ADDR - 1);
     if (nPage == 0)
     {
-        const WORD aHeader[] = {VD_DSP_KERNEL_CMD_LOAD_PAGE0, Low16(nAddress), Low16(nCount - 1), Low16(nCommand)};
+        const WORD aHeader[] = {VD_DSP_KERNEL_CMD_LOAD_PAGE0, Low16(nAddress), Low16(nCount - 1),
+                                Low16(nCommand)};
         WriteHpidWords(aHeader, VD_DSP_KERNEL_BLOCK_HEADER_WORDS);
     }
     else
     {
-        const WORD aHeader[] = {VD_DSP_KERNEL_CMD_LOAD_PAGE12, Low16(nCommand), Low16(nCount - 1), Low16(nAddress)};
+        const WORD aHeader[] = {VD_DSP_KERNEL_CMD_LOAD_PAGE12, Low16(nCommand), Low16(nCount - 1),
+                                Low16(nAddress)};
         WriteHpidWords(aHeader, VD_DSP_KERNEL_BLOCK_HEADER_WORDS);
     }
     WriteHpidWords(pWords, nCount);
@@ -342,7 +343,7 @@ bool IsInKernelWindow(DWORD nAddress, DWORD nCount)
     return nAddress >= VD_DSP_KERNEL_MAILBOX_ADDR && nAddress < VD_DSP_KERNEL_MAILBOX_END &&
            nCount <= VD_DSP_KERNEL_MAILBOX_END - nAddress;
 }
-}  // namespace
+} // namespace
 
 ZorRc VdDspC54x::ReadHpi(DWORD nAddress, DWORD nCount, WORD* pBuffer)
 {

@@ -53,7 +53,7 @@ VdPipe* AsPipe(VdDevice* pDevice)
 {
     return static_cast<VdPipe*>(VdDevice::DynamicCast(&VdPipe::s_ClassInfo, pDevice));
 }
-}  // namespace
+} // namespace
 
 // --- The table ------------------------------------------------------------------------------------
 
@@ -128,7 +128,8 @@ void VdDspC54x::OnLogicalDeviceClosing(VdDevice* pLogicalDevice)
     {
         return;
     }
-    VdLogicalDevice*& pSlot = m_apLogicalDevices[static_cast<DWORD>(pDevice->m_iLocalDevId) & VD_DSP_SLOT_MASK];
+    VdLogicalDevice*& pSlot =
+        m_apLogicalDevices[static_cast<DWORD>(pDevice->m_iLocalDevId) & VD_DSP_SLOT_MASK];
     if (pSlot == pDevice)
     {
         pSlot = nullptr;
@@ -142,14 +143,16 @@ void VdDspC54x::OnLogicalDeviceClosing(VdDevice* pLogicalDevice)
 
 VdDspC54x::ConnectSide* VdDspC54x::Side(LONG nDirection)
 {
-    return nDirection == VD_DSP_DIRECTION_INPUT || nDirection == VD_DSP_DIRECTION_OUTPUT ? &m_sides[nDirection]
-                                                                                        : nullptr;
+    return nDirection == VD_DSP_DIRECTION_INPUT || nDirection == VD_DSP_DIRECTION_OUTPUT
+               ? &m_sides[nDirection]
+               : nullptr;
 }
 
 const VdDspC54x::ConnectSide* VdDspC54x::Side(LONG nDirection) const
 {
-    return nDirection == VD_DSP_DIRECTION_INPUT || nDirection == VD_DSP_DIRECTION_OUTPUT ? &m_sides[nDirection]
-                                                                                        : nullptr;
+    return nDirection == VD_DSP_DIRECTION_INPUT || nDirection == VD_DSP_DIRECTION_OUTPUT
+               ? &m_sides[nDirection]
+               : nullptr;
 }
 
 DWORD VdDspC54x::GetConnectPointCount(LONG nDirection) const
@@ -257,11 +260,11 @@ void VdDspC54x::DisconnectDevicesAt(VdPipe* pPipe, LONG nDirection, LONG nPoint)
             continue;
         }
         ZorRc rc = nDirection == VD_DSP_DIRECTION_INPUT ? DisconnectLogicalDevice(pPipe, 0, pDevice, 0)
-                                                         : DisconnectLogicalDevice(pDevice, 0, pPipe, 0);
+                                                        : DisconnectLogicalDevice(pDevice, 0, pPipe, 0);
         if (ZOR_FAILED(rc))
         {
-            OSA_TRACE("VdDspC54x[%d]::DisconnectPipe  Disconnecting device %d failed (%#X)\n", (int)GetInstance(),
-                      (int)pDevice->GetInstance(), (unsigned)rc);
+            OSA_TRACE("VdDspC54x[%d]::DisconnectPipe  Disconnecting device %d failed (%#X)\n",
+                      (int)GetInstance(), (int)pDevice->GetInstance(), (unsigned)rc);
         }
     }
 }
@@ -309,13 +312,14 @@ ZorRc VdDspC54x::TellDevice(const DeviceConnection& connection, bool bConnect)
     VdPipe* pPipe = connection.m_pPipe;
     pPipe->GetEndMask(EndAtDsp(connection.m_nDirection), sizeof(abMask), abMask);
     const LONG eInterface = InterfaceOf(connection.m_nDirection);
-    return bConnect ? connection.m_pDevice->OnConnect(eInterface, pPipe->GetHandle(), pPipe->GetCapacity(), abMask,
-                                                      sizeof(abMask))
+    return bConnect ? connection.m_pDevice->OnConnect(eInterface, pPipe->GetHandle(), pPipe->GetCapacity(),
+                                                      abMask, sizeof(abMask))
                     : connection.m_pDevice->OnDisconnect(eInterface, pPipe->GetHandle(), pPipe->GetCapacity(),
                                                          abMask, sizeof(abMask));
 }
 
-ZorRc VdDspC54x::ConnectLogicalDevice(VdDevice* pDeviceA, DWORD /*nPortA*/, VdDevice* pDeviceB, DWORD /*nPortB*/)
+ZorRc VdDspC54x::ConnectLogicalDevice(VdDevice* pDeviceA, DWORD /*nPortA*/, VdDevice* pDeviceB,
+                                      DWORD /*nPortB*/)
 {
     DeviceConnection connection = {};
     ZorRc rc = ClassifyConnection(pDeviceA, pDeviceB, &connection, VD_RC_DSP_C54X_CONNECT_LOGICAL_NOT_PAIR);
@@ -345,7 +349,8 @@ ZorRc VdDspC54x::DisconnectLogicalDevice(VdDevice* pDeviceA, DWORD /*nPortA*/, V
                                          DWORD /*nPortB*/)
 {
     DeviceConnection connection = {};
-    ZorRc rc = ClassifyConnection(pDeviceA, pDeviceB, &connection, VD_RC_DSP_C54X_DISCONNECT_LOGICAL_NOT_PAIR);
+    ZorRc rc =
+        ClassifyConnection(pDeviceA, pDeviceB, &connection, VD_RC_DSP_C54X_DISCONNECT_LOGICAL_NOT_PAIR);
     if (ZOR_FAILED(rc))
     {
         return rc;

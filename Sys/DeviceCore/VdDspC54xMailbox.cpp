@@ -20,9 +20,10 @@ constexpr DWORD HALF_SHIFT = 32;
 
 bool IsSystemHandle(WORD hDspDevHandle)
 {
-    return (hDspDevHandle & VD_DSP_SLOT_MASK) == VD_DSP_SYSTEM_SLOT || hDspDevHandle >= VD_DSP_SYSTEM_HANDLE_FIRST;
+    return (hDspDevHandle & VD_DSP_SLOT_MASK) == VD_DSP_SYSTEM_SLOT ||
+           hDspDevHandle >= VD_DSP_SYSTEM_HANDLE_FIRST;
 }
-}  // namespace
+} // namespace
 
 // --- Writing requests ------------------------------------------------------------------------------
 
@@ -46,8 +47,8 @@ ZorRc VdDspC54x::OnStartVdIrp(int /*eIrpType*/, VdIrp* pIrp)
     return rc;
 }
 
-ZorRc VdDspC54x::StartHpiCommand(WORD hDspDevHandle, WORD nCode, DWORD nTaskRef, const BYTE* pData, DWORD cbData,
-                                 DWORD bEndFlag)
+ZorRc VdDspC54x::StartHpiCommand(WORD hDspDevHandle, WORD nCode, DWORD nTaskRef, const BYTE* pData,
+                                 DWORD cbData, DWORD bEndFlag)
 {
     VdDriverLockGuard lock;
     if (m_bHpiBusy)
@@ -128,7 +129,7 @@ ZorRc VdDspC54x::ServeCommandReply()
     (void)ReadHpid(&nWord0);
     if (nWord0 != VD_DSP_MAILBOX_FREE)
     {
-        return ZOR_S_OK;   // the command still runs
+        return ZOR_S_OK; // the command still runs
     }
     WORD hReplyHandle = 0;
     WORD nTaskRef = 0;
@@ -168,7 +169,8 @@ ZorRc VdDspC54x::ServeCommandReply()
                   (int)GetInstance(), (unsigned)hReplyHandle, (unsigned)m_hHpiDspDevHandle);
     }
     // The reply belongs to the request in the mailbox, whatever handle it names.
-    ZorRc rc = IsSystemHandle(m_hHpiDspDevHandle) ? DeliverSystemReply(nDataLen) : DeliverDeviceReply(nTaskRef, nDataLen);
+    ZorRc rc = IsSystemHandle(m_hHpiDspDevHandle) ? DeliverSystemReply(nDataLen)
+                                                  : DeliverDeviceReply(nTaskRef, nDataLen);
     if (ZOR_FAILED(rc))
     {
         return rc;
@@ -215,8 +217,9 @@ ZorRc VdDspC54x::DeliverDeviceReply(WORD nTaskRef, WORD nDataLen)
     if (static_cast<WORD>(pDevice->m_iLocalDevId) != m_hHpiDspDevHandle)
     {
         // The slot holds a newer device than the one that sent the command.
-        OSA_TRACE("VdDspC54x[%d]::OnServeIrqs  Reply for handle %.4X dropped: slot holds %.4X\n", (int)GetInstance(),
-                  (unsigned)m_hHpiDspDevHandle, (unsigned)static_cast<WORD>(pDevice->m_iLocalDevId));
+        OSA_TRACE("VdDspC54x[%d]::OnServeIrqs  Reply for handle %.4X dropped: slot holds %.4X\n",
+                  (int)GetInstance(), (unsigned)m_hHpiDspDevHandle,
+                  (unsigned)static_cast<WORD>(pDevice->m_iLocalDevId));
         return ZOR_S_OK;
     }
     // The hand-back of a data piece is no reply; a reply whose caller stopped waiting is dropped.
@@ -232,9 +235,9 @@ ZorRc VdDspC54x::DeliverDeviceReply(WORD nTaskRef, WORD nDataLen)
     {
         (void)ReadReg16Buf(VD_DSP_HPID_INC_REG, m_pEventData, nDataLen);
     }
-    (void)pDevice->OnDeviceNotify(ZORDSP_SDK_EVENT_COMMAND_COMPLETE, nTaskRef, static_cast<DWORD>(m_nServiceTime),
-                                  static_cast<DWORD>(m_nServiceTime >> HALF_SHIFT), m_pEventData, nDataLen,
-                                  m_hHpiDspDevHandle, 0);
+    (void)pDevice->OnDeviceNotify(
+        ZORDSP_SDK_EVENT_COMMAND_COMPLETE, nTaskRef, static_cast<DWORD>(m_nServiceTime),
+        static_cast<DWORD>(m_nServiceTime >> HALF_SHIFT), m_pEventData, nDataLen, m_hHpiDspDevHandle, 0);
     return ZOR_S_OK;
 }
 
@@ -285,7 +288,8 @@ ZorRc VdDspC54x::QueueCommand(WORD hDspDevHandle, WORD nCode, DWORD nTaskRef, co
     {
         return VD_RC_DSP_C54X_QUEUE_NO_TICKET;
     }
-    ZorRc rc = StartOrQueueVdIrp(nCode, nTaskRef, VD_DSP_COMMAND_PATH, pData, cbData, hDspDevHandle, 1, nTicket);
+    ZorRc rc =
+        StartOrQueueVdIrp(nCode, nTaskRef, VD_DSP_COMMAND_PATH, pData, cbData, hDspDevHandle, 1, nTicket);
     if (ZOR_FAILED(rc))
     {
         AbandonCommand(nTicket);
@@ -322,7 +326,8 @@ ZorRc VdDspC54x::DspIoControlCall(WORD nCode, const void* pData, WORD cbData, vo
     }
     ZorRc rc = nTicket == VdDspCommandTickets::NO_TICKET
                    ? VD_RC_DSP_C54X_CALL_NOT_QUEUED
-                   : StartOrQueueVdIrp(nCode, 0, VD_DSP_COMMAND_PATH, pData, cbData, VD_DSP_SYSTEM_HANDLE, 1, nTicket);
+                   : StartOrQueueVdIrp(nCode, 0, VD_DSP_COMMAND_PATH, pData, cbData, VD_DSP_SYSTEM_HANDLE, 1,
+                                       nTicket);
     LONG nWait = OSA_WAIT_FAILED;
     if (ZOR_SUCCESS(rc))
     {

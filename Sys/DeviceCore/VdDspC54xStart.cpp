@@ -17,7 +17,7 @@ namespace
 constexpr DWORD START_SETTLE_US = 50000;
 constexpr DWORD START_TIMEOUT_MS = 2000;
 constexpr DWORD TIMER_TIMEOUT_MS = 1000;
-constexpr DWORD START_REPLY_WORDS = 16;   // the reply's words, of which the first five are read
+constexpr DWORD START_REPLY_WORDS = 16; // the reply's words, of which the first five are read
 constexpr DWORD START_SHORT_REPLY_CB = 2;
 
 // The start reply's words that the driver reads.
@@ -33,7 +33,7 @@ bool IsWorking(const VdDevice* pDevice)
 {
     return pDevice != nullptr && pDevice->GetState() == ZOR_DEVICE_WORKING;
 }
-}  // namespace
+} // namespace
 
 ZorRc VdDspC54x::StartProgram(LONG nRunAddress)
 {
@@ -105,7 +105,8 @@ void VdDspC54x::PrepareRingAndMailbox()
 
 ZorRc VdDspC54x::StartDialogue()
 {
-    const VdHwDevice* pHost = static_cast<const VdHwDevice*>(DynamicCast(&VdHwDevice::s_ClassInfo, GetParent()));
+    const VdHwDevice* pHost =
+        static_cast<const VdHwDevice*>(DynamicCast(&VdHwDevice::s_ClassInfo, GetParent()));
     const DWORD nClkIn = pHost != nullptr ? pHost->GetDspClkInFrequency() : 0;
     const DWORD nClkMax = pHost != nullptr ? pHost->GetDspMaxFrequency() : 0;
     WORD nClkMdVal = 0;
@@ -141,7 +142,8 @@ ZorRc VdDspC54x::StartDialogue()
         } aChecks[] = {
             {aReply[START_EVENT_BUF_ADDR], m_map.m_nEventBufStartAddr, "ZORDSP_SDK_EVENT_BUF_ADDR",
              VD_RC_DSP_C54X_START_RING_ADDR},
-            {aReply[START_EVENT_BUF_LEN], m_map.m_nEventBufLen, "ZORDSP_SDK_EVENT_BUF_LEN", VD_RC_DSP_C54X_START_RING_LEN},
+            {aReply[START_EVENT_BUF_LEN], m_map.m_nEventBufLen, "ZORDSP_SDK_EVENT_BUF_LEN",
+             VD_RC_DSP_C54X_START_RING_LEN},
             {aReply[START_IOCTL_CODE_ADDR], m_map.m_nIoctlCodeAddr, "ZORDSP_SDK_IOCTL_CODE_ADDR",
              VD_RC_DSP_C54X_START_MAILBOX_ADDR},
         };
@@ -150,7 +152,8 @@ ZorRc VdDspC54x::StartDialogue()
             if (check.m_nDsp != check.m_nHost)
             {
                 OSA_TRACE("VdDspC54x[%d]::StartProgram  Incompatible %s. DSP uses %.4X. Host uses %.4X.\n",
-                          (int)GetInstance(), check.m_pszItem, (unsigned)check.m_nDsp, (unsigned)check.m_nHost);
+                          (int)GetInstance(), check.m_pszItem, (unsigned)check.m_nDsp,
+                          (unsigned)check.m_nHost);
                 return check.m_rc;
             }
         }
@@ -168,7 +171,8 @@ ZorRc VdDspC54x::StartDialogue()
     }
 
     WORD aTimer[VD_DSP_RESULT_REPLY_CB / sizeof(WORD)] = {};
-    rc = DspIoControlCall(ZORDSP_SDK_IO_INIT_TIMER, nullptr, 0, aTimer, sizeof(aTimer), TIMER_TIMEOUT_MS, &cbReply);
+    rc = DspIoControlCall(ZORDSP_SDK_IO_INIT_TIMER, nullptr, 0, aTimer, sizeof(aTimer), TIMER_TIMEOUT_MS,
+                          &cbReply);
     if (ZOR_FAILED(rc))
     {
         return rc;

@@ -1,8 +1,6 @@
 #include "Sys/DeviceCore/VdDspCommandTickets.h"
 
-VdDspCommandTickets::VdDspCommandTickets() : m_anAwaited{}, m_nAwaited(0), m_nNextTicket(1)
-{
-}
+VdDspCommandTickets::VdDspCommandTickets() : m_anAwaited{}, m_nAwaited(0), m_nNextTicket(1) {}
 
 DWORD VdDspCommandTickets::Issue()
 {

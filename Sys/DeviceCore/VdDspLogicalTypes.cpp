@@ -7,8 +7,8 @@ namespace
 struct CreatableType
 {
     LONG m_nDeviceType;
-    bool m_bInput;    // may take a pipe's data
-    bool m_bOutput;   // may feed a pipe
+    bool m_bInput;  // may take a pipe's data
+    bool m_bOutput; // may feed a pipe
     const VdClassInfo* m_pClassInfo;
 };
 
@@ -42,8 +42,7 @@ const CreatableType s_aNotImplemented[] = {
     {ZOR_DEVICE_TONE_DTMF_GENERATOR, false, true, nullptr},
 };
 
-template <typename Table>
-auto FindIn(Table& table, LONG nDeviceType) -> decltype(&table[0])
+template <typename Table> auto FindIn(Table& table, LONG nDeviceType) -> decltype(&table[0])
 {
     for (auto& entry : table)
     {
@@ -60,7 +59,7 @@ const CreatableType* FindAny(LONG nDeviceType)
     const CreatableType* pEntry = FindIn(s_aCreatable, nDeviceType);
     return pEntry != nullptr ? pEntry : FindIn(s_aNotImplemented, nDeviceType);
 }
-}  // namespace
+} // namespace
 
 bool VdDspLogicalTypes::RegisterClass(LONG nDeviceType, const VdClassInfo* pClassInfo)
 {

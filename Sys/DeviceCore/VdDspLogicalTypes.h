@@ -10,8 +10,8 @@ struct VdClassInfo;
 
 enum class VdDspTypeSupport
 {
-    Creatable,        // a processor creates it (when its class is registered)
-    NotImplemented,   // known, but not implemented
+    Creatable,      // a processor creates it (when its class is registered)
+    NotImplemented, // known, but not implemented
     Unsupported,
 };
 

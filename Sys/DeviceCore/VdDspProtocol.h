@@ -8,15 +8,15 @@
 #include "Osa/OsaTypes.h"
 
 // Command mailbox.
-constexpr WORD VD_DSP_MAILBOX_FREE = 0x8000;       // word 0: the program has handed the mailbox back
-constexpr WORD VD_DSP_CODE_LAST_PART = 0x4000;     // on the last part of a request with its end flag
-constexpr WORD VD_DSP_CODE_ODD_BYTES = 0x2000;     // the part's byte count is odd
-constexpr DWORD VD_DSP_REPLY_HEAD_WORDS = 4;       // word 0, handle, task reference, reply word count
+constexpr WORD VD_DSP_MAILBOX_FREE = 0x8000;   // word 0: the program has handed the mailbox back
+constexpr WORD VD_DSP_CODE_LAST_PART = 0x4000; // on the last part of a request with its end flag
+constexpr WORD VD_DSP_CODE_ODD_BYTES = 0x2000; // the part's byte count is odd
+constexpr DWORD VD_DSP_REPLY_HEAD_WORDS = 4;   // word 0, handle, task reference, reply word count
 
 // Event ring.
-constexpr WORD VD_DSP_NOTIFY_CODE_MASK = 0x9FFF;   // the notify code of a record's code word
-constexpr WORD VD_DSP_NOTIFY_ODD_BYTES = 0x2000;   // the last data word carries one byte
-constexpr WORD VD_DSP_RING_EMPTY = 0x8000;         // after masking: no record there
+constexpr WORD VD_DSP_NOTIFY_CODE_MASK = 0x9FFF; // the notify code of a record's code word
+constexpr WORD VD_DSP_NOTIFY_ODD_BYTES = 0x2000; // the last data word carries one byte
+constexpr WORD VD_DSP_RING_EMPTY = 0x8000;       // after masking: no record there
 constexpr DWORD VD_DSP_TIMESTAMP_WORDS = 4;
 
 // The reply to a command, as its owner's notification.
@@ -34,7 +34,7 @@ constexpr WORD ZORSPM1_NOTIFY_RX_OVERFLOW = 14;
 constexpr WORD ZORSPM1_NOTIFY_INTERNAL_ERROR = 15;
 constexpr DWORD VD_DSP_DEBUG_TRACE_FIRST_WORDS = 8;
 constexpr DWORD VD_DSP_DEBUG_TRACE_MORE_WORDS = 32;
-constexpr LONG VD_DSP_NO_SINGLE_WORD = 0xFFFF;      // an overflow's parameter without its one word
+constexpr LONG VD_DSP_NO_SINGLE_WORD = 0xFFFF; // an overflow's parameter without its one word
 
 // The event service's limits per call: a warning at 200 records, the fatal stop at 1000.
 constexpr DWORD VD_DSP_SERVICE_WARN_RECORDS = 200;

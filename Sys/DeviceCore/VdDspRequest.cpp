@@ -10,7 +10,7 @@ namespace
 constexpr DWORD HALF_SHIFT = 16;
 constexpr DWORD BYTE_SHIFT = 8;
 constexpr DWORD BYTE_MASK = 0xFF;
-}  // namespace
+} // namespace
 
 bool VdDspRequest::HasSizes(DWORD cbInput, DWORD cbOutput)
 {

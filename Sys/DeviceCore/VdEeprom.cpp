@@ -144,7 +144,8 @@ ZorRc VdEeprom::ClearLine(LONG nLine)
 
 ZorRc VdEeprom::ChangeLine(LONG nLine, bool bSet, ZorRc rcInvalid)
 {
-    if (nLine != VD_EEPROM_LINE_CHIP_SELECT && nLine != VD_EEPROM_LINE_DATA_IN && nLine != VD_EEPROM_LINE_CLOCK)
+    if (nLine != VD_EEPROM_LINE_CHIP_SELECT && nLine != VD_EEPROM_LINE_DATA_IN &&
+        nLine != VD_EEPROM_LINE_CLOCK)
     {
         return rcInvalid;
     }

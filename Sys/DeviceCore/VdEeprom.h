@@ -18,7 +18,7 @@ struct EepromLine
 enum EepromLineIndex : LONG
 {
     VD_EEPROM_LINE_CHIP_SELECT = 0,
-    VD_EEPROM_LINE_DATA_OUT = 1,   // the EEPROM's output: read only
+    VD_EEPROM_LINE_DATA_OUT = 1, // the EEPROM's output: read only
     VD_EEPROM_LINE_DATA_IN = 2,
     VD_EEPROM_LINE_CLOCK = 3,
     VD_EEPROM_LINE_COUNT = 4,
@@ -35,7 +35,7 @@ static_assert(sizeof(EepromWiring) == 32, "the wiring record is four 8-byte line
 struct EepromCommandSet
 {
     WORD m_nAddressMask;
-    WORD m_nCommandLength;   // bits, 1-16
+    WORD m_nCommandLength; // bits, 1-16
     WORD m_nRead;
     WORD m_nWrite;
     WORD m_nEwen;

@@ -36,7 +36,7 @@ void KeepFirstFailure(ZorRc* pRc, ZorRc rc)
         *pRc = rc;
     }
 }
-}  // namespace
+} // namespace
 
 const VdClassInfo VdFalc::s_ClassInfo = {"VdFalc", &VdFalc::Create, &VdHwDevice::s_ClassInfo, 0};
 
@@ -46,16 +46,9 @@ VdDevice* VdFalc::Create(VdDevice* pParent, DWORD /*nArgument*/)
 }
 
 VdFalc::VdFalc()
-    : m_bIntPinActiveLow(0),
-      m_nSystemTvalTx(INITIAL_TVAL_TX),
-      m_nSystemTvalRx(INITIAL_TVAL_RX),
-      m_nLiMode(FA_LI_MODE_NONE),
-      m_nClockMode(FA_CLOCK_MODE_NONE),
-      m_e1Config(),
-      m_t1Config(),
-      m_bTr08(0),
-      m_nSystemClockRate(0),
-      m_nSystemDataRate(0)
+    : m_bIntPinActiveLow(0), m_nSystemTvalTx(INITIAL_TVAL_TX), m_nSystemTvalRx(INITIAL_TVAL_RX),
+      m_nLiMode(FA_LI_MODE_NONE), m_nClockMode(FA_CLOCK_MODE_NONE), m_e1Config(), m_t1Config(), m_bTr08(0),
+      m_nSystemClockRate(0), m_nSystemDataRate(0)
 {
     InitializeMembers();
     (void)SetSystemClockRate(INITIAL_SYSTEM_CLOCK_RATE);

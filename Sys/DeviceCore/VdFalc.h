@@ -275,8 +275,8 @@ private:
     XpmTable m_aXpmE1[FA_MAX_XPM_VALUES];
     XpmTable m_aXpmE1Term75[FA_MAX_XPM_VALUES];
     XpmTable m_aXpmT1[FA_MAX_XPM_VALUES];
-    BYTE m_abIrqStatus[1 + FA_IMR_REGISTERS];   // GIS, ISR0-ISR5
-    BYTE m_abIdleMask[FA_ICB_REGISTERS];        // a set bit: the time slot sends the idle code
+    BYTE m_abIrqStatus[1 + FA_IMR_REGISTERS]; // GIS, ISR0-ISR5
+    BYTE m_abIdleMask[FA_ICB_REGISTERS];      // a set bit: the time slot sends the idle code
     LONG m_nTerminationMode;
     FalcAlarmStatus m_alarmStatus;
     FalcErrorCounters m_errorCounters;

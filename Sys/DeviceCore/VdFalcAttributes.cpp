@@ -21,7 +21,7 @@ const char* TrueOrFalse(DWORD bValue)
 {
     return bValue != 0 ? "TRUE" : "FALSE";
 }
-}  // namespace
+} // namespace
 
 ZorRc VdFalc::GetAttributeType(DWORD nId, DWORD* pnType, DWORD* pnSize, DWORD* pbReadOnly)
 {

@@ -11,7 +11,7 @@
 namespace
 {
 constexpr BYTE ALL_MASKED = 0xFF;
-}  // namespace
+} // namespace
 
 // --- Enable and disable, synchronised with the service ------------------------------------------
 
@@ -268,8 +268,8 @@ void VdFalc::ServeIsr3(BYTE nIsr3)
     if ((nIsr3 & FA_ISR3_LMFA16_XSLP) != 0)
     {
         const bool bLost = !bE1 || (FaReadReg8(FA_FRS1) & FA_FRS1_TS16LFA) != 0;
-        PostFramerEvent(bLost ? ZOR_T1E1_EVENT_TS16_LOSS_OF_MULTIFRAME : ZOR_T1E1_EVENT_TS16_MULTIFRAME_RECOVERY,
-                        0);
+        PostFramerEvent(
+            bLost ? ZOR_T1E1_EVENT_TS16_LOSS_OF_MULTIFRAME : ZOR_T1E1_EVENT_TS16_MULTIFRAME_RECOVERY, 0);
     }
     if ((nIsr3 & FA_ISR3_AIS16) != 0)
     {
@@ -282,8 +282,8 @@ void VdFalc::ServeIsr3(BYTE nIsr3)
     if ((nIsr3 & FA_ISR3_API) != 0)
     {
         const bool bPattern = (FaReadReg8(FA_FRS0) & FA_FRS0_AUXP) != 0;
-        PostFramerEvent(bPattern ? ZOR_T1E1_EVENT_AUXILIARY_PATTERN : ZOR_T1E1_EVENT_AUXILIARY_PATTERN_RECOVERY,
-                        0);
+        PostFramerEvent(
+            bPattern ? ZOR_T1E1_EVENT_AUXILIARY_PATTERN : ZOR_T1E1_EVENT_AUXILIARY_PATTERN_RECOVERY, 0);
     }
     // Slips are counted here and reported with the next second.
     if ((nIsr3 & FA_ISR3_SLN) != 0)
@@ -316,7 +316,7 @@ void VdFalc::PostFramerEvent(LONG nEventCode, LONG nParameter)
 VdLogicalDevice* VdFalc::HostedDevice(VdFalcLogicalSlot eSlot) const
 {
     const VdFalcLogicalDeviceSlot& slot = m_aLogicalDevices[eSlot];
-    return slot.m_bExists ? static_cast<VdLogicalDevice*>(VdDevice::DynamicCast(&VdLogicalDevice::s_ClassInfo,
-                                                                                  slot.m_pDevice))
+    return slot.m_bExists ? static_cast<VdLogicalDevice*>(
+                                VdDevice::DynamicCast(&VdLogicalDevice::s_ClassInfo, slot.m_pDevice))
                           : nullptr;
 }

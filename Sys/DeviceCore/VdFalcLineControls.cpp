@@ -27,7 +27,7 @@ const AlarmBit s_aAlarmBits[] = {
 constexpr DWORD ALARM_COUNT = sizeof(s_aAlarmBits) / sizeof(s_aAlarmBits[0]);
 constexpr DWORD PRBS_VALUE_CLEAR = 0;
 constexpr DWORD PRBS_VALUE_KEEP = 1;
-}  // namespace
+} // namespace
 
 ZorRc VdFalc::AlarmOn(DWORD nAlarm)
 {

@@ -32,7 +32,7 @@ void ReportIfNotSingleBit(BYTE bit, const char* pszOperation)
     }
     (void)pszOperation;
 }
-}  // namespace
+} // namespace
 
 LONG VdFalc::GetShadow(DWORD faReg) const
 {
@@ -172,8 +172,9 @@ ZorRc VdFalc::Read2Reg8(DWORD faReg1, DWORD faReg2, BYTE* pnValue1, BYTE* pnValu
     }
     if ((nAddress1 / RegisterUnits()) % 2 != 0)
     {
-        OSA_TRACE("Register1 must be at an even address (regAddr1=0x%X at address m_sqRegAddr[regAddr1]=0x%X)\n",
-                  (unsigned)faReg1, (unsigned)nAddress1);
+        OSA_TRACE(
+            "Register1 must be at an even address (regAddr1=0x%X at address m_sqRegAddr[regAddr1]=0x%X)\n",
+            (unsigned)faReg1, (unsigned)nAddress1);
         return VD_RC_FALC_PAIR_ODD_ADDRESS;
     }
     VdRegisterBus* pBus = GetRegisterBus();
@@ -263,9 +264,10 @@ ZorRc VdFalc::WriteCmdrAtRaisedLevel(BYTE nCommand)
         }
         if (nWaitedUs == 0)
         {
-            OSA_TRACE("VdFalc[%d]::WriteCmdr()  SIS Busy (at raised execution level) (when trying to write %.2X "
-                      "to CMDR_REG)\n",
-                      (int)GetInstance(), (unsigned)nCommand);
+            OSA_TRACE(
+                "VdFalc[%d]::WriteCmdr()  SIS Busy (at raised execution level) (when trying to write %.2X "
+                "to CMDR_REG)\n",
+                (int)GetInstance(), (unsigned)nCommand);
         }
         if (nWaitedUs >= CMDR_RAISED_LIMIT_US)
         {

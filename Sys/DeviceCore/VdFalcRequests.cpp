@@ -56,8 +56,7 @@ DWORD RequestWord(const OsaIrp* pIrp, size_t nOffset)
     return nValue;
 }
 
-template <class TRequest, class TRecord>
-TRecord RequestRecord(const OsaIrp* pIrp)
+template <class TRequest, class TRecord> TRecord RequestRecord(const OsaIrp* pIrp)
 {
     TRecord record;
     memcpy(&record, static_cast<const BYTE*>(OsaIrpGetInputBuffer(pIrp)) + offsetof(TRequest, record),
@@ -77,8 +76,7 @@ LONG CompleteWithResult(OsaIrp* pIrp, ZorRc rc)
 }
 
 // A refused read leaves the record bytes of the reply as they came.
-template <class TReply, class TRecord>
-LONG CompleteRead(OsaIrp* pIrp, ZorRc rc, const TRecord& record)
+template <class TReply, class TRecord> LONG CompleteRead(OsaIrp* pIrp, ZorRc rc, const TRecord& record)
 {
     if (ZOR_SUCCESS(rc))
     {
@@ -102,7 +100,7 @@ bool HasExactSizes(OsaIrp* pIrp, const RequestSizes& sizes)
     }
     return true;
 }
-}  // namespace
+} // namespace
 
 LONG VdFalc::OnIoControl(OsaIrp* pIrp)
 {
@@ -170,7 +168,7 @@ LONG VdFalc::OnIoControl(OsaIrp* pIrp)
         const DWORD nSecond = RequestWord(pIrp, offsetof(ZorT1E1PrbsConfigRequest, nSecondValue));
         return CompleteWithResult(pIrp, SetE1PrbsConfig(nMode, nSecond));
     }
-    default:   // ZORT1E1_IO_INSERT_SINGLE_BIT_DEFECT
+    default: // ZORT1E1_IO_INSERT_SINGLE_BIT_DEFECT
         return CompleteWithResult(pIrp, InsertSingleBitDefect(nValue));
     }
 }

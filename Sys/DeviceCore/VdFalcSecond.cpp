@@ -34,7 +34,7 @@ constexpr BYTE DEC_NONE = 0x00;
 constexpr int32_t T1_FRAME_F12 = 0;
 constexpr int32_t T1_FRAME_F72 = 3;
 constexpr int32_t E1_RX_DOUBLEFRAME = 0;
-}  // namespace
+} // namespace
 
 // --- Counters and slips ------------------------------------------------------------------------
 

@@ -11,7 +11,10 @@ struct EventText
     const char* m_pszT1;
 };
 
-#define FA_INTERNAL_USE {"E1: Internal use.", "T1:  Internal use."}
+#define FA_INTERNAL_USE                                                                                      \
+    {                                                                                                        \
+        "E1: Internal use.", "T1:  Internal use."                                                            \
+    }
 
 const EventText s_aEventText[ZOR_T1E1_EVENT_COUNT] = {
     {"E1: Receive Timeout 8 MSec", "T1: Incorrect Sync Format"},
@@ -24,7 +27,7 @@ const EventText s_aEventText[ZOR_T1E1_EVENT_COUNT] = {
     {"E1: Frame Alignment Recovery", "T1: Frame Alignment Recovery"},
     {"E1: Loss of Frame Alignment", "T1: Loss of Frame Alignment"},
     {"E1: MultiFrame Alignment Recovery", "T1: MultiFrame Alignment Recovery"},
-    {"E1: Receive Timeout 400 MSec", "T1: Loss of MultiFrame Alignment"},                          // 10
+    {"E1: Receive Timeout 400 MSec", "T1: Loss of MultiFrame Alignment"}, // 10
     {"E1: Alarm Indication Signal (Blue Alarm)", "T1: Alarm Indication Signal (Blue Alarm)"},
     {"E1: Loss Of Signal (Red Alarm)", "T1: Loss Of Signal (Red Alarm)"},
     {"E1: Remote Alarm (Yellow Alarm) Recovery", "T1: Remote Alarm (Yellow Alarm) Recovery"},
@@ -34,7 +37,7 @@ const EventText s_aEventText[ZOR_T1E1_EVENT_COUNT] = {
     {"E1: Remote Alarm ts16 status change", "T1: Line Loop Back Status Change"},
     {"E1: Auxiliary Pattern Indication Detected", "T1: -"},
     {"E1: Receive Slip Negative", "T1: Receive Slip Negative"},
-    {"E1: Receive Slip Positive", "T1: Receive Slip Positive"},                                    // 20
+    {"E1: Receive Slip Positive", "T1: Receive Slip Positive"}, // 20
     {"E1: Physical link ACTIVE indication", "T1: Physical link ACTIVE indication"},
     {"E1: Physical link DEACTIVE indication", "T1: Physical link DEACTIVE indication"},
     {"E1: Transmit Line Short", "T1: Transmit Line Short"},
@@ -44,7 +47,7 @@ const EventText s_aEventText[ZOR_T1E1_EVENT_COUNT] = {
     {"E1: Errored second", "T1: Errored Second"},
     {"E1: Receive Message End", "T1: Receive Message End"},
     {"E1: Receive Pool Full", "T1: Receive Pool Full"},
-    {"E1: Transmit Slip Positive", "T1: Transmit Slip Positive"},                                  // 30
+    {"E1: Transmit Slip Positive", "T1: Transmit Slip Positive"}, // 30
     {"E1: Transmit Slip Negative", "T1: Transmit Slip Negative"},
     {"E1: ABCD Bits changed", "T1: BitRob Signaling Data"},
     {"E1: Frame Error Count", "T1: Frame Error Count"},
@@ -54,7 +57,7 @@ const EventText s_aEventText[ZOR_T1E1_EVENT_COUNT] = {
     {"E1: CRC Error Count (reported from TE via Sa6-bit)", "T1: -"},
     {"E1: CRC Error Count (detected at T reference point via Sa6-bit)", "T1: -"},
     {"E1: Auxiliary Pattern Indication (Blue Alarm) Recovery", "T1: -"},
-    {"E1: Loss Of Signal (Red Alarm) Recovery", "T1: Loss Of Signal (Red Alarm) Recovery"},        // 40
+    {"E1: Loss Of Signal (Red Alarm) Recovery", "T1: Loss Of Signal (Red Alarm) Recovery"}, // 40
     {"E1: Loss of MultiFrame Alignment ts16 Recovery", "T1: -"},
     {"E1: Alarm Indication Signal (Blue Alarm) Recovery",
      "T1: Alarm Indication Signal (Blue Alarm) Recovery"},
@@ -66,10 +69,20 @@ const EventText s_aEventText[ZOR_T1E1_EVENT_COUNT] = {
     {"E1: Serious error has occurred. The device has performed an automatic self-reset.",
      "T1: Serious error has occurred. The device has performed an automatic self-reset."},
     {"E1: N/A", "T1: TR08 State change"},
-    FA_INTERNAL_USE, FA_INTERNAL_USE,                                                               // 49, 50
-    FA_INTERNAL_USE, FA_INTERNAL_USE, FA_INTERNAL_USE, FA_INTERNAL_USE, FA_INTERNAL_USE,            // 51-55
-    FA_INTERNAL_USE, FA_INTERNAL_USE, FA_INTERNAL_USE, FA_INTERNAL_USE, FA_INTERNAL_USE,            // 56-60
-    FA_INTERNAL_USE, FA_INTERNAL_USE,                                                               // 61, 62
+    FA_INTERNAL_USE,
+    FA_INTERNAL_USE, // 49, 50
+    FA_INTERNAL_USE,
+    FA_INTERNAL_USE,
+    FA_INTERNAL_USE,
+    FA_INTERNAL_USE,
+    FA_INTERNAL_USE, // 51-55
+    FA_INTERNAL_USE,
+    FA_INTERNAL_USE,
+    FA_INTERNAL_USE,
+    FA_INTERNAL_USE,
+    FA_INTERNAL_USE, // 56-60
+    FA_INTERNAL_USE,
+    FA_INTERNAL_USE, // 61, 62
     {"E1: LOF detected.  The device attempted to perform an automatic forced resynchronization.",
      "T1: LOF detected.  The device attempted to perform an automatic forced resynchronization."},
 };
@@ -77,7 +90,7 @@ const EventText s_aEventText[ZOR_T1E1_EVENT_COUNT] = {
 #undef FA_INTERNAL_USE
 
 const char* const s_apszReasonText[FA_LAST_REASON + 1 - ZOR_RC_FIRST_CLASS_REASON] = {
-    "Invalid parameter value passed for AIS Detection",                 // 29
+    "Invalid parameter value passed for AIS Detection", // 29
     "Invalid parameter value passed for Alarm Type",
     "Invalid parameter value passed for Clock Mode",
     "Invalid parameter value passed for Frame Format",
@@ -87,7 +100,7 @@ const char* const s_apszReasonText[FA_LAST_REASON + 1 - ZOR_RC_FIRST_CLASS_REASO
     "Invalid parameter value passed for Remote Alarm",
     "Invalid parameter value passed for Resynchronization",
     "Invalid parameter value passed for Receiver Equalizer",
-    "Invalid parameter value passed for Receiver Frame Format",         // 39
+    "Invalid parameter value passed for Receiver Frame Format", // 39
     "Invalid parameter value passed for Reciever Line Code",
     "Invalid parameter value passed for Receiver Remote Alarm",
     "Invalid parameter value passed for Signalling Mode",
@@ -97,15 +110,15 @@ const char* const s_apszReasonText[FA_LAST_REASON + 1 - ZOR_RC_FIRST_CLASS_REASO
     "Invalid parameter value passed for Transmit Remote Alarm",
     "Loss Of Signal. Layer 1 is down",
     "E1/T1 receiver is receiving valid signals. Layer 1 is OK",
-    "The device is not setup to support this action",                   // 49
+    "The device is not setup to support this action", // 49
     "Transmitter is busy sending a frame",
     "Wrong context for this action",
     "Invalid event code passed to this function",
     "The device is not setup in a valid mode",
     "Invalid channel",
-    "Unsupported Device version",                                       // 55
+    "Unsupported Device version", // 55
 };
-}  // namespace
+} // namespace
 
 // The code is checked before the line mode: an unknown code is reason 52 in every mode.
 ZorRc VdFalc::EventCode2String(LONG nEventCode, const char** ppszText)

@@ -1,6 +1,7 @@
 #include "Sys/DeviceCore/VdFpgaSpartan.h"
 
-const VdClassInfo VdFpgaSpartan::s_ClassInfo = {"VdFpgaSpartan", &VdFpgaSpartan::Create, &VdHwDevice::s_ClassInfo, 0};
+const VdClassInfo VdFpgaSpartan::s_ClassInfo = {"VdFpgaSpartan", &VdFpgaSpartan::Create,
+                                                &VdHwDevice::s_ClassInfo, 0};
 
 VdDevice* VdFpgaSpartan::Create(VdDevice* pParent, DWORD /*nArgument*/)
 {

@@ -9,7 +9,7 @@
 class VdRingBuf
 {
 public:
-    explicit VdRingBuf(DWORD cbSize);   // 0 allowed: a ring that stores nothing
+    explicit VdRingBuf(DWORD cbSize); // 0 allowed: a ring that stores nothing
     virtual ~VdRingBuf();
 
     VdRingBuf(const VdRingBuf&) = delete;
@@ -28,7 +28,7 @@ public:
 private:
     DWORD m_cbSize;
     DWORD m_cbCount;
-    BYTE* m_pBuffer;   // null when the capacity is 0
+    BYTE* m_pBuffer; // null when the capacity is 0
     BYTE* m_pWrite;
     BYTE* m_pRead;
 };

@@ -15,7 +15,7 @@
 
 namespace
 {
-constexpr int TLR_CLOCKS_ENABLE = 10;    // enough for every chain to reach Test-Logic-Reset
+constexpr int TLR_CLOCKS_ENABLE = 10; // enough for every chain to reach Test-Logic-Reset
 constexpr int TLR_CLOCKS_DISABLE = 20;
 
 constexpr DWORD CONTROL_REQUEST_CB = sizeof(ZorJtagControlRequest);
@@ -31,9 +31,9 @@ constexpr LONG DBG_TCK_LOW = 519;
 constexpr LONG DBG_TMS1_LOW = 520;
 constexpr LONG DBG_TDI_LOW = 521;
 constexpr LONG DBG_READ_TDO = 522;
-constexpr LONG DBG_TMS_HIGH_FIRST = 524;   // 524-530: chains 1-7
+constexpr LONG DBG_TMS_HIGH_FIRST = 524; // 524-530: chains 1-7
 constexpr LONG DBG_AUX9_HIGH = 531;
-constexpr LONG DBG_TMS_LOW_FIRST = 532;    // 532-538: chains 1-7
+constexpr LONG DBG_TMS_LOW_FIRST = 532; // 532-538: chains 1-7
 constexpr LONG DBG_AUX9_LOW = 539;
 constexpr ZorRc DBG_TDO_HIGH = 257;
 constexpr ZorRc DBG_TDO_LOW = 256;
@@ -42,7 +42,7 @@ bool IsBlank(char c)
 {
     return c == ' ' || c == '\t';
 }
-}  // namespace
+} // namespace
 
 const VdClassInfo VdTbc::s_ClassInfo = {"VdTbc", &VdTbc::Create, &VdHwDevice::s_ClassInfo, 0};
 
@@ -184,7 +184,8 @@ void VdTbc::ShiftVector(LONG nTms, const char* pszVector, char* pszCapture)
         }
         if (!DriveTdi(pszVector[k], false))
         {
-            OSA_TRACE("Error: Invalid Input value (%c) at index %d; Expected '0' or '1'\n", pszVector[k], (int)k);
+            OSA_TRACE("Error: Invalid Input value (%c) at index %d; Expected '0' or '1'\n", pszVector[k],
+                      (int)k);
         }
         (void)PulseTck();
     }
@@ -199,7 +200,8 @@ void VdTbc::ShiftVectorStay(LONG /*nTms*/, const char* pszVector, char* pszCaptu
         pszCapture[k] = TdoHigh() ? '1' : '0';
         if (!DriveTdi(pszVector[k], true))
         {
-            OSA_TRACE("Error: Invalid Input value (%c) at index %d; Expected '0' or '1'\n", pszVector[k], (int)k);
+            OSA_TRACE("Error: Invalid Input value (%c) at index %d; Expected '0' or '1'\n", pszVector[k],
+                      (int)k);
         }
         (void)PulseTck();
     }
@@ -213,15 +215,15 @@ void VdTbc::ScanIr(LONG nTms, const char* pszVector, char* pszCapture)
         return;
     }
     (void)SetPin(nTms);
-    (void)PulseTck();   // Select-DR-Scan
-    (void)PulseTck();   // Select-IR-Scan
+    (void)PulseTck(); // Select-DR-Scan
+    (void)PulseTck(); // Select-IR-Scan
     (void)ClearPin(nTms);
-    (void)PulseTck();   // Capture-IR
-    (void)PulseTck();   // Shift-IR
+    (void)PulseTck(); // Capture-IR
+    (void)PulseTck(); // Shift-IR
     ShiftVector(nTms, pszVector, pszCapture);
-    (void)PulseTck();   // Update-IR
+    (void)PulseTck(); // Update-IR
     (void)ClearPin(nTms);
-    (void)PulseTck();   // Run-Test/Idle
+    (void)PulseTck(); // Run-Test/Idle
 }
 
 void VdTbc::ScanDr(LONG nTms, const char* pszVector, char* pszCapture)
@@ -232,14 +234,14 @@ void VdTbc::ScanDr(LONG nTms, const char* pszVector, char* pszCapture)
         return;
     }
     (void)SetPin(nTms);
-    (void)PulseTck();   // Select-DR-Scan
+    (void)PulseTck(); // Select-DR-Scan
     (void)ClearPin(nTms);
-    (void)PulseTck();   // Capture-DR
-    (void)PulseTck();   // Shift-DR
+    (void)PulseTck(); // Capture-DR
+    (void)PulseTck(); // Shift-DR
     ShiftVector(nTms, pszVector, pszCapture);
-    (void)PulseTck();   // Update-DR
+    (void)PulseTck(); // Update-DR
     (void)ClearPin(nTms);
-    (void)PulseTck();   // Run-Test/Idle
+    (void)PulseTck(); // Run-Test/Idle
 }
 
 void VdTbc::TapEnterShiftDr(LONG nTms)
@@ -461,17 +463,37 @@ ZorRc VdTbc::DbgDump(LONG nCmd)
     }
     switch (nCmd)
     {
-    case DBG_PULSE_TCK: (void)PulseTck(); return ZOR_S_OK;
-    case DBG_TCK_HIGH: (void)SetPin(VD_TBC_PIN_TCK); return ZOR_S_OK;
-    case DBG_TMS1_HIGH: (void)SetPin(VD_TBC_PIN_TMS1); return ZOR_S_OK;
-    case DBG_TDI_HIGH: (void)SetPin(VD_TBC_PIN_TDI); return ZOR_S_OK;
-    case DBG_TCK_LOW: (void)ClearPin(VD_TBC_PIN_TCK); return ZOR_S_OK;
-    case DBG_TMS1_LOW: (void)ClearPin(VD_TBC_PIN_TMS1); return ZOR_S_OK;
-    case DBG_TDI_LOW: (void)ClearPin(VD_TBC_PIN_TDI); return ZOR_S_OK;
-    case DBG_READ_TDO: return TdoHigh() ? DBG_TDO_HIGH : DBG_TDO_LOW;
-    case DBG_AUX9_HIGH: (void)SetPin(VD_TBC_PIN_AUX9); return ZOR_S_OK;
-    case DBG_AUX9_LOW: (void)ClearPin(VD_TBC_PIN_AUX9); return ZOR_S_OK;
-    default: return VdHwDevice::DbgDump(nCmd);
+    case DBG_PULSE_TCK:
+        (void)PulseTck();
+        return ZOR_S_OK;
+    case DBG_TCK_HIGH:
+        (void)SetPin(VD_TBC_PIN_TCK);
+        return ZOR_S_OK;
+    case DBG_TMS1_HIGH:
+        (void)SetPin(VD_TBC_PIN_TMS1);
+        return ZOR_S_OK;
+    case DBG_TDI_HIGH:
+        (void)SetPin(VD_TBC_PIN_TDI);
+        return ZOR_S_OK;
+    case DBG_TCK_LOW:
+        (void)ClearPin(VD_TBC_PIN_TCK);
+        return ZOR_S_OK;
+    case DBG_TMS1_LOW:
+        (void)ClearPin(VD_TBC_PIN_TMS1);
+        return ZOR_S_OK;
+    case DBG_TDI_LOW:
+        (void)ClearPin(VD_TBC_PIN_TDI);
+        return ZOR_S_OK;
+    case DBG_READ_TDO:
+        return TdoHigh() ? DBG_TDO_HIGH : DBG_TDO_LOW;
+    case DBG_AUX9_HIGH:
+        (void)SetPin(VD_TBC_PIN_AUX9);
+        return ZOR_S_OK;
+    case DBG_AUX9_LOW:
+        (void)ClearPin(VD_TBC_PIN_AUX9);
+        return ZOR_S_OK;
+    default:
+        return VdHwDevice::DbgDump(nCmd);
     }
 }
 
@@ -486,7 +508,8 @@ LONG VdTbc::OnIoControl(OsaIrp* pIrp)
         {
             return OSA_IRP_STATUS_BAD_LENGTH;
         }
-        return request.Complete(DbgDump(static_cast<LONG>(request.Word(offsetof(ZorJtagControlRequest, m_nCommand)))));
+        return request.Complete(
+            DbgDump(static_cast<LONG>(request.Word(offsetof(ZorJtagControlRequest, m_nCommand)))));
     }
     case ZORJTAG_IO_SCAN_IR:
         return AnswerScan(pIrp, true);
@@ -515,10 +538,10 @@ LONG VdTbc::AnswerScan(OsaIrp* pIrp, bool bInstruction)
     const DWORD cbCapture = request.Word(offsetof(ZorJtagScanRequest, m_cbCapture));
     OsaUMD vectorUmd = {};
     OsaUMD captureUmd = {};
-    const char* pszVector = static_cast<const char*>(
-        OsaLockUserMemory(&vectorUmd, request.Pointer(offsetof(ZorJtagScanRequest, m_nVectorAddress)), cbVector));
-    char* pszCapture = static_cast<char*>(
-        OsaLockUserMemory(&captureUmd, request.Pointer(offsetof(ZorJtagScanRequest, m_nCaptureAddress)), cbCapture));
+    const char* pszVector = static_cast<const char*>(OsaLockUserMemory(
+        &vectorUmd, request.Pointer(offsetof(ZorJtagScanRequest, m_nVectorAddress)), cbVector));
+    char* pszCapture = static_cast<char*>(OsaLockUserMemory(
+        &captureUmd, request.Pointer(offsetof(ZorJtagScanRequest, m_nCaptureAddress)), cbCapture));
     ZorRc rc = ZOR_S_OK;
     if (pszVector == nullptr || pszCapture == nullptr)
     {

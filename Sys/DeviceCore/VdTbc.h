@@ -17,13 +17,13 @@ struct TbcPin
 
 enum TbcPinNumber : LONG
 {
-    VD_TBC_PIN_TMS1 = 1,   // TMS of chains 1-7: pins 1-7
+    VD_TBC_PIN_TMS1 = 1, // TMS of chains 1-7: pins 1-7
     VD_TBC_PIN_TMS7 = 7,
-    VD_TBC_PIN_AUX9 = 9,   // auxiliary outputs driven at open and close
+    VD_TBC_PIN_AUX9 = 9, // auxiliary outputs driven at open and close
     VD_TBC_PIN_AUX10 = 10,
     VD_TBC_PIN_TDI = 11,
     VD_TBC_PIN_TCK = 12,
-    VD_TBC_PIN_LEVEL13 = 13,   // follows the pin-13 level attribute
+    VD_TBC_PIN_LEVEL13 = 13, // follows the pin-13 level attribute
     VD_TBC_PIN_TDO = 14,
     VD_TBC_PIN_COUNT = 15,
 };

@@ -31,7 +31,7 @@ VdBoardClassRow* FindRow(DWORD nDeviceId)
     }
     return nullptr;
 }
-}  // namespace
+} // namespace
 
 const VdBoardClassRow* VdBoardClassTable::Find(DWORD nDeviceId)
 {

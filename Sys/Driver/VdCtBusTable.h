@@ -34,7 +34,8 @@ public:
     ZorRc AllocateCtBusTimeslot(DWORD nCtBus, DWORD* pnHighway, DWORD* pnTimeslot, DWORD hOwner) override;
     ZorRc FreeCtBusTimeslot(DWORD nCtBus, DWORD* pnHighway, DWORD* pnTimeslot, DWORD hOwner) override;
     ZorRc ReshapeCtBus(DWORD nCtBus, DWORD nHighways, DWORD nTimeslots) override;
-    ZorRc GetCtBusConnectPoints(DWORD hOwner, CtBusConnectPoint* pPoints, DWORD nMaxPoints, DWORD* pnPoints) override;
+    ZorRc GetCtBusConnectPoints(DWORD hOwner, CtBusConnectPoint* pPoints, DWORD nMaxPoints,
+                                DWORD* pnPoints) override;
     ZorRc CountCtBusConnectPoints(DWORD hOwner, DWORD* pnCount) override;
 
 private:

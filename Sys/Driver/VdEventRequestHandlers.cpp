@@ -37,7 +37,7 @@ uint64_t Now()
     OsaQuerySystemTime(&nNow);
     return static_cast<uint64_t>(nNow);
 }
-}  // namespace
+} // namespace
 
 void VdEventRequestHandlers::CreateEventQueue(VdRootRequest& request)
 {
@@ -131,8 +131,9 @@ void VdEventRequestHandlers::GetEventDataEx(VdRootRequest& request)
     else if (pQueue != nullptr)
     {
         OsaUMD umd = {};
-        BYTE* pArray = static_cast<BYTE*>(OsaLockUserMemory(
-            &umd, reinterpret_cast<void*>(static_cast<uintptr_t>(in.m_nArrayAddress)), static_cast<DWORD>(cbArray)));
+        BYTE* pArray = static_cast<BYTE*>(
+            OsaLockUserMemory(&umd, reinterpret_cast<void*>(static_cast<uintptr_t>(in.m_nArrayAddress)),
+                              static_cast<DWORD>(cbArray)));
         if (pArray == nullptr)
         {
             rc = VD_RC_ROOT_GET_EVENTS_NO_MAPPING;

@@ -16,27 +16,35 @@ namespace
 constexpr bool SHARED = false;
 constexpr bool EXCLUSIVE = true;
 
-#define VD_ROOT_ENTRY(code, TRequest, TReply, bExclusive, handler) \
-    {code, sizeof(TRequest), sizeof(TReply), bExclusive, &handler}
+#define VD_ROOT_ENTRY(code, TRequest, TReply, bExclusive, handler)                                           \
+    {                                                                                                        \
+        code, sizeof(TRequest), sizeof(TReply), bExclusive, &handler                                         \
+    }
 
 constexpr VdRootRequestEntry s_aRootEntries[] = {
-    VD_ROOT_ENTRY(ZORDRV_IO_ENABLE, ZorEnableRequest, ZorResultReply, SHARED, VdDeviceControlHandlers::Enable),
-    VD_ROOT_ENTRY(ZORDRV_IO_DISABLE, ZorEnableRequest, ZorResultReply, SHARED, VdDeviceControlHandlers::Disable),
+    VD_ROOT_ENTRY(ZORDRV_IO_ENABLE, ZorEnableRequest, ZorResultReply, SHARED,
+                  VdDeviceControlHandlers::Enable),
+    VD_ROOT_ENTRY(ZORDRV_IO_DISABLE, ZorEnableRequest, ZorResultReply, SHARED,
+                  VdDeviceControlHandlers::Disable),
     VD_ROOT_ENTRY(ZORDRV_IO_RESET, ZorHandleRequest, ZorResultReply, SHARED, VdDeviceControlHandlers::Reset),
     VD_ROOT_ENTRY(ZORDRV_IO_CONNECT_PIPE, ZorConnectPipeRequest, ZorResultReply, SHARED,
                   VdConnectRequestHandlers::ConnectPipe),
     VD_ROOT_ENTRY(ZORDRV_IO_DISCONNECT_PIPE, ZorDisconnectPipeRequest, ZorResultReply, SHARED,
                   VdConnectRequestHandlers::DisconnectPipe),
-    VD_ROOT_ENTRY(ZORDRV_IO_CLOSE, ZorHandleRequest, ZorResultReply, EXCLUSIVE, VdDeviceControlHandlers::Close),
+    VD_ROOT_ENTRY(ZORDRV_IO_CLOSE, ZorHandleRequest, ZorResultReply, EXCLUSIVE,
+                  VdDeviceControlHandlers::Close),
     VD_ROOT_ENTRY(ZORDRV_IO_EVENT_CODE_2_STRING, ZorEventTextRequest, ZorEventTextReply, SHARED,
                   VdDeviceControlHandlers::EventCode2String),
     VD_ROOT_ENTRY(ZORDRV_IO_CONNECT_LOGICAL_DEVICE, ZorConnectLogicalRequest, ZorResultReply, SHARED,
                   VdConnectRequestHandlers::ConnectLogicalDevice),
     VD_ROOT_ENTRY(ZORDRV_IO_DISCONNECT_LOGICAL_DEVICE, ZorConnectLogicalRequest, ZorResultReply, SHARED,
                   VdConnectRequestHandlers::DisconnectLogicalDevice),
-    VD_ROOT_ENTRY(ZORDRV_IO_GET_STATE, ZorHandleRequest, ZorValueReply, SHARED, VdDeviceControlHandlers::GetState),
-    VD_ROOT_ENTRY(ZORDRV_IO_DBG_DUMP, ZorDbgDumpRequest, ZorResultReply, SHARED, VdDeviceControlHandlers::DbgDump),
-    VD_ROOT_ENTRY(ZORDRV_IO_READ_REG8, ZorReadRegRequest, ZorValueReply, SHARED, VdRegisterRequestHandlers::ReadReg8),
+    VD_ROOT_ENTRY(ZORDRV_IO_GET_STATE, ZorHandleRequest, ZorValueReply, SHARED,
+                  VdDeviceControlHandlers::GetState),
+    VD_ROOT_ENTRY(ZORDRV_IO_DBG_DUMP, ZorDbgDumpRequest, ZorResultReply, SHARED,
+                  VdDeviceControlHandlers::DbgDump),
+    VD_ROOT_ENTRY(ZORDRV_IO_READ_REG8, ZorReadRegRequest, ZorValueReply, SHARED,
+                  VdRegisterRequestHandlers::ReadReg8),
     VD_ROOT_ENTRY(ZORDRV_IO_READ_REG16, ZorReadRegRequest, ZorValueReply, SHARED,
                   VdRegisterRequestHandlers::ReadReg16),
     VD_ROOT_ENTRY(ZORDRV_IO_WRITE_REG8, ZorWriteRegRequest, ZorResultReply, SHARED,
@@ -49,8 +57,8 @@ constexpr VdRootRequestEntry s_aRootEntries[] = {
                   VdRegisterRequestHandlers::ReadReg32),
     VD_ROOT_ENTRY(ZORDRV_IO_QUERY_INTERFACE, ZorQueryInterfaceRequest, ZorResultReply, SHARED,
                   VdDeviceRequestHandlers::QueryInterface),
-    VD_ROOT_ENTRY(ZOR_IO_CMD_ZorDrvGetDeviceHandle, ZorGetDeviceHandleRequest, ZorGetDeviceHandleReply, SHARED,
-                  VdDeviceRequestHandlers::GetDeviceHandle),
+    VD_ROOT_ENTRY(ZOR_IO_CMD_ZorDrvGetDeviceHandle, ZorGetDeviceHandleRequest, ZorGetDeviceHandleReply,
+                  SHARED, VdDeviceRequestHandlers::GetDeviceHandle),
     VD_ROOT_ENTRY(ZORDRV_IO_OPEN_PHYSICAL_DEVICE, ZorOpenPhysicalRequest, ZorHandleReply, EXCLUSIVE,
                   VdDeviceRequestHandlers::OpenPhysicalDevice),
     VD_ROOT_ENTRY(ZORDRV_IO_CREATE_LOGICAL_DEVICE, ZorCreateLogicalRequest, ZorHandleReply, EXCLUSIVE,
@@ -61,7 +69,8 @@ constexpr VdRootRequestEntry s_aRootEntries[] = {
                   VdConnectRequestHandlers::CreatePipe),
     VD_ROOT_ENTRY(ZORDRV_IO_POLL_EVENTS, ZorHandleRequest, ZorResultReply, SHARED,
                   VdDeviceControlHandlers::PollEvents),
-    VD_ROOT_ENTRY(ZORDRV_IO_CLOSE_ALL, ZorHandleRequest, ZorResultReply, EXCLUSIVE, VdDeviceRequestHandlers::CloseAll),
+    VD_ROOT_ENTRY(ZORDRV_IO_CLOSE_ALL, ZorHandleRequest, ZorResultReply, EXCLUSIVE,
+                  VdDeviceRequestHandlers::CloseAll),
     VD_ROOT_ENTRY(ZORDRV_IO_GET_CURRENT_TIME, ZorHandleRequest, ZorCurrentTimeReply, SHARED,
                   VdEventRequestHandlers::GetCurrentTime),
     VD_ROOT_ENTRY(ZORDRV_IO_OPEN_PHYSICAL_DEVICE_EX, ZorOpenPhysicalExRequest, ZorResultReply, EXCLUSIVE,
@@ -166,7 +175,7 @@ DWORD AddressedHandle(const OsaIrp* pIrp)
            sizeof(hDevice));
     return hDevice;
 }
-}  // namespace
+} // namespace
 
 const VdRootRequestEntry* VdIoctlDispatcher::FindRootEntry(DWORD nCode)
 {

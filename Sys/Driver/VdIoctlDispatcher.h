@@ -19,9 +19,9 @@ typedef void (*VdRootRequestHandler)(VdRootRequest& request);
 struct VdRootRequestEntry
 {
     DWORD m_nCode;
-    DWORD m_cbRequest;                // exact input length
-    DWORD m_cbReply;                  // exact output length
-    bool m_bExclusive;                // creates, opens, closes or deletes objects
+    DWORD m_cbRequest; // exact input length
+    DWORD m_cbReply;   // exact output length
+    bool m_bExclusive; // creates, opens, closes or deletes objects
     VdRootRequestHandler m_pfnHandler;
 };
 

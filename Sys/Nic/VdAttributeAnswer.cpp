@@ -2,8 +2,8 @@
 
 #include <string.h>
 
-ZorRc VdAttributeAnswer::Text(const char* pText, DWORD nLength, void* pBuffer, DWORD cbBuffer, DWORD* pcbReturned,
-                              ZorRc rcSmall)
+ZorRc VdAttributeAnswer::Text(const char* pText, DWORD nLength, void* pBuffer, DWORD cbBuffer,
+                              DWORD* pcbReturned, ZorRc rcSmall)
 {
     *pcbReturned = 0;
     if (cbBuffer < nLength + 1)

@@ -7,8 +7,7 @@
 
 #include "Osa/OsaTypes.h"
 
-template <DWORD TCapacity>
-class VdBoardText
+template <DWORD TCapacity> class VdBoardText
 {
 public:
     static constexpr DWORD CAPACITY = TCapacity;

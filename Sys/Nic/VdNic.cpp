@@ -27,7 +27,7 @@ ZorRc NotImplemented(ZorRc rc)
     return rc;
 }
 
-}  // namespace
+} // namespace
 
 const VdClassInfo VdNic::s_ClassInfo = {"VdNic", &VdNic::Create, &VdPnpDevice::s_ClassInfo, 0};
 
@@ -37,11 +37,8 @@ VdDevice* VdNic::Create(VdDevice* pParent, DWORD /*nArgument*/)
 }
 
 VdNic::VdNic()
-    : m_bDpcDisabled(false),
-      m_resetTable(s_resetTableCodes),
-      m_interruptTable(s_interruptTableCodes),
-      m_nDpcStartMs(0),
-      m_nMaxDpcTimeSliceMs(0)
+    : m_bDpcDisabled(false), m_resetTable(s_resetTableCodes), m_interruptTable(s_interruptTableCodes),
+      m_nDpcStartMs(0), m_nMaxDpcTimeSliceMs(0)
 {
 }
 
@@ -226,11 +223,11 @@ ZorRc VdNic::GetAttributeType(DWORD nId, DWORD* pnType, DWORD* pnSize, DWORD* pb
     switch (nId)
     {
     case ZOR_ATTR_BRD_SERIAL_NUMBER:
-        return VdAttributeAnswer::Type(ZOR_ATTR_TYPE_STRING, m_serialNumber.Length() + 1, true, pnType, pnSize,
-                                       pbReadOnly);
+        return VdAttributeAnswer::Type(ZOR_ATTR_TYPE_STRING, m_serialNumber.Length() + 1, true, pnType,
+                                       pnSize, pbReadOnly);
     case ZOR_ATTR_BRD_FIRMWARE_BUILD:
-        return VdAttributeAnswer::Type(ZOR_ATTR_TYPE_STRING, m_firmwareBuild.Length() + 1, true, pnType, pnSize,
-                                       pbReadOnly);
+        return VdAttributeAnswer::Type(ZOR_ATTR_TYPE_STRING, m_firmwareBuild.Length() + 1, true, pnType,
+                                       pnSize, pbReadOnly);
     case ZOR_ATTR_BRD_USER_STRING:
         return VdAttributeAnswer::Type(ZOR_ATTR_TYPE_STRING, m_userString.Length() + 1, true, pnType, pnSize,
                                        pbReadOnly);
@@ -239,7 +236,8 @@ ZorRc VdNic::GetAttributeType(DWORD nId, DWORD* pnType, DWORD* pnSize, DWORD* pb
     case ZOR_ATTR_BRD_SUBSYSTEM_ID:
         return VdAttributeAnswer::Type(ZOR_ATTR_TYPE_UINT32, sizeof(DWORD), true, pnType, pnSize, pbReadOnly);
     case ZOR_ATTR_BRD_MAX_DPC_TIMESLICE:
-        return VdAttributeAnswer::Type(ZOR_ATTR_TYPE_UINT32, sizeof(DWORD), false, pnType, pnSize, pbReadOnly);
+        return VdAttributeAnswer::Type(ZOR_ATTR_TYPE_UINT32, sizeof(DWORD), false, pnType, pnSize,
+                                       pbReadOnly);
     case ZOR_ATTR_BRD_PNP_ID:
     {
         DWORD nCharacters = 0;
@@ -262,11 +260,14 @@ ZorRc VdNic::GetAttributeValue(DWORD nId, void* pBuffer, DWORD cbBuffer, DWORD* 
     switch (nId)
     {
     case ZOR_ATTR_BRD_SERIAL_NUMBER:
-        return VdAttributeAnswer::Text(m_serialNumber, pBuffer, cbBuffer, pcbReturned, VD_RC_NIC_ATTR_TEXT_SMALL);
+        return VdAttributeAnswer::Text(m_serialNumber, pBuffer, cbBuffer, pcbReturned,
+                                       VD_RC_NIC_ATTR_TEXT_SMALL);
     case ZOR_ATTR_BRD_FIRMWARE_BUILD:
-        return VdAttributeAnswer::Text(m_firmwareBuild, pBuffer, cbBuffer, pcbReturned, VD_RC_NIC_ATTR_TEXT_SMALL);
+        return VdAttributeAnswer::Text(m_firmwareBuild, pBuffer, cbBuffer, pcbReturned,
+                                       VD_RC_NIC_ATTR_TEXT_SMALL);
     case ZOR_ATTR_BRD_USER_STRING:
-        return VdAttributeAnswer::Text(m_userString, pBuffer, cbBuffer, pcbReturned, VD_RC_NIC_ATTR_TEXT_SMALL);
+        return VdAttributeAnswer::Text(m_userString, pBuffer, cbBuffer, pcbReturned,
+                                       VD_RC_NIC_ATTR_TEXT_SMALL);
     case ZOR_ATTR_BRD_BUS_NUMBER:
     {
         // Without a record the board is on no bus: the platform's "no bus number".
@@ -277,9 +278,11 @@ ZorRc VdNic::GetAttributeValue(DWORD nId, void* pBuffer, DWORD cbBuffer, DWORD* 
         return VdAttributeAnswer::Word(m_nMaxDpcTimeSliceMs, pBuffer, cbBuffer, pcbReturned,
                                        VD_RC_NIC_ATTR_WORD_SMALL);
     case ZOR_ATTR_BRD_DEVICE_ID:
-        return VdAttributeAnswer::Word(GetDeviceId(), pBuffer, cbBuffer, pcbReturned, VD_RC_NIC_ATTR_WORD_SMALL);
+        return VdAttributeAnswer::Word(GetDeviceId(), pBuffer, cbBuffer, pcbReturned,
+                                       VD_RC_NIC_ATTR_WORD_SMALL);
     case ZOR_ATTR_BRD_SUBSYSTEM_ID:
-        return VdAttributeAnswer::Word(GetRevision(), pBuffer, cbBuffer, pcbReturned, VD_RC_NIC_ATTR_WORD_SMALL);
+        return VdAttributeAnswer::Word(GetRevision(), pBuffer, cbBuffer, pcbReturned,
+                                       VD_RC_NIC_ATTR_WORD_SMALL);
     case ZOR_ATTR_BRD_PNP_ID:
     {
         DWORD nCharacters = 0;

@@ -82,8 +82,10 @@ public:
     /* 9 */ ZorRc SetCodecLaw(LONG nLaw) override;
     // Told by a framer after its status changed; the boards of this driver do nothing with it.
     /* 10 */ virtual VdNic* FramerStatusHook(const void* pStatusRecord, const void* pChangeRecord);
-    /* 11 */ virtual ZorRc ChildWriteRegBuf16(LONG nInstance, DWORD nBase, DWORD nRegister, const WORD* pBuffer, DWORD nCount);
-    /* 12 */ virtual ZorRc ChildReadRegBuf16(LONG nInstance, DWORD nBase, DWORD nRegister, WORD* pBuffer, DWORD nCount);
+    /* 11 */ virtual ZorRc ChildWriteRegBuf16(LONG nInstance, DWORD nBase, DWORD nRegister,
+                                              const WORD* pBuffer, DWORD nCount);
+    /* 12 */ virtual ZorRc ChildReadRegBuf16(LONG nInstance, DWORD nBase, DWORD nRegister, WORD* pBuffer,
+                                             DWORD nCount);
     /* 13 */ virtual ZorRc ChildWriteReg16(LONG nInstance, DWORD nBase, DWORD nRegister, WORD nValue);
     /* 14 */ virtual ZorRc ChildReadReg16(LONG nInstance, DWORD nBase, DWORD nRegister, WORD* pnValue);
     /* 15 */ virtual ZorRc ReservedNicOperation1(DWORD nArgument);
@@ -128,9 +130,9 @@ private:
     // Characters of the plug-and-play id without the NUL; false when the board has none.
     bool GetPnpIdLength(DWORD* pnCharacters) const;
 
-    bool m_bDpcDisabled;            // set by debug dump 1: the interrupt routine requests no DPC
+    bool m_bDpcDisabled; // set by debug dump 1: the interrupt routine requests no DPC
     VdHwBitTable m_resetTable;
     VdHwBitTable m_interruptTable;
-    DWORD m_nDpcStartMs;            // OsaQueryClockMs when the deferred routine started
-    DWORD m_nMaxDpcTimeSliceMs;     // attribute 18
+    DWORD m_nDpcStartMs;        // OsaQueryClockMs when the deferred routine started
+    DWORD m_nMaxDpcTimeSliceMs; // attribute 18
 };

@@ -71,6 +71,6 @@ private:
     VdHwDevice* m_pFalc[VD_BRAK2_FRAMERS];
     VdHwDevice* m_pDsp[VD_BRAK2_DSPS];
     DWORD m_anServeCounts[SOURCE_COUNT];
-    BYTE m_nFairnessDisabled;   // sources that the time-slice rule disabled in this run
-    DWORD m_nFairnessRun;       // the deferred run that the counts belong to
+    BYTE m_nFairnessDisabled; // sources that the time-slice rule disabled in this run
+    DWORD m_nFairnessRun;     // the deferred run that the counts belong to
 };

@@ -120,7 +120,7 @@ private:
     ZorRc AssumeRevision(ZorRc rcRead, const char* pszTrace, BYTE* pField, DWORD cbField);
 
     BYTE m_nCpi;
-    BYTE m_nPageShadow;                                   // mirror of VD_NICPC_PAGE
+    BYTE m_nPageShadow; // mirror of VD_NICPC_PAGE
     VdBoardText<VD_NICPC_CIS_REV_CB> m_cisRevision;
     VdBoardText<VD_NICPC_DONGLE_CB> m_donglePartNumber;
     OsaMutex m_registerMutex;

@@ -21,7 +21,7 @@ public:
 private:
     bool* m_pbInRun;
 };
-}  // namespace
+} // namespace
 
 DWORD VdNicPcmcia::OnIsr()
 {

@@ -14,7 +14,7 @@ uint16_t LowHalf(uint32_t nValue)
 {
     return static_cast<uint16_t>(nValue & 0xFFFFu);
 }
-}  // namespace
+} // namespace
 
 ZorLibDspImageBuilder::ZorLibDspImageBuilder(uint16_t* pImage, uint32_t nCapacity)
     : m_pImage(pImage), m_nCapacity(pImage != nullptr ? nCapacity : 0)

@@ -14,9 +14,9 @@ constexpr uint32_t ZOR_DSP_SIGNATURE_WORDS = 5;
 constexpr uint16_t ZOR_DSP_SIGNATURE_KIND_WORD = 1;
 constexpr uint16_t ZOR_DSP_SIGNATURE_KIND_BYTE = 2;
 constexpr uint16_t ZOR_DSP_WORD_RECORD_SIGNATURE[ZOR_DSP_SIGNATURE_WORDS] = {0x54AB, 0x6D2E, 0x1010, 0x1C1C,
-                                                                            ZOR_DSP_SIGNATURE_KIND_WORD};
+                                                                             ZOR_DSP_SIGNATURE_KIND_WORD};
 constexpr uint16_t ZOR_DSP_BYTE_RECORD_SIGNATURE[ZOR_DSP_SIGNATURE_WORDS] = {0x54AB, 0x6D2E, 0x1010, 0x1C1C,
-                                                                            ZOR_DSP_SIGNATURE_KIND_BYTE};
+                                                                             ZOR_DSP_SIGNATURE_KIND_BYTE};
 
 // A record's header words, 32-bit address and count each high half first.
 enum ZorDspRecordWord : uint32_t

@@ -45,7 +45,8 @@ constexpr ZorLibDspSpmEntry ZOR_LIB_DSP_SPM_CATALOG[] = {
     {5, ZOR_DSP_TYPE_C548_C549, ZorLibDspImageKind::CommandStream, 11864, 0x78E1},
 };
 
-constexpr uint32_t ZOR_LIB_DSP_SPM_COUNT = sizeof(ZOR_LIB_DSP_SPM_CATALOG) / sizeof(ZOR_LIB_DSP_SPM_CATALOG[0]);
+constexpr uint32_t ZOR_LIB_DSP_SPM_COUNT =
+    sizeof(ZOR_LIB_DSP_SPM_CATALOG) / sizeof(ZOR_LIB_DSP_SPM_CATALOG[0]);
 
 // The generated images, one per catalog entry in the same order.
 extern const uint16_t* const ZOR_LIB_DSP_SPM_IMAGES[ZOR_LIB_DSP_SPM_COUNT];

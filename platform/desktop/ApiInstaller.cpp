@@ -8,30 +8,37 @@
 UINT WINAPI MsiGetPropertyA(MSIHANDLE hInstall, LPCSTR szName, LPSTR szValueBuf, LPDWORD pcchValueBuf)
 {
     DWORD dwError = 0;
-    if (DesktopFaultTable::ShouldFail(DesktopTest::Call::MsiGetProperty, &dwError)) {
+    if (DesktopFaultTable::ShouldFail(DesktopTest::Call::MsiGetProperty, &dwError))
+    {
         return dwError;
     }
-    if (szName == nullptr || (szValueBuf != nullptr && pcchValueBuf == nullptr)) {
+    if (szName == nullptr || (szValueBuf != nullptr && pcchValueBuf == nullptr))
+    {
         return ERROR_INVALID_PARAMETER;
     }
     std::string value;
-    if (!InstallSessions::GetProperty(hInstall, szName, &value)) {
+    if (!InstallSessions::GetProperty(hInstall, szName, &value))
+    {
         return ERROR_INVALID_HANDLE;
     }
-    if (pcchValueBuf == nullptr) {
+    if (pcchValueBuf == nullptr)
+    {
         return ERROR_SUCCESS;
     }
     const DWORD nLength = static_cast<DWORD>(value.size());
     const DWORD nRoom = *pcchValueBuf;
     *pcchValueBuf = nLength;
-    if (szValueBuf == nullptr) {
+    if (szValueBuf == nullptr)
+    {
         return ERROR_SUCCESS;
     }
-    if (nLength < nRoom) {
+    if (nLength < nRoom)
+    {
         memcpy(szValueBuf, value.c_str(), nLength + 1);
         return ERROR_SUCCESS;
     }
-    if (nRoom != 0) {
+    if (nRoom != 0)
+    {
         memcpy(szValueBuf, value.data(), nRoom - 1);
         szValueBuf[nRoom - 1] = 0;
     }

@@ -9,41 +9,49 @@ LSTATUS WINAPI RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD /*ulOptions*/, RE
                              PHKEY phkResult)
 {
     DWORD dwError = 0;
-    if (DesktopFaultTable::ShouldFail(DesktopTest::Call::RegOpenKeyEx, &dwError)) {
+    if (DesktopFaultTable::ShouldFail(DesktopTest::Call::RegOpenKeyEx, &dwError))
+    {
         return static_cast<LSTATUS>(dwError);
     }
     return DesktopRegistryStore::Open(hKey, lpSubKey, phkResult);
 }
 
-LSTATUS WINAPI RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType, LPBYTE lpData,
-                                LPDWORD lpcbData)
+LSTATUS WINAPI RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType,
+                                LPBYTE lpData, LPDWORD lpcbData)
 {
     DWORD dwError = 0;
-    if (DesktopFaultTable::ShouldFail(DesktopTest::Call::RegQueryValueEx, &dwError)) {
+    if (DesktopFaultTable::ShouldFail(DesktopTest::Call::RegQueryValueEx, &dwError))
+    {
         return static_cast<LSTATUS>(dwError);
     }
-    if (lpReserved != nullptr || (lpData != nullptr && lpcbData == nullptr)) {
+    if (lpReserved != nullptr || (lpData != nullptr && lpcbData == nullptr))
+    {
         return ERROR_INVALID_PARAMETER;
     }
     DWORD dwType = REG_NONE;
     std::string bytes;
     LSTATUS nStatus = DesktopRegistryStore::Query(hKey, lpValueName, &dwType, &bytes);
-    if (nStatus != ERROR_SUCCESS) {
+    if (nStatus != ERROR_SUCCESS)
+    {
         return nStatus;
     }
-    if (lpType != nullptr) {
+    if (lpType != nullptr)
+    {
         *lpType = dwType;
     }
-    if (lpcbData == nullptr) {
+    if (lpcbData == nullptr)
+    {
         return ERROR_SUCCESS;
     }
     const DWORD nSize = static_cast<DWORD>(bytes.size());
     const DWORD nRoom = *lpcbData;
     *lpcbData = nSize;
-    if (lpData == nullptr) {
+    if (lpData == nullptr)
+    {
         return ERROR_SUCCESS;
     }
-    if (nSize > nRoom) {
+    if (nSize > nRoom)
+    {
         return ERROR_MORE_DATA;
     }
     memcpy(lpData, bytes.data(), nSize);

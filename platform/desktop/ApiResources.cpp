@@ -8,22 +8,26 @@
 int WINAPI LoadStringA(HINSTANCE hInstance, UINT uID, LPSTR lpBuffer, int cchBufferMax)
 {
     DWORD dwError = 0;
-    if (DesktopFaultTable::ShouldFail(DesktopTest::Call::LoadString, &dwError)) {
+    if (DesktopFaultTable::ShouldFail(DesktopTest::Call::LoadString, &dwError))
+    {
         SetLastError(dwError);
         return 0;
     }
-    if (lpBuffer == nullptr || cchBufferMax <= 0) {
+    if (lpBuffer == nullptr || cchBufferMax <= 0)
+    {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
     LPCSTR pszText = DesktopModuleTable::FindString(hInstance, uID);
-    if (pszText == nullptr) {
+    if (pszText == nullptr)
+    {
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return 0;
     }
     size_t nLength = strlen(pszText);
     const size_t nRoom = static_cast<size_t>(cchBufferMax) - 1;
-    if (nLength > nRoom) {
+    if (nLength > nRoom)
+    {
         nLength = nRoom;
     }
     memcpy(lpBuffer, pszText, nLength);

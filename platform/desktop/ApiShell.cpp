@@ -13,15 +13,18 @@ constexpr ULONG_PTR kStartedInstance = 42;
 BOOL WINAPI ShellExecuteExA(SHELLEXECUTEINFOA* pExecInfo)
 {
     DWORD dwError = 0;
-    if (DesktopFaultTable::ShouldFail(DesktopTest::Call::ShellExecuteEx, &dwError)) {
+    if (DesktopFaultTable::ShouldFail(DesktopTest::Call::ShellExecuteEx, &dwError))
+    {
         SetLastError(dwError);
         return FALSE;
     }
-    if (pExecInfo == nullptr || pExecInfo->cbSize != sizeof(SHELLEXECUTEINFOA)) {
+    if (pExecInfo == nullptr || pExecInfo->cbSize != sizeof(SHELLEXECUTEINFOA))
+    {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    if (pExecInfo->lpFile == nullptr || pExecInfo->lpFile[0] == 0) {
+    if (pExecInfo->lpFile == nullptr || pExecInfo->lpFile[0] == 0)
+    {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return FALSE;
     }

@@ -7,7 +7,8 @@
 int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType)
 {
     DWORD dwError = 0;
-    if (DesktopFaultTable::ShouldFail(DesktopTest::Call::MessageBox, &dwError)) {
+    if (DesktopFaultTable::ShouldFail(DesktopTest::Call::MessageBox, &dwError))
+    {
         SetLastError(dwError);
         return 0;
     }

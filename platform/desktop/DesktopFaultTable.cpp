@@ -22,7 +22,8 @@ bool DesktopFaultTable::ShouldFail(DesktopTest::Call call, DWORD* pdwError)
 {
     std::lock_guard<std::mutex> lock(TheFaults().m_lock);
     auto it = TheFaults().m_armed.find(call);
-    if (it == TheFaults().m_armed.end()) {
+    if (it == TheFaults().m_armed.end())
+    {
         return false;
     }
     *pdwError = it->second;

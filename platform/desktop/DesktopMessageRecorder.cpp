@@ -14,15 +14,14 @@ DesktopMessageRecorder& DesktopMessageRecorder::Instance()
     return s_recorder;
 }
 
-DesktopMessageRecorder::DesktopMessageRecorder() : m_bQuiet(false)
-{
-}
+DesktopMessageRecorder::DesktopMessageRecorder() : m_bQuiet(false) {}
 
 int DesktopMessageRecorder::ShowBox(HWND hOwner, UINT uType, LPCSTR pszCaption, LPCSTR pszText)
 {
     DesktopTest::MessageBoxRecord record{hOwner, uType, pszCaption != nullptr ? pszCaption : kDefaultCaption,
                                          pszText != nullptr ? pszText : ""};
-    if (!m_bQuiet) {
+    if (!m_bQuiet)
+    {
         fprintf(stderr, "[MessageBox 0x%X] %s: %s\n", uType, record.caption.c_str(), record.text.c_str());
     }
     m_boxes.Add(record);

@@ -41,12 +41,14 @@ std::string BaseName(const char* pszName)
 {
     std::string name(pszName);
     size_t nSlash = name.find_last_of("\\/");
-    if (nSlash != std::string::npos) {
+    if (nSlash != std::string::npos)
+    {
         name.erase(0, nSlash + 1);
     }
     static const char kDllSuffix[] = ".dll";
     const size_t nSuffix = sizeof(kDllSuffix) - 1;
-    if (name.size() > nSuffix && strcasecmp(name.c_str() + name.size() - nSuffix, kDllSuffix) == 0) {
+    if (name.size() > nSuffix && strcasecmp(name.c_str() + name.size() - nSuffix, kDllSuffix) == 0)
+    {
         name.resize(name.size() - nSuffix);
     }
     return name;
@@ -63,28 +65,33 @@ std::string HostPath(const std::string& baseName)
 HMODULE DesktopModuleTable::Load(LPCSTR pszName)
 {
     DWORD dwError = 0;
-    if (DesktopFaultTable::ShouldFail(DesktopTest::Call::LoadLibrary, &dwError)) {
+    if (DesktopFaultTable::ShouldFail(DesktopTest::Call::LoadLibrary, &dwError))
+    {
         SetLastError(dwError);
         return nullptr;
     }
-    if (pszName == nullptr || BaseName(pszName).empty()) {
+    if (pszName == nullptr || BaseName(pszName).empty())
+    {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
     std::lock_guard<std::recursive_mutex> lock(TheModules().m_lock);
     void* pHandle = dlopen(HostPath(BaseName(pszName)).c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (pHandle == nullptr) {
+    if (pHandle == nullptr)
+    {
         SetLastError(ERROR_MOD_NOT_FOUND);
         return nullptr;
     }
     auto it = TheModules().m_loaded.find(pHandle);
-    if (it != TheModules().m_loaded.end()) {
+    if (it != TheModules().m_loaded.end())
+    {
         ++it->second.m_nLoads;
         dlclose(pHandle); // the host counted this load too; the table keeps one
         return static_cast<HMODULE>(pHandle);
     }
     LoadedModule module;
-    if (!module.m_image.Read(pHandle)) {
+    if (!module.m_image.Read(pHandle))
+    {
         dlclose(pHandle);
         SetLastError(ERROR_MOD_NOT_FOUND);
         return nullptr;
@@ -94,7 +101,8 @@ HMODULE DesktopModuleTable::Load(LPCSTR pszName)
     // Known before the entry runs, so that the entry can look up its own strings.
     TheModules().m_loaded[pHandle] = module;
     DllEntryProc pfnEntry = module.m_image.Entry();
-    if (pfnEntry != nullptr && !pfnEntry(hModule, DLL_PROCESS_ATTACH, nullptr)) {
+    if (pfnEntry != nullptr && !pfnEntry(hModule, DLL_PROCESS_ATTACH, nullptr))
+    {
         TheModules().m_loaded.erase(pHandle);
         dlclose(pHandle);
         SetLastError(ERROR_DLL_INIT_FAILED);
@@ -105,19 +113,22 @@ HMODULE DesktopModuleTable::Load(LPCSTR pszName)
 
 FARPROC DesktopModuleTable::Find(HMODULE hModule, LPCSTR pszExport)
 {
-    if (pszExport == nullptr) {
+    if (pszExport == nullptr)
+    {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
     {
         std::lock_guard<std::recursive_mutex> lock(TheModules().m_lock);
-        if (TheModules().m_loaded.count(hModule) == 0) {
+        if (TheModules().m_loaded.count(hModule) == 0)
+        {
             SetLastError(ERROR_INVALID_HANDLE);
             return nullptr;
         }
     }
     void* pSymbol = dlsym(hModule, pszExport);
-    if (pSymbol == nullptr) {
+    if (pSymbol == nullptr)
+    {
         SetLastError(ERROR_PROC_NOT_FOUND);
         return nullptr;
     }
@@ -128,15 +139,18 @@ bool DesktopModuleTable::Free(HMODULE hModule)
 {
     std::lock_guard<std::recursive_mutex> lock(TheModules().m_lock);
     auto it = TheModules().m_loaded.find(hModule);
-    if (it == TheModules().m_loaded.end()) {
+    if (it == TheModules().m_loaded.end())
+    {
         SetLastError(ERROR_INVALID_HANDLE);
         return false;
     }
-    if (--it->second.m_nLoads != 0) {
+    if (--it->second.m_nLoads != 0)
+    {
         return true;
     }
     DllEntryProc pfnEntry = it->second.m_image.Entry();
-    if (pfnEntry != nullptr) {
+    if (pfnEntry != nullptr)
+    {
         pfnEntry(hModule, DLL_PROCESS_DETACH, nullptr);
     }
     TheModules().m_loaded.erase(it);

@@ -31,7 +31,8 @@ Registry& TheRegistry()
 std::string Lower(const char* psz)
 {
     std::string text(psz != nullptr ? psz : "");
-    for (char& ch : text) {
+    for (char& ch : text)
+    {
         ch = static_cast<char>(tolower(static_cast<unsigned char>(ch)));
     }
     return text;
@@ -50,12 +51,14 @@ std::string RootPath(HKEY hRoot)
 // The path of an open key or a root; false for a handle that names neither. Lock held.
 bool PathOf(HKEY hKey, std::string* pPath)
 {
-    if (IsRoot(hKey)) {
+    if (IsRoot(hKey))
+    {
         *pPath = RootPath(hKey);
         return true;
     }
     auto it = TheRegistry().m_open.find(hKey);
-    if (it == TheRegistry().m_open.end()) {
+    if (it == TheRegistry().m_open.end())
+    {
         return false;
     }
     *pPath = it->second;
@@ -65,20 +68,25 @@ bool PathOf(HKEY hKey, std::string* pPath)
 
 LSTATUS DesktopRegistryStore::Open(HKEY hParent, LPCSTR pszSubKey, HKEY* phKey)
 {
-    if (phKey == nullptr) {
+    if (phKey == nullptr)
+    {
         return ERROR_INVALID_PARAMETER;
     }
     Registry& registry = TheRegistry();
     std::lock_guard<std::mutex> lock(registry.m_lock);
     std::string path;
-    if (!PathOf(hParent, &path)) {
+    if (!PathOf(hParent, &path))
+    {
         return ERROR_INVALID_HANDLE;
     }
-    if (pszSubKey != nullptr && pszSubKey[0] != 0) {
+    if (pszSubKey != nullptr && pszSubKey[0] != 0)
+    {
         path += "\\" + Lower(pszSubKey);
     }
-    if (!IsRoot(hParent) || path != RootPath(hParent)) {
-        if (registry.m_keys.count(path) == 0) {
+    if (!IsRoot(hParent) || path != RootPath(hParent))
+    {
+        if (registry.m_keys.count(path) == 0)
+        {
             return ERROR_FILE_NOT_FOUND;
         }
     }
@@ -90,7 +98,8 @@ LSTATUS DesktopRegistryStore::Open(HKEY hParent, LPCSTR pszSubKey, HKEY* phKey)
 
 LSTATUS DesktopRegistryStore::Close(HKEY hKey)
 {
-    if (IsRoot(hKey)) {
+    if (IsRoot(hKey))
+    {
         return ERROR_SUCCESS;
     }
     std::lock_guard<std::mutex> lock(TheRegistry().m_lock);
@@ -102,15 +111,18 @@ LSTATUS DesktopRegistryStore::Query(HKEY hKey, LPCSTR pszName, DWORD* pdwType, s
     Registry& registry = TheRegistry();
     std::lock_guard<std::mutex> lock(registry.m_lock);
     std::string path;
-    if (!PathOf(hKey, &path)) {
+    if (!PathOf(hKey, &path))
+    {
         return ERROR_INVALID_HANDLE;
     }
     auto key = registry.m_keys.find(path);
-    if (key == registry.m_keys.end()) {
+    if (key == registry.m_keys.end())
+    {
         return ERROR_FILE_NOT_FOUND;
     }
     auto value = key->second.find(Lower(pszName));
-    if (value == key->second.end()) {
+    if (value == key->second.end())
+    {
         return ERROR_FILE_NOT_FOUND;
     }
     *pdwType = value->second.m_dwType;
@@ -119,23 +131,26 @@ LSTATUS DesktopRegistryStore::Query(HKEY hKey, LPCSTR pszName, DWORD* pdwType, s
 }
 
 void DesktopRegistryStore::Store(HKEY hRoot, const char* pszPath, const char* pszName, DWORD dwType,
-                          const std::string& bytes)
+                                 const std::string& bytes)
 {
     Registry& registry = TheRegistry();
     std::lock_guard<std::mutex> lock(registry.m_lock);
     const std::string subPath = Lower(pszPath);
     std::string path = RootPath(hRoot);
     size_t nStart = 0;
-    while (nStart <= subPath.size()) {
+    while (nStart <= subPath.size())
+    {
         size_t nEnd = subPath.find('\\', nStart);
-        if (nEnd == std::string::npos) {
+        if (nEnd == std::string::npos)
+        {
             nEnd = subPath.size();
         }
         path += "\\" + subPath.substr(nStart, nEnd - nStart);
         registry.m_keys[path]; // each key above the value's key exists too
         nStart = nEnd + 1;
     }
-    if (pszName != nullptr) {
+    if (pszName != nullptr)
+    {
         registry.m_keys[path][Lower(pszName)] = Value{dwType, bytes};
     }
 }

@@ -16,7 +16,8 @@ public:
     static LSTATUS Query(HKEY hKey, LPCSTR pszName, DWORD* pdwType, std::string* pBytes);
 
     // Test seeding: creates the key and the keys above it, then stores the value (none for a null name).
-    static void Store(HKEY hRoot, const char* pszPath, const char* pszName, DWORD dwType, const std::string& bytes);
+    static void Store(HKEY hRoot, const char* pszPath, const char* pszName, DWORD dwType,
+                      const std::string& bytes);
     static DWORD OpenKeyCount();
     static void Reset();
 };

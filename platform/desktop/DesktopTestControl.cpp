@@ -19,7 +19,8 @@ void ResetAll()
     DesktopFaultTable::Clear();
 }
 
-void SetRegistryValue(HKEY hRoot, const char* pszPath, const char* pszName, DWORD dwType, const std::string& bytes)
+void SetRegistryValue(HKEY hRoot, const char* pszPath, const char* pszName, DWORD dwType,
+                      const std::string& bytes)
 {
     DesktopRegistryStore::Store(hRoot, pszPath, pszName != nullptr ? pszName : "", dwType, bytes);
 }

@@ -31,7 +31,8 @@ bool InstallSessions::SetProperty(MSIHANDLE hInstall, const char* pszName, const
 {
     std::lock_guard<std::mutex> lock(TheSessions().m_lock);
     auto it = TheSessions().m_properties.find(hInstall);
-    if (it == TheSessions().m_properties.end()) {
+    if (it == TheSessions().m_properties.end())
+    {
         return false;
     }
     it->second[pszName] = value;
@@ -42,7 +43,8 @@ bool InstallSessions::GetProperty(MSIHANDLE hInstall, const char* pszName, std::
 {
     std::lock_guard<std::mutex> lock(TheSessions().m_lock);
     auto session = TheSessions().m_properties.find(hInstall);
-    if (session == TheSessions().m_properties.end()) {
+    if (session == TheSessions().m_properties.end())
+    {
         return false;
     }
     auto property = session->second.find(pszName);

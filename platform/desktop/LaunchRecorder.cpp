@@ -27,7 +27,8 @@ void LaunchRecorder::Record(const SHELLEXECUTEINFOA& info)
     record.bDirectory = info.lpDirectory != nullptr;
     record.directory = TextOf(info.lpDirectory);
     record.nShow = info.nShow;
-    record.bOtherFieldsZero = info.lpIDList == nullptr && info.lpClass == nullptr && info.hkeyClass == nullptr &&
-                              info.dwHotKey == 0 && info.hIcon == nullptr && info.hProcess == nullptr;
+    record.bOtherFieldsZero = info.lpIDList == nullptr && info.lpClass == nullptr &&
+                              info.hkeyClass == nullptr && info.dwHotKey == 0 && info.hIcon == nullptr &&
+                              info.hProcess == nullptr;
     m_launches.Add(record);
 }

@@ -5,8 +5,7 @@
 #include <utility>
 #include <vector>
 
-template <typename Record>
-class RecordList
+template <typename Record> class RecordList
 {
 public:
     void Add(Record record)

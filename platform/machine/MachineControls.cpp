@@ -112,7 +112,8 @@ extern "C" void ZorMachineProcessStart()
 {
     ZorMachine::MachineConfig config;
     const char* pszNamed = std::getenv(kFileVariable);
-    const std::string path = pszNamed != nullptr && pszNamed[0] != 0 ? pszNamed : WinceTest::HostPath(kDefaultFile);
+    const std::string path =
+        pszNamed != nullptr && pszNamed[0] != 0 ? pszNamed : WinceTest::HostPath(kDefaultFile);
     std::string error;
     if ((pszNamed != nullptr && pszNamed[0] != 0) || FileExists(path))
     {

@@ -42,13 +42,11 @@ void SetIdentity(ZorCard::SimCard& card, ZorCard::IdentityRegion region, const s
 
 SimMachine& SimMachine::Instance()
 {
-    static SimMachine* s_pMachine = new SimMachine();   // never destroyed: its clock may outlive statics
+    static SimMachine* s_pMachine = new SimMachine(); // never destroyed: its clock may outlive statics
     return *s_pMachine;
 }
 
-SimMachine::SimMachine() : m_clock([this](std::uint32_t nFrames) { Tick(nFrames); })
-{
-}
+SimMachine::SimMachine() : m_clock([this](std::uint32_t nFrames) { Tick(nFrames); }) {}
 
 bool SimMachine::Boot(const MachineConfig& config, std::string* pError)
 {
@@ -158,7 +156,8 @@ void SimMachine::WireLines(LineWiring wiring)
     for (std::uint32_t i = 0; i < ZorCard::CardPopulation::kFramers; ++i)
     {
         ZorCard::FalcChip* pFramer = m_population.Framer(i);
-        m_lines.emplace_back(new ZorCard::FalcLine(pFramer, wiring == LineWiring::Looped ? pFramer : nullptr));
+        m_lines.emplace_back(
+            new ZorCard::FalcLine(pFramer, wiring == LineWiring::Looped ? pFramer : nullptr));
         m_anLineOfFramer[i] = i;
     }
 }
@@ -190,16 +189,18 @@ void SimMachine::Tick(std::uint32_t nFrames)
         m_nFrames += nFrames;
         if (m_bCardIn)
         {
-            ZorCard::TheCard().RunClockTick([&] {
-                for (const std::unique_ptr<ZorCard::FalcLine>& pLine : m_lines)
+            ZorCard::TheCard().RunClockTick(
+                [&]
                 {
-                    pLine->Advance(nFrames);
-                }
-                for (std::uint32_t i = 0; i < ZorCard::CardPopulation::kDsps; ++i)
-                {
-                    m_population.Dsp(i)->Advance(nFrames * kDspStepsPerFrame);
-                }
-            });
+                    for (const std::unique_ptr<ZorCard::FalcLine>& pLine : m_lines)
+                    {
+                        pLine->Advance(nFrames);
+                    }
+                    for (std::uint32_t i = 0; i < ZorCard::CardPopulation::kDsps; ++i)
+                    {
+                        m_population.Dsp(i)->Advance(nFrames * kDspStepsPerFrame);
+                    }
+                });
         }
     }
     // The chips may have raised the card's interrupt line.
@@ -215,11 +216,11 @@ void SimMachine::RunScheduledFaults()
     {
         std::lock_guard<std::mutex> models(m_mtxModels);
         config = m_config;
-        bPull = m_bCardIn && !m_bScheduledPullDone && config.nRemovalAtMs != 0
-                && m_nFrames - m_nInsertedAtFrame >= config.nRemovalAtMs * kFramesPerMs;
-        bReinsert = !m_bCardIn && m_bScheduledPullDone && !m_bScheduledReinsertionDone
-                    && config.nReinsertionAfterMs != 0
-                    && m_nFrames - m_nPulledAtFrame >= config.nReinsertionAfterMs * kFramesPerMs;
+        bPull = m_bCardIn && !m_bScheduledPullDone && config.nRemovalAtMs != 0 &&
+                m_nFrames - m_nInsertedAtFrame >= config.nRemovalAtMs * kFramesPerMs;
+        bReinsert = !m_bCardIn && m_bScheduledPullDone && !m_bScheduledReinsertionDone &&
+                    config.nReinsertionAfterMs != 0 &&
+                    m_nFrames - m_nPulledAtFrame >= config.nReinsertionAfterMs * kFramesPerMs;
         m_bScheduledPullDone = m_bScheduledPullDone || bPull;
         m_bScheduledReinsertionDone = m_bScheduledReinsertionDone || bReinsert;
     }

@@ -53,7 +53,7 @@ private:
     // The removal and re-insertion that the configuration's faults schedule in card time.
     void RunScheduledFaults();
 
-    std::mutex m_mtxSteps;    // one boot, pull, insertion or shutdown at a time
+    std::mutex m_mtxSteps; // one boot, pull, insertion or shutdown at a time
     std::mutex m_mtxModels;
     ZorCard::CardPopulation m_population;
     std::vector<std::unique_ptr<ZorCard::FalcLine>> m_lines;
@@ -61,7 +61,7 @@ private:
     MachineConfig m_config;
     bool m_bBooted = false;
     bool m_bCardIn = false;
-    std::uint64_t m_nFrames = 0;          // frames of card time, under m_mtxModels
+    std::uint64_t m_nFrames = 0; // frames of card time, under m_mtxModels
     std::uint64_t m_nInsertedAtFrame = 0;
     std::uint64_t m_nPulledAtFrame = 0;
     bool m_bScheduledPullDone = false;

@@ -24,8 +24,8 @@ void PrintTree(ZOR_HANDLE hParent, int nDepth, ZOR_HANDLE* phBoard)
         int32_t deviceIterator = 0;
         ZOR_HANDLE hDevice = ZOR_HANDLE_NONE;
         (void)ZorDrvIteratorBegin(&deviceIterator);
-        while (ZorDrvIsIteratorEnd(&deviceIterator)
-               && ZorDrvEnumDevice(hParent, nType, &deviceIterator, &hDevice) == 0)
+        while (ZorDrvIsIteratorEnd(&deviceIterator) &&
+               ZorDrvEnumDevice(hParent, nType, &deviceIterator, &hDevice) == 0)
         {
             std::printf("%*sdevice type %d\n", 2 * nDepth, "", static_cast<int>(nType));
             if (nType == ZOR_DEVICE_BRAK_PCMCIA && *phBoard == ZOR_HANDLE_NONE)
@@ -49,8 +49,9 @@ int main()
     ZOR_HANDLE hBoard = ZOR_HANDLE_NONE;
     PrintTree(ZOR_HANDLE_DRIVER, 0, &hBoard);
     char szSerial[32] = {};
-    const bool bRead = hBoard != ZOR_HANDLE_NONE
-                       && ZorDrvGetAttributeValueSz(hBoard, ZOR_ATTR_BRD_SERIAL_NUMBER, szSerial, sizeof(szSerial)) == 0;
+    const bool bRead =
+        hBoard != ZOR_HANDLE_NONE &&
+        ZorDrvGetAttributeValueSz(hBoard, ZOR_ATTR_BRD_SERIAL_NUMBER, szSerial, sizeof(szSerial)) == 0;
     if (bRead)
     {
         std::printf("board serial number %s\n", szSerial);

@@ -84,4 +84,4 @@ TEST_F(CardReplacementTest, AnotherModelPutInIsTakenAsThatModel)
     ExpectStandardBoardInUse();
     EXPECT_FALSE(MessageBoxShown(kLoadFailedBox));
 }
-}  // namespace
+} // namespace

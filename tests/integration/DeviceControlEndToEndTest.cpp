@@ -59,7 +59,7 @@ TEST_F(DeviceControlEndToEndTest, EnableMakesADeviceWorkAndDisableStopsIt)
         const char* pszName;
         int32_t nType;
         uint32_t nInstance;
-        unsigned nInterruptBit;   // in the card's interrupt-enable register; 0 for none
+        unsigned nInterruptBit; // in the card's interrupt-enable register; 0 for none
     };
     const Case cases[] = {
         {"framer 0", ZOR_DEVICE_LI_T1E1, 0, 0x01},
@@ -71,7 +71,8 @@ TEST_F(DeviceControlEndToEndTest, EnableMakesADeviceWorkAndDisableStopsIt)
         SCOPED_TRACE(c.pszName);
         const ZOR_HANDLE hHost = c.nType == ZOR_DEVICE_CT_BUS ? ZOR_HANDLE_DRIVER : m_hBoard;
         ZOR_HANDLE hDevice = ZOR_HANDLE_NONE;
-        ASSERT_EQ(0, ZorDrvOpenPhysicalDevice(hHost, c.nType, c.nInstance, kEventSourceId, ZOR_HANDLE_NONE, &hDevice));
+        ASSERT_EQ(0, ZorDrvOpenPhysicalDevice(hHost, c.nType, c.nInstance, kEventSourceId, ZOR_HANDLE_NONE,
+                                              &hDevice));
         const unsigned nOtherSources = StdCardStack::CardControlRegister(VD_NICPC_IER) & ~c.nInterruptBit;
         EXPECT_EQ(static_cast<uint32_t>(ZOR_DEVICE_STOPPED), State(hDevice));
         EXPECT_EQ(nOtherSources, StdCardStack::CardControlRegister(VD_NICPC_IER));
@@ -131,4 +132,4 @@ TEST_F(DeviceControlEndToEndTest, DebugDumpAnswersOfTheBoardAndAFramer)
     EXPECT_EQ(static_cast<ZOR_RESULT>(VD_RC_DEVICE_DBG_DUMP_NOT_IMPLEMENTED), ZorDrvDbgDump(hFramer, 0));
     EXPECT_EQ(0, ZorDrvClose(hFramer));
 }
-}  // namespace
+} // namespace

@@ -119,7 +119,8 @@ TEST_F(DspInterruptEndToEndTest, AProcessorsHostInterruptIsServedByTheBoard)
         std::this_thread::sleep_for(std::chrono::microseconds(100));
         const std::vector<EventRecord> more = Events();
         events.insert(events.end(), more.begin(), more.end());
-        const bool bCardIrqOn = (StdCardStack::CardControlRegister(VD_NICPC_PAGE) & VD_NICPC_PAGE_CARD_IRQ_ENABLE) != 0;
+        const bool bCardIrqOn =
+            (StdCardStack::CardControlRegister(VD_NICPC_PAGE) & VD_NICPC_PAGE_CARD_IRQ_ENABLE) != 0;
         bSettled = (StdCardStack::CardControlRegister(VD_NICPC_CPI) == 0 && bCardIrqOn) ||
                    HasBoardEvent(events, ZOR_BRD_EVENT_FATAL_ERROR);
     }
@@ -140,4 +141,4 @@ TEST_F(DspInterruptEndToEndTest, AProcessorsHostInterruptIsServedByTheBoard)
     EXPECT_EQ(0, ZorDrvClose(hFramer));
     EXPECT_EQ(0, ZorDrvClose(hBoard));
 }
-}  // namespace
+} // namespace

@@ -52,8 +52,7 @@ ZOR_RESULT FramerLine::SetE1Configuration(const E1ConfigRecord& record)
     return Exchange(ZORT1E1_IO_SET_E1_CONFIGURATION, &request, sizeof(request), &reply, sizeof(reply));
 }
 
-template <class TReply>
-ZOR_RESULT FramerLine::Read(uint32_t nCode, TReply* pReply)
+template <class TReply> ZOR_RESULT FramerLine::Read(uint32_t nCode, TReply* pReply)
 {
     ZorT1E1Request request = {};
     request.hLi = m_hFramer;

@@ -32,8 +32,7 @@ private:
     // A request of one 32-bit parameter (or none) with the result-only reply.
     ZOR_RESULT SendValue(uint32_t nCode, uint32_t nValue);
     // A request of the handle only, with its reply record.
-    template <class TReply>
-    ZOR_RESULT Read(uint32_t nCode, TReply* pReply);
+    template <class TReply> ZOR_RESULT Read(uint32_t nCode, TReply* pReply);
     // The exchange; the result word is the reply's last four bytes.
     static ZOR_RESULT Exchange(uint32_t nCode, void* pRequest, uint32_t cbRequest, void* pReply,
                                uint32_t cbReply);

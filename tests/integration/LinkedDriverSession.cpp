@@ -14,7 +14,7 @@ constexpr WCHAR kDriverKey[] = u"Drivers\\PCMCIA\\QNT1E1";
 
 const DevMgrStreamEntries kEntries = {ZOR_Init,  ZOR_Deinit, ZOR_Open,      ZOR_Close,   ZOR_Read,
                                       ZOR_Write, ZOR_Seek,   ZOR_IOControl, ZOR_PowerUp, ZOR_PowerDown};
-}  // namespace
+} // namespace
 
 void LinkedDriverSession::SetUp()
 {

@@ -31,9 +31,10 @@ protected:
         ASSERT_EQ(0, ZorDrvConnectLib());
         ASSERT_EQ(0, ZorDrvCreateEvent(&m_nEvent));
         ASSERT_EQ(0, ZorDrvCreateEventQueue(kQueueCapacity, m_nEvent, &m_hQueue));
-        ASSERT_EQ(0, ZorDrvOpenPhysicalDevice(ZOR_HANDLE_DRIVER, ZOR_DEVICE_BRAK_PCMCIA, 0, kBoardSource, m_hQueue,
-                                              &m_hBoard));
-        ASSERT_EQ(0, ZorDrvOpenPhysicalDevice(m_hBoard, ZOR_DEVICE_LI_T1E1, 0, kFramerSource, m_hQueue, &m_hFramer));
+        ASSERT_EQ(0, ZorDrvOpenPhysicalDevice(ZOR_HANDLE_DRIVER, ZOR_DEVICE_BRAK_PCMCIA, 0, kBoardSource,
+                                              m_hQueue, &m_hBoard));
+        ASSERT_EQ(0, ZorDrvOpenPhysicalDevice(m_hBoard, ZOR_DEVICE_LI_T1E1, 0, kFramerSource, m_hQueue,
+                                              &m_hFramer));
     }
 
     void Release()
@@ -65,7 +66,8 @@ protected:
         ASSERT_EQ(0, ZorDrvOpenPhysicalDevice(ZOR_HANDLE_DRIVER, ZOR_DEVICE_BRAK_PCMCIA, 0, kBoardSource,
                                               ZOR_HANDLE_NONE, &hBoard));
         char szSerial[32] = {};
-        EXPECT_EQ(0, ZorDrvGetAttributeValueSz(hBoard, ZOR_ATTR_BRD_SERIAL_NUMBER, szSerial, sizeof(szSerial)));
+        EXPECT_EQ(0,
+                  ZorDrvGetAttributeValueSz(hBoard, ZOR_ATTR_BRD_SERIAL_NUMBER, szSerial, sizeof(szSerial)));
         EXPECT_STREQ(STD_STACK_SERIAL_NUMBER, szSerial);
         ZOR_HANDLE hFramer = ZOR_HANDLE_NONE;
         ASSERT_EQ(0, ZorDrvOpenPhysicalDevice(hBoard, ZOR_DEVICE_LI_T1E1, 0, kFramerSource, ZOR_HANDLE_NONE,
@@ -88,16 +90,18 @@ TEST_F(MachineCardRemovalTest, PulledMidTrafficReportsTheCardGoneAndComesBackWhe
     // Another thread of the program keeps the framer busy while the card leaves.
     std::atomic<bool> bStop{false};
     std::atomic<unsigned> nOtherCodes{0};
-    std::thread traffic([&] {
-        while (!bStop)
+    std::thread traffic(
+        [&]
         {
-            const ZOR_RESULT rc = ZorDrvReset(m_hFramer);
-            if (rc != 0 && rc != kCardGone)
+            while (!bStop)
             {
-                ++nOtherCodes;
+                const ZOR_RESULT rc = ZorDrvReset(m_hFramer);
+                if (rc != 0 && rc != kCardGone)
+                {
+                    ++nOtherCodes;
+                }
             }
-        }
-    });
+        });
     const bool bPulled = m_stack.PullCard();
     bStop = true;
     traffic.join();
@@ -134,4 +138,4 @@ TEST_F(MachineCardRemovalTest, MachineFileRemovalFaultPullsAndPutsBackOnTheCards
     ZorMachine::AdvanceMilliseconds(20);
     ExpectWorkingTree();
 }
-}  // namespace
+} // namespace

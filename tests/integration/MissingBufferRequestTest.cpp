@@ -40,12 +40,15 @@ struct RequestRow
 {
     Target target;
     DWORD nCode;
-    DWORD cbRequest;   // the code's exact request size for this class
-    DWORD cbReply;     // the code's exact reply size for this class
+    DWORD cbRequest; // the code's exact request size for this class
+    DWORD cbReply;   // the code's exact reply size for this class
     const char* pszName;
 };
 
-#define ROW(target, code, cbRequest, cbReply) {Target::target, code, cbRequest, cbReply, #code}
+#define ROW(target, code, cbRequest, cbReply)                                                                \
+    {                                                                                                        \
+        Target::target, code, cbRequest, cbReply, #code                                                      \
+    }
 
 // Every request code that a built class answers, with the sizes it answers. A class that joins
 // the driver adds its codes here (and, for a new kind of object, a Target and its handle in
@@ -128,21 +131,29 @@ const RequestRow kRows[] = {
 #undef ROW
 
 constexpr BYTE kUntouched = 0xCC;
-constexpr DWORD kDriverHandle = 0;   // the root device
+constexpr DWORD kDriverHandle = 0; // the root device
 constexpr DWORD kHandleOffset = 16;
 
 const char* KindName(Target target)
 {
     switch (target)
     {
-    case Target::Driver: return "driver";
-    case Target::Board: return "board";
-    case Target::CtBus: return "CT bus";
-    case Target::Framer: return "framer";
-    case Target::Processor: return "processor";
-    case Target::EventQueue: return "event queue";
-    case Target::Pipe: return "pipe";
-    case Target::EveryDevice: break;
+    case Target::Driver:
+        return "driver";
+    case Target::Board:
+        return "board";
+    case Target::CtBus:
+        return "CT bus";
+    case Target::Framer:
+        return "framer";
+    case Target::Processor:
+        return "processor";
+    case Target::EventQueue:
+        return "event queue";
+    case Target::Pipe:
+        return "pipe";
+    case Target::EveryDevice:
+        break;
     }
     return "?";
 }
@@ -210,14 +221,22 @@ protected:
     {
         switch (target)
         {
-        case Target::Driver: return kDriverHandle;
-        case Target::Board: return m_hBoard;
-        case Target::CtBus: return m_hCtBus;
-        case Target::Framer: return m_hFramer;
-        case Target::Processor: return m_hProcessor;
-        case Target::EventQueue: return m_hQueue;
-        case Target::Pipe: return m_hPipe;
-        case Target::EveryDevice: break;
+        case Target::Driver:
+            return kDriverHandle;
+        case Target::Board:
+            return m_hBoard;
+        case Target::CtBus:
+            return m_hCtBus;
+        case Target::Framer:
+            return m_hFramer;
+        case Target::Processor:
+            return m_hProcessor;
+        case Target::EventQueue:
+            return m_hQueue;
+        case Target::Pipe:
+            return m_hPipe;
+        case Target::EveryDevice:
+            break;
         }
         return static_cast<DWORD>(-1);
     }
@@ -264,7 +283,8 @@ private:
         request.m_nDeviceType = nType;
         request.m_nInstance = 0;
         ZorGetDeviceHandleReply reply = {};
-        const OsaIrp irp = Send(ZOR_IO_CMD_ZorDrvGetDeviceHandle, &request, sizeof(request), &reply, sizeof(reply));
+        const OsaIrp irp =
+            Send(ZOR_IO_CMD_ZorDrvGetDeviceHandle, &request, sizeof(request), &reply, sizeof(reply));
         EXPECT_EQ(OSA_IRP_STATUS_ANSWERED, irp.m_nStatus);
         EXPECT_EQ(0u, reply.m_rc) << "device type " << nType;
         return reply.m_hDevice;
@@ -276,7 +296,8 @@ private:
         std::vector<BYTE> request(kHandleOffset + fields.size() * sizeof(DWORD), 0);
         std::memcpy(request.data() + kHandleOffset, fields.data(), fields.size() * sizeof(DWORD));
         ZorHandleReply reply = {};
-        const OsaIrp irp = Send(nCode, request.data(), static_cast<DWORD>(request.size()), &reply, sizeof(reply));
+        const OsaIrp irp =
+            Send(nCode, request.data(), static_cast<DWORD>(request.size()), &reply, sizeof(reply));
         EXPECT_EQ(OSA_IRP_STATUS_ANSWERED, irp.m_nStatus);
         EXPECT_EQ(0u, reply.m_rc);
         return reply.m_hDevice;
@@ -297,18 +318,24 @@ TEST_F(MissingBufferRequestTest, ANullBufferOfAStatedLengthIsAWrongSizeForEveryC
         std::vector<BYTE> request = RequestFor(c);
         const std::vector<BYTE> requestSent = request;
         OsaIrp irp = {};
-        EXPECT_EQ(0u, CardAccessesOf([&] {
-                      irp = Send(c.pRow->nCode, request.data(), c.pRow->cbRequest, nullptr, c.pRow->cbReply);
-                  })) << "null reply";
+        EXPECT_EQ(0u, CardAccessesOf(
+                          [&] {
+                              irp = Send(c.pRow->nCode, request.data(), c.pRow->cbRequest, nullptr,
+                                         c.pRow->cbReply);
+                          }))
+            << "null reply";
         EXPECT_EQ(OSA_IRP_STATUS_BAD_LENGTH, irp.m_nStatus) << "null reply";
         EXPECT_EQ(0u, irp.m_nBytesReturned) << "null reply";
         EXPECT_EQ(requestSent, request) << "null reply";
 
         // The reply area given, the request missing.
         std::vector<BYTE> reply(c.pRow->cbReply, kUntouched);
-        EXPECT_EQ(0u, CardAccessesOf([&] {
-                      irp = Send(c.pRow->nCode, nullptr, c.pRow->cbRequest, reply.data(), c.pRow->cbReply);
-                  })) << "null request";
+        EXPECT_EQ(0u, CardAccessesOf(
+                          [&] {
+                              irp = Send(c.pRow->nCode, nullptr, c.pRow->cbRequest, reply.data(),
+                                         c.pRow->cbReply);
+                          }))
+            << "null request";
         EXPECT_EQ(OSA_IRP_STATUS_BAD_LENGTH, irp.m_nStatus) << "null request";
         EXPECT_EQ(0u, irp.m_nBytesReturned) << "null request";
         EXPECT_EQ(std::vector<BYTE>(c.pRow->cbReply, kUntouched), reply) << "null request";
@@ -319,7 +346,8 @@ TEST_F(MissingBufferRequestTest, ANullBufferOfAStatedLengthIsAWrongSizeForEveryC
     std::vector<BYTE> request(20, 0);
     std::memcpy(request.data() + kHandleOffset, &m_hQueue, sizeof(m_hQueue));
     std::vector<BYTE> record(44, kUntouched);
-    ASSERT_EQ(OSA_IRP_STATUS_ANSWERED, Send(ZORDRV_IO_GET_EVENT_DATA, request.data(), 20, record.data(), 44).m_nStatus);
+    ASSERT_EQ(OSA_IRP_STATUS_ANSWERED,
+              Send(ZORDRV_IO_GET_EVENT_DATA, request.data(), 20, record.data(), 44).m_nStatus);
     EXPECT_EQ(ZOR_S_FALSE, WordAt(record, 40)) << "the queue stays empty";
 
     // The table's sizes are the classes' own: with both buffers given, no row is refused as a
@@ -329,8 +357,9 @@ TEST_F(MissingBufferRequestTest, ANullBufferOfAStatedLengthIsAWrongSizeForEveryC
         SCOPED_TRACE(std::string(c.pRow->pszName) + " on the " + KindName(c.target));
         std::vector<BYTE> given = RequestFor(c);
         std::vector<BYTE> reply(c.pRow->cbReply, kUntouched);
-        const OsaIrp irp = Send(c.pRow->nCode, given.data(), c.pRow->cbRequest, reply.data(), c.pRow->cbReply);
+        const OsaIrp irp =
+            Send(c.pRow->nCode, given.data(), c.pRow->cbRequest, reply.data(), c.pRow->cbReply);
         EXPECT_NE(OSA_IRP_STATUS_BAD_LENGTH, irp.m_nStatus);
     }
 }
-}  // namespace
+} // namespace

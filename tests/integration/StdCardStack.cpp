@@ -22,7 +22,7 @@ bool Fail(const char* pszStep)
     return false;
 }
 
-}  // namespace
+} // namespace
 
 // The card of the part number in virtual time, the standard card with the identity the tests
 // expect (other models keep their own); the tests start the driver.

@@ -26,11 +26,10 @@ void PutName(std::vector<uint8_t>& out, size_t nOffset, const std::string& name)
     for (size_t i = 0; i < name.size() && i < 8; ++i)
         out[nOffset + i] = static_cast<uint8_t>(name[i]);
 }
-}  // namespace
+} // namespace
 
 CoffTestWriter::CoffTestWriter(CoffTestKind eKind)
-    : m_eKind(eKind),
-      m_nVersion(eKind == CoffTestKind::Version1 ? 0x00C1 : 0x00C2),
+    : m_eKind(eKind), m_nVersion(eKind == CoffTestKind::Version1 ? 0x00C1 : 0x00C2),
       m_nTarget(eKind == CoffTestKind::Version2C55x ? 0x009C : 0x0098)
 {
 }
@@ -82,7 +81,7 @@ uint32_t CoffTestWriter::SectionDataCb(const CoffTestSection& section) const
     if (section.bNoRawData)
         return 0;
     return m_eKind == CoffTestKind::Version2C55x ? static_cast<uint32_t>(section.aBytes.size())
-                                                  : static_cast<uint32_t>(section.aWords.size() * 2);
+                                                 : static_cast<uint32_t>(section.aWords.size() * 2);
 }
 
 uint32_t CoffTestWriter::RawDataOffsetOf(uint32_t nSection) const
@@ -124,8 +123,9 @@ std::vector<uint8_t> CoffTestWriter::Bytes() const
         PutName(out, nHeader, section.name);
         Put32(out, nHeader + 8, section.nAddress);
         Put32(out, nHeader + 12, section.nAddress);
-        const uint32_t nUnits = m_eKind == CoffTestKind::Version2C55x ? static_cast<uint32_t>(section.aBytes.size())
-                                                                       : static_cast<uint32_t>(section.aWords.size());
+        const uint32_t nUnits = m_eKind == CoffTestKind::Version2C55x
+                                    ? static_cast<uint32_t>(section.aBytes.size())
+                                    : static_cast<uint32_t>(section.aWords.size());
         Put32(out, nHeader + 16, section.bSizeZero ? 0 : nUnits);
         uint32_t nRawData = section.bNoRawData ? 0 : RawDataOffsetOf(i);
         for (const auto& over : m_aRawDataOverrides)

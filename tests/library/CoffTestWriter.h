@@ -17,21 +17,21 @@ enum class CoffTestKind
 
 struct CoffTestSection
 {
-    std::string name;              // at most 8 characters
+    std::string name; // at most 8 characters
     uint32_t nAddress = 0;
     int32_t nPage = 0;
-    std::vector<uint16_t> aWords;  // data of a C54x section
-    std::vector<uint8_t> aBytes;   // data of a C55x section
-    bool bNoRawData = false;       // a size but no data in the file (.bss)
-    bool bSizeZero = false;        // data in the file but a size of 0
+    std::vector<uint16_t> aWords; // data of a C54x section
+    std::vector<uint8_t> aBytes;  // data of a C55x section
+    bool bNoRawData = false;      // a size but no data in the file (.bss)
+    bool bSizeZero = false;       // data in the file but a size of 0
 };
 
 struct CoffTestSymbol
 {
-    std::string name;              // more than 8 characters go to the string table
+    std::string name; // more than 8 characters go to the string table
     uint32_t nValue = 0;
-    bool bAuxiliary = false;       // followed by one auxiliary entry
-    std::string auxiliaryBytes;    // what that entry holds (up to 18 bytes)
+    bool bAuxiliary = false;    // followed by one auxiliary entry
+    std::string auxiliaryBytes; // what that entry holds (up to 18 bytes)
 };
 
 class CoffTestWriter

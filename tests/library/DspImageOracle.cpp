@@ -134,13 +134,13 @@ bool ReadStream(WordReader& reader, std::vector<OracleBlock>* pBlocks, std::stri
     }
     return true;
 }
-}  // namespace
+} // namespace
 
 std::ostream& operator<<(std::ostream& out, const OracleBlock& block)
 {
-    out << "{address 0x" << std::hex << block.nAddress << std::dec << ", page " << block.nPage << ", command 0x"
-        << std::hex << block.nCommand << std::dec << ", " << block.aWords.size() << " words, "
-        << block.aBytes.size() << " bytes}";
+    out << "{address 0x" << std::hex << block.nAddress << std::dec << ", page " << block.nPage
+        << ", command 0x" << std::hex << block.nCommand << std::dec << ", " << block.aWords.size()
+        << " words, " << block.aBytes.size() << " bytes}";
     return out;
 }
 
@@ -151,9 +151,12 @@ bool OracleReadImage(const uint16_t* pImage, uint32_t nWords, OracleImageKind eK
     pBlocks->clear();
     switch (eKind)
     {
-    case OracleImageKind::WordRecords: return ReadRecords(reader, false, pBlocks, pWhy);
-    case OracleImageKind::ByteRecords: return ReadRecords(reader, true, pBlocks, pWhy);
-    case OracleImageKind::CommandStream: break;
+    case OracleImageKind::WordRecords:
+        return ReadRecords(reader, false, pBlocks, pWhy);
+    case OracleImageKind::ByteRecords:
+        return ReadRecords(reader, true, pBlocks, pWhy);
+    case OracleImageKind::CommandStream:
+        break;
     }
     return ReadStream(reader, pBlocks, pWhy);
 }

@@ -15,15 +15,15 @@ enum class OracleImageKind
 {
     WordRecords,
     ByteRecords,
-    CommandStream,  // every block with a kernel header (pages 0, 1, 2)
+    CommandStream, // every block with a kernel header (pages 0, 1, 2)
 };
 
 // One record, stream block or download block.
 struct OracleBlock
 {
     uint32_t nAddress = 0;
-    int32_t nPage = 0;         // stream: 0, or 1 for the pages 1 and 2; download blocks: +32
-    uint32_t nCommand = 0;     // stream: the header's command; download blocks: +20
+    int32_t nPage = 0;     // stream: 0, or 1 for the pages 1 and 2; download blocks: +32
+    uint32_t nCommand = 0; // stream: the header's command; download blocks: +20
     std::vector<uint16_t> aWords;
     std::vector<uint8_t> aBytes;
 

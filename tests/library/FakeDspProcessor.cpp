@@ -11,7 +11,7 @@ void PutWord(PBYTE pOut, DWORD cbOut, uint32_t nOffset, uint32_t nValue)
     if (pOut != nullptr && nOffset + sizeof(nValue) <= cbOut)
         memcpy(pOut + nOffset, &nValue, sizeof(nValue));
 }
-}  // namespace
+} // namespace
 
 FakeDspProcessor::FakeDspProcessor()
 {
@@ -76,7 +76,8 @@ BOOL FakeDspProcessor::IoControl(DWORD, DWORD dwCode, PBYTE pInBuf, DWORD nInBuf
                                  DWORD nOutBufSize, PDWORD pnBytesReturned)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    m_aRequests.push_back(FakeRequest{dwCode, std::vector<uint8_t>(pInBuf, pInBuf + nInBufSize), nOutBufSize});
+    m_aRequests.push_back(
+        FakeRequest{dwCode, std::vector<uint8_t>(pInBuf, pInBuf + nInBufSize), nOutBufSize});
     const uint32_t nOrdinal = ++m_anSeen[dwCode];
     const auto failure = m_aFailures.find({dwCode, nOrdinal});
     const ZorRc rc = failure != m_aFailures.end() ? failure->second : static_cast<ZorRc>(ZOR_S_OK);

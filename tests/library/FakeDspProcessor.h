@@ -43,6 +43,6 @@ private:
     mutable std::mutex m_lock;
     uint32_t m_nDspType = 0;
     std::vector<FakeRequest> m_aRequests;
-    std::map<uint32_t, uint32_t> m_anSeen;  // requests so far, by code
+    std::map<uint32_t, uint32_t> m_anSeen; // requests so far, by code
     std::map<std::pair<uint32_t, uint32_t>, ZorRc> m_aFailures;
 };

@@ -89,11 +89,12 @@ BOOL FakeZorDevice::Close(DWORD)
     return TRUE;
 }
 
-BOOL FakeZorDevice::IoControl(DWORD, DWORD dwCode, PBYTE pInBuf, DWORD nInBufSize, PBYTE pOutBuf, DWORD nOutBufSize,
-                              PDWORD pnBytesReturned)
+BOOL FakeZorDevice::IoControl(DWORD, DWORD dwCode, PBYTE pInBuf, DWORD nInBufSize, PBYTE pOutBuf,
+                              DWORD nOutBufSize, PDWORD pnBytesReturned)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    m_aRequests.push_back(FakeRequest{dwCode, std::vector<uint8_t>(pInBuf, pInBuf + nInBufSize), nOutBufSize});
+    m_aRequests.push_back(
+        FakeRequest{dwCode, std::vector<uint8_t>(pInBuf, pInBuf + nInBufSize), nOutBufSize});
     FakeReply reply;
     if (!m_aScript.empty())
     {

@@ -25,7 +25,7 @@ struct FakeRequest
 // the record stays as the library left it), the byte count it returns and the call's flag.
 struct FakeReply
 {
-    static constexpr DWORD FULL_SIZE = 0xFFFFFFFF;   // return the whole reply size
+    static constexpr DWORD FULL_SIZE = 0xFFFFFFFF; // return the whole reply size
 
     BOOL m_bOk = TRUE;
     DWORD m_cbReturned = FULL_SIZE;

@@ -54,7 +54,7 @@ TEST_F(OsaUtilities, StrUprChangesOnlyLowerCaseLettersAndAnswersTheNul)
 TEST_F(OsaUtilities, ToUprSubtracts32FromAnyCharacter)
 {
     EXPECT_EQ('A', OsaStdToUpr('a'));
-    EXPECT_EQ(33, OsaStdToUpr('A'));  // '!'
+    EXPECT_EQ(33, OsaStdToUpr('A')); // '!'
     EXPECT_EQ(-32, OsaStdToUpr(0));
     EXPECT_EQ(223, OsaStdToUpr(255));
 }
@@ -68,9 +68,9 @@ TEST_F(OsaUtilities, BeepPlaysTheSoundOfTheFrequencyBand)
         UINT nSound;
     };
     const Case aCases[] = {
-        {0, MB_ICONASTERISK},         {999, MB_ICONASTERISK},     {1000, MB_ICONEXCLAMATION},
-        {2499, MB_ICONEXCLAMATION},   {2500, MB_ICONHAND},        {4999, MB_ICONHAND},
-        {5000, MB_ICONQUESTION},      {9999, MB_ICONQUESTION},    {10000, SIMPLE_BEEP},
+        {0, MB_ICONASTERISK},       {999, MB_ICONASTERISK},  {1000, MB_ICONEXCLAMATION},
+        {2499, MB_ICONEXCLAMATION}, {2500, MB_ICONHAND},     {4999, MB_ICONHAND},
+        {5000, MB_ICONQUESTION},    {9999, MB_ICONQUESTION}, {10000, SIMPLE_BEEP},
         {0xFFFFFFFFu, SIMPLE_BEEP},
     };
     for (const Case& c : aCases)
@@ -89,18 +89,18 @@ TEST_F(OsaUtilities, LocalTimeBreaksDownSecondsSince1970WithoutZoneShift)
     struct Case
     {
         int32_t nSeconds;
-        OsaStdTimeRecord expected;  // second, minute, hour, day, month, year, weekday, day of year, 0
+        OsaStdTimeRecord expected; // second, minute, hour, day, month, year, weekday, day of year, 0
     };
     const Case aCases[] = {
-        {0, {0, 0, 0, 1, 0, 70, 4, 0, 0}},                   // Thursday 1970-01-01
-        {-1, {59, 59, 23, 31, 11, 69, 3, 364, 0}},           // the second before
-        {1078099200, {0, 0, 0, 1, 2, 104, 1, 60, 0}},        // 2004-03-01, a leap year
-        {1046476800, {0, 0, 0, 1, 2, 103, 6, 59, 0}},        // 2003-03-01
-        {951782400, {0, 0, 0, 29, 1, 100, 2, 59, 0}},        // 2000-02-29: divisible by 400
-        {1104451199, {59, 59, 23, 30, 11, 104, 4, 364, 0}},  // 2004-12-30 23:59:59
-        {1104537599, {59, 59, 23, 31, 11, 104, 5, 365, 0}},  // 2004-12-31 23:59:59
-        {INT32_MAX, {7, 14, 3, 19, 0, 138, 2, 18, 0}},       // 2038-01-19 03:14:07
-        {INT32_MIN, {52, 45, 20, 13, 11, 1, 5, 346, 0}},     // 1901-12-13 20:45:52
+        {0, {0, 0, 0, 1, 0, 70, 4, 0, 0}},                  // Thursday 1970-01-01
+        {-1, {59, 59, 23, 31, 11, 69, 3, 364, 0}},          // the second before
+        {1078099200, {0, 0, 0, 1, 2, 104, 1, 60, 0}},       // 2004-03-01, a leap year
+        {1046476800, {0, 0, 0, 1, 2, 103, 6, 59, 0}},       // 2003-03-01
+        {951782400, {0, 0, 0, 29, 1, 100, 2, 59, 0}},       // 2000-02-29: divisible by 400
+        {1104451199, {59, 59, 23, 30, 11, 104, 4, 364, 0}}, // 2004-12-30 23:59:59
+        {1104537599, {59, 59, 23, 31, 11, 104, 5, 365, 0}}, // 2004-12-31 23:59:59
+        {INT32_MAX, {7, 14, 3, 19, 0, 138, 2, 18, 0}},      // 2038-01-19 03:14:07
+        {INT32_MIN, {52, 45, 20, 13, 11, 1, 5, 346, 0}},    // 1901-12-13 20:45:52
     };
     for (const Case& c : aCases)
     {
@@ -128,7 +128,7 @@ TEST_F(OsaUtilities, LocalTimeIsOneRecordThatCarriesTheDaylightFlag)
     EXPECT_EQ(0, p->m_nDaylight);
     WinceTest::SetDaylightTime(true);
     EXPECT_EQ(p, OsaStdLocalTime(&nSecond));
-    EXPECT_EQ(2, p->m_nDayOfMonth);  // the first call's record was overwritten
+    EXPECT_EQ(2, p->m_nDayOfMonth); // the first call's record was overwritten
     EXPECT_EQ(1, p->m_nDaylight);
 }
 
@@ -201,7 +201,7 @@ TEST_F(OsaUtilities, SleepMovesTheClockByItsTime)
     OsaThreadSleep(500);
     const DWORD nElapsed = GetTickCount() - nStart;
     EXPECT_GE(nElapsed, 500u);
-    EXPECT_LE(nElapsed, 501u);  // virtual time: only the reads' steps on top
+    EXPECT_LE(nElapsed, 501u); // virtual time: only the reads' steps on top
 }
 
 struct LockProbe
@@ -227,7 +227,7 @@ TEST_F(OsaUtilities, MutexIsThePlatformLockOnTheCallersRecord)
     LockProbe probe{&mutex, CreateEventW(nullptr, FALSE, FALSE, nullptr), TRUE};
 
     OsaMutexLock(&mutex);
-    OsaMutexLock(&mutex);  // recursive, as the platform's critical section is
+    OsaMutexLock(&mutex); // recursive, as the platform's critical section is
     ASSERT_NE(0, OsaThreadStartEx(TryTheLock, &probe));
     ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(probe.hDone, INFINITE));
     EXPECT_FALSE(probe.bEntered) << "another thread entered a held lock";
@@ -241,4 +241,4 @@ TEST_F(OsaUtilities, MutexIsThePlatformLockOnTheCallersRecord)
     OsaMutexDestroy(&mutex);
     CloseHandle(probe.hDone);
 }
-}  // namespace
+} // namespace

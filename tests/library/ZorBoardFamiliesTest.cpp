@@ -40,38 +40,41 @@ const char* Vector(const FakeRequest& request)
 struct ScanCase
 {
     const char* m_pszName;
-    bool m_bData;                  // the data scan, or the instruction scan
+    bool m_bData; // the data scan, or the instruction scan
     uint32_t m_nChain;
     const char* m_pszBits;
-    std::string m_captureWritten;  // the bytes the device writes into the capture buffer
+    std::string m_captureWritten; // the bytes the device writes into the capture buffer
     FakeReply m_reply;
     ZorRc m_rcExpected;
     std::string m_captureExpected; // the text pCaptured holds after the call
 };
-}  // namespace
+} // namespace
 
 using ZorBoardFamiliesTest = ZorLibFixture;
 
 TEST_F(ZorBoardFamiliesTest, BoardRequests)
 {
     std::vector<RequestImageCase> aCases = {
-        {"clock of framer 0's receive line", [] { return ZorBrdSetClocks(TEST_BOARD, 1, ZOR_CLOCK_LINE0_RECEIVE); },
-         ZORBRD_IO_SET_CLOCKS, RequestImage(28, TEST_BOARD).Word(20, 1).Word(24, 10), 12,
-         FakeReply().Word(8, ZOR_S_OK), ZOR_S_OK, nullptr},
+        {"clock of framer 0's receive line",
+         [] { return ZorBrdSetClocks(TEST_BOARD, 1, ZOR_CLOCK_LINE0_RECEIVE); }, ZORBRD_IO_SET_CLOCKS,
+         RequestImage(28, TEST_BOARD).Word(20, 1).Word(24, 10), 12, FakeReply().Word(8, ZOR_S_OK), ZOR_S_OK,
+         nullptr},
         {"clock: the board's failure is the result", [] { return ZorBrdSetClocks(TEST_BOARD, 0, 16); },
-         ZORBRD_IO_SET_CLOCKS, RequestImage(28, TEST_BOARD).Word(24, 16), 12, FakeReply().Word(8, DRIVER_FAILURE),
-         DRIVER_FAILURE, nullptr},
+         ZORBRD_IO_SET_CLOCKS, RequestImage(28, TEST_BOARD).Word(24, 16), 12,
+         FakeReply().Word(8, DRIVER_FAILURE), DRIVER_FAILURE, nullptr},
         {"constant byte: the low byte, byte 29 not filled",
          [] { return ZorBrdTssConstByte(TEST_FRAMER, 3, 31, 0x1D5); }, ZORBRD_IO_TSS_CONST_BYTE,
-         RequestImage(30, TEST_FRAMER).Word(20, 3).Word(24, 31).Byte(28, 0xD5), 12, FakeReply().Word(8, ZOR_S_OK),
-         ZOR_S_OK, nullptr},
+         RequestImage(30, TEST_FRAMER).Word(20, 3).Word(24, 31).Byte(28, 0xD5), 12,
+         FakeReply().Word(8, ZOR_S_OK), ZOR_S_OK, nullptr},
         {"codec law", [] { return ZorBrdCodecSetLaw(TEST_FRAMER, 1); }, ZORBRD_IO_CODEC_SET_LAW,
-         RequestImage(24, TEST_FRAMER).Word(20, 1), 12, FakeReply().Word(8, DRIVER_FAILURE), DRIVER_FAILURE, nullptr},
+         RequestImage(24, TEST_FRAMER).Word(20, 1), 12, FakeReply().Word(8, DRIVER_FAILURE), DRIVER_FAILURE,
+         nullptr},
         {"watchdog start: nothing filled, an unanswered reply is not success",
          [] { return ZorStartWatchdogTimer(); }, ZORDRV_IO_START_WATCHDOG_TIMER, RequestImage(20, 0), 12,
          FakeReply().Returned(4), UNANSWERED, nullptr},
         {"watchdog start: a driver that answers", [] { return ZorStartWatchdogTimer(); },
-         ZORDRV_IO_START_WATCHDOG_TIMER, RequestImage(20, 0), 12, FakeReply().Word(8, ZOR_S_OK), ZOR_S_OK, nullptr},
+         ZORDRV_IO_START_WATCHDOG_TIMER, RequestImage(20, 0), 12, FakeReply().Word(8, ZOR_S_OK), ZOR_S_OK,
+         nullptr},
     };
     RunRequestImageCases(m_device, aCases);
 }
@@ -100,11 +103,12 @@ TEST_F(ZorBoardFamiliesTest, PotsRequests)
         aDigits[i] = static_cast<uint8_t>(i + 1);
     uint32_t nMode = UNTOUCHED;
     std::vector<RequestImageCase> aCases = {
-        {"off hook", [] { return ZorPotsOffHook(TEST_LOGICAL); }, ZORPOTS_IO_OFF_HOOK, RequestImage(20, TEST_LOGICAL),
-         12, FakeReply().Word(8, ZOR_S_OK), ZOR_S_OK, nullptr},
-        {"on hook", [] { return ZorPotsOnHook(TEST_LOGICAL); }, ZORPOTS_IO_ON_HOOK, RequestImage(20, TEST_LOGICAL), 12,
-         FakeReply().Word(8, DRIVER_FAILURE), DRIVER_FAILURE, nullptr},
-        {"hook flash", [] { return ZorPotsHookFlash(TEST_LOGICAL, 1, 0x200, 0xFFFFFFFF); }, ZORPOTS_IO_HOOK_FLASH,
+        {"off hook", [] { return ZorPotsOffHook(TEST_LOGICAL); }, ZORPOTS_IO_OFF_HOOK,
+         RequestImage(20, TEST_LOGICAL), 12, FakeReply().Word(8, ZOR_S_OK), ZOR_S_OK, nullptr},
+        {"on hook", [] { return ZorPotsOnHook(TEST_LOGICAL); }, ZORPOTS_IO_ON_HOOK,
+         RequestImage(20, TEST_LOGICAL), 12, FakeReply().Word(8, DRIVER_FAILURE), DRIVER_FAILURE, nullptr},
+        {"hook flash", [] { return ZorPotsHookFlash(TEST_LOGICAL, 1, 0x200, 0xFFFFFFFF); },
+         ZORPOTS_IO_HOOK_FLASH,
          RequestImage(32, TEST_LOGICAL).Word(20, 1).Word(24, 0x200).Word(28, 0xFFFFFFFF), 12,
          FakeReply().Word(8, ZOR_S_OK), ZOR_S_OK, nullptr},
         {"127 digits, the longest dial",
@@ -120,23 +124,25 @@ TEST_F(ZorBoardFamiliesTest, PotsRequests)
          12, FakeReply().Word(8, ZOR_S_OK), ZOR_S_OK, nullptr},
         {"3 digits: the rest of the area not filled",
          [&] { return ZorPotsPulseDial(TEST_LOGICAL, 0, 0, 0, aDigits, 3, 0, 0); }, ZORPOTS_IO_PULSE_DIAL,
-         RequestImage(172, TEST_LOGICAL).Bytes(32, aDigits, 3).Word(160, 3), 12, FakeReply().Word(8, DRIVER_FAILURE),
-         DRIVER_FAILURE, nullptr},
-        {"no digits", [] { return ZorPotsPulseDial(TEST_LOGICAL, 0, 0, 0, nullptr, 0, 0, 0); }, ZORPOTS_IO_PULSE_DIAL,
-         RequestImage(172, TEST_LOGICAL), 12, FakeReply().Word(8, ZOR_S_OK), ZOR_S_OK, nullptr},
+         RequestImage(172, TEST_LOGICAL).Bytes(32, aDigits, 3).Word(160, 3), 12,
+         FakeReply().Word(8, DRIVER_FAILURE), DRIVER_FAILURE, nullptr},
+        {"no digits", [] { return ZorPotsPulseDial(TEST_LOGICAL, 0, 0, 0, nullptr, 0, 0, 0); },
+         ZORPOTS_IO_PULSE_DIAL, RequestImage(172, TEST_LOGICAL), 12, FakeReply().Word(8, ZOR_S_OK), ZOR_S_OK,
+         nullptr},
         {"line mode", [] { return ZorPotsSetLiMode(TEST_LOGICAL, 2); }, ZORPOTS_IO_SET_LI_MODE,
          RequestImage(24, TEST_LOGICAL).Word(20, 2), 12, FakeReply().Word(8, ZOR_S_OK), ZOR_S_OK, nullptr},
         {"line mode read", [&] { return ZorPotsGetLiMode(TEST_LOGICAL, &nMode); }, ZORPOTS_IO_GET_LI_MODE,
          RequestImage(20, TEST_LOGICAL), 16, FakeReply().Word(8, 2).Word(12, ZOR_S_OK), ZOR_S_OK,
          [&] { EXPECT_EQ(2u, nMode); }},
         {"line mode written after a failure", [&] { return ZorPotsGetLiMode(TEST_LOGICAL, &nMode); },
-         ZORPOTS_IO_GET_LI_MODE, RequestImage(20, TEST_LOGICAL), 16, FakeReply().Word(8, 9).Word(12, DRIVER_FAILURE),
-         DRIVER_FAILURE, [&] { EXPECT_EQ(9u, nMode); }},
+         ZORPOTS_IO_GET_LI_MODE, RequestImage(20, TEST_LOGICAL), 16,
+         FakeReply().Word(8, 9).Word(12, DRIVER_FAILURE), DRIVER_FAILURE, [&] { EXPECT_EQ(9u, nMode); }},
     };
     RunRequestImageCases(m_device, aCases);
 
     std::vector<LocalCheckCase> aLocal = {
-        {"128 digits", [&] { return ZorPotsPulseDial(TEST_LOGICAL, 0, 0, 0, aDigits, 128, 0, 0); }, 0xB7006609},
+        {"128 digits", [&] { return ZorPotsPulseDial(TEST_LOGICAL, 0, 0, 0, aDigits, 128, 0, 0); },
+         0xB7006609},
         {"count compared unsigned",
          [&] { return ZorPotsPulseDial(TEST_LOGICAL, 0, 0, 0, aDigits, 0xFFFFFFFF, 0, 0); }, 0xB7006609},
     };
@@ -155,21 +161,22 @@ TEST_F(ZorBoardFamiliesTest, JtagControl)
 TEST_F(ZorBoardFamiliesTest, JtagScans)
 {
     const std::vector<ScanCase> aCases = {
-        {"instruction scan", false, 0, "1010", std::string("0110", 5), FakeReply().Word(8, ZOR_S_OK), ZOR_S_OK,
-         "0110"},
-        {"data scan, last chain", true, 6, "111000111", std::string("000111000", 10), FakeReply().Word(8, ZOR_S_OK),
-         ZOR_S_OK, "000111000"},
-        {"chain sent unchanged, the controller's failure", true, 7, "1", "", FakeReply().Word(8, DRIVER_FAILURE),
-         DRIVER_FAILURE, ""},
-        {"nothing captured: the buffer starts empty", false, 3, "0101", "", FakeReply().Word(8, ZOR_S_OK), ZOR_S_OK,
-         ""},
-        {"empty bit string: sizes 1, empty capture", false, 0, "", "X", FakeReply().Word(8, ZOR_S_OK), ZOR_S_OK, ""},
-        {"capture without its NUL ends within n bytes", true, 1, "1010", "11111", FakeReply().Word(8, ZOR_S_OK),
-         ZOR_S_OK, "1111"},
+        {"instruction scan", false, 0, "1010", std::string("0110", 5), FakeReply().Word(8, ZOR_S_OK),
+         ZOR_S_OK, "0110"},
+        {"data scan, last chain", true, 6, "111000111", std::string("000111000", 10),
+         FakeReply().Word(8, ZOR_S_OK), ZOR_S_OK, "000111000"},
+        {"chain sent unchanged, the controller's failure", true, 7, "1", "",
+         FakeReply().Word(8, DRIVER_FAILURE), DRIVER_FAILURE, ""},
+        {"nothing captured: the buffer starts empty", false, 3, "0101", "", FakeReply().Word(8, ZOR_S_OK),
+         ZOR_S_OK, ""},
+        {"empty bit string: sizes 1, empty capture", false, 0, "", "X", FakeReply().Word(8, ZOR_S_OK),
+         ZOR_S_OK, ""},
+        {"capture without its NUL ends within n bytes", true, 1, "1010", "11111",
+         FakeReply().Word(8, ZOR_S_OK), ZOR_S_OK, "1111"},
         {"capture copied after a failed call", false, 2, "10", std::string("01", 3), FakeReply().Failed(),
          CALL_FAILED, "01"},
-        {"capture copied after a reply without bytes", true, 2, "10", std::string("11", 3), FakeReply().Returned(0),
-         NO_BYTES, "11"},
+        {"capture copied after a reply without bytes", true, 2, "10", std::string("11", 3),
+         FakeReply().Returned(0), NO_BYTES, "11"},
     };
     for (const ScanCase& c : aCases)
     {
@@ -179,13 +186,15 @@ TEST_F(ZorBoardFamiliesTest, JtagScans)
         std::string captured(n + 4, 'Z');
         bool bServed = false;
         FakeReply reply = c.m_reply;
-        reply.Serve([&](const FakeRequest& request) {
-            bServed = true;
-            EXPECT_STREQ(c.m_pszBits, Vector(request));
-            EXPECT_NE(static_cast<const void*>(c.m_pszBits), static_cast<const void*>(Vector(request)));
-            EXPECT_EQ('\0', CaptureBuffer(request)[0]);
-            memcpy(CaptureBuffer(request), c.m_captureWritten.data(), c.m_captureWritten.size());
-        });
+        reply.Serve(
+            [&](const FakeRequest& request)
+            {
+                bServed = true;
+                EXPECT_STREQ(c.m_pszBits, Vector(request));
+                EXPECT_NE(static_cast<const void*>(c.m_pszBits), static_cast<const void*>(Vector(request)));
+                EXPECT_EQ('\0', CaptureBuffer(request)[0]);
+                memcpy(CaptureBuffer(request), c.m_captureWritten.data(), c.m_captureWritten.size());
+            });
         m_device.ClearRequests();
         m_device.Script(reply);
         const ZOR_RESULT rc = c.m_bData ? ZorJtagScanDr(TEST_TBC, c.m_nChain, c.m_pszBits, &captured[0])

@@ -22,7 +22,7 @@ bool NamedEventExists(int32_t nIndex)
     CloseHandle(hEvent);
     return true;
 }
-}  // namespace
+} // namespace
 
 TEST(ZorDrvUserEventNumbersTest, NumbersInCreationOrderNeverReused)
 {

@@ -31,9 +31,10 @@ constexpr ZorRc V1_NO_ENTRY = 0xB583870Du;
 constexpr ZorRc V2_NO_ENTRY = 0xB584650Du;
 
 const char kProgram[] = "\\prog.out";
-const uint32_t kNoEntry = 0xDEADBEEF;  // what an entry output holds when nothing was stored
+const uint32_t kNoEntry = 0xDEADBEEF; // what an entry output holds when nothing was stored
 
-CoffTestSection WordSection(const char* pszName, uint32_t nAddress, int32_t nPage, uint32_t nWords, uint16_t nSeed)
+CoffTestSection WordSection(const char* pszName, uint32_t nAddress, int32_t nPage, uint32_t nWords,
+                            uint16_t nSeed)
 {
     CoffTestSection section;
     section.name = pszName;
@@ -66,8 +67,8 @@ std::vector<CoffTestSection> ProgramSections(CoffTestKind eKind)
     bss.bNoRawData = true;
     CoffTestSection zero = WordSection(".zero", 0x5000, 0, 5, 6);
     zero.bSizeZero = true;
-    return {WordSection(".text", 0x2000, 0, 300, 1), WordSection(".data", 0x0080, 1, 7, 2), bss,
-            WordSection(".xref", 0x3000, 0, 4, 5), WordSection(".cinit", 0x4000, 2, 3, 3), zero};
+    return {WordSection(".text", 0x2000, 0, 300, 1), WordSection(".data", 0x0080, 1, 7, 2),  bss,
+            WordSection(".xref", 0x3000, 0, 4, 5),   WordSection(".cinit", 0x4000, 2, 3, 3), zero};
 }
 
 std::vector<CoffTestSection> LoadableSections(CoffTestKind eKind)
@@ -85,7 +86,8 @@ uint32_t BlockUnits(CoffTestKind eKind)
 
 // The blocks a section becomes, as download blocks: words with the loader's command and the
 // section's page, or bytes with neither.
-std::vector<OracleBlock> ExpectedDownloadBlocks(CoffTestKind eKind, const std::vector<CoffTestSection>& aSections)
+std::vector<OracleBlock> ExpectedDownloadBlocks(CoffTestKind eKind,
+                                                const std::vector<CoffTestSection>& aSections)
 {
     std::vector<OracleBlock> aBlocks;
     const uint32_t nUnits = BlockUnits(eKind);
@@ -147,7 +149,7 @@ std::vector<CoffTestSymbol> ProgramSymbols()
         {"2000", 0x2040, false, ""},
         {"no_entry", 0xFFFFFFFFu, false, ""},
         {"a_symbol_name_longer_than_thirty_characters", 0x2060, false, ""},
-        {"main", 0x2070, false, ""},  // a second one: the first gives the entry
+        {"main", 0x2070, false, ""}, // a second one: the first gives the entry
         {"LAST", 0x2050, false, ""},
     };
 }
@@ -166,9 +168,12 @@ const char* KindName(CoffTestKind eKind)
 {
     switch (eKind)
     {
-    case CoffTestKind::Version1: return "version 1";
-    case CoffTestKind::Version2C54x: return "version 2, C54x";
-    case CoffTestKind::Version2C55x: return "version 2, C55x";
+    case CoffTestKind::Version1:
+        return "version 1";
+    case CoffTestKind::Version2C54x:
+        return "version 2, C54x";
+    case CoffTestKind::Version2C55x:
+        return "version 2, C55x";
     }
     return "?";
 }
@@ -205,7 +210,8 @@ protected:
 
 TEST_F(ZorDspCoff, RunProgramDownloadsTheLoadableSectionsBlockByBlock)
 {
-    for (CoffTestKind eKind : {CoffTestKind::Version1, CoffTestKind::Version2C54x, CoffTestKind::Version2C55x})
+    for (CoffTestKind eKind :
+         {CoffTestKind::Version1, CoffTestKind::Version2C54x, CoffTestKind::Version2C55x})
     {
         SCOPED_TRACE(KindName(eKind));
         WriteCeFile(kProgram, ProgramFile(eKind).Bytes());
@@ -234,14 +240,15 @@ TEST_F(ZorDspCoff, CommandStreamImageHoldsOneKernelBlockPerFileBlock)
         std::vector<uint16_t> image(0xFFFF, 0);
         uint16_t nWords = 0;
         uint32_t nEntry = kNoEntry;
-        ASSERT_EQ(ZOR_S_OK, static_cast<ZorRc>(ZorDspCreateProgramImage(kProgram, "", 0xFFFF, image.data(), &nWords,
-                                                                         &nEntry)));
+        ASSERT_EQ(ZOR_S_OK, static_cast<ZorRc>(ZorDspCreateProgramImage(kProgram, "", 0xFFFF, image.data(),
+                                                                        &nWords, &nEntry)));
         EXPECT_EQ(0x2000u, nEntry);
         const std::vector<OracleBlock> aExpected =
             AsStreamBlocks(ExpectedDownloadBlocks(eKind, LoadableSections(eKind)));
         std::vector<OracleBlock> aBlocks;
         std::string why;
-        ASSERT_TRUE(OracleReadImage(image.data(), nWords, OracleImageKind::CommandStream, &aBlocks, &why)) << why;
+        ASSERT_TRUE(OracleReadImage(image.data(), nWords, OracleImageKind::CommandStream, &aBlocks, &why))
+            << why;
         EXPECT_EQ(aExpected, aBlocks);
         EXPECT_TRUE(m_dsp.Codes().empty()) << "no processor is addressed";
     }
@@ -256,16 +263,17 @@ TEST_F(ZorDspCoff, RecordImageHoldsOneRecordPerFileBlock)
         std::vector<uint16_t> image(0x10000, 0);
         uint32_t nWords = 0;
         uint32_t nEntry = kNoEntry;
-        ASSERT_EQ(ZOR_S_OK, static_cast<ZorRc>(ZorDspCreateProgramImageEx(kProgram, "main", 0x10000, image.data(),
-                                                                           &nWords, &nEntry)));
+        ASSERT_EQ(ZOR_S_OK, static_cast<ZorRc>(ZorDspCreateProgramImageEx(kProgram, "main", 0x10000,
+                                                                          image.data(), &nWords, &nEntry)));
         EXPECT_EQ(0x2020u, nEntry);
         const bool bBytes = eKind == CoffTestKind::Version2C55x;
-        const std::vector<OracleBlock> aExpected = AsRecords(ExpectedDownloadBlocks(eKind, LoadableSections(eKind)));
+        const std::vector<OracleBlock> aExpected =
+            AsRecords(ExpectedDownloadBlocks(eKind, LoadableSections(eKind)));
         std::vector<OracleBlock> aBlocks;
         std::string why;
         ASSERT_TRUE(OracleReadImage(image.data(), nWords,
-                                    bBytes ? OracleImageKind::ByteRecords : OracleImageKind::WordRecords, &aBlocks,
-                                    &why))
+                                    bBytes ? OracleImageKind::ByteRecords : OracleImageKind::WordRecords,
+                                    &aBlocks, &why))
             << why;
         EXPECT_EQ(aExpected, aBlocks);
     }
@@ -293,23 +301,24 @@ TEST_F(ZorDspCoff, ImagesTheFileKindCannotGiveAreRefused)
     {
         SCOPED_TRACE(c.pszName);
         CoffTestWriter writer(c.eKind);
-        writer.Add(c.eKind == CoffTestKind::Version2C55x ? ByteSection(".text", 0x1000, c.nFirstSectionUnits, 1)
-                                                          : WordSection(".text", 0x1000, 0, c.nFirstSectionUnits, 1));
+        writer.Add(c.eKind == CoffTestKind::Version2C55x
+                       ? ByteSection(".text", 0x1000, c.nFirstSectionUnits, 1)
+                       : WordSection(".text", 0x1000, 0, c.nFirstSectionUnits, 1));
         WriteCeFile(kProgram, writer.Bytes());
         std::vector<uint16_t> image(1000, 0);
         uint32_t nEntry = kNoEntry;
         if (c.bStream)
         {
             uint16_t nWords = 99;
-            EXPECT_EQ(c.rcExpected, static_cast<ZorRc>(ZorDspCreateProgramImage(kProgram, "", 1000, image.data(),
-                                                                                  &nWords, &nEntry)));
+            EXPECT_EQ(c.rcExpected, static_cast<ZorRc>(ZorDspCreateProgramImage(
+                                        kProgram, "", 1000, image.data(), &nWords, &nEntry)));
             EXPECT_EQ(0u, nWords);
         }
         else
         {
             uint32_t nWords = 99;
-            EXPECT_EQ(c.rcExpected, static_cast<ZorRc>(ZorDspCreateProgramImageEx(kProgram, "", 1000, image.data(),
-                                                                                    &nWords, &nEntry)));
+            EXPECT_EQ(c.rcExpected, static_cast<ZorRc>(ZorDspCreateProgramImageEx(
+                                        kProgram, "", 1000, image.data(), &nWords, &nEntry)));
             EXPECT_EQ(0u, nWords);
         }
         EXPECT_EQ(kNoEntry, nEntry);
@@ -332,11 +341,11 @@ TEST_F(ZorDspCoff, EntryFromTheTextOrTheSymbolTable)
         {"1f80h", ZOR_S_OK, 0x1F80},
         {"0x0", ZOR_S_OK, 0},
         {"0x0000000012345678", ZOR_S_OK, 0x12345678},
-        {"2000", ZOR_S_OK, 0x2040},  // no X, no H: the symbol named 2000
+        {"2000", ZOR_S_OK, 0x2040}, // no X, no H: the symbol named 2000
         {"_c_int00", ZOR_S_OK, 0x2010},
-        {"main", ZOR_S_OK, 0x2020},  // not the auxiliary entry that looks like it
+        {"main", ZOR_S_OK, 0x2020}, // not the auxiliary entry that looks like it
         {"a_long_symbol_name_in_strings", ZOR_S_OK, 0x2030},
-        {"LAST", ZOR_S_OK, 0x2050},  // the table's last entry
+        {"LAST", ZOR_S_OK, 0x2050}, // the table's last entry
         // String-table names are compared within their first 30 bytes.
         {"a_symbol_name_longer_than_thir", ZOR_S_OK, 0x2060},
         {"a_symbol_name_longer_than_thirty_characters", V2_NO_ENTRY, 0},
@@ -345,12 +354,12 @@ TEST_F(ZorDspCoff, EntryFromTheTextOrTheSymbolTable)
         {"_c_int000", V2_NO_ENTRY, 0},
         {"Main", V2_NO_ENTRY, 0},
         {"missing", V2_NO_ENTRY, 0},
-        {"no_entry", V2_NO_ENTRY, 0},      // its value 0xFFFFFFFF names no entry
+        {"no_entry", V2_NO_ENTRY, 0}, // its value 0xFFFFFFFF names no entry
         {"0xFFFFFFFF", V2_NO_ENTRY, 0},
-        {"0x12G4", V2_NO_ENTRY, 0},        // not a hexadecimal number
+        {"0x12G4", V2_NO_ENTRY, 0}, // not a hexadecimal number
         {"12Z4H", V2_NO_ENTRY, 0},
-        {"0x100000000", V2_NO_ENTRY, 0},   // more than 32 bits
-        {"0x", ZOR_S_OK, 0},               // "00"
+        {"0x100000000", V2_NO_ENTRY, 0}, // more than 32 bits
+        {"0x", ZOR_S_OK, 0},             // "00"
     };
     WriteCeFile(kProgram, ProgramFile(CoffTestKind::Version2C54x).Bytes());
     std::vector<uint16_t> image(0x10000, 0);
@@ -359,8 +368,8 @@ TEST_F(ZorDspCoff, EntryFromTheTextOrTheSymbolTable)
         SCOPED_TRACE(c.pszEntry);
         uint32_t nWords = 0;
         uint32_t nEntry = kNoEntry;
-        EXPECT_EQ(c.rcExpected, static_cast<ZorRc>(ZorDspCreateProgramImageEx(kProgram, c.pszEntry, 0x10000,
-                                                                                image.data(), &nWords, &nEntry)));
+        EXPECT_EQ(c.rcExpected, static_cast<ZorRc>(ZorDspCreateProgramImageEx(
+                                    kProgram, c.pszEntry, 0x10000, image.data(), &nWords, &nEntry)));
         EXPECT_EQ(ZorResultSucceeded(static_cast<ZOR_RESULT>(c.rcExpected)) ? c.nEntry : kNoEntry, nEntry);
         EXPECT_GT(nWords, 5u) << "the sections were built before the entry was sought";
     }
@@ -372,13 +381,15 @@ TEST_F(ZorDspCoff, EntryNotFoundInAVersion1FileHasItsOwnCode)
     std::vector<uint16_t> image(0xFFFF, 0);
     uint16_t nWords = 0;
     uint32_t nEntry = kNoEntry;
-    EXPECT_EQ(V1_NO_ENTRY, static_cast<ZorRc>(ZorDspCreateProgramImage(kProgram, "missing", 0xFFFF, image.data(),
-                                                                        &nWords, &nEntry)));
-    EXPECT_EQ(0x2050u, [&] {
-        uint32_t n = 0;
-        ZorDspCreateProgramImage(kProgram, "LAST", 0xFFFF, image.data(), &nWords, &n);
-        return n;
-    }());
+    EXPECT_EQ(V1_NO_ENTRY, static_cast<ZorRc>(ZorDspCreateProgramImage(kProgram, "missing", 0xFFFF,
+                                                                       image.data(), &nWords, &nEntry)));
+    EXPECT_EQ(0x2050u,
+              [&]
+              {
+                  uint32_t n = 0;
+                  ZorDspCreateProgramImage(kProgram, "LAST", 0xFFFF, image.data(), &nWords, &n);
+                  return n;
+              }());
     EXPECT_EQ(kNoEntry, nEntry);
 }
 
@@ -398,27 +409,28 @@ TEST_F(ZorDspCoff, EntryTextOf128CharactersIsRefusedBeforeAnything)
 {
     const std::string longText(128, 'a');
     const std::string longestText(127, 'a');
-    const char* pszAbsent = "\\absent.out";  // an opened file would fail otherwise
+    const char* pszAbsent = "\\absent.out"; // an opened file would fail otherwise
     std::vector<uint16_t> image(100, 0);
     uint16_t nWords16 = 99;
     uint32_t nWords = 99;
     uint32_t nEntry = kNoEntry;
-    EXPECT_EQ(TEXT_TOO_LONG, static_cast<ZorRc>(ZorDspRunProgram(TEST_PROCESSOR, pszAbsent, longText.c_str())));
+    EXPECT_EQ(TEXT_TOO_LONG,
+              static_cast<ZorRc>(ZorDspRunProgram(TEST_PROCESSOR, pszAbsent, longText.c_str())));
     EXPECT_TRUE(m_dsp.Codes().empty());
     EXPECT_EQ(TEXT_TOO_LONG, static_cast<ZorRc>(ZorDspCreateProgramImage(pszAbsent, longText.c_str(), 100,
-                                                                          image.data(), &nWords16, &nEntry)));
+                                                                         image.data(), &nWords16, &nEntry)));
     EXPECT_EQ(0u, nWords16);
     EXPECT_EQ(TEXT_TOO_LONG, static_cast<ZorRc>(ZorDspCreateProgramImageEx(pszAbsent, longText.c_str(), 100,
-                                                                            image.data(), &nWords, &nEntry)));
+                                                                           image.data(), &nWords, &nEntry)));
     EXPECT_EQ(0u, nWords);
     EXPECT_EQ(kNoEntry, nEntry);
     // 127 characters are taken: the file is opened and the text sought as a symbol.
     WriteCeFile(kProgram, ProgramFile(CoffTestKind::Version2C54x).Bytes());
     EXPECT_EQ(OPEN_FAILED, static_cast<ZorRc>(ZorDspCreateProgramImageEx(pszAbsent, longestText.c_str(), 100,
-                                                                          image.data(), &nWords, &nEntry)));
+                                                                         image.data(), &nWords, &nEntry)));
     std::vector<uint16_t> big(0x10000, 0);
-    EXPECT_EQ(V2_NO_ENTRY, static_cast<ZorRc>(ZorDspCreateProgramImageEx(kProgram, longestText.c_str(), 0x10000,
-                                                                          big.data(), &nWords, &nEntry)));
+    EXPECT_EQ(V2_NO_ENTRY, static_cast<ZorRc>(ZorDspCreateProgramImageEx(
+                               kProgram, longestText.c_str(), 0x10000, big.data(), &nWords, &nEntry)));
 }
 
 // A file that cannot be loaded, in download mode: the failure after the kernel, then the
@@ -428,7 +440,7 @@ TEST_F(ZorDspCoff, UnloadableFilesLeaveTheProcessorDisabledAndInReset)
     struct Case
     {
         const char* pszName;
-        std::function<std::vector<uint8_t>()> file;  // empty: no file at all
+        std::function<std::vector<uint8_t>()> file; // empty: no file at all
         const char* pszEntry;
         ZorRc rcExpected;
         size_t nBlocksSent;
@@ -439,26 +451,28 @@ TEST_F(ZorDspCoff, UnloadableFilesLeaveTheProcessorDisabledAndInReset)
     // .text has 300 words: three blocks; the other loadable sections one each.
     const std::vector<Case> aCases = {
         {"no such file", nullptr, "", OPEN_FAILED, 0},
-        {"no optional header", [] { return ProgramFile(CoffTestKind::Version2C54x).OptionalHeaderSize(0).Bytes(); },
-         "", 0xB582E205u, 0},
-        {"unknown version", [] { return ProgramFile(CoffTestKind::Version2C54x).VersionId(0x00C0).Bytes(); }, "",
-         0xB5830411u, 0},
-        {"unknown target", [] { return ProgramFile(CoffTestKind::Version2C54x).TargetId(0x0099).Bytes(); }, "",
-         0xB583BA11u, 0},
+        {"no optional header",
+         [] { return ProgramFile(CoffTestKind::Version2C54x).OptionalHeaderSize(0).Bytes(); }, "",
+         0xB582E205u, 0},
+        {"unknown version", [] { return ProgramFile(CoffTestKind::Version2C54x).VersionId(0x00C0).Bytes(); },
+         "", 0xB5830411u, 0},
+        {"unknown target", [] { return ProgramFile(CoffTestKind::Version2C54x).TargetId(0x0099).Bytes(); },
+         "", 0xB583BA11u, 0},
         {"file header cut", [&] { return cut(10); }, "", TRUNCATED, 0},
         {"optional header cut", [&] { return cut(30); }, "", TRUNCATED, 0},
         {"section table cut", [&] { return cut(22 + 28 + 48 * 3 + 20); }, "", TRUNCATED, 0},
         {"first section's data cut", [&] { return cut(v2.RawDataOffsetOf(0) + 400); }, "", TRUNCATED, 0},
         {"a later section's data cut", [&] { return cut(v2.RawDataOffsetOf(1) + 4); }, "", TRUNCATED, 3},
         {"raw data outside the file",
-         [] { return ProgramFile(CoffTestKind::Version2C54x).RawDataOffset(1, 0x7FFFFFF0u).Bytes(); }, "", TRUNCATED,
-         3},
+         [] { return ProgramFile(CoffTestKind::Version2C54x).RawDataOffset(1, 0x7FFFFFF0u).Bytes(); }, "",
+         TRUNCATED, 3},
         {"raw data offset near 4 GiB",
-         [] { return ProgramFile(CoffTestKind::Version2C54x).RawDataOffset(0, 0xFFFFFFFEu).Bytes(); }, "", TRUNCATED,
-         0},
+         [] { return ProgramFile(CoffTestKind::Version2C54x).RawDataOffset(0, 0xFFFFFFFEu).Bytes(); }, "",
+         TRUNCATED, 0},
         {"symbol table cut", [&] { return cut(v2.SymbolTableOffset() + 18 * 3 + 5); }, "LAST", TRUNCATED, 5},
         {"more symbols claimed than written",
-         [] { return ProgramFile(CoffTestKind::Version2C54x).ExtraSymbolCount(10).Bytes(); }, "LAST", TRUNCATED, 5},
+         [] { return ProgramFile(CoffTestKind::Version2C54x).ExtraSymbolCount(10).Bytes(); }, "LAST",
+         TRUNCATED, 5},
         {"string-table name outside the file", [&] { return cut(whole.size() - 50); }, "main", TRUNCATED, 5},
         {"entry not found", [&] { return whole; }, "missing", V2_NO_ENTRY, 5},
     };
@@ -513,7 +527,7 @@ TEST_F(ZorDspCoff, ImagesEndWhereTheCallersBufferEnds)
     {
         const char* pszName;
         CoffTestKind eKind;
-        uint32_t nUnits;  // one section of this many words (bytes for the C55x)
+        uint32_t nUnits; // one section of this many words (bytes for the C55x)
         bool bStream;
         uint32_t nCapacity;
         ZorRc rcExpected;
@@ -539,22 +553,22 @@ TEST_F(ZorDspCoff, ImagesEndWhereTheCallersBufferEnds)
         SCOPED_TRACE(c.pszName);
         CoffTestWriter writer(c.eKind);
         writer.Add(c.eKind == CoffTestKind::Version2C55x ? ByteSection(".text", 0x1000, c.nUnits, 1)
-                                                          : WordSection(".text", 0x1000, 0, c.nUnits, 1));
+                                                         : WordSection(".text", 0x1000, 0, c.nUnits, 1));
         WriteCeFile(kProgram, writer.Bytes());
         std::vector<uint16_t> image(c.nCapacity + 16, 0x5A5A);
         uint32_t nWords = 0xFFFF;
         if (c.bStream)
         {
             uint16_t nWords16 = 0xFFFF;
-            EXPECT_EQ(c.rcExpected,
-                      static_cast<ZorRc>(ZorDspCreateProgramImage(kProgram, "", static_cast<uint16_t>(c.nCapacity),
-                                                                  image.data(), &nWords16, nullptr)));
+            EXPECT_EQ(c.rcExpected, static_cast<ZorRc>(ZorDspCreateProgramImage(
+                                        kProgram, "", static_cast<uint16_t>(c.nCapacity), image.data(),
+                                        &nWords16, nullptr)));
             nWords = nWords16;
         }
         else
         {
-            EXPECT_EQ(c.rcExpected, static_cast<ZorRc>(ZorDspCreateProgramImageEx(kProgram, "", c.nCapacity,
-                                                                                    image.data(), &nWords, nullptr)));
+            EXPECT_EQ(c.rcExpected, static_cast<ZorRc>(ZorDspCreateProgramImageEx(
+                                        kProgram, "", c.nCapacity, image.data(), &nWords, nullptr)));
         }
         EXPECT_EQ(c.nWords, nWords);
         for (size_t i = c.nCapacity; i < image.size(); ++i)
@@ -569,10 +583,13 @@ TEST_F(ZorDspCoff, OddByteRecordKeepsItsLastByteLow)
     WriteCeFile(kProgram, writer.Bytes());
     std::vector<uint16_t> image(12, 0);
     uint32_t nWords = 0;
-    ASSERT_EQ(ZOR_S_OK, static_cast<ZorRc>(ZorDspCreateProgramImageEx(kProgram, "", 12, image.data(), &nWords, nullptr)));
+    ASSERT_EQ(ZOR_S_OK, static_cast<ZorRc>(
+                            ZorDspCreateProgramImageEx(kProgram, "", 12, image.data(), &nWords, nullptr)));
     const std::vector<uint8_t> bytes = TestBytes(3, 1);
-    const std::vector<uint16_t> expected = {0x54AB, 0x6D2E, 0x1010, 0x1C1C, 0x0002, 0, 0x1000, 0, 3,
-                                            static_cast<uint16_t>(bytes[0] | (bytes[1] << 8)), bytes[2]};
+    const std::vector<uint16_t> expected = {
+        0x54AB,  0x6D2E, 0x1010, 0x1C1C, 0x0002,
+        0,       0x1000, 0,      3,      static_cast<uint16_t>(bytes[0] | (bytes[1] << 8)),
+        bytes[2]};
     EXPECT_EQ(expected, std::vector<uint16_t>(image.begin(), image.begin() + nWords));
 }
 
@@ -585,11 +602,12 @@ TEST_F(ZorDspCoff, OtherPagesInStreamsAndDownloads)
     WriteCeFile(kProgram, writer.Bytes());
     std::vector<uint16_t> image(100, 0);
     uint16_t nWords = 0;
-    ASSERT_EQ(ZOR_S_OK, static_cast<ZorRc>(ZorDspCreateProgramImage(kProgram, "", 100, image.data(), &nWords, nullptr)));
+    ASSERT_EQ(ZOR_S_OK, static_cast<ZorRc>(
+                            ZorDspCreateProgramImage(kProgram, "", 100, image.data(), &nWords, nullptr)));
     const std::vector<uint16_t> a = TestWords(2, 1);
     const std::vector<uint16_t> b = TestWords(1, 2);
-    const std::vector<uint16_t> expected = {4, 0x0FFF, 2, a[0], 2, a[1], 0, 0x0808, 0xFFFF, 0xFFFF,
-                                            4, 0x0FFF, 2, b[0], 0, 0x0808, 0xFFFF, 0xFFFF};
+    const std::vector<uint16_t> expected = {4,      0x0FFF, 2,      a[0], 2,    a[1], 0,      0x0808, 0xFFFF,
+                                            0xFFFF, 4,      0x0FFF, 2,    b[0], 0,    0x0808, 0xFFFF, 0xFFFF};
     EXPECT_EQ(expected, std::vector<uint16_t>(image.begin(), image.begin() + nWords));
 
     ASSERT_EQ(ZOR_S_OK, static_cast<ZorRc>(ZorDspRunProgram(TEST_PROCESSOR, kProgram, "")));
@@ -607,12 +625,10 @@ TEST_F(ZorDspCoff, StartFlagWhenTheBaseNameNamesTheFirmware)
         uint32_t nFlag;
     };
     const Case aCases[] = {
-        {"\\zorspm1.out", 1},        // no '/': the whole name
-        {"zorspm1_b.out", 1},
-        {"/dsp/my_zorspm1.out", 1},
-        {"/zorspm1/prog.out", 0},    // only the last part counts
-        {"/dsp/ZORSPM1.out", 0},
-        {"\\zorspm1\\prog.out", 1},  // '\' does not part the name
+        {"\\zorspm1.out", 1}, // no '/': the whole name
+        {"zorspm1_b.out", 1},     {"/dsp/my_zorspm1.out", 1},
+        {"/zorspm1/prog.out", 0},                             // only the last part counts
+        {"/dsp/ZORSPM1.out", 0},  {"\\zorspm1\\prog.out", 1}, // '\' does not part the name
     };
     CreateDirectoryW(u"\\dsp", nullptr);
     CreateDirectoryW(u"\\zorspm1", nullptr);
@@ -628,4 +644,4 @@ TEST_F(ZorDspCoff, StartFlagWhenTheBaseNameNamesTheFirmware)
         EXPECT_EQ(c.nFlag, aStarts[0].Word(24));
     }
 }
-}  // namespace
+} // namespace

@@ -54,7 +54,7 @@ const FirmwareRow kTable[] = {
 struct Range
 {
     uint32_t nFirst;
-    uint32_t nEnd;  // first address past the range
+    uint32_t nEnd; // first address past the range
 };
 
 bool Overlaps(const Range& a, const Range& b)
@@ -90,9 +90,11 @@ protected:
             const std::vector<FakeRequest> aImages = RequestsOf(ZORDSP_IO_DOWNLOAD_PROGRAM_IMAGE);
             ASSERT_EQ(1u, aImages.size());
             *pnImageWords = RequestHalf(aImages[0], 24);
-            const uint16_t* pImage = reinterpret_cast<const uint16_t*>(static_cast<uintptr_t>(aImages[0].Word(20)));
+            const uint16_t* pImage =
+                reinterpret_cast<const uint16_t*>(static_cast<uintptr_t>(aImages[0].Word(20)));
             std::string why;
-            ASSERT_TRUE(OracleReadImage(pImage, *pnImageWords, OracleImageKind::CommandStream, pBlocks, &why)) << why;
+            ASSERT_TRUE(OracleReadImage(pImage, *pnImageWords, OracleImageKind::CommandStream, pBlocks, &why))
+                << why;
             for (const OracleBlock& block : *pBlocks)
             {
                 EXPECT_LE(block.aWords.size(), 128u);
@@ -122,7 +124,8 @@ TEST_F(ZorDspFirmware, EveryCarriedImageLoadsWholeAndStartsAtItsEntry)
 {
     for (const FirmwareRow& row : kTable)
     {
-        SCOPED_TRACE("selector " + std::to_string(row.nSelector) + ", DSP type " + std::to_string(row.nDspType));
+        SCOPED_TRACE("selector " + std::to_string(row.nSelector) + ", DSP type " +
+                     std::to_string(row.nDspType));
         m_dsp.ClearRequests();
         m_dsp.SetDspType(row.nDspType);
         ASSERT_EQ(ZOR_S_OK, static_cast<ZorRc>(ZorDspRunSpm(TEST_PROCESSOR, row.nSelector)));
@@ -154,7 +157,8 @@ TEST_F(ZorDspFirmware, EveryCarriedImageLoadsWholeAndStartsAtItsEntry)
         if (row.eFormat == Format::ByteRecords)
         {
             const std::map<uint32_t, uint8_t> memory = OracleByteMemory(aBlocks);
-            auto readByte = [&](uint32_t nAddress) -> uint32_t {
+            auto readByte = [&](uint32_t nAddress) -> uint32_t
+            {
                 const auto it = memory.find(nAddress);
                 return it != memory.end() ? it->second : 0;
             };
@@ -163,7 +167,8 @@ TEST_F(ZorDspFirmware, EveryCarriedImageLoadsWholeAndStartsAtItsEntry)
         else
         {
             const std::map<uint32_t, uint16_t> memory = OracleWordMemory(aBlocks);
-            auto readWord = [&](uint32_t nAddress) -> uint32_t {
+            auto readWord = [&](uint32_t nAddress) -> uint32_t
+            {
                 const auto it = memory.find(nAddress);
                 return it != memory.end() ? it->second : 0;
             };
@@ -177,11 +182,12 @@ TEST_F(ZorDspFirmware, EveryCarriedImageLoadsWholeAndStartsAtItsEntry)
         // and of the host interface its programs keep.
         const DspClass* pClass = nullptr;
         if (!DspClassTable::FindByType(row.nDspType, &pClass))
-            continue;  // no model of the C55x
+            continue; // no model of the C55x
         const Range run = {identity.nFirst, Fw::AddressOf(identity, identity.nLength)};
         EXPECT_LE(run.nEnd, pClass->nPages * 0x10000u);
         for (const Range& reserved : ReservedRanges(*pClass))
-            EXPECT_FALSE(Overlaps(run, reserved)) << std::hex << "reserved 0x" << reserved.nFirst << "-0x" << reserved.nEnd;
+            EXPECT_FALSE(Overlaps(run, reserved))
+                << std::hex << "reserved 0x" << reserved.nFirst << "-0x" << reserved.nEnd;
     }
 }
 
@@ -194,10 +200,17 @@ TEST_F(ZorDspFirmware, SelectorWithoutImageForTheTypeAnswersItsCode)
         ZorRc rcExpected;
     };
     const Case aCases[] = {
-        {0, 5, 0xB5822F11u}, {1, 0, 0xB5824911u}, {2, 4, 0xB5825311u}, {2, 2, 0xB5825311u},
-        {3, 3, 0xB5825D11u}, {4, 6, 0xB5827611u}, {5, 4, 0xB5827F11u}, {5, 5, 0xB5827F11u},
+        {0, 5, 0xB5822F11u},
+        {1, 0, 0xB5824911u},
+        {2, 4, 0xB5825311u},
+        {2, 2, 0xB5825311u},
+        {3, 3, 0xB5825D11u},
+        {4, 6, 0xB5827611u},
+        {5, 4, 0xB5827F11u},
+        {5, 5, 0xB5827F11u},
         // A selector outside 0-5, after the type query.
-        {6, 1, 0xB5829309u}, {0xFFFFFFFFu, 1, 0xB5829309u},
+        {6, 1, 0xB5829309u},
+        {0xFFFFFFFFu, 1, 0xB5829309u},
     };
     for (const Case& c : aCases)
     {
@@ -225,4 +238,4 @@ TEST_F(ZorDspFirmware, HandleOfNoObjectSendsNothing)
     EXPECT_EQ(0xB582140Bu, static_cast<ZorRc>(ZorDspRunSpm(0, 1)));
     EXPECT_TRUE(m_dsp.Codes().empty());
 }
-}  // namespace
+} // namespace

@@ -23,7 +23,7 @@ constexpr uint32_t IMAGE = ZORDSP_IO_DOWNLOAD_PROGRAM_IMAGE;
 constexpr uint32_t START = ZORDSP_IO_START_PROGRAM;
 constexpr uint32_t DISABLE = ZORDRV_IO_DISABLE;
 constexpr uint32_t RESET_ON = ZORDSP_IO_HW_RESET_ON;
-}  // namespace DspRequest
+} // namespace DspRequest
 
 // Some failure of the driver's.
 constexpr ZorRc TEST_DEVICE_FAILURE = 0x96A1230Du;

@@ -24,36 +24,81 @@ TEST_F(ZorDspRequests, RequestsCarryTheirFieldsInPlace)
     uint32_t nOut1 = 0;
     uint32_t nOut2 = 0;
     const uint32_t nBuffer = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(aBuffer));
-    RunExchangeCases(
-        m_device,
-        {
-            {"read HPI", [&] { return ZorDspReadHpi(TEST_DSP, 0x1234, 4, aBuffer); }, ZORDSP_IO_READ_HPI, 32, 12,
-             {{16, TEST_DSP}, {20, 0x1234}, {24, 4}, {28, nBuffer}}, DspOk(), ZOR_S_OK, nullptr},
-            {"write HPI", [&] { return ZorDspWriteHpi(TEST_DSP, 0x2A000, 3, aBuffer); }, ZORDSP_IO_WRITE_HPI, 32, 12,
-             {{16, TEST_DSP}, {20, 0x2A000}, {24, 3}, {28, nBuffer}}, DspResult(DEVICE_FAILURE), DEVICE_FAILURE,
-             nullptr},
-            {"restart", [] { return ZorDspRestartProgram(TEST_DSP); }, ZORDSP_IO_RESTART_PROGRAM, 20, 12,
-             {{16, TEST_DSP}}, DspOk(), ZOR_S_OK, nullptr},
-            // The second and third words change places in the request.
-            {"read data", [&] { return ZorDspReadData(TEST_DSP, 0x11, 0x22, 0x33, &nOut1, &nOut2); },
-             ZORDSP_IO_READ_DATA, 32, 20, {{16, TEST_DSP}, {20, 0x11}, {24, 0x33}, {28, 0x22}},
-             FakeReply().Word(8, 0xA1).Word(12, 0xB2).Word(16, ZOR_S_OK), ZOR_S_OK,
-             [&] {
-                 EXPECT_EQ(0xA1u, nOut1);
-                 EXPECT_EQ(0xB2u, nOut2);
-             }},
-            {"read data failing still gives both words",
-             [&] { return ZorDspReadData(TEST_DSP, 1, 2, 3, &nOut1, &nOut2); }, ZORDSP_IO_READ_DATA, 32, 20, {},
-             FakeReply().Word(8, 0xC3).Word(12, 0xD4).Word(16, DEVICE_FAILURE), DEVICE_FAILURE,
-             [&] {
-                 EXPECT_EQ(0xC3u, nOut1);
-                 EXPECT_EQ(0xD4u, nOut2);
-             }},
-            {"read data with no outputs", [] { return ZorDspReadData(TEST_DSP, 1, 2, 3, nullptr, nullptr); },
-             ZORDSP_IO_READ_DATA, 32, 20, {}, FakeReply().Word(16, ZOR_S_OK), ZOR_S_OK, nullptr},
-            {"transport failure", [] { return ZorDspRestartProgram(TEST_DSP); }, ZORDSP_IO_RESTART_PROGRAM, 20, 12,
-             {}, FakeReply().Failed(), 0xC300690Du, nullptr},
-        });
+    RunExchangeCases(m_device,
+                     {
+                         {"read HPI",
+                          [&] { return ZorDspReadHpi(TEST_DSP, 0x1234, 4, aBuffer); },
+                          ZORDSP_IO_READ_HPI,
+                          32,
+                          12,
+                          {{16, TEST_DSP}, {20, 0x1234}, {24, 4}, {28, nBuffer}},
+                          DspOk(),
+                          ZOR_S_OK,
+                          nullptr},
+                         {"write HPI",
+                          [&] { return ZorDspWriteHpi(TEST_DSP, 0x2A000, 3, aBuffer); },
+                          ZORDSP_IO_WRITE_HPI,
+                          32,
+                          12,
+                          {{16, TEST_DSP}, {20, 0x2A000}, {24, 3}, {28, nBuffer}},
+                          DspResult(DEVICE_FAILURE),
+                          DEVICE_FAILURE,
+                          nullptr},
+                         {"restart",
+                          [] { return ZorDspRestartProgram(TEST_DSP); },
+                          ZORDSP_IO_RESTART_PROGRAM,
+                          20,
+                          12,
+                          {{16, TEST_DSP}},
+                          DspOk(),
+                          ZOR_S_OK,
+                          nullptr},
+                         // The second and third words change places in the request.
+                         {"read data",
+                          [&] { return ZorDspReadData(TEST_DSP, 0x11, 0x22, 0x33, &nOut1, &nOut2); },
+                          ZORDSP_IO_READ_DATA,
+                          32,
+                          20,
+                          {{16, TEST_DSP}, {20, 0x11}, {24, 0x33}, {28, 0x22}},
+                          FakeReply().Word(8, 0xA1).Word(12, 0xB2).Word(16, ZOR_S_OK),
+                          ZOR_S_OK,
+                          [&]
+                          {
+                              EXPECT_EQ(0xA1u, nOut1);
+                              EXPECT_EQ(0xB2u, nOut2);
+                          }},
+                         {"read data failing still gives both words",
+                          [&] { return ZorDspReadData(TEST_DSP, 1, 2, 3, &nOut1, &nOut2); },
+                          ZORDSP_IO_READ_DATA,
+                          32,
+                          20,
+                          {},
+                          FakeReply().Word(8, 0xC3).Word(12, 0xD4).Word(16, DEVICE_FAILURE),
+                          DEVICE_FAILURE,
+                          [&]
+                          {
+                              EXPECT_EQ(0xC3u, nOut1);
+                              EXPECT_EQ(0xD4u, nOut2);
+                          }},
+                         {"read data with no outputs",
+                          [] { return ZorDspReadData(TEST_DSP, 1, 2, 3, nullptr, nullptr); },
+                          ZORDSP_IO_READ_DATA,
+                          32,
+                          20,
+                          {},
+                          FakeReply().Word(16, ZOR_S_OK),
+                          ZOR_S_OK,
+                          nullptr},
+                         {"transport failure",
+                          [] { return ZorDspRestartProgram(TEST_DSP); },
+                          ZORDSP_IO_RESTART_PROGRAM,
+                          20,
+                          12,
+                          {},
+                          FakeReply().Failed(),
+                          0xC300690Du,
+                          nullptr},
+                     });
 }
 
 TEST_F(ZorDspRequests, HandleOfNoObjectSendsNothing)
@@ -65,7 +110,8 @@ TEST_F(ZorDspRequests, HandleOfNoObjectSendsNothing)
         RunLocalCheckCases(
             m_device,
             {
-                {"io control", [&] { return ZorDspIoControl(hBad, 1, nullptr, 0, nullptr, 0, nullptr, 0, 0); },
+                {"io control",
+                 [&] { return ZorDspIoControl(hBad, 1, nullptr, 0, nullptr, 0, nullptr, 0, 0); },
                  0xB581310Bu},
                 {"read data", [&] { return ZorDspReadData(hBad, 1, 2, 3, nullptr, nullptr); }, 0xB5815B0Bu},
                 {"read HPI", [&] { return ZorDspReadHpi(hBad, 0, 1, aBuffer); }, 0xB5817E0Bu},
@@ -81,8 +127,8 @@ TEST_F(ZorDspRequests, IoControlSendsTheCommandAndItsData)
 {
     const uint8_t aData[5] = {1, 2, 3, 4, 5};
     m_device.Script(FakeReply().Word(8, ZOR_S_OK));
-    EXPECT_EQ(ZOR_S_OK, static_cast<ZorRc>(ZorDspIoControl(TEST_LOGICAL, 0x12345678, aData, sizeof(aData), nullptr,
-                                                           64, nullptr, 0x77, 0x88)));
+    EXPECT_EQ(ZOR_S_OK, static_cast<ZorRc>(ZorDspIoControl(TEST_LOGICAL, 0x12345678, aData, sizeof(aData),
+                                                           nullptr, 64, nullptr, 0x77, 0x88)));
     const std::vector<FakeRequest> aSent = m_device.Requests();
     ASSERT_EQ(1u, aSent.size());
     EXPECT_EQ(ZORDSP_IO_CONTROL, aSent[0].m_nCode);
@@ -103,7 +149,7 @@ TEST_F(ZorDspRequests, IoControlRefusesMoreThan1984DataBytes)
     std::vector<uint8_t> aData(1985, 0xAB);
     uint32_t nReplyLength = 0x5555;
     EXPECT_EQ(0xB5813509u, static_cast<ZorRc>(ZorDspIoControl(TEST_LOGICAL, 1, aData.data(), 1985, nullptr, 0,
-                                                               &nReplyLength, 0, 0)));
+                                                              &nReplyLength, 0, 0)));
     EXPECT_TRUE(m_device.Requests().empty());
     EXPECT_EQ(0x5555u, nReplyLength);
     m_device.Script(FakeReply().Word(8, ZOR_S_OK));
@@ -129,9 +175,13 @@ TEST_F(ZorDspRequests, IoControlCopiesNoMoreThanTheCapacityTheReplyAndItsArea)
     std::vector<uint8_t> aReplyData(1984);
     for (size_t i = 0; i < aReplyData.size(); ++i)
         aReplyData[i] = static_cast<uint8_t>(i * 13 + 1);
-    auto reply = [&](uint32_t nLength, ZorRc rc) {
+    auto reply = [&](uint32_t nLength, ZorRc rc)
+    {
         const uint16_t nLength16 = static_cast<uint16_t>(nLength);
-        return FakeReply().Word(8, rc).Bytes(12, &nLength16, 2).Bytes(14, aReplyData.data(), aReplyData.size());
+        return FakeReply()
+            .Word(8, rc)
+            .Bytes(12, &nLength16, 2)
+            .Bytes(14, aReplyData.data(), aReplyData.size());
     };
     const Case aCases[] = {
         {"capacity below the reply", 4, 10, reply(10, ZOR_S_OK), ZOR_S_OK, 4},
@@ -147,11 +197,11 @@ TEST_F(ZorDspRequests, IoControlCopiesNoMoreThanTheCapacityTheReplyAndItsArea)
         std::vector<uint8_t> aOut(4096, 0xEE);
         uint32_t nReplyLength = 0x5555;
         EXPECT_EQ(c.rcExpected, static_cast<ZorRc>(ZorDspIoControl(TEST_LOGICAL, 1, nullptr, 0, aOut.data(),
-                                                                    c.nCapacity, &nReplyLength, 0, 0)));
+                                                                   c.nCapacity, &nReplyLength, 0, 0)));
         EXPECT_EQ(c.nReplyLength, nReplyLength);
         EXPECT_EQ(0, memcmp(aReplyData.data(), aOut.data(), c.nCopied));
         for (size_t i = c.nCopied; i < aOut.size(); ++i)
             ASSERT_EQ(0xEE, aOut[i]) << "copied beyond " << c.nCopied << " at " << i;
     }
 }
-}  // namespace
+} // namespace

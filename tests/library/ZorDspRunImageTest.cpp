@@ -23,7 +23,8 @@ const std::vector<uint16_t> kWordSignature = {0x54AB, 0x6D2E, 0x1010, 0x1C1C, 0x
 const std::vector<uint16_t> kByteSignature = {0x54AB, 0x6D2E, 0x1010, 0x1C1C, 0x0002};
 
 // A record as the image holds it: header words with the given count, then the data words.
-void AppendRecord(std::vector<uint16_t>& image, uint32_t nAddress, uint32_t nCount, const std::vector<uint16_t>& data)
+void AppendRecord(std::vector<uint16_t>& image, uint32_t nAddress, uint32_t nCount,
+                  const std::vector<uint16_t>& data)
 {
     image.push_back(static_cast<uint16_t>(nAddress >> 16));
     image.push_back(static_cast<uint16_t>(nAddress));
@@ -61,7 +62,8 @@ OracleBlock ByteBlock(uint32_t nAddress, const std::vector<uint8_t>& aBytes)
 // Three records of 128, 1 and 5 words, one of them above 16 bits of address.
 std::vector<OracleBlock> ThreeWordRecords()
 {
-    return {WordBlock(0x2A76C, TestWords(128, 1)), WordBlock(0x00010000, TestWords(1, 2)), WordBlock(0x80, TestWords(5, 3))};
+    return {WordBlock(0x2A76C, TestWords(128, 1)), WordBlock(0x00010000, TestWords(1, 2)),
+            WordBlock(0x80, TestWords(5, 3))};
 }
 
 std::vector<uint16_t> WordRecordImage(const std::vector<OracleBlock>& aRecords)
@@ -76,7 +78,8 @@ std::vector<uint16_t> ByteRecordImage(const std::vector<OracleBlock>& aRecords)
 {
     std::vector<uint16_t> image = kByteSignature;
     for (const OracleBlock& record : aRecords)
-        AppendRecord(image, record.nAddress, static_cast<uint32_t>(record.aBytes.size()), PackBytes(record.aBytes));
+        AppendRecord(image, record.nAddress, static_cast<uint32_t>(record.aBytes.size()),
+                     PackBytes(record.aBytes));
     return image;
 }
 
@@ -101,7 +104,7 @@ protected:
         EXPECT_EQ(28u, aStarts[0].m_aInput.size());
         EXPECT_EQ(TEST_PROCESSOR, aStarts[0].Word(16));
         EXPECT_EQ(nEntry, aStarts[0].Word(20));
-        EXPECT_EQ(0u, aStarts[0].Word(24));  // start flag
+        EXPECT_EQ(0u, aStarts[0].Word(24)); // start flag
     }
 };
 
@@ -124,7 +127,8 @@ TEST_F(ZorDspImageRun, WordRecordsGoOneBlockEachThenTheStart)
 TEST_F(ZorDspImageRun, ByteRecordsGoAsBlocksOfBytesWithCommandAndPageUnfilled)
 {
     const std::vector<OracleBlock> aRecords = {ByteBlock(0x19BF9, TestBytes(3, 1)),
-                                               ByteBlock(0x100, TestBytes(256, 2)), ByteBlock(0x60, TestBytes(1, 3))};
+                                               ByteBlock(0x100, TestBytes(256, 2)),
+                                               ByteBlock(0x60, TestBytes(1, 3))};
     EXPECT_EQ(ZOR_S_OK, static_cast<ZorRc>(RunImage(ByteRecordImage(aRecords), 0x19BF9)));
     EXPECT_EQ((std::vector<uint32_t>{KERNEL, BLOCK, BLOCK, BLOCK, START}), m_dsp.Codes());
     EXPECT_EQ(aRecords, OracleDownloadBlocks(m_dsp.Requests(), true));
@@ -172,35 +176,40 @@ TEST_F(ZorDspImageRun, RecordWalkEndsAtTheFirstRecordThatDoesNotFit)
     const std::vector<OracleBlock> aRecords = ThreeWordRecords();
     const std::vector<Case> aCases = {
         {"last record ends one word before the length",
-         [&] {
+         [&]
+         {
              std::vector<uint16_t> image = WordRecordImage(aRecords);
              image.push_back(0);
              return image;
          },
          WORD_WALK, 3},
         {"header of a last record cut",
-         [&] {
+         [&]
+         {
              std::vector<uint16_t> image = WordRecordImage(aRecords);
              image.insert(image.end(), {0, 0x100, 0});
              return image;
          },
          WORD_WALK, 3},
         {"a record of 129 words",
-         [] {
+         []
+         {
              std::vector<uint16_t> image = kWordSignature;
              AppendRecord(image, 0x100, 129, TestWords(129, 4));
              return image;
          },
          WORD_WALK, 0},
         {"a count above 16 bits",
-         [] {
+         []
+         {
              std::vector<uint16_t> image = kWordSignature;
              AppendRecord(image, 0x100, 0x10001, TestWords(1, 4));
              return image;
          },
          WORD_WALK, 0},
         {"the second record's words run past the end",
-         [] {
+         []
+         {
              std::vector<uint16_t> image = kWordSignature;
              AppendRecord(image, 0x100, 2, TestWords(2, 4));
              AppendRecord(image, 0x200, 10, TestWords(9, 5));
@@ -208,21 +217,24 @@ TEST_F(ZorDspImageRun, RecordWalkEndsAtTheFirstRecordThatDoesNotFit)
          },
          WORD_WALK, 1},
         {"a count of 0xFFFF words in a short image",
-         [] {
+         []
+         {
              std::vector<uint16_t> image = kWordSignature;
              AppendRecord(image, 0x100, 0xFFFF, TestWords(3, 4));
              return image;
          },
          WORD_WALK, 0},
         {"a byte record of 257 bytes",
-         [] {
+         []
+         {
              std::vector<uint16_t> image = kByteSignature;
              AppendRecord(image, 0x100, 257, PackBytes(TestBytes(257, 4)));
              return image;
          },
          BYTE_WALK, 0},
         {"a byte record whose bytes run past the end",
-         [] {
+         []
+         {
              std::vector<uint16_t> image = kByteSignature;
              AppendRecord(image, 0x100, 4, PackBytes(TestBytes(4, 4)));
              AppendRecord(image, 0x200, 5, PackBytes(TestBytes(4, 5)));
@@ -230,7 +242,8 @@ TEST_F(ZorDspImageRun, RecordWalkEndsAtTheFirstRecordThatDoesNotFit)
          },
          BYTE_WALK, 1},
         {"a byte image one word longer than its records",
-         [] {
+         []
+         {
              std::vector<uint16_t> image = kByteSignature;
              AppendRecord(image, 0x100, 3, PackBytes(TestBytes(3, 4)));
              image.push_back(0);
@@ -271,14 +284,40 @@ TEST_F(ZorDspImageRun, LoadAndStartFailures)
         {"kernel failure", records, KERNEL, 1, TEST_DEVICE_FAILURE, TEST_DEVICE_FAILURE, {KERNEL}},
         {"kernel answers a success other than 0", records, KERNEL, 1, ZOR_S_FALSE, ZOR_S_FALSE, {KERNEL}},
         {"walk mismatch", mismatch, 0, 0, 0, WORD_WALK, {KERNEL, BLOCK, BLOCK, BLOCK}},
-        {"block failure", records, BLOCK, 2, TEST_DEVICE_FAILURE, TEST_DEVICE_FAILURE, {KERNEL, BLOCK, BLOCK}},
-        {"command-stream failure", SomeCommandStream(), IMAGE, 1, TEST_DEVICE_FAILURE, TEST_DEVICE_FAILURE,
+        {"block failure",
+         records,
+         BLOCK,
+         2,
+         TEST_DEVICE_FAILURE,
+         TEST_DEVICE_FAILURE,
+         {KERNEL, BLOCK, BLOCK}},
+        {"command-stream failure",
+         SomeCommandStream(),
+         IMAGE,
+         1,
+         TEST_DEVICE_FAILURE,
+         TEST_DEVICE_FAILURE,
          {KERNEL, IMAGE, DISABLE, RESET_ON}},
-        {"start failure after a command stream", SomeCommandStream(), START, 1, TEST_DEVICE_FAILURE, TEST_DEVICE_FAILURE,
+        {"start failure after a command stream",
+         SomeCommandStream(),
+         START,
+         1,
+         TEST_DEVICE_FAILURE,
+         TEST_DEVICE_FAILURE,
          {KERNEL, IMAGE, START, DISABLE}},
-        {"start failure after records", records, START, 1, TEST_DEVICE_FAILURE, TEST_DEVICE_FAILURE,
+        {"start failure after records",
+         records,
+         START,
+         1,
+         TEST_DEVICE_FAILURE,
+         TEST_DEVICE_FAILURE,
          {KERNEL, BLOCK, BLOCK, BLOCK, START, DISABLE}},
-        {"start answers a success other than 0", records, START, 1, ZOR_S_FALSE, ZOR_S_OK,
+        {"start answers a success other than 0",
+         records,
+         START,
+         1,
+         ZOR_S_FALSE,
+         ZOR_S_OK,
          {KERNEL, BLOCK, BLOCK, BLOCK, START}},
     };
     for (const Case& c : aCases)
@@ -294,8 +333,8 @@ TEST_F(ZorDspImageRun, LoadAndStartFailures)
         {
             EXPECT_EQ(28u, disable.m_aInput.size());
             EXPECT_EQ(TEST_PROCESSOR, disable.Word(16));
-            EXPECT_EQ(0u, disable.Word(20));           // flags
-            EXPECT_EQ(0xFFFFFFFFu, disable.Word(24));  // no time-out
+            EXPECT_EQ(0u, disable.Word(20));          // flags
+            EXPECT_EQ(0xFFFFFFFFu, disable.Word(24)); // no time-out
         }
         for (const FakeRequest& reset : RequestsOf(RESET_ON))
             EXPECT_EQ(20u, reset.m_aInput.size());
@@ -315,4 +354,4 @@ TEST_F(ZorDspImageRun, HandleOfNoObjectSendsNothing)
     EXPECT_EQ(ZOR_S_OK, static_cast<ZorRc>(ZorDspRunImage(0x50000001u, image.data(), 5, 0)));
     EXPECT_EQ(ZOR_S_OK, static_cast<ZorRc>(ZorDspRunImage(0x60000001u, image.data(), 5, 0)));
 }
-}  // namespace
+} // namespace

@@ -11,10 +11,10 @@ struct TransportCase
 {
     const char* m_pszName;
     FakeReply m_reply;
-    ZorRc m_rcUsual;    // every call but the device-handle look-up
+    ZorRc m_rcUsual; // every call but the device-handle look-up
     ZorRc m_rcLookup;
 };
-}  // namespace
+} // namespace
 
 TEST_F(ZorLibTransportTest, FailuresGiveTheTransportCodes)
 {
@@ -58,6 +58,7 @@ TEST_F(ZorLibTransportTest, UnansweredReplyNeverReadsAsSuccess)
 
     ZOR_HANDLE hLogical = 0x77;
     m_device.Script(FakeReply().Returned(4));
-    EXPECT_EQ(0xB5020310u, static_cast<ZorRc>(ZorDrvCreateLogicalDevice(0x10000001, -13, hQueue, 0, &hLogical)));
+    EXPECT_EQ(0xB5020310u,
+              static_cast<ZorRc>(ZorDrvCreateLogicalDevice(0x10000001, -13, hQueue, 0, &hLogical)));
     EXPECT_EQ(0x77u, hLogical);
 }

@@ -16,14 +16,14 @@
 
 namespace
 {
-constexpr int32_t NOT_SENT = std::numeric_limits<int32_t>::min();   // the column does not apply
+constexpr int32_t NOT_SENT = std::numeric_limits<int32_t>::min(); // the column does not apply
 constexpr double INF = std::numeric_limits<double>::infinity();
 constexpr double NAN_VALUE = std::numeric_limits<double>::quiet_NaN();
 
-constexpr uint32_t SLOT_OFFSET = 24;        // sine wave: slot i at +24 + 6i
+constexpr uint32_t SLOT_OFFSET = 24; // sine wave: slot i at +24 + 6i
 constexpr uint32_t SLOT_CB = 6;
 constexpr uint32_t SINE_COUNT_OFFSET = 54;
-constexpr uint32_t DETECTOR_OFFSET = 24;    // detectors: coefficient i at +24 + 2i
+constexpr uint32_t DETECTOR_OFFSET = 24; // detectors: coefficient i at +24 + 2i
 constexpr uint32_t DETECTOR_COUNT_OFFSET = 36;
 
 struct CoefficientVector
@@ -31,9 +31,9 @@ struct CoefficientVector
     const char* m_pszName;
     double m_dFrequencyHz;
     double m_dLevelDb;
-    int32_t m_nOscillator;   // sine-wave slot word 0
-    int32_t m_nStart;        // sine-wave slot word 2
-    int32_t m_nDetector;     // detector coefficient, for a whole number of Hz
+    int32_t m_nOscillator; // sine-wave slot word 0
+    int32_t m_nStart;      // sine-wave slot word 2
+    int32_t m_nDetector;   // detector coefficient, for a whole number of Hz
 };
 
 const CoefficientVector COEFFICIENT_VECTORS[] = {
@@ -74,7 +74,7 @@ ZorSineWaveTone Tone(double dFrequencyHz, double dLevelDb, double dThird = 0.0)
 {
     return ZorSineWaveTone{dFrequencyHz, dLevelDb, dThird};
 }
-}  // namespace
+} // namespace
 
 class ZorToneCoefficientsTest : public ZorLibFixture
 {
@@ -121,10 +121,11 @@ TEST_F(ZorToneCoefficientsTest, VectorsWorkedOutByHand)
 TEST_F(ZorToneCoefficientsTest, SineWaveComputesAtMostFiveSlotsAndSendsTheCount)
 {
     // Tones six and seven would fail their tests: they are not looked at.
-    const ZorSineWaveTone aTones[7] = {Tone(1000, 0.0),  Tone(500, 0.0),      Tone(1000, -20.0),
-                                       Tone(697, -10.0), Tone(1209, -3.0),    Tone(0.0, 1.0, 1.0),
+    const ZorSineWaveTone aTones[7] = {Tone(1000, 0.0),     Tone(500, 0.0),   Tone(1000, -20.0),
+                                       Tone(697, -10.0),    Tone(1209, -3.0), Tone(0.0, 1.0, 1.0),
                                        Tone(-1.0, 3.0, 2.0)};
-    const int32_t aanExpected[5][2] = {{23170, -2896}, {30273, -1567}, {23170, -289}, {27979, -674}, {19072, -2357}};
+    const int32_t aanExpected[5][2] = {
+        {23170, -2896}, {30273, -1567}, {23170, -289}, {27979, -674}, {19072, -2357}};
     for (int32_t nCount : {7, 5, 3, 0, -1})
     {
         SCOPED_TRACE(nCount);
@@ -134,7 +135,8 @@ TEST_F(ZorToneCoefficientsTest, SineWaveComputesAtMostFiveSlotsAndSendsTheCount)
         RequestImage expected(62, TEST_LOGICAL);
         expected.Word(20, 0x21).Word(SINE_COUNT_OFFSET, static_cast<uint32_t>(nCount)).Word(58, 0x43);
         for (int32_t i = 0; i < nCount && i < 5; ++i)
-            expected.Half(SLOT_OFFSET + SLOT_CB * i, aanExpected[i][0]).Half(SLOT_OFFSET + SLOT_CB * i + 4, aanExpected[i][1]);
+            expected.Half(SLOT_OFFSET + SLOT_CB * i, aanExpected[i][0])
+                .Half(SLOT_OFFSET + SLOT_CB * i + 4, aanExpected[i][1]);
         EXPECT_EQ(expected.Image(), SentRequest().m_aInput);
     }
 }
@@ -151,7 +153,10 @@ TEST_F(ZorToneCoefficientsTest, DetectorsSendCoefficientsForTheirCountOnly)
             ASSERT_EQ(ZOR_S_OK, init(TEST_LOGICAL, 5, anFrequencies, nCount, 0x10, 0x20, 0x12345));
             const int32_t anExpected[6] = {27979, 19072, -32768, 23170, 30273, 0};
             RequestImage expected(50, TEST_LOGICAL);
-            expected.Word(20, 5).Word(DETECTOR_COUNT_OFFSET, static_cast<uint32_t>(nCount)).Word(40, 0x10).Word(44, 0x20);
+            expected.Word(20, 5)
+                .Word(DETECTOR_COUNT_OFFSET, static_cast<uint32_t>(nCount))
+                .Word(40, 0x10)
+                .Word(44, 0x20);
             expected.Half(48, 0x2345);
             for (int32_t i = 0; i < nCount; ++i)
                 expected.Half(DETECTOR_OFFSET + 2 * i, anExpected[i]);
@@ -189,7 +194,8 @@ TEST_F(ZorToneCoefficientsTest, ToneTestsRefuseTheRequest)
         // The refused tone comes third: the two good ones before it are not sent either.
         const ZorSineWaveTone aTones[3] = {Tone(1000, 0.0), Tone(500, -6.0), c.m_tone};
         m_device.ClearRequests();
-        EXPECT_EQ(c.m_rcExpected, static_cast<ZorRc>(ZorToneSineWaveGeneratorInit(TEST_LOGICAL, 0, aTones, 3, 0)));
+        EXPECT_EQ(c.m_rcExpected,
+                  static_cast<ZorRc>(ZorToneSineWaveGeneratorInit(TEST_LOGICAL, 0, aTones, 3, 0)));
         EXPECT_TRUE(m_device.Requests().empty());
     }
 }

@@ -27,26 +27,30 @@ TEST_F(ZorSetupFailure, EachFailureShowsItsTextAndAnswersItsCode)
         {"application manager not registered", [](MSIHANDLE hInstall) { SetTargetDir(hInstall, kTargetDir); },
          ZOR_SETUP_E_NO_APP_MANAGER, kNotFoundText},
         {"its path unreadable: registered without a path",
-         [](MSIHANDLE hInstall) {
+         [](MSIHANDLE hInstall)
+         {
              DesktopTest::CreateRegistryKey(HKEY_LOCAL_MACHINE, kAppManagerKey);
              SetTargetDir(hInstall, kTargetDir);
          },
          ZOR_SETUP_E_APP_MANAGER_PATH, kNotFoundText},
         {"target directory unreadable",
-         [](MSIHANDLE) {
+         [](MSIHANDLE)
+         {
              RegisterAppManager();
              DesktopTest::FailCall(DesktopTest::Call::MsiGetProperty, ERROR_INVALID_HANDLE);
          },
          ZOR_SETUP_E_TARGET_DIR, kTargetDirText},
         {"application manager not started",
-         [](MSIHANDLE hInstall) {
+         [](MSIHANDLE hInstall)
+         {
              RegisterAppManager();
              SetTargetDir(hInstall, kTargetDir);
              DesktopTest::FailCall(DesktopTest::Call::ShellExecuteEx, ERROR_FILE_NOT_FOUND);
          },
          ZOR_SETUP_E_LAUNCH, kNotStartedText},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.pszWhat);
         NewInstall();
         c.pfnArrange(m_hInstall);
@@ -67,7 +71,8 @@ TEST_F(ZorSetupFailure, TheAppPathsKeyOrItsValueRefusedByTheRegistry)
         {"key refused", DesktopTest::Call::RegOpenKeyEx, ZOR_SETUP_E_NO_APP_MANAGER},
         {"value refused", DesktopTest::Call::RegQueryValueEx, ZOR_SETUP_E_APP_MANAGER_PATH},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.pszWhat);
         NewInstall();
         RegisterAppManager();
@@ -91,7 +96,8 @@ TEST_F(ZorSetupFailure, TargetDirectoriesThatCannotBeRead)
         {"260 characters do not fit", "C:\\" + std::string(MAX_PATH - 4, 'd') + "\\", 0},
         {"no such session", kTargetDir, 1},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.pszWhat);
         NewInstall();
         RegisterAppManager();

@@ -52,7 +52,8 @@ protected:
 
     void TearDown() override
     {
-        if (m_hSetup != nullptr) {
+        if (m_hSetup != nullptr)
+        {
             EXPECT_TRUE(FreeLibrary(m_hSetup));
         }
         DesktopStandInTest::TearDown();

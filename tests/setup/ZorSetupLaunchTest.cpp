@@ -40,11 +40,13 @@ TEST_F(ZorSetupLaunch, BothActionsHandTheirPackageToTheApplicationManager)
     };
     const Case cases[] = {
         {"driver", true, kTargetDir, "\"C:\\Program Files\\Zor\\ZorDrv.ini\""},
-        {"driver, no final backslash", true, "C:\\Program Files\\Zor", "\"C:\\Program Files\\ZorZorDrv.ini\""},
+        {"driver, no final backslash", true, "C:\\Program Files\\Zor",
+         "\"C:\\Program Files\\ZorZorDrv.ini\""},
         {"samples", false, kTargetDir, "\"C:\\Program Files\\Zor\\ZorDemos.ini\""},
         {"samples, longest directory", false, longDir, "\"" + longDir + "ZorDemos.ini\""},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.pszWhat);
         NewInstall();
         RegisterAppManager();
@@ -77,17 +79,21 @@ TEST_F(ZorSetupLaunch, TheRegisteredPathIsTextThatEndsWithinItsBuffer)
         {"260 characters without NUL leave no place for one", tooLong, ZOR_SETUP_E_APP_MANAGER_PATH, ""},
         {"260 characters and NUL exceed the buffer", tooLong + nul, ZOR_SETUP_E_APP_MANAGER_PATH, ""},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.pszWhat);
         NewInstall();
         DesktopTest::SetRegistryValue(HKEY_LOCAL_MACHINE, kAppManagerKey, "", REG_SZ, c.stored);
         SetTargetDir(m_hInstall, kTargetDir);
         EXPECT_EQ(c.nResult, m_pfnDriver(m_hInstall));
-        if (c.nResult == ZOR_SETUP_OK) {
+        if (c.nResult == ZOR_SETUP_OK)
+        {
             ExpectOneStart(c.program, "\"C:\\Program Files\\Zor\\ZorDrv.ini\"");
             EXPECT_TRUE(DesktopTest::MessageBoxes().empty());
             EXPECT_EQ(0u, DesktopTest::OpenKeyCount());
-        } else {
+        }
+        else
+        {
             ExpectFailureSeen("Unable to find Application Manager for PocketPC Applications.");
         }
     }

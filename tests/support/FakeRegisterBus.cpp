@@ -38,10 +38,12 @@ long long NowUs()
     }
     return 0;
 }
-}  // namespace
+} // namespace
 
-const FakeRegisterBus::Width FakeRegisterBus::WIDTH_16 = {"16", 4, 0xFFFFu, "A 16-bit read", "A 16-bit write"};
-const FakeRegisterBus::Width FakeRegisterBus::WIDTH_32 = {"32", 8, 0xFFFFFFFFu, "A 32-bit read", "A 32-bit write"};
+const FakeRegisterBus::Width FakeRegisterBus::WIDTH_16 = {"16", 4, 0xFFFFu, "A 16-bit read",
+                                                          "A 16-bit write"};
+const FakeRegisterBus::Width FakeRegisterBus::WIDTH_32 = {"32", 8, 0xFFFFFFFFu, "A 32-bit read",
+                                                          "A 32-bit write"};
 
 // --- Script ---------------------------------------------------------------------------------------
 
@@ -107,7 +109,8 @@ void FakeRegisterBus::LogRepeatedReadsOnce(DWORD nAddress)
     m_anPolled.push_back(nAddress);
 }
 
-void FakeRegisterBus::ScriptChip(LONG nHwType, LONG nInstance, const std::string& name, ZorCard::CardChip* pModel)
+void FakeRegisterBus::ScriptChip(LONG nHwType, LONG nInstance, const std::string& name,
+                                 ZorCard::CardChip* pModel)
 {
     std::lock_guard<std::mutex> guard(m_lock);
     m_chips[{nHwType, nInstance}] = {name, pModel};
@@ -238,7 +241,8 @@ BYTE FakeRegisterBus::ReadByte(DWORD nAddress)
         pModel = FindModel(nAddress, &nOffset);
         if (pModel == nullptr)
         {
-            return FindScripted(nAddress, "A read") ? static_cast<BYTE>(m_registers[nAddress] & BYTE_MASK) : 0;
+            return FindScripted(nAddress, "A read") ? static_cast<BYTE>(m_registers[nAddress] & BYTE_MASK)
+                                                    : 0;
         }
     }
     return pModel->ReadRegister(nOffset);
@@ -285,7 +289,8 @@ DWORD FakeRegisterBus::ReadWide(DWORD nAddress, const Width& width)
     {
         nValue = pWired->Read() & width.m_nMask;
     }
-    Record(nAddress, std::string("R") + width.m_pszBits + " " + NameOf(nAddress) + "=" + Hex(nValue, width.m_nDigits),
+    Record(nAddress,
+           std::string("R") + width.m_pszBits + " " + NameOf(nAddress) + "=" + Hex(nValue, width.m_nDigits),
            true);
     return nValue;
 }
@@ -310,7 +315,8 @@ void FakeRegisterBus::WriteWide(DWORD nAddress, DWORD nValue, const Width& width
     {
         pWired->Write(static_cast<WORD>(nValue & width.m_nMask));
     }
-    Record(nAddress, std::string("W") + width.m_pszBits + " " + NameOf(nAddress) + "=" + Hex(nValue, width.m_nDigits),
+    Record(nAddress,
+           std::string("W") + width.m_pszBits + " " + NameOf(nAddress) + "=" + Hex(nValue, width.m_nDigits),
            false);
 }
 
@@ -445,14 +451,15 @@ const FakeRegisterBus::Chip* FakeRegisterBus::FindChip(LONG nHwType, LONG nInsta
     auto it = m_chips.find({nHwType, nInstance});
     if (it == m_chips.end())
     {
-        ADD_FAILURE() << pszService << " for chip " << ChipKey(nHwType, nInstance) << ", which the test did not script";
+        ADD_FAILURE() << pszService << " for chip " << ChipKey(nHwType, nInstance)
+                      << ", which the test did not script";
         return nullptr;
     }
     return &it->second;
 }
 
-ZorRc FakeRegisterBus::ChipService(LONG nHwType, LONG nInstance, const char* pszService, const std::string& suffix,
-                                   ZorRc rc, int nResetInput)
+ZorRc FakeRegisterBus::ChipService(LONG nHwType, LONG nInstance, const char* pszService,
+                                   const std::string& suffix, ZorRc rc, int nResetInput)
 {
     const Chip* pChip = FindChip(nHwType, nInstance, pszService);
     if (pChip == nullptr)
@@ -464,7 +471,8 @@ ZorRc FakeRegisterBus::ChipService(LONG nHwType, LONG nInstance, const char* psz
     {
         pChip->m_pModel->SetReset(nResetInput == RESET_INPUT_ASSERTED);
     }
-    Record(NO_ADDRESS, std::string(pszService) + (pChip->m_name.empty() ? "" : " " + pChip->m_name) + suffix, false);
+    Record(NO_ADDRESS, std::string(pszService) + (pChip->m_name.empty() ? "" : " " + pChip->m_name) + suffix,
+           false);
     return rc;
 }
 

@@ -71,7 +71,8 @@ public:
     // The chip (hardware type, instance) may use the reset line and the interrupt; its lines
     // carry the name ("" for none), and its reset line drives the reset input of the model (may
     // be null). The answers are m_rcReset and m_rcInterrupt.
-    void ScriptChip(LONG nHwType, LONG nInstance, const std::string& name, ZorCard::CardChip* pModel = nullptr);
+    void ScriptChip(LONG nHwType, LONG nInstance, const std::string& name,
+                    ZorCard::CardChip* pModel = nullptr);
     void ScriptBootMode(ZorRc rc);
     void ScriptState(LONG nState);
     // The board's answer to the codec's law; unscripted, the law fails the test.
@@ -171,8 +172,8 @@ private:
     // The service line of a scripted chip, null (the test failed) for any other chip.
     const Chip* FindChip(LONG nHwType, LONG nInstance, const char* pszService);
     // Logs a scripted chip's service, drives its model's reset input as asked, and answers rc.
-    ZorRc ChipService(LONG nHwType, LONG nInstance, const char* pszService, const std::string& suffix, ZorRc rc,
-                      int nResetInput = RESET_INPUT_UNCHANGED);
+    ZorRc ChipService(LONG nHwType, LONG nInstance, const char* pszService, const std::string& suffix,
+                      ZorRc rc, int nResetInput = RESET_INPUT_UNCHANGED);
     void Record(DWORD nAddress, const std::string& line, bool bRead);
     void CountLockedState();
     std::string Name(DWORD nAddress) const;

@@ -65,8 +65,8 @@ TEST_F(FakeRegisterBusTest, LogsEveryKindOfAccessByNameInOrder)
     EXPECT_EQ(0x41, nHigh);
     EXPECT_EQ(0xBEEF, nWord);
     EXPECT_EQ(0xA2, abRead[2]);
-    EXPECT_EQ((Log{"R DATA=33", "W CTRL=5A", "M STAT 0F:01", "P DATA=33,41", "WB 0x101*2", "RB 0x101*3", "CTRL=1234",
-                   "CTRL?1234", "R16 0x2A=BEEF"}),
+    EXPECT_EQ((Log{"R DATA=33", "W CTRL=5A", "M STAT 0F:01", "P DATA=33,41", "WB 0x101*2", "RB 0x101*3",
+                   "CTRL=1234", "CTRL?1234", "R16 0x2A=BEEF"}),
               m_bus.Log());
     EXPECT_EQ(MODEL_BASE + 3, m_bus.AddressOf("STAT"));
     EXPECT_EQ(FakeRegisterBus::NO_ADDRESS, m_bus.AddressOf("NONE"));
@@ -142,7 +142,8 @@ TEST_F(FakeRegisterBusTest, ServicesThatTheTestDidNotScriptFailTheTest)
 
     m_bus.ScriptBootMode(ZOR_S_OK);
     m_bus.ScriptState(ZOR_DEVICE_WORKING);
-    m_bus.ScriptLineTermination([](LONG nLine, LONG nMode) { return nLine == 0 && nMode < 4 ? ZOR_S_OK : ZOR_S_FALSE; });
+    m_bus.ScriptLineTermination([](LONG nLine, LONG nMode)
+                                { return nLine == 0 && nMode < 4 ? ZOR_S_OK : ZOR_S_FALSE; });
     EXPECT_EQ(ZOR_S_OK, m_bus.SetDspBootMode(1));
     EXPECT_EQ(ZOR_DEVICE_WORKING, m_bus.GetState());
     EXPECT_EQ(ZOR_S_OK, m_bus.SetLineTermination(0, 2));
@@ -165,4 +166,4 @@ TEST_F(FakeRegisterBusTest, TranslatesOffsetsWithTheMapWordAndTheScriptedStride)
     m_bus.m_nRegisterStride = 2;
     EXPECT_EQ(0x20u, m_bus.TranslateRegAddress(0x10, 1));
 }
-}  // namespace
+} // namespace

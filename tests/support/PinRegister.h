@@ -19,7 +19,10 @@ public:
     {
     }
 
-    WORD Read() override { return static_cast<WORD>((m_nOutputs & ~m_nInputMask) | (m_fnInputs() & m_nInputMask)); }
+    WORD Read() override
+    {
+        return static_cast<WORD>((m_nOutputs & ~m_nInputMask) | (m_fnInputs() & m_nInputMask));
+    }
     void Write(WORD nValue) override
     {
         m_nOutputs = nValue;

@@ -145,7 +145,8 @@ ZorRc TestBoard::ReadReg8(DWORD nRegister, BYTE* pnValue)
 
 // --- TestBoardChip ---------------------------------------------------------------------------------
 
-const VdClassInfo TestBoardChip::s_ClassInfo = {"TestBoardChip", &TestBoardChip::Create, &VdHwDevice::s_ClassInfo, 0};
+const VdClassInfo TestBoardChip::s_ClassInfo = {"TestBoardChip", &TestBoardChip::Create,
+                                                &VdHwDevice::s_ClassInfo, 0};
 
 VdDevice* TestBoardChip::Create(VdDevice* pParent, DWORD /*nArgument*/)
 {
@@ -179,7 +180,8 @@ void TestBoardChip::OnLogicalDeviceClosing(VdDevice* pLogicalDevice)
     m_apClosingNotices.push_back(pLogicalDevice);
 }
 
-TestBoardChip* MakeChipOnBoard(TestBoard* pBoard, LONG nInstance, LONG nHighway, DWORD nTimeslotMask, DWORD hOwner)
+TestBoardChip* MakeChipOnBoard(TestBoard* pBoard, LONG nInstance, LONG nHighway, DWORD nTimeslotMask,
+                               DWORD hOwner)
 {
     TestBoardChip* pChip = static_cast<TestBoardChip*>(TestBoardChip::Create(pBoard, 0));
     if (pChip == nullptr)

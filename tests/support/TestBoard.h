@@ -72,7 +72,7 @@ public:
     static void ResetHooks();
 
     bool m_bPcmcia = true;
-    ZorRc m_rcInit = ZOR_S_OK;         // answer of OnInit
+    ZorRc m_rcInit = ZOR_S_OK; // answer of OnInit
     int m_nInits = 0;
 
 private:
@@ -100,7 +100,7 @@ public:
 
     LONG m_nDeviceType = ZOR_DEVICE_LI_T1E1;
     LONG m_nHwType = VD_HW_TYPE_FRAMER;
-    bool m_bTakesPipeEnable = true;    // false: EnablePipe/DisablePipe as the base does
+    bool m_bTakesPipeEnable = true; // false: EnablePipe/DisablePipe as the base does
     std::atomic<int> m_nPipeEnables{0};
     std::atomic<int> m_nPipeDisables{0};
     std::vector<VdDevice*> m_apClosingNotices;
@@ -109,4 +109,5 @@ public:
 // Makes a chip on the board: registered with that instance number, carried on the board's bus
 // under its "type.instance" name, one highway with the usable time slots of the mask, started
 // and opened for the owner; null when it cannot be made.
-TestBoardChip* MakeChipOnBoard(TestBoard* pBoard, LONG nInstance, LONG nHighway, DWORD nTimeslotMask, DWORD hOwner);
+TestBoardChip* MakeChipOnBoard(TestBoard* pBoard, LONG nInstance, LONG nHighway, DWORD nTimeslotMask,
+                               DWORD hOwner);

@@ -19,12 +19,14 @@ bool WriteImage(FILE* pOut, uint32_t nIndex, const std::vector<uint16_t>& aImage
     fprintf(pOut, "const uint16_t s_aImage%u[%u] = {", nIndex, static_cast<unsigned>(aImage.size()));
     for (size_t i = 0; i < aImage.size(); ++i)
         fprintf(pOut, "%s0x%04X,", i % WORDS_PER_LINE == 0 ? "\n    " : " ", aImage[i]);
-    fprintf(pOut, "\n};\nstatic_assert(sizeof(s_aImage%u) / sizeof(uint16_t) == ZOR_LIB_DSP_SPM_CATALOG[%u].m_nWords, "
-                  "\"length\");\n\n",
-            nIndex, nIndex);
+    fprintf(
+        pOut,
+        "\n};\nstatic_assert(sizeof(s_aImage%u) / sizeof(uint16_t) == ZOR_LIB_DSP_SPM_CATALOG[%u].m_nWords, "
+        "\"length\");\n\n",
+        nIndex, nIndex);
     return ferror(pOut) == 0;
 }
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -49,7 +51,8 @@ int main(int argc, char** argv)
         std::vector<uint16_t> aImage;
         if (!layout.Plan(entry) || !layout.Build(&aImage))
         {
-            fprintf(stderr, "ZorFirmwareImages: no image of %u words with entry 0x%X for selector %u, type %u\n",
+            fprintf(stderr,
+                    "ZorFirmwareImages: no image of %u words with entry 0x%X for selector %u, type %u\n",
                     static_cast<unsigned>(entry.m_nWords), static_cast<unsigned>(entry.m_nEntry),
                     static_cast<unsigned>(entry.m_nSelector), static_cast<unsigned>(entry.m_nDspType));
             bOk = false;
@@ -57,7 +60,8 @@ int main(int argc, char** argv)
         }
         bOk = WriteImage(pOut, i, aImage);
     }
-    fprintf(pOut, "}  // namespace\n\nconst uint16_t* const ZOR_LIB_DSP_SPM_IMAGES[ZOR_LIB_DSP_SPM_COUNT] = {");
+    fprintf(pOut,
+            "}  // namespace\n\nconst uint16_t* const ZOR_LIB_DSP_SPM_IMAGES[ZOR_LIB_DSP_SPM_COUNT] = {");
     for (uint32_t i = 0; i < ZOR_LIB_DSP_SPM_COUNT; ++i)
         fprintf(pOut, "%ss_aImage%u,", i % 6 == 0 ? "\n    " : " ", i);
     fprintf(pOut, "\n};\n");

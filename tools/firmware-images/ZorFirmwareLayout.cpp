@@ -32,20 +32,22 @@ BlockCost CostOf(ZorLibDspImageKind eKind)
     }
     return {ZOR_DSP_RECORD_HEADER_WORDS, 1, ZOR_FIRMWARE_BYTE_RECORD_WORDS};
 }
-}  // namespace
+} // namespace
 
 bool ZorFirmwareLayout::Plan(const ZorLibDspSpmEntry& entry)
 {
     m_entry = entry;
     const BlockCost cost = CostOf(entry.m_eKind);
-    const uint32_t nSignature = entry.m_eKind == ZorLibDspImageKind::CommandStream ? 0 : ZOR_DSP_SIGNATURE_WORDS;
+    const uint32_t nSignature =
+        entry.m_eKind == ZorLibDspImageKind::CommandStream ? 0 : ZOR_DSP_SIGNATURE_WORDS;
     if (entry.m_nWords <= nSignature)
         return false;
     const uint32_t nBody = entry.m_nWords - nSignature;
     const uint32_t nFullBlock = cost.m_nFixed + cost.m_nPerWord * cost.m_nMaxWords;
     // The fewest blocks that can hold the body; their words then take up what is left.
     const uint32_t nBlocks = (nBody + nFullBlock - 1) / nFullBlock;
-    if (nBody < nBlocks * (cost.m_nFixed + cost.m_nPerWord) || (nBody - nBlocks * cost.m_nFixed) % cost.m_nPerWord != 0)
+    if (nBody < nBlocks * (cost.m_nFixed + cost.m_nPerWord) ||
+        (nBody - nBlocks * cost.m_nFixed) % cost.m_nPerWord != 0)
         return false;
     const uint32_t nContent = (nBody - nBlocks * cost.m_nFixed) / cost.m_nPerWord;
     m_anBlockWords.assign(nBlocks, nContent / nBlocks);
@@ -61,7 +63,8 @@ bool ZorFirmwareLayout::Plan(const ZorLibDspSpmEntry& entry)
     if (nContent < ZorCard::DspFirmwareFormat::kHeaderWords)
         return false;
     m_identity.nHeaderIndex = nContent - ZorCard::DspFirmwareFormat::kHeaderWords;
-    const uint32_t nBelowEntry = m_identity.nHeaderIndex * ZorCard::DspFirmwareFormat::UnitsPerWord(m_identity.eAddressing);
+    const uint32_t nBelowEntry =
+        m_identity.nHeaderIndex * ZorCard::DspFirmwareFormat::UnitsPerWord(m_identity.eAddressing);
     if (entry.m_nEntry < nBelowEntry)
         return false;
     m_identity.nFirst = entry.m_nEntry - nBelowEntry;

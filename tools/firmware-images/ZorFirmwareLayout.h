@@ -24,5 +24,5 @@ public:
 private:
     ZorLibDspSpmEntry m_entry = {};
     ZorCard::DspFirmwareFormat::Identity m_identity = {};
-    std::vector<uint32_t> m_anBlockWords;  // content words of each block, in order
+    std::vector<uint32_t> m_anBlockWords; // content words of each block, in order
 };

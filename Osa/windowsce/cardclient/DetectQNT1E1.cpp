@@ -5,12 +5,13 @@
 
 #include "Osa/windowsce/OsaPlatformLibraries.h"
 
-namespace {
+namespace
+{
 
 constexpr WCHAR kDeviceKey[] = u"QNT1E1";
 constexpr DWORD kDeviceKeyChars = sizeof(kDeviceKey) / sizeof(kDeviceKey[0]);
 constexpr WORD kTupleDataSize = 492;
-constexpr DWORD kManufacturerOffset = 2;   // after the major and minor version bytes
+constexpr DWORD kManufacturerOffset = 2; // after the major and minor version bytes
 
 const char* const kManufacturers[] = {"DORLUMEN INC", "Dorlumen Inc", "PELLAM CORVANET INC",
                                       "Pellam Corvanet Inc"};
@@ -47,9 +48,8 @@ DWORD OsaTextLength(const BYTE* pText, DWORD nLength)
     return pZero == nullptr ? nLength : static_cast<DWORD>(static_cast<const BYTE*>(pZero) - pText);
 }
 
-bool OsaReadVers1(decltype(&CardGetFirstTuple) pfnFirstTuple,
-                  decltype(&CardGetTupleData) pfnTupleData, CARD_SOCKET_HANDLE hSocket,
-                  OsaVers1Data* pVers1)
+bool OsaReadVers1(decltype(&CardGetFirstTuple) pfnFirstTuple, decltype(&CardGetTupleData) pfnTupleData,
+                  CARD_SOCKET_HANDLE hSocket, OsaVers1Data* pVers1)
 {
     CARD_TUPLE_PARMS tuple = {};
     tuple.hSocket = hSocket;
@@ -80,8 +80,7 @@ bool OsaIsOurCard(const OsaVers1Data& vers1)
     const BYTE* pManufacturer = vers1.data + kManufacturerOffset;
     const DWORD nManufacturerRoom = nData - kManufacturerOffset;
     const DWORD nManufacturer = OsaTextLength(pManufacturer, nManufacturerRoom);
-    if (!OsaContainsOneOf(pManufacturer, nManufacturer, kManufacturers)
-        || nManufacturer >= nManufacturerRoom)
+    if (!OsaContainsOneOf(pManufacturer, nManufacturer, kManufacturers) || nManufacturer >= nManufacturerRoom)
     {
         return false;
     }
@@ -110,15 +109,12 @@ WCHAR* DetectQNT1E1(CARD_SOCKET_HANDLE hSocket, UCHAR nDeviceType, WCHAR* pszKey
         {
             return nullptr;
         }
-        pfnFirstTuple =
-            OsaProcAddress<decltype(&CardGetFirstTuple)>(hOwnLibrary, u"CardGetFirstTuple");
-        pfnTupleData =
-            OsaProcAddress<decltype(&CardGetTupleData)>(hOwnLibrary, u"CardGetTupleData");
+        pfnFirstTuple = OsaProcAddress<decltype(&CardGetFirstTuple)>(hOwnLibrary, u"CardGetFirstTuple");
+        pfnTupleData = OsaProcAddress<decltype(&CardGetTupleData)>(hOwnLibrary, u"CardGetTupleData");
     }
     OsaVers1Data* pVers1 = new (std::nothrow) OsaVers1Data;
-    const bool bOurs = pfnFirstTuple != nullptr && pfnTupleData != nullptr && pVers1 != nullptr
-                       && OsaReadVers1(pfnFirstTuple, pfnTupleData, hSocket, pVers1)
-                       && OsaIsOurCard(*pVers1);
+    const bool bOurs = pfnFirstTuple != nullptr && pfnTupleData != nullptr && pVers1 != nullptr &&
+                       OsaReadVers1(pfnFirstTuple, pfnTupleData, hSocket, pVers1) && OsaIsOurCard(*pVers1);
     delete pVers1;
     if (hOwnLibrary != nullptr)
     {

@@ -9,6 +9,5 @@
 // null for any other card, when the tuple cannot be read, or when the key buffer holds fewer
 // than 7 characters.
 extern "C" __attribute__((visibility("default"))) WCHAR* DetectQNT1E1(CARD_SOCKET_HANDLE hSocket,
-                                                                       UCHAR nDeviceType,
-                                                                       WCHAR* pszKey,
-                                                                       DWORD nKeyLength);
+                                                                      UCHAR nDeviceType, WCHAR* pszKey,
+                                                                      DWORD nKeyLength);

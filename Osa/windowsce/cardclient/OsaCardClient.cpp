@@ -11,7 +11,8 @@
 #include "Osa/windowsce/cardclient/OsaCardIdentification.h"
 #include "Osa/windowsce/cardclient/OsaDumps.h"
 
-namespace {
+namespace
+{
 
 constexpr WORD OSA_CLIENT_ATTRIBUTES = CLIENT_ATTR_IO_DRIVER | CLIENT_ATTR_NOTIFY_EXCLUSIVE;
 constexpr WORD OSA_CLIENT_EVENT_MASK = EVENT_MASK_CARD_DETECT | EVENT_MASK_POWER_MGMT;
@@ -25,8 +26,7 @@ DWORD OsaHandleWord(CARD_CLIENT_HANDLE hClient)
 // Asks for exclusive use of the identified card; exclusive complete then makes it ready.
 STATUS OsaRequestExclusiveUse(const OsaCardContext* pContext, CARD_CLIENT_HANDLE hClient)
 {
-    const STATUS nStatus =
-        g_osaCardServices.pfnCardRequestExclusive(hClient, OsaCardSocket(pContext));
+    const STATUS nStatus = g_osaCardServices.pfnCardRequestExclusive(hClient, OsaCardSocket(pContext));
     if (nStatus != CERR_SUCCESS)
     {
         OSA_TRACE("CardRequestExclusive failed, error %x.\n", static_cast<unsigned>(nStatus));
@@ -37,8 +37,7 @@ STATUS OsaRequestExclusiveUse(const OsaCardContext* pContext, CARD_CLIENT_HANDLE
 STATUS OsaOnCardInsertion(OsaCardContext* pContext, CARD_SOCKET_HANDLE hSocket,
                           const CARD_EVENT_PARMS* pParms)
 {
-    const WCHAR* pszText =
-        reinterpret_cast<const WCHAR*>(static_cast<std::uintptr_t>(pParms->Parm1));
+    const WCHAR* pszText = reinterpret_cast<const WCHAR*>(static_cast<std::uintptr_t>(pParms->Parm1));
     char szText[OSA_TRACE_TEXT_SIZE];
     OsaNarrowText(pszText, szText, sizeof(szText));
     const OsaCardModel* pModel = OsaIdentifyCard(pszText);
@@ -117,8 +116,7 @@ CARD_CLIENT_HANDLE OsaRegisterCardClient(DWORD nClientData)
     return hClient;
 }
 
-STATUS OsaCardServicesCallback(CARD_EVENT nCode, CARD_SOCKET_HANDLE hSocket,
-                               PCARD_EVENT_PARMS pParms)
+STATUS OsaCardServicesCallback(CARD_EVENT nCode, CARD_SOCKET_HANDLE hSocket, PCARD_EVENT_PARMS pParms)
 {
     OSA_TRACE("Received card services event::%s\n", OsaCardEventName(nCode));
     OsaCardContext* pContext = g_pOsaCardContext;

@@ -16,5 +16,4 @@ constexpr STATUS OSA_CARD_EVENT_REFUSED = 11;
 CARD_CLIENT_HANDLE OsaRegisterCardClient(DWORD nClientData);
 
 // The event callback handed to Card Services.
-STATUS OsaCardServicesCallback(CARD_EVENT nCode, CARD_SOCKET_HANDLE hSocket,
-                               PCARD_EVENT_PARMS pParms);
+STATUS OsaCardServicesCallback(CARD_EVENT nCode, CARD_SOCKET_HANDLE hSocket, PCARD_EVENT_PARMS pParms);

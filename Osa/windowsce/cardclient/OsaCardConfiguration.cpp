@@ -10,7 +10,8 @@
 #include "Osa/windowsce/OsaShellState.h"
 #include "Osa/windowsce/cardclient/OsaDumps.h"
 
-namespace {
+namespace
+{
 
 // The windows of the entry being tried.
 struct OsaCardWindowTable
@@ -26,22 +27,20 @@ constexpr BYTE OSA_IFACE_TYPE_IO = 1;
 
 enum class OsaEntryWindows
 {
-    Placed,      // exactly one 16-byte and one 32-byte window are mapped
-    Abandoned,   // the entry cannot be used; its windows are to be released
-    NoMemory,    // the window table could not be had; no further entry is tried
+    Placed,    // exactly one 16-byte and one 32-byte window are mapped
+    Abandoned, // the entry cannot be used; its windows are to be released
+    NoMemory,  // the window table could not be had; no further entry is tried
 };
 
 // Parses every record of a tuple into a new buffer, which the caller frees.
-template <typename T>
-STATUS OsaParseTuple(BYTE nCode, const char* pszName, T** ppRecords, UINT* pnRecords)
+template <typename T> STATUS OsaParseTuple(BYTE nCode, const char* pszName, T** ppRecords, UINT* pnRecords)
 {
     const CARD_SOCKET_HANDLE hSocket = OsaCardSocket(g_pOsaCardContext);
     UINT nItems = 0;
     STATUS nStatus = g_osaCardServices.pfnCardGetParsedTuple(hSocket, nCode, nullptr, &nItems);
     if (nStatus != CERR_SUCCESS)
     {
-        OSA_TRACE("CardGetParsedTuple.%s failed, unable to determine required buffer size!\n",
-                  pszName);
+        OSA_TRACE("CardGetParsedTuple.%s failed, unable to determine required buffer size!\n", pszName);
         return nStatus;
     }
     *ppRecords = new (std::nothrow) T[nItems]();
@@ -94,8 +93,8 @@ CARD_WINDOW_PARMS OsaWindowParms(const PARSED_CFTABLE& entry, DWORD nWindow)
 }
 
 // Records a mapped window in the card context and the resource list by its size.
-bool OsaPlaceWindow(DWORD nTuple, DWORD nWindow, const PARSED_CFTABLE& entry,
-                    CARD_WINDOW_HANDLE hWindow, PVOID pMapped, DWORD nGranularity)
+bool OsaPlaceWindow(DWORD nTuple, DWORD nWindow, const PARSED_CFTABLE& entry, CARD_WINDOW_HANDLE hWindow,
+                    PVOID pMapped, DWORD nGranularity)
 {
     OsaCardContext* pContext = g_pOsaCardContext;
     OsaResourceList* pResources = g_pOsaResourceList;
@@ -164,15 +163,13 @@ OsaEntryWindows OsaPlaceEntryWindows(DWORD nTuple, const PARSED_CFTABLE& entry, 
     for (DWORD j = 0; j < nCount && j < MAX_IO_RANGES; ++j)
     {
         CARD_WINDOW_PARMS parms = OsaWindowParms(entry, j);
-        const CARD_WINDOW_HANDLE hWindow =
-            g_osaCardServices.pfnCardRequestWindow(pContext->hClient, &parms);
+        const CARD_WINDOW_HANDLE hWindow = g_osaCardServices.pfnCardRequestWindow(pContext->hClient, &parms);
         g_osaCardWindows.phWindows[j] = hWindow;
         if (hWindow == nullptr)
         {
             *pnStatus = GetLastError();
-            OSA_TRACE("Tuple %d: CardRequestWindow[%d] failed, error %x\n",
-                      static_cast<int>(nTuple), static_cast<int>(j),
-                      static_cast<unsigned>(*pnStatus));
+            OSA_TRACE("Tuple %d: CardRequestWindow[%d] failed, error %x\n", static_cast<int>(nTuple),
+                      static_cast<int>(j), static_cast<unsigned>(*pnStatus));
             return OsaEntryWindows::Abandoned;
         }
         OsaDumpWindowParms(&parms, j);
@@ -183,10 +180,9 @@ OsaEntryWindows OsaPlaceEntryWindows(DWORD nTuple, const PARSED_CFTABLE& entry, 
         if (pMapped == nullptr)
         {
             *pnStatus = GetLastError();
-            OSA_TRACE("Tuple %d: CardMapWindow[%d] (%x:%x %x) failed, error %x\n",
-                      static_cast<int>(nTuple), static_cast<int>(j),
-                      static_cast<unsigned>(entry.IOBase[j]), static_cast<unsigned>(nSize), 0u,
-                      static_cast<unsigned>(*pnStatus));
+            OSA_TRACE("Tuple %d: CardMapWindow[%d] (%x:%x %x) failed, error %x\n", static_cast<int>(nTuple),
+                      static_cast<int>(j), static_cast<unsigned>(entry.IOBase[j]),
+                      static_cast<unsigned>(nSize), 0u, static_cast<unsigned>(*pnStatus));
             return OsaEntryWindows::Abandoned;
         }
         if (!OsaPlaceWindow(nTuple, j, entry, hWindow, pMapped, nGranularity))
@@ -263,8 +259,7 @@ STATUS OsaConfigureFirstEntry(const PARSED_CFTABLE* pEntries, UINT nEntries)
             OsaReleaseCardWindows();
             continue;
         }
-        const STATUS nStatus =
-            g_osaCardServices.pfnCardRequestConfiguration(pContext->hClient, &config);
+        const STATUS nStatus = g_osaCardServices.pfnCardRequestConfiguration(pContext->hClient, &config);
         if (nStatus != CERR_SUCCESS)
         {
             OSA_TRACE("Tuple %d: CardRequestConfiguration failed %x, ignoring configuration "
@@ -288,8 +283,7 @@ STATUS OsaConfigureFirstEntry(const PARSED_CFTABLE* pEntries, UINT nEntries)
 STATUS OsaConfigureCard()
 {
     const OsaCardContext* pContext = g_pOsaCardContext;
-    STATUS nStatus = g_osaCardServices.pfnCardRequestExclusive(pContext->hClient,
-                                                               OsaCardSocket(pContext));
+    STATUS nStatus = g_osaCardServices.pfnCardRequestExclusive(pContext->hClient, OsaCardSocket(pContext));
     if (nStatus != CERR_SUCCESS)
     {
         OSA_TRACE("CardRequestExclusive failed!\n");
@@ -329,8 +323,8 @@ void OsaReleaseCardWindows()
             const STATUS nStatus = g_osaCardServices.pfnCardReleaseWindow(hWindow);
             if (nStatus != CERR_SUCCESS)
             {
-                OSA_TRACE("CardReleaseWindow[%d] (%p) failed, error %x!\n",
-                          g_osaCardWindows.nCount, hWindow, static_cast<unsigned>(nStatus));
+                OSA_TRACE("CardReleaseWindow[%d] (%p) failed, error %x!\n", g_osaCardWindows.nCount, hWindow,
+                          static_cast<unsigned>(nStatus));
             }
         }
         delete[] g_osaCardWindows.phWindows;
@@ -375,8 +369,7 @@ DWORD PostRegistrationInitSequence()
     g_osaPortWindows = OsaPortWindows{};
     if (OsaConfigureCard() != CERR_SUCCESS)
     {
-        OsaMessageBox(OSA_MESSAGE_BOX_ERROR,
-                      "Failed to claim the required resources from Card Services.");
+        OsaMessageBox(OSA_MESSAGE_BOX_ERROR, "Failed to claim the required resources from Card Services.");
         CardReleaseResources();
         return OSA_POST_REGISTRATION_FAILED;
     }
@@ -399,8 +392,8 @@ DWORD PostRegistrationInitSequence()
               "MappedIoAddr32=%X  COR:%X  CSR:%X\n",
               static_cast<unsigned>(windows.IoAddr16), static_cast<unsigned>(windows.IoAddr32),
               static_cast<unsigned>(windows.IoGran16), static_cast<unsigned>(windows.IoGran32),
-              static_cast<unsigned>(windows.MappedIoAddr16),
-              static_cast<unsigned>(windows.MappedIoAddr32), nCor, nCsr);
+              static_cast<unsigned>(windows.MappedIoAddr16), static_cast<unsigned>(windows.MappedIoAddr32),
+              nCor, nCsr);
 #endif
     if (LoadZorDriver() == 0)
     {

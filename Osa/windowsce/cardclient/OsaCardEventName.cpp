@@ -1,6 +1,7 @@
 #include "Osa/windowsce/cardclient/OsaCardEventName.h"
 
-namespace {
+namespace
+{
 
 struct OsaEventName
 {

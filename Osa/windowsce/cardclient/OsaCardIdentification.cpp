@@ -1,6 +1,7 @@
 #include "Osa/windowsce/cardclient/OsaCardIdentification.h"
 
-namespace {
+namespace
+{
 
 constexpr OsaCardModel kCardModels[] = {
     {u"QKB-1012", 1012, "Standard Brak-2-PCMCIA card detected (%s).\n"},

@@ -7,7 +7,7 @@ struct OsaCardModel
 {
     const WCHAR* pszPartNumber;
     WORD nDeviceId;
-    const char* pszDetectedFormat;   // trace with the identification text
+    const char* pszDetectedFormat; // trace with the identification text
 };
 
 // The first model of the table whose part number the text contains; null for none.

@@ -5,29 +5,31 @@
 #include "Osa/windowsce/cardclient/OsaDumpWriter.h"
 
 #if ZOR_DIAGNOSTIC
-namespace {
+namespace
+{
 
 const char* const kClientAttributes[] = {"Memory driver", "Memory-technology driver", "I/O driver",
                                          "Sharable card", "Exclusively used card"};
-const char* const kEventMask[] = {"Write-protect state",  "Card lock",
-                                  "Ejection request",     "Insertion request",
-                                  "Battery dead",         "Battery low",
-                                  "Ready change",         "Card detect",
-                                  "Power-management change", "Card reset",
+const char* const kEventMask[] = {"Write-protect state",
+                                  "Card lock",
+                                  "Ejection request",
+                                  "Insertion request",
+                                  "Battery dead",
+                                  "Battery low",
+                                  "Ready change",
+                                  "Card detect",
+                                  "Power-management change",
+                                  "Card reset",
                                   "Card-generated status-change interrupt"};
-const char* const kConfigAttributes[] = {nullptr,
-                                         "IRQ steering enabled",
-                                         "Interrupts wake the system",
-                                         "Bus powered in suspend",
-                                         nullptr,
-                                         nullptr,
-                                         "DMA enabled"};
+const char* const kConfigAttributes[] = {
+    nullptr, "IRQ steering enabled", "Interrupts wake the system", "Bus powered in suspend", nullptr,
+    nullptr, "DMA enabled"};
 const char* const kInterfaceTypes[] = {"Memory-only interface", "Memory and I/O interface"};
 const char* const kRegisters[] = {"Configuration option register", "Configuration and status register",
                                   "Pin replacement register", "Socket and copy register",
                                   "Extended status register"};
-const char* const kStatusBits[] = {nullptr, "Interrupt pending", "Power down", "Audio enabled",
-                                   nullptr, "I/O is 8-bit", "Signal change", "Changed"};
+const char* const kStatusBits[] = {nullptr, "Interrupt pending", "Power down",    "Audio enabled",
+                                   nullptr, "I/O is 8-bit",      "Signal change", "Changed"};
 
 constexpr BYTE OSA_STATUS_REGISTER_RESERVED_BIT = 0x10;
 
@@ -132,13 +134,11 @@ void OsaDumpWindowParms(const CARD_WINDOW_PARMS* pParms, DWORD nIndex)
     const WORD a = pParms->fAttributes;
     dump.Field("hSocket", "%s", "");
     OsaDumpSocketHandle(pParms->hSocket);
-    dump.Field("fAttributes", "%x %s%s%s%s%s%s%s%s%s", a,
-               (a & WIN_ATTR_IO_SPACE) ? "[I/O]" : "[MEM]",
+    dump.Field("fAttributes", "%x %s%s%s%s%s%s%s%s%s", a, (a & WIN_ATTR_IO_SPACE) ? "[I/O]" : "[MEM]",
                (a & WIN_ATTR_ATTRIBUTE) ? "[ATTR]" : "[CMN]",
                (a & WIN_ATTR_ENABLED) ? "[ENABLED]" : "[DISABLED]",
                (a & WIN_ATTR_16BIT) ? "[16BIT]" : "[8BIT]", (a & WIN_ATTR_PAGED) ? "[PAGED]" : "",
-               (a & WIN_ATTR_SHARED) ? "[SHARED]" : "",
-               (a & WIN_ATTR_FIRST_SHARED) ? "[FIRST SHARED]" : "",
+               (a & WIN_ATTR_SHARED) ? "[SHARED]" : "", (a & WIN_ATTR_FIRST_SHARED) ? "[FIRST SHARED]" : "",
                (a & WIN_ATTR_SIZED) ? "[SIZED]" : "", (a & WIN_ATTR_SPEED_VALID) ? "[SPEED]" : "");
     dump.Field("uWindowSize", "%x", static_cast<unsigned>(pParms->uWindowSize));
     const bool bWait = (a & WIN_ATTR_IO_SPACE) == 0 && (pParms->fAccessSpeed & WIN_SPEED_USE_WAIT);
@@ -188,8 +188,7 @@ void OsaDumpConfigInfo(const CARD_CONFIG_INFO* pInfo)
                pInfo->uConfigReg & COR_CONFIG_INDEX_MASK);
     if ((pInfo->fRegisters & CFG_REGISTER_CONFIG) != 0)
     {
-        dump.Note((pInfo->uConfigReg & COR_LEVEL_IREQ) ? "Level-mode interrupts"
-                                                       : "Pulse-mode interrupts");
+        dump.Note((pInfo->uConfigReg & COR_LEVEL_IREQ) ? "Level-mode interrupts" : "Pulse-mode interrupts");
         if ((pInfo->uConfigReg & COR_SOFT_RESET) != 0)
         {
             dump.Note("Soft reset");

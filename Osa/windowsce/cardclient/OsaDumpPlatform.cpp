@@ -5,7 +5,8 @@
 #include "Osa/windowsce/cardclient/OsaDumpWriter.h"
 
 #if ZOR_DIAGNOSTIC
-namespace {
+namespace
+{
 
 constexpr DWORD OSA_DUMP_TEXT_SIZE = 128;
 
@@ -66,14 +67,11 @@ void OsaDumpProcessorInfo(const PROCESSOR_INFO* pInfo)
     }
     char szText[OSA_DUMP_TEXT_SIZE];
     dump.Field("wVersion", "%x", pInfo->wVersion);
-    dump.Field("szProcessCore", "%s",
-               OsaNarrowTextN(pInfo->szProcessorCore, 40, szText, sizeof(szText)));
+    dump.Field("szProcessCore", "%s", OsaNarrowTextN(pInfo->szProcessorCore, 40, szText, sizeof(szText)));
     dump.Field("wCoreRevision", "%x", pInfo->wCoreRevision);
-    dump.Field("szProcessorName", "%s",
-               OsaNarrowTextN(pInfo->szProcessorName, 40, szText, sizeof(szText)));
+    dump.Field("szProcessorName", "%s", OsaNarrowTextN(pInfo->szProcessorName, 40, szText, sizeof(szText)));
     dump.Field("wProcessorRevision", "%x", pInfo->wProcessorRevision);
-    dump.Field("szCatalogNumber", "%s",
-               OsaNarrowTextN(pInfo->szCatalogNumber, 100, szText, sizeof(szText)));
+    dump.Field("szCatalogNumber", "%s", OsaNarrowTextN(pInfo->szCatalogNumber, 100, szText, sizeof(szText)));
     dump.Field("szVendor", "%s", OsaNarrowTextN(pInfo->szVendor, 100, szText, sizeof(szText)));
     dump.Field("dwInstructionSet", "%x", static_cast<unsigned>(pInfo->dwInstructionSet));
     dump.BitNotes(pInfo->dwInstructionSet, kInstructionSets, 3);
@@ -98,12 +96,10 @@ void OsaDumpSystemInfo(const SYSTEM_INFO* pInfo)
         dump.Field("dwPageSize", "%x", static_cast<unsigned>(pInfo->dwPageSize));
         dump.Field("lpMinimumApplicationAddress", "%p", pInfo->lpMinimumApplicationAddress);
         dump.Field("lpMaximumApplicationAddress", "%p", pInfo->lpMaximumApplicationAddress);
-        dump.Field("dwActiveProcessorMask", "%x",
-                   static_cast<unsigned>(pInfo->dwActiveProcessorMask));
+        dump.Field("dwActiveProcessorMask", "%x", static_cast<unsigned>(pInfo->dwActiveProcessorMask));
         dump.Field("dwNumberOfProcessors", "%u", static_cast<unsigned>(pInfo->dwNumberOfProcessors));
         dump.Field("dwProcessorType", "%u", static_cast<unsigned>(pInfo->dwProcessorType));
-        dump.Field("dwAllocationGranularity", "%x",
-                   static_cast<unsigned>(pInfo->dwAllocationGranularity));
+        dump.Field("dwAllocationGranularity", "%x", static_cast<unsigned>(pInfo->dwAllocationGranularity));
         dump.Field("wProcessorLevel", "%x", pInfo->wProcessorLevel);
         dump.Field("wProcessorArchitecture", "%x", pInfo->wProcessorArchitecture);
         dump.Field("wProcessorRevision", "%x", pInfo->wProcessorRevision);
@@ -129,8 +125,7 @@ void OsaDumpVersionInfo(const OSVERSIONINFO* pInfo)
         dump.Field("dwBuildNumber", "%u", static_cast<unsigned>(pInfo->dwBuildNumber));
         dump.Field("dwPlatformId", "%u %s", static_cast<unsigned>(pInfo->dwPlatformId),
                    OsaPlatformText(pInfo));
-        dump.Field("szCSDVersion", "%s",
-                   OsaNarrowTextN(pInfo->szCSDVersion, 128, szText, sizeof(szText)));
+        dump.Field("szCSDVersion", "%s", OsaNarrowTextN(pInfo->szCSDVersion, 128, szText, sizeof(szText)));
     }
     dump.Separator();
 #else

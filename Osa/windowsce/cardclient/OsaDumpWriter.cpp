@@ -3,15 +3,14 @@
 #include <cstdarg>
 #include <cstdio>
 
-namespace {
+namespace
+{
 constexpr int OSA_DUMP_SEPARATOR_LENGTH = 40;
 constexpr int OSA_DUMP_NAME_COLUMN = 28;
 constexpr int OSA_DUMP_LINE_SIZE = 256;
 } // namespace
 
-OsaDumpWriter::OsaDumpWriter(char cSeparator) : m_cSeparator(cSeparator)
-{
-}
+OsaDumpWriter::OsaDumpWriter(char cSeparator) : m_cSeparator(cSeparator) {}
 
 void OsaDumpWriter::Separator() const
 {

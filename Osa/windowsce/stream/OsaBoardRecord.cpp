@@ -2,7 +2,8 @@
 
 #include <new>
 
-namespace {
+namespace
+{
 OsaDevice* g_pOsaRetiredBoardRecord = nullptr;
 } // namespace
 

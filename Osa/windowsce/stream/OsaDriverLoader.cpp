@@ -7,17 +7,16 @@
 
 #include "Osa/windowsce/stream/OsaBoardRecord.h"
 
-namespace {
+namespace
+{
 
 // Adds and starts the board once the callbacks are hooked: 1 when it was started.
 DWORD OsaAddAndStartBoard(const OsaDriverCallbacks* pCallbacks, OsaDevice* pRecord)
 {
     OsaSharedString boardName;
     void* pBoard = nullptr;
-    if (pCallbacks->m_pfnAddBoard(OSA_BOARD_BUS_NUMBER, VD_MAKER_VENDOR_ID,
-                                  g_pOsaCardContext->nDeviceId, OSA_BOARD_SUBSYSTEM_ID, nullptr,
-                                  &pBoard, &boardName)
-        != 0)
+    if (pCallbacks->m_pfnAddBoard(OSA_BOARD_BUS_NUMBER, VD_MAKER_VENDOR_ID, g_pOsaCardContext->nDeviceId,
+                                  OSA_BOARD_SUBSYSTEM_ID, nullptr, &pBoard, &boardName) != 0)
     {
         OSA_TRACE("LoadZorDriver : Add Board Failed.\n");
         return 0;

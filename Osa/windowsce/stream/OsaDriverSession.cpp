@@ -9,8 +9,7 @@
 #include "Osa/windowsce/stream/OsaBoardRecord.h"
 #include "Osa/windowsce/stream/OsaRequestGate.h"
 
-OsaIrp OsaMakeStreamIrp(DWORD hOwner, DWORD nCode, PBYTE pIn, DWORD nInLength, PBYTE pOut,
-                        DWORD nOutLength)
+OsaIrp OsaMakeStreamIrp(DWORD hOwner, DWORD nCode, PBYTE pIn, DWORD nInLength, PBYTE pOut, DWORD nOutLength)
 {
     OsaIrp irp = {};
     irp.m_nIoControlCode = nCode;

@@ -2,7 +2,8 @@
 
 #include "Osa/windowsce/OsaShellState.h"
 
-namespace {
+namespace
+{
 
 struct OsaProcessorName
 {

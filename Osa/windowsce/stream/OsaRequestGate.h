@@ -24,7 +24,7 @@ public:
 private:
     std::atomic<LONG> m_nInFlight{0};
     std::atomic<bool> m_bCloseWaiting{false};
-    std::mutex m_lock;   // the waiting close and the last request out
+    std::mutex m_lock; // the waiting close and the last request out
     std::condition_variable m_idle;
 };
 

@@ -17,7 +17,8 @@
 #include "Osa/windowsce/stream/OsaProcessorKind.h"
 #include "Osa/windowsce/stream/OsaStreamState.h"
 
-namespace {
+namespace
+{
 
 constexpr UINT ZOR_BEEP_START = 0x40;
 constexpr UINT ZOR_BEEP_STOP = 0x10;
@@ -54,8 +55,7 @@ bool ZorReadPlatformRecords()
     if (!GetVersionEx(&g_osaVersionInfo))
     {
         OSA_TRACE("GetVersionEx failed, error %x.\n", static_cast<unsigned>(GetLastError()));
-        OsaMessageBox(OSA_MESSAGE_BOX_ERROR,
-                      "CRITICAL ERROR: Unable to get system version information!");
+        OsaMessageBox(OSA_MESSAGE_BOX_ERROR, "CRITICAL ERROR: Unable to get system version information!");
         return false;
     }
     g_osaProcessorInfo = PROCESSOR_INFO{};
@@ -63,8 +63,7 @@ bool ZorReadPlatformRecords()
     if (!KernelIoControl(IOCTL_PROCESSOR_INFORMATION, nullptr, 0, &g_osaProcessorInfo,
                          sizeof(g_osaProcessorInfo), &nReturned))
     {
-        OSA_TRACE("IOCTL_PROCESSOR_INFORMATION failed, error %x.\n",
-                  static_cast<unsigned>(GetLastError()));
+        OSA_TRACE("IOCTL_PROCESSOR_INFORMATION failed, error %x.\n", static_cast<unsigned>(GetLastError()));
         OsaMessageBox(OSA_MESSAGE_BOX_ERROR, "CRITICAL ERROR: Unable to get processor information!");
         return false;
     }

@@ -11,7 +11,8 @@
 #include "Osa/windowsce/stream/OsaDriverSession.h"
 #include "Osa/windowsce/stream/OsaStreamState.h"
 
-namespace {
+namespace
+{
 
 constexpr DWORD ZOR_OPEN_WAIT_MS = 1000;
 constexpr LONG ZOR_OPEN_WAITS_MAX = 10;

@@ -3,7 +3,8 @@
 
 #include "Osa/OsaTrace.h"
 
-namespace {
+namespace
+{
 constexpr DWORD ZOR_SEEK_FAILED = 0xFFFFFFFFu;
 } // namespace
 
@@ -15,8 +16,7 @@ DWORD ZOR_Read(DWORD /*hOpenContext*/, LPVOID /*pBuffer*/, DWORD /*nCount*/)
 
 DWORD ZOR_Write(DWORD /*hOpenContext*/, LPCVOID /*pBuffer*/, DWORD /*nCount*/)
 {
-    OsaMessageBox(OSA_MESSAGE_BOX_ERROR,
-                  "ZOR_Write: ZOR_Write Entered : Unsupported Functionality.");
+    OsaMessageBox(OSA_MESSAGE_BOX_ERROR, "ZOR_Write: ZOR_Write Entered : Unsupported Functionality.");
     return 0;
 }
 

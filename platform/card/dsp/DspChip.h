@@ -62,7 +62,7 @@ public:
     DspCoreState State() const;
     DspMemory& Memory() override { return m_memory; }
     const DspHostPort& HostPort() const { return m_hostPort; }
-    const DspBootKernel* Kernel() const;   // null on the boot-loader classes
+    const DspBootKernel* Kernel() const; // null on the boot-loader classes
     std::uint32_t RunAddress() const { return m_nRunAddress; }
     std::uint32_t ProgramEntries() const { return m_nProgramEntries; }
     // Second bytes without their first byte (or a first byte never completed).
@@ -91,7 +91,10 @@ private:
 
     // DspProgramBus
     std::uint16_t ReadWord(std::uint32_t nAddress) override { return m_memory.Read(nAddress); }
-    void WriteWord(std::uint32_t nAddress, std::uint16_t nValue) override { m_memory.Write(nAddress, nValue); }
+    void WriteWord(std::uint32_t nAddress, std::uint16_t nValue) override
+    {
+        m_memory.Write(nAddress, nValue);
+    }
 
     const DspClass& m_class;
     DspMemory m_memory;

@@ -28,9 +28,12 @@ DspFirmware::DspFirmware(const DspFirmwareMap& map)
 
 void DspFirmware::SetUnanswered(std::uint16_t nCode, bool bUnanswered)
 {
-    if (bUnanswered) {
+    if (bUnanswered)
+    {
         m_unanswered.insert(nCode);
-    } else {
+    }
+    else
+    {
         m_unanswered.erase(nCode);
     }
 }
@@ -72,19 +75,24 @@ void DspFirmware::OnStop()
 
 void DspFirmware::OnDspInterrupt(DspProgramBus& bus)
 {
-    if (m_eMailbox != MailboxState::Free) {
-        if (bus.ReadWord(m_map.nMailboxAddress) != kMailboxFree) {
-            Violation("DSPINT with a new part while part %04X was not handed back", m_mailbox.Parts().back().nCodeWord);
+    if (m_eMailbox != MailboxState::Free)
+    {
+        if (bus.ReadWord(m_map.nMailboxAddress) != kMailboxFree)
+        {
+            Violation("DSPINT with a new part while part %04X was not handed back",
+                      m_mailbox.Parts().back().nCodeWord);
         }
         return;
     }
     DspFirmwareCommand command;
-    switch (m_mailbox.TakePart(bus, m_map, m_commandFraming, &command, &m_violations)) {
+    switch (m_mailbox.TakePart(bus, m_map, m_commandFraming, &command, &m_violations))
+    {
     case DspFirmwareMailbox::Take::Nothing:
         return;
     case DspFirmwareMailbox::Take::MorePartsDue:
         m_bLastPartTaken = false;
-        if (DspFirmwareFunction* pFunction = m_functions.Find(m_mailbox.LastHandle())) {
+        if (DspFirmwareFunction* pFunction = m_functions.Find(m_mailbox.LastHandle()))
+        {
             pFunction->OnPart(m_mailbox.Parts().back(), *this);
         }
         break;
@@ -96,7 +104,7 @@ void DspFirmware::OnDspInterrupt(DspProgramBus& bus)
     case DspFirmwareMailbox::Take::Refused:
         m_bLastPartTaken = true;
         m_taken = DspFirmwareCommand();
-        m_taken.nCode = 0;   // answered with the bad-data result
+        m_taken.nCode = 0; // answered with the bad-data result
         m_taken.nHandle = m_mailbox.LastHandle();
         m_taken.nTaskRef = m_mailbox.LastTaskRef();
         break;
@@ -104,7 +112,8 @@ void DspFirmware::OnDspInterrupt(DspProgramBus& bus)
     m_eMailbox = MailboxState::Answering;
     m_bAnswerDue = false;
     m_answerDelay.Arm(m_nAnswerDelay);
-    if (m_nAnswerDelay == 0 && !m_bHoldAnswers) {
+    if (m_nAnswerDelay == 0 && !m_bHoldAnswers)
+    {
         m_answerDelay.Cancel();
         Answer();
     }
@@ -114,12 +123,17 @@ void DspFirmware::Answer()
 {
     const std::uint16_t nHandle = m_mailbox.LastHandle();
     const std::uint16_t nTaskRef = m_mailbox.LastTaskRef();
-    if (!m_bLastPartTaken) {
+    if (!m_bLastPartTaken)
+    {
         DspFirmwareMailbox::HandBack(*m_pBus, m_map, nHandle, nTaskRef, {});
-    } else if (m_unanswered.count(m_taken.nCode) != 0) {
+    }
+    else if (m_unanswered.count(m_taken.nCode) != 0)
+    {
         m_eMailbox = MailboxState::Unanswered;
         return;
-    } else {
+    }
+    else
+    {
         DspFirmwareMailbox::HandBack(*m_pBus, m_map, nHandle, nTaskRef, Dispatch(m_taken));
     }
     m_eMailbox = MailboxState::Free;
@@ -130,21 +144,25 @@ void DspFirmware::OnStep(DspProgramBus& bus)
 {
     ++m_nSteps;
     m_functions.ForEach([this](DspFirmwareFunction& function) { function.OnStep(*this); });
-    if (m_eMailbox == MailboxState::Answering) {
+    if (m_eMailbox == MailboxState::Answering)
+    {
         m_bAnswerDue = m_answerDelay.Step() || m_bAnswerDue;
-        if (m_bAnswerDue && !m_bHoldAnswers) {
+        if (m_bAnswerDue && !m_bHoldAnswers)
+        {
             m_bAnswerDue = false;
             Answer();
         }
     }
-    if (m_bStarted && m_ring.Write(bus, m_recordFraming, m_nSteps, kRecordsPerStep, &m_violations) > 0) {
+    if (m_bStarted && m_ring.Write(bus, m_recordFraming, m_nSteps, kRecordsPerStep, &m_violations) > 0)
+    {
         bus.RaiseHostInterrupt();
     }
 }
 
 bool DspFirmware::Quiet() const
 {
-    if (m_eMailbox == MailboxState::Answering && !m_bHoldAnswers) {
+    if (m_eMailbox == MailboxState::Answering && !m_bHoldAnswers)
+    {
         return false;
     }
     return !m_bStarted || m_pBus == nullptr || !m_ring.CanWrite(*m_pBus, m_recordFraming);
@@ -154,7 +172,8 @@ bool DspFirmware::Quiet() const
 
 std::vector<std::uint16_t> DspFirmware::Dispatch(const DspFirmwareCommand& command)
 {
-    if (command.nCode == 0) {
+    if (command.nCode == 0)
+    {
         return {kResultBadData};
     }
     return IsSystemHandle(command.nHandle) ? SystemCommand(command) : FunctionCommand(command);
@@ -162,7 +181,8 @@ std::vector<std::uint16_t> DspFirmware::Dispatch(const DspFirmwareCommand& comma
 
 std::vector<std::uint16_t> DspFirmware::SystemCommand(const DspFirmwareCommand& command)
 {
-    switch (command.nCode) {
+    switch (command.nCode)
+    {
     case kStartProgram:
         return StartProgram(command);
     case kInitTimer:
@@ -174,7 +194,8 @@ std::vector<std::uint16_t> DspFirmware::SystemCommand(const DspFirmwareCommand& 
         return {kResultOk};
     case kGetAttribute:
         return {kResultOk, m_nSystemValue, 0, 0};
-    case kSpmGetAttribute: {
+    case kSpmGetAttribute:
+    {
         std::uint32_t nUnread = 0;
         std::uint32_t nFree = 0;
         (void)m_ring.Fill(*m_pBus, &nUnread, &nFree);
@@ -199,11 +220,14 @@ std::vector<std::uint16_t> DspFirmware::SystemCommand(const DspFirmwareCommand& 
 std::vector<std::uint16_t> DspFirmware::StartProgram(const DspFirmwareCommand& command)
 {
     const std::vector<std::uint16_t> words = command.Words();
-    if (words.size() != kStartCommandWords) {
+    if (words.size() != kStartCommandWords)
+    {
         return {kResultBadData};
     }
-    for (std::uint32_t i = 0; i < kStartCommandWords - 1; ++i) {
-        if (words[i + 1] != kInterfaceVersion[i]) {
+    for (std::uint32_t i = 0; i < kStartCommandWords - 1; ++i)
+    {
+        if (words[i + 1] != kInterfaceVersion[i])
+        {
             return {kResultWrongVersion};
         }
     }
@@ -222,15 +246,18 @@ std::vector<std::uint16_t> DspFirmware::StartProgram(const DspFirmwareCommand& c
 
 std::vector<std::uint16_t> DspFirmware::FunctionCommand(const DspFirmwareCommand& command)
 {
-    if (command.nCode == kOpen && !m_functions.Open(command.nHandle)) {
+    if (command.nCode == kOpen && !m_functions.Open(command.nHandle))
+    {
         return {kResultNoFunction};
     }
     DspFirmwareFunction* pFunction = m_functions.Find(command.nHandle);
-    if (pFunction == nullptr) {
+    if (pFunction == nullptr)
+    {
         return {kResultNoFunction};
     }
     std::vector<std::uint16_t> reply = pFunction->OnCommand(command, *this);
-    if (command.nCode == kClose) {
+    if (command.nCode == kClose)
+    {
         m_functions.Close(command.nHandle);
     }
     return reply;

@@ -98,9 +98,9 @@ public:
 private:
     enum class MailboxState
     {
-        Free,         // waiting for the host's next part
-        Answering,    // a part taken, its hand-back counted down (or held)
-        Unanswered,   // a part taken that is never handed back
+        Free,       // waiting for the host's next part
+        Answering,  // a part taken, its hand-back counted down (or held)
+        Unanswered, // a part taken that is never handed back
     };
 
     void Answer();
@@ -112,7 +112,7 @@ private:
 
     DspFirmwareMap m_builtMap;
     DspFirmwareMap m_map;
-    DspProgramBus* m_pBus = nullptr;   // while running
+    DspProgramBus* m_pBus = nullptr; // while running
     std::uint32_t m_nEntry = 0;
     bool m_bStarted = false;
     std::uint32_t m_nSteps = 0;
@@ -120,8 +120,8 @@ private:
     DspFirmwareMailbox m_mailbox;
     MailboxState m_eMailbox = MailboxState::Free;
     DspCountdown m_answerDelay;
-    bool m_bAnswerDue = false;           // the countdown ended while answers were held
-    bool m_bLastPartTaken = false;       // the part taken completes m_taken
+    bool m_bAnswerDue = false;     // the countdown ended while answers were held
+    bool m_bLastPartTaken = false; // the part taken completes m_taken
     DspFirmwareCommand m_taken;
     std::vector<DspFirmwareCommand> m_commands;
 

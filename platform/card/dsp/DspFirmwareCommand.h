@@ -34,7 +34,7 @@ struct DspFirmwareFraming
 {
     bool bHandle = true;
     bool bTaskRef = true;
-    bool bTimeStamp = false;   // records only
+    bool bTimeStamp = false; // records only
 };
 
 } // namespace ZorCard

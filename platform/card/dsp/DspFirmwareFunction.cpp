@@ -10,7 +10,8 @@ using namespace DspFirmwareProtocol;
 std::vector<std::uint16_t> DspFirmwareFunction::OnCommand(const DspFirmwareCommand& command,
                                                           DspFirmwareContext& /*context*/)
 {
-    switch (command.nCode) {
+    switch (command.nCode)
+    {
     case kOpen:
     case kClose:
         break;

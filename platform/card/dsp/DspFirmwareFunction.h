@@ -21,7 +21,8 @@ public:
     virtual ~DspFirmwareFunction() = default;
 
     // A whole command; the reply words (a result word for the commands of the base).
-    virtual std::vector<std::uint16_t> OnCommand(const DspFirmwareCommand& command, DspFirmwareContext& context);
+    virtual std::vector<std::uint16_t> OnCommand(const DspFirmwareCommand& command,
+                                                 DspFirmwareContext& context);
     // A part of a command with more parts to come (a piece of data, or a long command).
     virtual void OnPart(const DspFirmwarePart& /*part*/, DspFirmwareContext& /*context*/) {}
     // One step of the program's time.

@@ -14,7 +14,8 @@ bool DspFirmwareFunctionTable::Open(std::uint16_t nHandle)
 {
     const DspFunctionMaker& maker = m_aMakers[nHandle >> DspFirmwareProtocol::kFunctionCodeShift];
     m_apSlots[Slot(nHandle)].reset();
-    if (!maker) {
+    if (!maker)
+    {
         return false;
     }
     m_apSlots[Slot(nHandle)] = maker(nHandle);
@@ -23,14 +24,16 @@ bool DspFirmwareFunctionTable::Open(std::uint16_t nHandle)
 
 void DspFirmwareFunctionTable::Close(std::uint16_t nHandle)
 {
-    if (Find(nHandle) != nullptr) {
+    if (Find(nHandle) != nullptr)
+    {
         m_apSlots[Slot(nHandle)].reset();
     }
 }
 
 void DspFirmwareFunctionTable::CloseAll()
 {
-    for (auto& pFunction : m_apSlots) {
+    for (auto& pFunction : m_apSlots)
+    {
         pFunction.reset();
     }
 }
@@ -44,7 +47,8 @@ DspFirmwareFunction* DspFirmwareFunctionTable::Find(std::uint16_t nHandle) const
 std::uint32_t DspFirmwareFunctionTable::OpenCount() const
 {
     std::uint32_t nOpen = 0;
-    for (const auto& pFunction : m_apSlots) {
+    for (const auto& pFunction : m_apSlots)
+    {
         nOpen += pFunction ? 1 : 0;
     }
     return nOpen;

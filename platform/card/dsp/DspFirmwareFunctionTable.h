@@ -32,11 +32,12 @@ public:
     std::uint32_t OpenCount() const;
 
     // Each open function, in slot order.
-    template <typename Visit>
-    void ForEach(Visit visit)
+    template <typename Visit> void ForEach(Visit visit)
     {
-        for (auto& pFunction : m_apSlots) {
-            if (pFunction) {
+        for (auto& pFunction : m_apSlots)
+        {
+            if (pFunction)
+            {
                 visit(*pFunction);
             }
         }

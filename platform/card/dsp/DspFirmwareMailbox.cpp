@@ -33,22 +33,25 @@ void DspFirmwareMailbox::Reset()
 }
 
 DspFirmwareMailbox::Take DspFirmwareMailbox::TakePart(DspProgramBus& bus, const DspFirmwareMap& map,
-                                                       const DspFirmwareFraming& framing,
-                                                       DspFirmwareCommand* pCommand,
-                                                       std::vector<std::string>* pViolations)
+                                                      const DspFirmwareFraming& framing,
+                                                      DspFirmwareCommand* pCommand,
+                                                      std::vector<std::string>* pViolations)
 {
     std::uint32_t nAddress = map.nMailboxAddress;
     DspFirmwarePart part;
     part.nCodeWord = bus.ReadWord(nAddress++);
-    if (part.nCodeWord == kMailboxFree) {
+    if (part.nCodeWord == kMailboxFree)
+    {
         return Take::Nothing;
     }
     part.nHandle = framing.bHandle ? bus.ReadWord(nAddress++) : 0;
     part.nTaskRef = framing.bTaskRef ? bus.ReadWord(nAddress++) : 0;
     const std::uint32_t nWords = bus.ReadWord(nAddress++);
     const bool bOdd = (part.nCodeWord & kCodeOddBytes) != 0;
-    if (nWords > map.nMailboxDataWords || (bOdd && nWords == 0)) {
-        pViolations->push_back(Text("command part of %u words with a data area of %u", nWords, map.nMailboxDataWords));
+    if (nWords > map.nMailboxDataWords || (bOdd && nWords == 0))
+    {
+        pViolations->push_back(
+            Text("command part of %u words with a data area of %u", nWords, map.nMailboxDataWords));
         m_bJoining = false;
         return Take::Refused;
     }
@@ -58,26 +61,31 @@ DspFirmwareMailbox::Take DspFirmwareMailbox::TakePart(DspProgramBus& bus, const 
 
     const std::uint16_t nCode = static_cast<std::uint16_t>(part.nCodeWord & kCodeMask);
     // Parts without the last-part flag that another command follows were pieces of data.
-    if (m_bJoining && (m_joined.nCode != nCode || m_joined.nHandle != part.nHandle)) {
+    if (m_bJoining && (m_joined.nCode != nCode || m_joined.nHandle != part.nHandle))
+    {
         m_bJoining = false;
     }
-    if (!m_bJoining) {
+    if (!m_bJoining)
+    {
         m_joined = DspFirmwareCommand();
         m_joined.nCode = nCode;
         m_joined.nHandle = part.nHandle;
         m_bJoining = true;
     }
     m_joined.nTaskRef = part.nTaskRef;
-    if (m_joined.bytes.size() + part.nBytes > kMaxCommandBytes) {
+    if (m_joined.bytes.size() + part.nBytes > kMaxCommandBytes)
+    {
         pViolations->push_back(Text("command %04X longer than %u bytes", nCode, kMaxCommandBytes));
         m_bJoining = false;
         return Take::Refused;
     }
-    for (std::uint32_t i = 0; i < part.nBytes; ++i) {
+    for (std::uint32_t i = 0; i < part.nBytes; ++i)
+    {
         const std::uint16_t nWord = bus.ReadWord(nAddress + i / 2);
         m_joined.bytes.push_back(static_cast<std::uint8_t>((nWord >> ((i % 2) * kByteShift)) & kByteMask));
     }
-    if ((part.nCodeWord & kCodeLastPart) == 0) {
+    if ((part.nCodeWord & kCodeLastPart) == 0)
+    {
         return Take::MorePartsDue;
     }
     *pCommand = m_joined;
@@ -92,7 +100,8 @@ void DspFirmwareMailbox::HandBack(DspProgramBus& bus, const DspFirmwareMap& map,
     bus.WriteWord(nAddress++, nHandle);
     bus.WriteWord(nAddress++, nTaskRef);
     bus.WriteWord(nAddress++, static_cast<std::uint16_t>(reply.size()));
-    for (std::uint16_t nWord : reply) {
+    for (std::uint16_t nWord : reply)
+    {
         bus.WriteWord(nAddress++, nWord);
     }
     bus.WriteWord(map.nMailboxAddress, kMailboxFree);

@@ -21,10 +21,10 @@ public:
 
     enum class Take
     {
-        Nothing,        // word 0 shows no command (the mailbox is free)
-        MorePartsDue,   // a part without the last-part flag: more of the command follows
-        Complete,       // the last part: the command is whole
-        Refused,        // a part the program cannot take (violation written)
+        Nothing,      // word 0 shows no command (the mailbox is free)
+        MorePartsDue, // a part without the last-part flag: more of the command follows
+        Complete,     // the last part: the command is whole
+        Refused,      // a part the program cannot take (violation written)
     };
 
     void Reset();

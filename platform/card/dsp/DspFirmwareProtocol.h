@@ -27,7 +27,7 @@ constexpr std::uint16_t kMailboxFree = 0x8000;
 constexpr std::uint16_t kCodeLastPart = 0x4000;
 constexpr std::uint16_t kCodeOddBytes = 0x2000;
 constexpr std::uint16_t kCodeMask = 0x9FFF;
-constexpr std::uint32_t kReplyHeadWords = 4;   // word 0, handle, task reference, word count
+constexpr std::uint32_t kReplyHeadWords = 4; // word 0, handle, task reference, word count
 
 // Ring.
 constexpr std::uint16_t kRingEmpty = 0x8000;

@@ -32,7 +32,8 @@ void DspFirmwareRing::Rewind()
 
 bool DspFirmwareRing::Queue(const DspFirmwareRecord& record)
 {
-    if (m_queue.size() >= kQueueLimit) {
+    if (m_queue.size() >= kQueueLimit)
+    {
         ++m_nLost;
         return false;
     }
@@ -46,7 +47,9 @@ bool DspFirmwareRing::Fill(DspProgramBus& bus, std::uint32_t* pnUnread, std::uin
     *pnFree = 0;
     const std::uint32_t nLength = m_map.nEventRingLength;
     const std::uint32_t nReadPointer = bus.ReadWord(m_map.nEventReadPointer);
-    if (nLength == 0 || nReadPointer < m_map.nEventRingStart || nReadPointer >= m_map.nEventRingStart + nLength) {
+    if (nLength == 0 || nReadPointer < m_map.nEventRingStart ||
+        nReadPointer >= m_map.nEventRingStart + nLength)
+    {
         return false;
     }
     const std::uint32_t nReadOffset = nReadPointer - m_map.nEventRingStart;
@@ -63,14 +66,17 @@ bool DspFirmwareRing::CanWrite(DspProgramBus& bus, const DspFirmwareFraming& fra
            RecordWords(m_queue.front(), framing) <= nFree;
 }
 
-std::uint32_t DspFirmwareRing::Write(DspProgramBus& bus, const DspFirmwareFraming& framing, std::uint32_t nTime,
-                                     std::uint32_t nMax, std::vector<std::string>* pViolations)
+std::uint32_t DspFirmwareRing::Write(DspProgramBus& bus, const DspFirmwareFraming& framing,
+                                     std::uint32_t nTime, std::uint32_t nMax,
+                                     std::vector<std::string>* pViolations)
 {
     std::uint32_t nWritten = 0;
-    while (nWritten < nMax && !m_queue.empty() && !m_bHeldFull) {
+    while (nWritten < nMax && !m_queue.empty() && !m_bHeldFull)
+    {
         std::uint32_t nUnread = 0;
         std::uint32_t nFree = 0;
-        if (!Fill(bus, &nUnread, &nFree)) {
+        if (!Fill(bus, &nUnread, &nFree))
+        {
             char szText[96];
             std::snprintf(szText, sizeof(szText), "ring read pointer %04X outside the ring",
                           static_cast<unsigned>(bus.ReadWord(m_map.nEventReadPointer)));
@@ -79,7 +85,8 @@ std::uint32_t DspFirmwareRing::Write(DspProgramBus& bus, const DspFirmwareFramin
         }
         m_nLeastFree = nFree < m_nLeastFree ? nFree : m_nLeastFree;
         const DspFirmwareRecord& record = m_queue.front();
-        if (RecordWords(record, framing) > nFree) {
+        if (RecordWords(record, framing) > nFree)
+        {
             break;
         }
         WriteRecord(bus, record, framing, nTime);
@@ -90,10 +97,11 @@ std::uint32_t DspFirmwareRing::Write(DspProgramBus& bus, const DspFirmwareFramin
     return nWritten;
 }
 
-std::uint32_t DspFirmwareRing::RecordWords(const DspFirmwareRecord& record, const DspFirmwareFraming& framing) const
+std::uint32_t DspFirmwareRing::RecordWords(const DspFirmwareRecord& record,
+                                           const DspFirmwareFraming& framing) const
 {
-    return 2 + (framing.bHandle ? 1 : 0) + (framing.bTaskRef ? 1 : 0) + (framing.bTimeStamp ? kTimeStampWords : 0) +
-           static_cast<std::uint32_t>(record.words.size());
+    return 2 + (framing.bHandle ? 1 : 0) + (framing.bTaskRef ? 1 : 0) +
+           (framing.bTimeStamp ? kTimeStampWords : 0) + static_cast<std::uint32_t>(record.words.size());
 }
 
 std::uint32_t DspFirmwareRing::Position(std::uint32_t nOffset) const
@@ -107,26 +115,31 @@ void DspFirmwareRing::WriteRecord(DspProgramBus& bus, const DspFirmwareRecord& r
                                   const DspFirmwareFraming& framing, std::uint32_t nTime)
 {
     std::uint32_t nOffset = m_nWriteOffset + 1;
-    if (framing.bHandle) {
+    if (framing.bHandle)
+    {
         bus.WriteWord(Position(nOffset++), record.nHandle);
     }
-    if (framing.bTaskRef) {
+    if (framing.bTaskRef)
+    {
         bus.WriteWord(Position(nOffset++), record.nTaskRef);
     }
-    if (framing.bTimeStamp) {
+    if (framing.bTimeStamp)
+    {
         const std::uint16_t aStamp[kTimeStampWords] = {static_cast<std::uint16_t>(nTime),
                                                        static_cast<std::uint16_t>(nTime >> kHalfShift), 0, 0};
-        for (std::uint16_t nWord : aStamp) {
+        for (std::uint16_t nWord : aStamp)
+        {
             bus.WriteWord(Position(nOffset++), nWord);
         }
     }
     bus.WriteWord(Position(nOffset++), static_cast<std::uint16_t>(record.words.size()));
-    for (std::uint16_t nWord : record.words) {
+    for (std::uint16_t nWord : record.words)
+    {
         bus.WriteWord(Position(nOffset++), nWord);
     }
     bus.WriteWord(Position(nOffset), kRingEmpty);
-    const std::uint16_t nCodeWord = static_cast<std::uint16_t>((record.nCode & kCodeMask) |
-                                                               (record.bOddBytes ? kRecordOddBytes : 0));
+    const std::uint16_t nCodeWord =
+        static_cast<std::uint16_t>((record.nCode & kCodeMask) | (record.bOddBytes ? kRecordOddBytes : 0));
     bus.WriteWord(Position(m_nWriteOffset), nCodeWord);
     m_nWriteOffset = nOffset % m_map.nEventRingLength;
 }

@@ -22,7 +22,7 @@ struct DspFirmwareRecord
     std::uint16_t nHandle = 0;
     std::uint16_t nTaskRef = 0;
     std::vector<std::uint16_t> words;
-    bool bOddBytes = false;   // the last data word carries one byte
+    bool bOddBytes = false; // the last data word carries one byte
 };
 
 class DspFirmwareRing
@@ -68,7 +68,7 @@ private:
                      std::uint32_t nTime);
 
     DspFirmwareMap m_map = {};
-    std::uint32_t m_nWriteOffset = 0;   // of the next record's code word, from the ring start
+    std::uint32_t m_nWriteOffset = 0; // of the next record's code word, from the ring start
     std::deque<DspFirmwareRecord> m_queue;
     bool m_bHeldFull = false;
     std::uint32_t m_nWritten = 0;

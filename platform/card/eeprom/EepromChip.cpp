@@ -12,7 +12,7 @@ constexpr std::uint32_t COMMAND_BITS = OPCODE_BITS + EepromChip::ADDRESS_BITS;
 constexpr std::uint32_t ADDRESS_MASK = (1u << EepromChip::ADDRESS_BITS) - 1;
 constexpr std::uint16_t ERASED_WORD = 0xFFFF;
 
-constexpr std::uint32_t OPCODE_EXTENDED = 0;   // EWEN, EWDS, WRAL, ERAL by the address's top bits
+constexpr std::uint32_t OPCODE_EXTENDED = 0; // EWEN, EWDS, WRAL, ERAL by the address's top bits
 constexpr std::uint32_t OPCODE_WRITE = 1;
 constexpr std::uint32_t OPCODE_READ = 2;
 constexpr std::uint32_t OPCODE_ERASE = 3;
@@ -26,7 +26,8 @@ constexpr std::uint32_t EXTENDED_EWEN = 3;
 
 EepromChip::EepromChip(std::function<std::uint64_t()> nowUs) : m_nowUs(std::move(nowUs))
 {
-    for (std::uint16_t& nWord : m_anWords) {
+    for (std::uint16_t& nWord : m_anWords)
+    {
         nWord = ERASED_WORD;
     }
 }
@@ -39,13 +40,16 @@ void EepromChip::DrivePins(bool bChipSelect, bool bClock, bool bDataIn)
     m_bChipSelect = bChipSelect;
     m_bClock = bClock;
     m_bDataIn = bDataIn;
-    if (bSelectFall) {
+    if (bSelectFall)
+    {
         OnChipSelectFall();
     }
-    if (bSelectRise) {
+    if (bSelectRise)
+    {
         OnChipSelectRise();
     }
-    if (m_bChipSelect && bClockRise) {
+    if (m_bChipSelect && bClockRise)
+    {
         OnClockRise();
     }
 }
@@ -64,10 +68,12 @@ void EepromChip::PowerCycle()
 
 bool EepromChip::DataOut() const
 {
-    if (!m_bChipSelect) {
+    if (!m_bChipSelect)
+    {
         return false;
     }
-    if (m_bShowStatus) {
+    if (m_bShowStatus)
+    {
         return !Busy();
     }
     return m_state == State::Reading && m_bDataOut;
@@ -82,7 +88,8 @@ void EepromChip::OnChipSelectRise()
 
 void EepromChip::OnChipSelectFall()
 {
-    switch (m_state) {
+    switch (m_state)
+    {
     case State::Command:
         Violation("chip select dropped after " + std::to_string(m_nBits) + " command bits");
         break;
@@ -101,12 +108,15 @@ void EepromChip::OnChipSelectFall()
 
 void EepromChip::OnClockRise()
 {
-    switch (m_state) {
+    switch (m_state)
+    {
     case State::WaitStart:
-        if (!m_bDataIn) {
-            return;   // leading zeros before the start bit
+        if (!m_bDataIn)
+        {
+            return; // leading zeros before the start bit
         }
-        if (Busy()) {
+        if (Busy())
+        {
             Violation("command started while programming");
             m_state = State::Done;
             return;
@@ -118,20 +128,23 @@ void EepromChip::OnClockRise()
         return;
     case State::Command:
         m_nShift = (m_nShift << 1) | (m_bDataIn ? 1u : 0u);
-        if (++m_nBits == COMMAND_BITS) {
+        if (++m_nBits == COMMAND_BITS)
+        {
             DecodeCommand();
         }
         return;
     case State::Reading:
         m_bDataOut = ((m_anWords[m_nAddress] >> (DATA_BITS - 1 - m_nBits)) & 1u) != 0;
-        if (++m_nBits == DATA_BITS) {
-            m_nAddress = (m_nAddress + 1) % WORDS;   // a sequential read goes on with the next word
+        if (++m_nBits == DATA_BITS)
+        {
+            m_nAddress = (m_nAddress + 1) % WORDS; // a sequential read goes on with the next word
             m_nBits = 0;
         }
         return;
     case State::DataIn:
         m_nShift = (m_nShift << 1) | (m_bDataIn ? 1u : 0u);
-        if (++m_nBits == DATA_BITS) {
+        if (++m_nBits == DATA_BITS)
+        {
             m_state = State::Programmed;
         }
         return;
@@ -149,10 +162,11 @@ void EepromChip::DecodeCommand()
     m_nAddress = m_nShift & ADDRESS_MASK;
     m_nBits = 0;
     m_nShift = 0;
-    switch (nOpcode) {
+    switch (nOpcode)
+    {
     case OPCODE_READ:
         m_state = State::Reading;
-        m_bDataOut = false;   // the dummy zero before the word
+        m_bDataOut = false; // the dummy zero before the word
         return;
     case OPCODE_WRITE:
         m_state = State::DataIn;
@@ -165,7 +179,8 @@ void EepromChip::DecodeCommand()
     default:
         break;
     }
-    switch (m_nAddress >> EXTENDED_SHIFT) {
+    switch (m_nAddress >> EXTENDED_SHIFT)
+    {
     case EXTENDED_EWEN:
         m_bWriteEnabled = true;
         m_state = State::Done;
@@ -189,12 +204,14 @@ void EepromChip::DecodeCommand()
 
 void EepromChip::StartProgramming()
 {
-    if (!m_bWriteEnabled) {
+    if (!m_bWriteEnabled)
+    {
         Violation("programming while write-disabled (ignored)");
         return;
     }
     const std::uint16_t nData = static_cast<std::uint16_t>(m_nShift);
-    switch (m_pending) {
+    switch (m_pending)
+    {
     case Pending::Write:
         m_anWords[m_nAddress] = nData;
         break;
@@ -203,7 +220,8 @@ void EepromChip::StartProgramming()
         break;
     case Pending::WriteAll:
     case Pending::EraseAll:
-        for (std::uint16_t& nWord : m_anWords) {
+        for (std::uint16_t& nWord : m_anWords)
+        {
             nWord = m_pending == Pending::WriteAll ? nData : ERASED_WORD;
         }
         break;

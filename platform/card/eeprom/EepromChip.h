@@ -50,12 +50,12 @@ public:
 private:
     enum class State
     {
-        WaitStart,   // chip select high, waiting for the start bit
-        Command,     // opcode and address bits
-        Reading,     // shifting a word out
-        DataIn,      // a write's data bits
-        Programmed,  // all data bits in; the cycle starts when chip select falls
-        Done,        // a command without data has run; further clocks are ignored
+        WaitStart,  // chip select high, waiting for the start bit
+        Command,    // opcode and address bits
+        Reading,    // shifting a word out
+        DataIn,     // a write's data bits
+        Programmed, // all data bits in; the cycle starts when chip select falls
+        Done,       // a command without data has run; further clocks are ignored
     };
     enum class Pending
     {
@@ -82,7 +82,7 @@ private:
     bool m_bDataOut = false;
     bool m_bWriteEnabled = false;
     bool m_bStuckBusy = false;
-    bool m_bShowStatus = false;   // data out shows ready/busy after a programming start
+    bool m_bShowStatus = false; // data out shows ready/busy after a programming start
     std::uint64_t m_nBusyUntilUs = 0;
     State m_state = State::WaitStart;
     Pending m_pending = Pending::None;

@@ -6,21 +6,11 @@ namespace ZorCard
 {
 
 FalcChip::FalcChip(const FalcChipLayout& layout)
-    : m_registers(layout),
-      m_interrupts(m_registers),
-      m_transmitter(m_interrupts),
-      m_receiver(m_interrupts, m_registers),
-      m_lineStatus(m_registers, m_interrupts),
-      m_signalling(m_registers, m_interrupts),
-      m_lastTransmitted(),
-      m_lastReceived(),
-      m_nVersion(layout.nVersion),
-      m_nChipId(layout.nChipId),
-      m_bResetHeld(false),
-      m_bResetIgnored(false),
-      m_nBusyReads(0),
-      m_bBusyHeld(false),
-      m_nCommandsLost(0)
+    : m_registers(layout), m_interrupts(m_registers), m_transmitter(m_interrupts),
+      m_receiver(m_interrupts, m_registers), m_lineStatus(m_registers, m_interrupts),
+      m_signalling(m_registers, m_interrupts), m_lastTransmitted(), m_lastReceived(),
+      m_nVersion(layout.nVersion), m_nChipId(layout.nChipId), m_bResetHeld(false), m_bResetIgnored(false),
+      m_nBusyReads(0), m_bBusyHeld(false), m_nCommandsLost(0)
 {
     PowerOn();
 }
@@ -49,7 +39,8 @@ std::uint8_t FalcChip::ReadRegister(std::uint32_t offset)
     case FalcRegisterRole::Fifo:
         return m_registers.ApplyStuckBits(offset, m_receiver.ReadFifo());
     case FalcRegisterRole::InterruptStatus:
-        return m_registers.ApplyStuckBits(offset, m_interrupts.ReadAndClear(offset - OffsetOf(FalcReg::Isr0)));
+        return m_registers.ApplyStuckBits(offset,
+                                          m_interrupts.ReadAndClear(offset - OffsetOf(FalcReg::Isr0)));
     default:
         break;
     }

@@ -39,7 +39,10 @@ public:
     const char* Name() const { return m_registers.Layout().pName; }
     std::uint32_t RegisterCount() const { return m_registers.Size(); }
     bool HasRegister(FalcReg reg) const { return m_registers.Has(reg); }
-    std::uint32_t OffsetOf(FalcReg reg, std::uint32_t index = 0) const { return m_registers.OffsetOf(reg, index); }
+    std::uint32_t OffsetOf(FalcReg reg, std::uint32_t index = 0) const
+    {
+        return m_registers.OffsetOf(reg, index);
+    }
     bool ResetHeld() const { return m_bResetHeld; }
 
     // The line side: what this chip sends in one frame, and what it receives.
@@ -64,7 +67,10 @@ public:
     void SetGisOverride(int nValue) { m_interrupts.SetGisOverride(nValue); }
 
     // Line events.
-    void InjectErrors(FalcCounter counter, std::uint32_t nErrors) { m_lineStatus.InjectErrors(counter, nErrors); }
+    void InjectErrors(FalcCounter counter, std::uint32_t nErrors)
+    {
+        m_lineStatus.InjectErrors(counter, nErrors);
+    }
     void InjectReceiveSlip(bool bPositive) { m_lineStatus.InjectReceiveSlip(bPositive); }
     void InjectTransmitSlip(bool bPositive) { m_lineStatus.InjectTransmitSlip(bPositive); }
     void SetTransmitLineFault(bool bShort, bool bOpen) { m_lineStatus.SetTransmitLineFault(bShort, bOpen); }
@@ -93,8 +99,8 @@ private:
     FalcHdlcReceiver m_receiver;
     FalcLineStatus m_lineStatus;
     FalcSignalling m_signalling;
-    FalcLineFrame m_lastTransmitted;   // what the local loop takes back
-    FalcLineFrame m_lastReceived;      // what the remote loop sends back
+    FalcLineFrame m_lastTransmitted; // what the local loop takes back
+    FalcLineFrame m_lastReceived;    // what the remote loop sends back
     std::uint8_t m_nVersion;
     std::uint8_t m_nChipId;
     bool m_bResetHeld;

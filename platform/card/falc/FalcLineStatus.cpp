@@ -5,7 +5,7 @@ namespace ZorCard
 
 namespace
 {
-constexpr std::uint8_t DecBit[] = {0x01, 0x02, 0x08, 0x04, 0x10, 0x20};  // by FalcCounter
+constexpr std::uint8_t DecBit[] = {0x01, 0x02, 0x08, 0x04, 0x10, 0x20}; // by FalcCounter
 constexpr std::uint16_t CounterMaximum = 0xFFFF;
 constexpr std::uint8_t NoSignal = FalcBit::FRS0_LOS | FalcBit::FRS0_LFA;
 constexpr std::uint8_t TransmitLineBits = FalcBit::FRS1_XLS | FalcBit::FRS1_XLO;

@@ -19,12 +19,12 @@ namespace ZorCard
 // In the order of their register pairs, FECL/FECH first.
 enum class FalcCounter : std::uint8_t
 {
-    FrameErrors,      // FEC
-    CodeViolations,   // CVC
-    CrcErrors,        // CEC1
-    EBitErrors,       // EBC
-    Sa6CrcFromTe,     // CEC2
-    Sa6CrcAtT,        // CEC3
+    FrameErrors,    // FEC
+    CodeViolations, // CVC
+    CrcErrors,      // CEC1
+    EBitErrors,     // EBC
+    Sa6CrcFromTe,   // CEC2
+    Sa6CrcAtT,      // CEC3
     Count
 };
 
@@ -72,8 +72,8 @@ private:
     std::uint8_t m_nFrs1;
     std::uint16_t m_anCount[CounterCount];
     std::uint32_t m_nFrameInSecond;
-    std::uint32_t m_nResyncFramesLeft;     // frames the forced search still takes
-    std::uint32_t m_nFramesWithoutMultiframe;  // since frame alignment, CRC4 multiframe not found
+    std::uint32_t m_nResyncFramesLeft;        // frames the forced search still takes
+    std::uint32_t m_nFramesWithoutMultiframe; // since frame alignment, CRC4 multiframe not found
     bool m_bErrorsThisSecond;
     bool m_bInputLost;
 };

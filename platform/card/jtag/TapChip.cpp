@@ -7,16 +7,19 @@ void TapChip::DrivePins(bool bTms, bool bTck, bool bTdi)
 {
     const bool bRise = bTck && !m_bTck;
     const bool bFall = !bTck && m_bTck;
-    if (bRise && (bTms != m_bTms || bTdi != m_bTdi)) {
+    if (bRise && (bTms != m_bTms || bTdi != m_bTdi))
+    {
         m_violations.push_back("TMS or TDI changed with the rising TCK edge");
     }
     m_bTms = bTms;
     m_bTck = bTck;
     m_bTdi = bTdi;
-    if (bRise) {
+    if (bRise)
+    {
         OnRise();
     }
-    if (bFall) {
+    if (bFall)
+    {
         const bool bShifting = m_state == State::ShiftDr || m_state == State::ShiftIr;
         m_bTdo = bShifting ? (m_nShift & 1u) != 0 : true;
     }
@@ -25,7 +28,8 @@ void TapChip::DrivePins(bool bTms, bool bTck, bool bTdi)
 void TapChip::OnRise()
 {
     ++m_nRisingEdges;
-    switch (m_state) {
+    switch (m_state)
+    {
     case State::CaptureIr:
         m_nShift = IR_CAPTURE;
         break;
@@ -42,7 +46,8 @@ void TapChip::OnRise()
         break;
     }
     m_state = Next(m_state, m_bTms);
-    switch (m_state) {
+    switch (m_state)
+    {
     case State::TestLogicReset:
         m_nInstruction = IR_IDCODE;
         break;
@@ -65,23 +70,40 @@ void TapChip::Shift(std::uint32_t nLength)
 
 TapChip::State TapChip::Next(State state, bool bTms)
 {
-    switch (state) {
-    case State::TestLogicReset: return bTms ? State::TestLogicReset : State::RunTestIdle;
-    case State::RunTestIdle: return bTms ? State::SelectDr : State::RunTestIdle;
-    case State::SelectDr: return bTms ? State::SelectIr : State::CaptureDr;
-    case State::CaptureDr: return bTms ? State::Exit1Dr : State::ShiftDr;
-    case State::ShiftDr: return bTms ? State::Exit1Dr : State::ShiftDr;
-    case State::Exit1Dr: return bTms ? State::UpdateDr : State::PauseDr;
-    case State::PauseDr: return bTms ? State::Exit2Dr : State::PauseDr;
-    case State::Exit2Dr: return bTms ? State::UpdateDr : State::ShiftDr;
-    case State::UpdateDr: return bTms ? State::SelectDr : State::RunTestIdle;
-    case State::SelectIr: return bTms ? State::TestLogicReset : State::CaptureIr;
-    case State::CaptureIr: return bTms ? State::Exit1Ir : State::ShiftIr;
-    case State::ShiftIr: return bTms ? State::Exit1Ir : State::ShiftIr;
-    case State::Exit1Ir: return bTms ? State::UpdateIr : State::PauseIr;
-    case State::PauseIr: return bTms ? State::Exit2Ir : State::PauseIr;
-    case State::Exit2Ir: return bTms ? State::UpdateIr : State::ShiftIr;
-    case State::UpdateIr: return bTms ? State::SelectDr : State::RunTestIdle;
+    switch (state)
+    {
+    case State::TestLogicReset:
+        return bTms ? State::TestLogicReset : State::RunTestIdle;
+    case State::RunTestIdle:
+        return bTms ? State::SelectDr : State::RunTestIdle;
+    case State::SelectDr:
+        return bTms ? State::SelectIr : State::CaptureDr;
+    case State::CaptureDr:
+        return bTms ? State::Exit1Dr : State::ShiftDr;
+    case State::ShiftDr:
+        return bTms ? State::Exit1Dr : State::ShiftDr;
+    case State::Exit1Dr:
+        return bTms ? State::UpdateDr : State::PauseDr;
+    case State::PauseDr:
+        return bTms ? State::Exit2Dr : State::PauseDr;
+    case State::Exit2Dr:
+        return bTms ? State::UpdateDr : State::ShiftDr;
+    case State::UpdateDr:
+        return bTms ? State::SelectDr : State::RunTestIdle;
+    case State::SelectIr:
+        return bTms ? State::TestLogicReset : State::CaptureIr;
+    case State::CaptureIr:
+        return bTms ? State::Exit1Ir : State::ShiftIr;
+    case State::ShiftIr:
+        return bTms ? State::Exit1Ir : State::ShiftIr;
+    case State::Exit1Ir:
+        return bTms ? State::UpdateIr : State::PauseIr;
+    case State::PauseIr:
+        return bTms ? State::Exit2Ir : State::PauseIr;
+    case State::Exit2Ir:
+        return bTms ? State::UpdateIr : State::ShiftIr;
+    case State::UpdateIr:
+        return bTms ? State::SelectDr : State::RunTestIdle;
     }
     return State::TestLogicReset;
 }

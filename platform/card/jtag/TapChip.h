@@ -21,9 +21,22 @@ class TapChip
 public:
     enum class State
     {
-        TestLogicReset, RunTestIdle,
-        SelectDr, CaptureDr, ShiftDr, Exit1Dr, PauseDr, Exit2Dr, UpdateDr,
-        SelectIr, CaptureIr, ShiftIr, Exit1Ir, PauseIr, Exit2Ir, UpdateIr,
+        TestLogicReset,
+        RunTestIdle,
+        SelectDr,
+        CaptureDr,
+        ShiftDr,
+        Exit1Dr,
+        PauseDr,
+        Exit2Dr,
+        UpdateDr,
+        SelectIr,
+        CaptureIr,
+        ShiftIr,
+        Exit1Ir,
+        PauseIr,
+        Exit2Ir,
+        UpdateIr,
     };
     static constexpr std::uint32_t IR_BITS = 4;
     static constexpr std::uint32_t IR_CAPTURE = 0x1;

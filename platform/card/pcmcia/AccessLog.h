@@ -11,14 +11,14 @@ namespace ZorCard
 
 class AccessLog
 {
-  public:
+public:
     void SetEnabled(bool bEnabled);
     bool IsEnabled() const;
     void Clear();
     void Record(const PortAccess& access);
     const std::vector<PortAccess>& Entries() const;
 
-  private:
+private:
     bool m_bEnabled = false;
     std::vector<PortAccess> m_aEntries;
 };

@@ -254,8 +254,8 @@ bool CisParser::ParsePower(const std::vector<std::uint8_t>& data, std::size_t* p
     *pPower = CisPower();
     pPower->validMask = selection;
     // In the order of the selection bits: three voltages, then four currents.
-    std::uint16_t* const pValues[kPowerParameterCount] = {&pPower->nominalV, &pPower->minV,  &pPower->maxV,
-                                                          &pPower->staticI,  &pPower->avgI,  &pPower->peakI,
+    std::uint16_t* const pValues[kPowerParameterCount] = {&pPower->nominalV,  &pPower->minV, &pPower->maxV,
+                                                          &pPower->staticI,   &pPower->avgI, &pPower->peakI,
                                                           &pPower->powerDownI};
     for (std::uint32_t bit = 0; bit < kPowerParameterCount; ++bit)
     {

@@ -38,7 +38,7 @@ constexpr std::uint16_t kCis12V = 120;
 
 class CisSets
 {
-  public:
+public:
     // The description of a set for a model; VERS_1 names the model's part number.
     static CisDescription Describe(CisSet set, CardModel model);
 

@@ -12,7 +12,7 @@ namespace ZorCard
 
 class PagedAddress
 {
-  public:
+public:
     static constexpr std::uint32_t Page(std::uint32_t address)
     {
         return (((address & 0xFFu) >> 5) + (address >> 10)) & kPageSelectMask;

@@ -27,12 +27,12 @@ struct PagedTarget
 
 class PagedWindowMap
 {
-  public:
+public:
     explicit PagedWindowMap(const CardModelTraits& traits);
 
     PagedTarget Route(std::uint32_t nPage, std::uint32_t nOffset) const;
 
-  private:
+private:
     bool RouteFramer(ChipSlot slot, std::uint32_t nBase, std::uint32_t nPage, std::uint32_t nOffset,
                      PagedTarget* pTarget) const;
 

@@ -18,8 +18,8 @@ struct ControlRegisterText
 };
 
 constexpr ControlRegisterText kControlRegisterTexts[] = {
-    {VD_NICPC_COR, "VD_NICPC_COR"},   {VD_NICPC_IER, "VD_NICPC_IER"}, {VD_NICPC_CPI, "VD_NICPC_CPI"},
-    {VD_NICPC_RST, "VD_NICPC_RST"},   {VD_NICPC_GP, "VD_NICPC_GP"},   {VD_NICPC_PAGE, "VD_NICPC_PAGE"},
+    {VD_NICPC_COR, "VD_NICPC_COR"},     {VD_NICPC_IER, "VD_NICPC_IER"}, {VD_NICPC_CPI, "VD_NICPC_CPI"},
+    {VD_NICPC_RST, "VD_NICPC_RST"},     {VD_NICPC_GP, "VD_NICPC_GP"},   {VD_NICPC_PAGE, "VD_NICPC_PAGE"},
     {VD_B2MP_CLKCTL, "VD_B2MP_CLKCTL"},
 };
 

@@ -33,7 +33,7 @@ namespace ZorCard
 
 class SimCard
 {
-  public:
+public:
     // A card of the given model, inserted and powered on.
     explicit SimCard(CardModel model = CardModel::Standard1012);
 
@@ -109,7 +109,7 @@ class SimCard
     void ClearAccessLog();
     std::vector<PortAccess> AccessLogEntries() const;
 
-  private:
+private:
     std::uint32_t ReadLocked(CardWindow window, std::uint32_t offset, std::uint32_t width);
     void WriteLocked(CardWindow window, std::uint32_t offset, std::uint32_t width, std::uint32_t value);
     std::uint8_t ReadByte(CardWindow window, std::uint32_t offset);

@@ -8,7 +8,8 @@
 namespace ZorCard
 {
 
-namespace {
+namespace
+{
 
 DspClassId DspClassOf(CardModel model)
 {

@@ -19,5 +19,5 @@ struct DESKTOP_STRING_RESOURCE
 
 #define DESKTOP_RESOURCE_SECTION ".rsrc"
 
-#define DESKTOP_STRINGTABLE(name) \
+#define DESKTOP_STRINGTABLE(name)                                                                            \
     __attribute__((used, section(DESKTOP_RESOURCE_SECTION))) const DESKTOP_STRING_RESOURCE name[]

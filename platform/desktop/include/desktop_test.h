@@ -52,7 +52,7 @@ struct ShellLaunchRecord
     DWORD cbSize;
     ULONG fMask;
     HWND hwnd;
-    bool bVerb;      // lpVerb was given
+    bool bVerb; // lpVerb was given
     std::string verb;
     std::string file;
     std::string parameters;

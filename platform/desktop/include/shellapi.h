@@ -3,7 +3,8 @@
 
 #include <windows.h>
 
-typedef struct _SHELLEXECUTEINFOA {
+typedef struct _SHELLEXECUTEINFOA
+{
     DWORD cbSize;
     ULONG fMask;
     HWND hwnd;
@@ -17,7 +18,8 @@ typedef struct _SHELLEXECUTEINFOA {
     LPCSTR lpClass;
     HKEY hkeyClass;
     DWORD dwHotKey;
-    union {
+    union
+    {
         HANDLE hIcon;
         HANDLE hMonitor;
     };

@@ -13,7 +13,8 @@ constexpr std::int64_t kNanosecondsPerFrame = 125000;
 } // namespace
 
 CardClock::CardClock(Tick tick, TimeSource now)
-    : m_tick(std::move(tick)), m_now(now ? std::move(now) : TimeSource([] { return std::chrono::steady_clock::now(); }))
+    : m_tick(std::move(tick)),
+      m_now(now ? std::move(now) : TimeSource([] { return std::chrono::steady_clock::now(); }))
 {
 }
 
@@ -73,7 +74,8 @@ void CardClock::Advance(std::uint64_t nFrames)
     }
     while (nFrames > 0)
     {
-        const std::uint32_t nBurst = static_cast<std::uint32_t>(std::min<std::uint64_t>(nFrames, kMaxBurstFrames));
+        const std::uint32_t nBurst =
+            static_cast<std::uint32_t>(std::min<std::uint64_t>(nFrames, kMaxBurstFrames));
         RunTick(nBurst);
         nFrames -= nBurst;
     }
@@ -83,8 +85,8 @@ void CardClock::Run()
 {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = m_now();
-    std::uint64_t nAccounted = 0;   // frames handed over or dropped since the start
-    Clock::time_point nextWake = Clock::now();   // the wake-ups keep to the steady clock
+    std::uint64_t nAccounted = 0;              // frames handed over or dropped since the start
+    Clock::time_point nextWake = Clock::now(); // the wake-ups keep to the steady clock
     std::unique_lock<std::mutex> lock(m_mutex);
     while (!m_bStop)
     {

@@ -10,9 +10,9 @@ namespace ZorMachine
 
 enum class LineWiring
 {
-    Open,     // nothing connected: each framer's receiver sees no signal
-    Looped,   // each line looped back on itself
-    Crossed,  // line 0 wired to line 1
+    Open,    // nothing connected: each framer's receiver sees no signal
+    Looped,  // each line looped back on itself
+    Crossed, // line 0 wired to line 1
 };
 
 enum class ClockMode
@@ -39,8 +39,8 @@ struct MachineConfig
     bool abDspCoreDead[kDspCount] = {};
     bool abDspKernelSilent[kDspCount] = {};
     bool abDspHostInterruptStuck[kDspCount] = {};
-    bool bCardGone = false;          // every read of the card gives 0xFF
-    bool bCardAbsent = false;        // the pending register's card-absent bit stays set
+    bool bCardGone = false;   // every read of the card gives 0xFF
+    bool bCardAbsent = false; // the pending register's card-absent bit stays set
     // The card is pulled this many milliseconds of card time after its insertion (0: never),
     // and put back this many milliseconds after the pull (0: never).
     std::uint32_t nRemovalAtMs = 0;

@@ -15,7 +15,8 @@ namespace
 {
 
 // The line accessories a card of this family takes.
-const char* const kAccessories[] = {"QKM-1021-1-1.0", "QKM-1021-1-1.0-P1", "QKM-1074-1-1.0", "QKM-1074-1-1.0-P1"};
+const char* const kAccessories[] = {"QKM-1021-1-1.0", "QKM-1021-1-1.0-P1", "QKM-1074-1-1.0",
+                                    "QKM-1074-1-1.0-P1"};
 
 // Room of the identity memory regions, the terminating zero included.
 constexpr std::size_t kSerialRoom = 32;
@@ -130,7 +131,7 @@ bool Apply(const std::string& key, const std::string& value, MachineConfig* pCon
     {
         if (value == "open" || value == "looped" || value == "crossed")
         {
-            pConfig->wiring = value == "open" ? LineWiring::Open
+            pConfig->wiring = value == "open"     ? LineWiring::Open
                               : value == "looped" ? LineWiring::Looped
                                                   : LineWiring::Crossed;
             return true;

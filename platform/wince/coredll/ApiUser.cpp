@@ -16,7 +16,8 @@ BOOL MessageBeep(UINT uType)
 
 void OutputDebugStringW(LPCWSTR lpOutputString)
 {
-    if (lpOutputString != nullptr) {
+    if (lpOutputString != nullptr)
+    {
         MessageRecorder::Instance().Print(lpOutputString);
     }
 }

@@ -12,7 +12,8 @@ bool EventObject::IsSignalledFor(DWORD) const
 
 void EventObject::Acquire(DWORD)
 {
-    if (!m_bManualReset) {
+    if (!m_bManualReset)
+    {
         m_bSignalled = false;
     }
 }

@@ -22,8 +22,10 @@ public:
 
     template <class Visit> void ForEach(Visit visit) const
     {
-        for (const Slot& slot : m_slots) {
-            if (slot.m_nHandle != kEmpty) {
+        for (const Slot& slot : m_slots)
+        {
+            if (slot.m_nHandle != kEmpty)
+            {
                 visit(slot.m_pObject);
             }
         }

@@ -37,7 +37,8 @@ HANDLE HandleTable::InsertLocked(KernelObject* pObject)
     Table& table = TheTable();
     uintptr_t nValue = table.m_nNext;
     table.m_nNext += kHandleStep;
-    if (table.m_nNext >= 0x7FFFF000u) {
+    if (table.m_nNext >= 0x7FFFF000u)
+    {
         table.m_nNext = kFirstHandle; // after about 500 million handles
     }
     table.m_entries.Insert(nValue, pObject);
@@ -53,7 +54,8 @@ ObjectRef HandleTable::Resolve(HANDLE hObject)
 {
     std::lock_guard<std::mutex> lock(KernelLock::Mutex());
     KernelObject* pObject = FindLocked(hObject);
-    if (pObject == nullptr) {
+    if (pObject == nullptr)
+    {
         return ObjectRef();
     }
     pObject->AddRef();
@@ -63,7 +65,8 @@ ObjectRef HandleTable::Resolve(HANDLE hObject)
 ObjectRef HandleTable::Resolve(HANDLE hObject, ObjectKind kind)
 {
     ObjectRef ref = Resolve(hObject);
-    if (ref && ref.Get()->Kind() != kind) {
+    if (ref && ref.Get()->Kind() != kind)
+    {
         ref.Reset();
     }
     return ref;
@@ -75,7 +78,8 @@ template <class Match> ObjectRef RemoveIf(HANDLE hObject, Match match)
 {
     std::lock_guard<std::mutex> lock(KernelLock::Mutex());
     KernelObject* pObject = TheTable().m_entries.Find(Key(hObject));
-    if (pObject == nullptr || !match(pObject->Kind())) {
+    if (pObject == nullptr || !match(pObject->Kind()))
+    {
         return ObjectRef();
     }
     (void)TheTable().m_entries.Erase(Key(hObject));
@@ -103,10 +107,13 @@ DWORD HandleTable::Count(ObjectKind kind)
 {
     std::lock_guard<std::mutex> lock(KernelLock::Mutex());
     DWORD nCount = 0;
-    TheTable().m_entries.ForEach([kind, &nCount](const KernelObject* pObject) {
-        if (pObject->Kind() == kind) {
-            ++nCount;
-        }
-    });
+    TheTable().m_entries.ForEach(
+        [kind, &nCount](const KernelObject* pObject)
+        {
+            if (pObject->Kind() == kind)
+            {
+                ++nCount;
+            }
+        });
     return nCount;
 }

@@ -55,11 +55,13 @@ ULONGLONG KernelClock::HostRealFileTime()
 
 ULONGLONG KernelClock::NowLocked(bool bIsRead)
 {
-    if (!m_bVirtual) {
+    if (!m_bVirtual)
+    {
         return HostMonotonicNs();
     }
     ULONGLONG nNow = m_nVirtualNs;
-    if (bIsRead) {
+    if (bIsRead)
+    {
         m_nVirtualNs += m_nReadStepNs; // so that polling loops see time pass
     }
     return nNow;
@@ -68,17 +70,21 @@ ULONGLONG KernelClock::NowLocked(bool bIsRead)
 void KernelClock::UseVirtualTime(bool bVirtual)
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    if (bVirtual == m_bVirtual) {
+    if (bVirtual == m_bVirtual)
+    {
         return;
     }
     // Keep the tick count and the system time continuous across the switch.
     ULONGLONG nNow = HostMonotonicNs();
     ULONGLONG nFileTime = HostRealFileTime();
     DWORD nTicks = static_cast<DWORD>((m_bVirtual ? m_nVirtualNs : nNow) / kNsPerMs) + m_nTickAdjust;
-    if (bVirtual) {
+    if (bVirtual)
+    {
         m_nVirtualNs = nNow;
         m_nVirtualEpochFileTime = nFileTime - nNow / 100;
-    } else {
+    }
+    else
+    {
         ULONGLONG nVirtualFileTime = m_nVirtualEpochFileTime + m_nVirtualNs / 100;
         m_nSystemAdjust100ns += static_cast<LONGLONG>(nVirtualFileTime - nFileTime);
     }
@@ -95,7 +101,8 @@ bool KernelClock::IsVirtual() const
 void KernelClock::Advance(ULONGLONG nNanoseconds)
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    if (m_bVirtual) {
+    if (m_bVirtual)
+    {
         m_nVirtualNs += nNanoseconds;
     }
 }
@@ -166,7 +173,8 @@ bool KernelClock::Frequency(LONGLONG* pnFrequency) const
 bool KernelClock::Counter(LONGLONG* pnCount)
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    if (m_nFrequency == 0) {
+    if (m_nFrequency == 0)
+    {
         *pnCount = 0;
         return false;
     }
@@ -203,16 +211,20 @@ void KernelClock::Sleep(DWORD nMilliseconds)
     {
         std::lock_guard<std::mutex> lock(m_lock);
         bVirtual = m_bVirtual;
-        if (bVirtual) {
+        if (bVirtual)
+        {
             m_nVirtualNs += nMilliseconds * kNsPerMs;
         }
     }
-    if (bVirtual || nMilliseconds == 0) {
+    if (bVirtual || nMilliseconds == 0)
+    {
         sched_yield(); // let the threads that are waited for run
         return;
     }
-    timespec ts{static_cast<time_t>(nMilliseconds / 1000), static_cast<long>((nMilliseconds % 1000) * kNsPerMs)};
-    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+    timespec ts{static_cast<time_t>(nMilliseconds / 1000),
+                static_cast<long>((nMilliseconds % 1000) * kNsPerMs)};
+    while (nanosleep(&ts, &ts) != 0 && errno == EINTR)
+    {
     }
 }
 

@@ -17,18 +17,23 @@ void KernelObject::AddRef()
 void KernelObject::Release()
 {
     bool bLast = false;
-    if (m_name.empty()) {
+    if (m_name.empty())
+    {
         bLast = m_nRefs.fetch_sub(1) == 1;
-    } else {
+    }
+    else
+    {
         // A named object can be found and taken up again through the name table; drop the last
         // reference and the name together so that no lookup sees a dying object.
         std::lock_guard<std::mutex> lock(KernelLock::Mutex());
         bLast = m_nRefs.fetch_sub(1) == 1;
-        if (bLast) {
+        if (bLast)
+        {
             NameTable::Forget(this);
         }
     }
-    if (bLast) {
+    if (bLast)
+    {
         delete this;
     }
 }
@@ -38,15 +43,14 @@ bool KernelObject::IsSignalledFor(DWORD) const
     return false;
 }
 
-void KernelObject::Acquire(DWORD)
-{
-}
+void KernelObject::Acquire(DWORD) {}
 
 void KernelObject::AddWaiterLocked(KernelWaitLink* pLink)
 {
     pLink->m_pPrev = nullptr;
     pLink->m_pNext = m_pFirstWaiter;
-    if (m_pFirstWaiter != nullptr) {
+    if (m_pFirstWaiter != nullptr)
+    {
         m_pFirstWaiter->m_pPrev = pLink;
     }
     m_pFirstWaiter = pLink;
@@ -55,12 +59,16 @@ void KernelObject::AddWaiterLocked(KernelWaitLink* pLink)
 
 void KernelObject::RemoveWaiterLocked(KernelWaitLink* pLink)
 {
-    if (pLink->m_pPrev != nullptr) {
+    if (pLink->m_pPrev != nullptr)
+    {
         pLink->m_pPrev->m_pNext = pLink->m_pNext;
-    } else {
+    }
+    else
+    {
         m_pFirstWaiter = pLink->m_pNext;
     }
-    if (pLink->m_pNext != nullptr) {
+    if (pLink->m_pNext != nullptr)
+    {
         pLink->m_pNext->m_pPrev = pLink->m_pPrev;
     }
     pLink->m_pPrev = nullptr;
@@ -70,7 +78,8 @@ void KernelObject::RemoveWaiterLocked(KernelWaitLink* pLink)
 
 void KernelObject::WakeWaitersLocked()
 {
-    for (KernelWaitLink* pLink = m_pFirstWaiter; pLink != nullptr; pLink = pLink->m_pNext) {
+    for (KernelWaitLink* pLink = m_pFirstWaiter; pLink != nullptr; pLink = pLink->m_pNext)
+    {
         pLink->m_pWaiter->m_wake.notify_one();
     }
 }

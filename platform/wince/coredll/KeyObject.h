@@ -9,7 +9,10 @@
 class KeyObject : public KernelObject
 {
 public:
-    explicit KeyObject(std::shared_ptr<RegistryKey> pKey) : KernelObject(ObjectKind::Key), m_pKey(std::move(pKey)) {}
+    explicit KeyObject(std::shared_ptr<RegistryKey> pKey)
+        : KernelObject(ObjectKind::Key), m_pKey(std::move(pKey))
+    {
+    }
 
     std::shared_ptr<RegistryKey> m_pKey;
 };

@@ -3,8 +3,9 @@
 // before any program runs. A program that links the opt-out object starts without it.
 #include "platform/wince/coredll/ModuleTable.h"
 
-extern "C" {
-__attribute__((weak, visibility("default"))) extern const int ZorMachineOptOut;
+extern "C"
+{
+    __attribute__((weak, visibility("default"))) extern const int ZorMachineOptOut;
 }
 
 namespace
@@ -24,8 +25,8 @@ __attribute__((constructor)) void LoadMachineAtProcessStart()
     {
         return;
     }
-    const MachineStart pfnStart =
-        reinterpret_cast<MachineStart>(reinterpret_cast<void*>(ModuleTable::Find(hMachine, u"ZorMachineProcessStart")));
+    const MachineStart pfnStart = reinterpret_cast<MachineStart>(
+        reinterpret_cast<void*>(ModuleTable::Find(hMachine, u"ZorMachineProcessStart")));
     if (pfnStart != nullptr)
     {
         pfnStart();

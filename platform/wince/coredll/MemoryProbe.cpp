@@ -19,8 +19,10 @@ struct sigaction g_aPrevious[sizeof(kFaultSignals) / sizeof(kFaultSignals[0])];
 
 const struct sigaction* PreviousAction(int nSignal)
 {
-    for (size_t i = 0; i < sizeof(kFaultSignals) / sizeof(kFaultSignals[0]); ++i) {
-        if (kFaultSignals[i] == nSignal) {
+    for (size_t i = 0; i < sizeof(kFaultSignals) / sizeof(kFaultSignals[0]); ++i)
+    {
+        if (kFaultSignals[i] == nSignal)
+        {
             return &g_aPrevious[i];
         }
     }
@@ -32,16 +34,19 @@ const struct sigaction* PreviousAction(int nSignal)
 void OnFault(int nSignal, siginfo_t* pInfo, void* pContext)
 {
     sigjmp_buf* pReturn = t_pTouchReturn;
-    if (pReturn != nullptr) {
+    if (pReturn != nullptr)
+    {
         t_pTouchReturn = nullptr;
         siglongjmp(*pReturn, 1);
     }
     const struct sigaction* pPrevious = PreviousAction(nSignal);
-    if (pPrevious != nullptr && (pPrevious->sa_flags & SA_SIGINFO) != 0 && pPrevious->sa_sigaction != nullptr) {
+    if (pPrevious != nullptr && (pPrevious->sa_flags & SA_SIGINFO) != 0 && pPrevious->sa_sigaction != nullptr)
+    {
         pPrevious->sa_sigaction(nSignal, pInfo, pContext);
         return;
     }
-    if (pPrevious != nullptr && pPrevious->sa_handler != SIG_DFL && pPrevious->sa_handler != SIG_IGN) {
+    if (pPrevious != nullptr && pPrevious->sa_handler != SIG_DFL && pPrevious->sa_handler != SIG_IGN)
+    {
         pPrevious->sa_handler(nSignal);
         return;
     }
@@ -57,7 +62,8 @@ void InstallFaultHandler()
     action.sa_sigaction = &OnFault;
     action.sa_flags = SA_SIGINFO | SA_NODEFER | SA_ONSTACK;
     sigemptyset(&action.sa_mask);
-    for (size_t i = 0; i < sizeof(kFaultSignals) / sizeof(kFaultSignals[0]); ++i) {
+    for (size_t i = 0; i < sizeof(kFaultSignals) / sizeof(kFaultSignals[0]); ++i)
+    {
         sigaction(kFaultSignals[i], &action, &g_aPrevious[i]);
     }
 }
@@ -65,7 +71,8 @@ void InstallFaultHandler()
 bool RangeOf(const void* p, size_t nBytes, uintptr_t* pnStart, uintptr_t* pnEnd)
 {
     uintptr_t nStart = reinterpret_cast<uintptr_t>(p);
-    if (p == nullptr || nBytes == 0 || nStart + nBytes < nStart) {
+    if (p == nullptr || nBytes == 0 || nStart + nBytes < nStart)
+    {
         return false; // null, empty or wrapping past the end of the address space
     }
     *pnStart = nStart;
@@ -75,20 +82,26 @@ bool RangeOf(const void* p, size_t nBytes, uintptr_t* pnStart, uintptr_t* pnEnd)
 
 // One byte of every page of [nStart, nEnd): the first byte of the range, then the first byte of
 // each following page. Not instrumented: the bytes belong to the caller, whatever they are.
-__attribute__((noinline, no_sanitize("address", "undefined"))) void TouchEachPage(uintptr_t nStart, uintptr_t nEnd,
-                                                                                    bool bWrite)
+__attribute__((noinline, no_sanitize("address", "undefined"))) void TouchEachPage(uintptr_t nStart,
+                                                                                  uintptr_t nEnd, bool bWrite)
 {
     static const uintptr_t s_nPage = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-    for (uintptr_t nAt = nStart; nAt < nEnd;) {
+    for (uintptr_t nAt = nStart; nAt < nEnd;)
+    {
         unsigned char* pByte = reinterpret_cast<unsigned char*>(nAt);
-        if (bWrite) {
+        if (bWrite)
+        {
             unsigned char nFound = *static_cast<volatile unsigned char*>(pByte);
-            (void)__atomic_compare_exchange_n(pByte, &nFound, nFound, false, __ATOMIC_RELAXED, __ATOMIC_RELAXED);
-        } else {
+            (void)__atomic_compare_exchange_n(pByte, &nFound, nFound, false, __ATOMIC_RELAXED,
+                                              __ATOMIC_RELAXED);
+        }
+        else
+        {
             (void)*static_cast<volatile unsigned char*>(pByte);
         }
         const uintptr_t nNext = (nAt & ~(s_nPage - 1)) + s_nPage;
-        if (nNext <= nAt) {
+        if (nNext <= nAt)
+        {
             break; // the last page of the address space
         }
         nAt = nNext;
@@ -105,7 +118,8 @@ bool TouchPages(uintptr_t nStart, uintptr_t nEnd, bool bWrite)
     volatile uintptr_t nTo = nEnd;
     volatile bool bStore = bWrite;
     sigjmp_buf touchReturn;
-    if (sigsetjmp(touchReturn, 0) != 0) {
+    if (sigsetjmp(touchReturn, 0) != 0)
+    {
         return false; // a page faulted; the handler has cleared the return point
     }
     t_pTouchReturn = &touchReturn;

@@ -17,10 +17,12 @@ void SemaphoreObject::Acquire(DWORD)
 
 bool SemaphoreObject::ReleaseLocked(LONG nCount, LONG* pnPrevious)
 {
-    if (nCount <= 0 || nCount > m_nMaximum - m_nCount) {
+    if (nCount <= 0 || nCount > m_nMaximum - m_nCount)
+    {
         return false;
     }
-    if (pnPrevious != nullptr) {
+    if (pnPrevious != nullptr)
+    {
         *pnPrevious = m_nCount;
     }
     m_nCount += nCount;

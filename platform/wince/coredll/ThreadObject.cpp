@@ -24,7 +24,8 @@ bool ThreadObject::Start()
     pthread_t thread;
     int nError = pthread_create(&thread, &attr, &ThreadObject::Run, this);
     pthread_attr_destroy(&attr);
-    if (nError != 0) {
+    if (nError != 0)
+    {
         Release();
         return false;
     }
@@ -35,7 +36,8 @@ DWORD ThreadObject::Resume()
 {
     std::lock_guard<std::mutex> lock(KernelLock::Mutex());
     DWORD nPrevious = m_nSuspendCount;
-    if (m_nSuspendCount > 0 && --m_nSuspendCount == 0) {
+    if (m_nSuspendCount > 0 && --m_nSuspendCount == 0)
+    {
         m_resumed.notify_all();
     }
     return nPrevious;

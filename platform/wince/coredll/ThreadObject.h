@@ -30,7 +30,7 @@ private:
     LPTHREAD_START_ROUTINE m_pfnStart;
     LPVOID m_pParameter;
     std::condition_variable m_resumed; // the start routine waits on it while suspended
-    DWORD m_nSuspendCount; // under KernelLock
-    bool m_bEnded;         // under KernelLock
-    DWORD m_dwExitCode;    // under KernelLock
+    DWORD m_nSuspendCount;             // under KernelLock
+    bool m_bEnded;                     // under KernelLock
+    DWORD m_dwExitCode;                // under KernelLock
 };

@@ -16,7 +16,8 @@ ThreadState::ThreadState()
 
 ThreadState& ThreadState::Current()
 {
-    if (t_pAttached == nullptr) {
+    if (t_pAttached == nullptr)
+    {
         thread_local ThreadState t_own;
         t_pAttached = &t_own;
     }

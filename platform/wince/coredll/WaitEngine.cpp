@@ -16,14 +16,16 @@ public:
     WaitRegistration(KernelObject* const* ppObjects, DWORD nCount, KernelWaiter* pWaiter)
         : m_ppObjects(ppObjects), m_nCount(nCount)
     {
-        for (DWORD i = 0; i < m_nCount; ++i) {
+        for (DWORD i = 0; i < m_nCount; ++i)
+        {
             m_aLinks[i].m_pWaiter = pWaiter;
             m_ppObjects[i]->AddWaiterLocked(&m_aLinks[i]);
         }
     }
     ~WaitRegistration()
     {
-        for (DWORD i = 0; i < m_nCount; ++i) {
+        for (DWORD i = 0; i < m_nCount; ++i)
+        {
             m_ppObjects[i]->RemoveWaiterLocked(&m_aLinks[i]);
         }
     }
@@ -37,23 +39,29 @@ private:
 };
 } // namespace
 
-bool WaitEngine::TrySatisfyLocked(KernelObject* const* ppObjects, DWORD nCount, bool bWaitAll, DWORD dwThreadId,
-                                  DWORD* pnIndex)
+bool WaitEngine::TrySatisfyLocked(KernelObject* const* ppObjects, DWORD nCount, bool bWaitAll,
+                                  DWORD dwThreadId, DWORD* pnIndex)
 {
-    if (bWaitAll) {
-        for (DWORD i = 0; i < nCount; ++i) {
-            if (!ppObjects[i]->IsSignalledFor(dwThreadId)) {
+    if (bWaitAll)
+    {
+        for (DWORD i = 0; i < nCount; ++i)
+        {
+            if (!ppObjects[i]->IsSignalledFor(dwThreadId))
+            {
                 return false;
             }
         }
-        for (DWORD i = 0; i < nCount; ++i) {
+        for (DWORD i = 0; i < nCount; ++i)
+        {
             ppObjects[i]->Acquire(dwThreadId);
         }
         *pnIndex = 0;
         return true;
     }
-    for (DWORD i = 0; i < nCount; ++i) {
-        if (ppObjects[i]->IsSignalledFor(dwThreadId)) {
+    for (DWORD i = 0; i < nCount; ++i)
+    {
+        if (ppObjects[i]->IsSignalledFor(dwThreadId))
+        {
             ppObjects[i]->Acquire(dwThreadId);
             *pnIndex = i;
             return true;
@@ -77,7 +85,8 @@ public:
     explicit TimedRegistration(KernelWaiter* pWaiter) : m_pWaiter(pWaiter)
     {
         m_pWaiter->m_pNextTimed = s_pFirstTimedWaiter;
-        if (s_pFirstTimedWaiter != nullptr) {
+        if (s_pFirstTimedWaiter != nullptr)
+        {
             s_pFirstTimedWaiter->m_pPrevTimed = m_pWaiter;
         }
         s_pFirstTimedWaiter = m_pWaiter;
@@ -85,12 +94,16 @@ public:
     }
     ~TimedRegistration()
     {
-        if (m_pWaiter->m_pPrevTimed != nullptr) {
+        if (m_pWaiter->m_pPrevTimed != nullptr)
+        {
             m_pWaiter->m_pPrevTimed->m_pNextTimed = m_pWaiter->m_pNextTimed;
-        } else {
+        }
+        else
+        {
             s_pFirstTimedWaiter = m_pWaiter->m_pNextTimed;
         }
-        if (m_pWaiter->m_pNextTimed != nullptr) {
+        if (m_pWaiter->m_pNextTimed != nullptr)
+        {
             m_pWaiter->m_pNextTimed->m_pPrevTimed = m_pWaiter->m_pPrevTimed;
         }
         --s_nTimedWaiters;
@@ -113,7 +126,8 @@ void WaitEngine::ExpireTimedWaits()
 {
     std::lock_guard<std::mutex> lock(KernelLock::Mutex());
     ++s_nExpiries;
-    for (KernelWaiter* pWaiter = s_pFirstTimedWaiter; pWaiter != nullptr; pWaiter = pWaiter->m_pNextTimed) {
+    for (KernelWaiter* pWaiter = s_pFirstTimedWaiter; pWaiter != nullptr; pWaiter = pWaiter->m_pNextTimed)
+    {
         pWaiter->m_wake.notify_one();
     }
 }
@@ -126,13 +140,15 @@ DWORD WaitEngine::Wait(KernelObject* const* ppObjects, DWORD nCount, bool bWaitA
     const bool bVirtual = clock.IsVirtual();
     const DWORD nGraceMs = bVirtual ? clock.WaitGrace() : 0;
     // In virtual time a timed wait blocks for real only during the grace period.
-    const DWORD nRealMs = !bVirtual || dwMilliseconds == INFINITE ? dwMilliseconds
-                          : (nGraceMs < dwMilliseconds ? nGraceMs : dwMilliseconds);
+    const DWORD nRealMs = !bVirtual || dwMilliseconds == INFINITE
+                              ? dwMilliseconds
+                              : (nGraceMs < dwMilliseconds ? nGraceMs : dwMilliseconds);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(nRealMs);
 
     std::unique_lock<std::mutex> lock(KernelLock::Mutex());
     DWORD nIndex = 0;
-    if (TrySatisfyLocked(ppObjects, nCount, bWaitAll, dwThreadId, &nIndex)) {
+    if (TrySatisfyLocked(ppObjects, nCount, bWaitAll, dwThreadId, &nIndex))
+    {
         return WAIT_OBJECT_0 + nIndex;
     }
     const bool bTimed = dwMilliseconds != INFINITE;
@@ -142,29 +158,37 @@ DWORD WaitEngine::Wait(KernelObject* const* ppObjects, DWORD nCount, bool bWaitA
         KernelWaiter waiter;
         WaitRegistration registration(ppObjects, nCount, &waiter);
         std::optional<TimedRegistration> timed;
-        if (bTimed) {
+        if (bTimed)
+        {
             timed.emplace(&waiter);
         }
-        while (!bSatisfied) {
-            if (!bTimed) {
+        while (!bSatisfied)
+        {
+            if (!bTimed)
+            {
                 waiter.m_wake.wait(lock);
-            } else if (waiter.m_wake.wait_until(lock, deadline) == std::cv_status::timeout) {
+            }
+            else if (waiter.m_wake.wait_until(lock, deadline) == std::cv_status::timeout)
+            {
                 ++thread.m_nWakeUps;
                 bSatisfied = TrySatisfyLocked(ppObjects, nCount, bWaitAll, dwThreadId, &nIndex);
                 break;
             }
             ++thread.m_nWakeUps;
             bSatisfied = TrySatisfyLocked(ppObjects, nCount, bWaitAll, dwThreadId, &nIndex);
-            if (!bSatisfied && bVirtual && bTimed && s_nExpiries != nExpiriesAtStart) {
-                break;   // the test let the virtual time-out pass
+            if (!bSatisfied && bVirtual && bTimed && s_nExpiries != nExpiriesAtStart)
+            {
+                break; // the test let the virtual time-out pass
             }
         }
     }
     lock.unlock();
-    if (bSatisfied) {
+    if (bSatisfied)
+    {
         return WAIT_OBJECT_0 + nIndex;
     }
-    if (bVirtual) {
+    if (bVirtual)
+    {
         clock.AdvanceForTimeout(dwMilliseconds);
     }
     return WAIT_TIMEOUT;

@@ -9,8 +9,8 @@ class WaitEngine
 public:
     // Under KernelLock: takes what the wait asks for if it is there now; *pnIndex is the object
     // taken (0 for a wait for all).
-    static bool TrySatisfyLocked(KernelObject* const* ppObjects, DWORD nCount, bool bWaitAll, DWORD dwThreadId,
-                                 DWORD* pnIndex);
+    static bool TrySatisfyLocked(KernelObject* const* ppObjects, DWORD nCount, bool bWaitAll,
+                                 DWORD dwThreadId, DWORD* pnIndex);
 
     // WAIT_OBJECT_0 + index, or WAIT_TIMEOUT. Takes KernelLock itself; the caller keeps the
     // objects alive.

@@ -91,7 +91,8 @@ void SetDaylightTime(bool bDaylight)
 void SetSystemTime(const SYSTEMTIME& stUtc)
 {
     ULONGLONG nFileTime = 0;
-    if (Calendar::ToFileTime(stUtc, &nFileTime)) {
+    if (Calendar::ToFileTime(stUtc, &nFileTime))
+    {
         KernelClock::Instance().SetSystemTime(nFileTime);
     }
 }
@@ -207,7 +208,8 @@ void SetOemInfo(const WCHAR* pszText)
 DWORD WaiterCount(HANDLE hObject)
 {
     ObjectRef ref = HandleTable::Resolve(hObject);
-    if (!ref) {
+    if (!ref)
+    {
         return 0;
     }
     std::lock_guard<std::mutex> lock(KernelLock::Mutex());
@@ -227,18 +229,21 @@ DWORD OpenHandleCount()
 
 std::string OpenHandleKinds()
 {
-    static const struct {
+    static const struct
+    {
         ObjectKind kind;
         const char* pszName;
     } kKinds[] = {
-        {ObjectKind::Event, "Event"}, {ObjectKind::Mutex, "Mutex"},   {ObjectKind::Semaphore, "Semaphore"},
+        {ObjectKind::Event, "Event"},   {ObjectKind::Mutex, "Mutex"}, {ObjectKind::Semaphore, "Semaphore"},
         {ObjectKind::Thread, "Thread"}, {ObjectKind::File, "File"},   {ObjectKind::Device, "Device"},
         {ObjectKind::Key, "Key"},
     };
     std::string text;
-    for (const auto& entry : kKinds) {
+    for (const auto& entry : kKinds)
+    {
         const DWORD nCount = HandleTable::Count(entry.kind);
-        if (nCount != 0) {
+        if (nCount != 0)
+        {
             text += (text.empty() ? "" : ", ") + std::string(entry.pszName) + " " + std::to_string(nCount);
         }
     }

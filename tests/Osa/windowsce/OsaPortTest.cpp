@@ -12,7 +12,8 @@
 #include "Osa/windowsce/OsaPort.h"
 #include "tests/Osa/windowsce/cardclient/OsaCardFixture.h"
 
-namespace {
+namespace
+{
 
 constexpr DWORD kMapped16 = 0x00A10000;
 constexpr DWORD kMapped32 = 0x00B20000;
@@ -31,7 +32,7 @@ struct FakeAccess
 
 std::mutex g_fakeMutex;
 std::vector<FakeAccess> g_accesses;
-BYTE g_registers[0x40];   // the bytes behind both windows: 16-byte at 0x00, 32-byte at 0x20
+BYTE g_registers[0x40]; // the bytes behind both windows: 16-byte at 0x00, 32-byte at 0x20
 
 DWORD Address(const void* p)
 {
@@ -140,11 +141,11 @@ TEST_F(OsaPortTest, WindowBoundariesDecideWhereAPortGoes)
     const Case cases[] = {
         {0x2FF, false, 0},
         {0x300, true, kMapped16},
-        {0x30F, true, kMapped16 + 15},   // last byte of the 16-byte window
-        {0x310, false, 0},               // between the windows
+        {0x30F, true, kMapped16 + 15}, // last byte of the 16-byte window
+        {0x310, false, 0},             // between the windows
         {0x31F, false, 0},
         {0x320, true, kMapped32},
-        {0x33F, true, kMapped32 + 31},   // last byte of the 32-byte window
+        {0x33F, true, kMapped32 + 31}, // last byte of the 32-byte window
         {0x340, false, 0},
         {0x0, false, 0},
     };
@@ -187,8 +188,8 @@ TEST_F(OsaPortTest, WithEitherWindowUnmappedNothingIsAccessed)
 {
     for (int nUnmapped = 0; nUnmapped < 2; ++nUnmapped)
     {
-        g_osaPortWindows = OsaPortWindows{0x300, 0x320, 1, 1, nUnmapped == 0 ? 0 : kMapped16,
-                                          nUnmapped == 1 ? 0 : kMapped32};
+        g_osaPortWindows = OsaPortWindows{
+            0x300, 0x320, 1, 1, nUnmapped == 0 ? 0 : kMapped16, nUnmapped == 1 ? 0 : kMapped32};
         BYTE buffer[2] = {9, 9};
         EXPECT_EQ(0, OsaReadPort8(0x300));
         EXPECT_EQ(0, OsaReadPort16(0x320));
@@ -196,11 +197,11 @@ TEST_F(OsaPortTest, WithEitherWindowUnmappedNothingIsAccessed)
         OsaWritePort8(0x300, 1);
         OsaWritePort32(0x320, 1);
         OsaReadPortBuffer8(0x320, buffer, 2);
-        EXPECT_EQ(0xFF, OsaModifyPort8(0x300, 0, 0xFF));   // computed from a read of 0, not written
+        EXPECT_EQ(0xFF, OsaModifyPort8(0x300, 0, 0xFF)); // computed from a read of 0, not written
         EXPECT_EQ(9, buffer[0]);
     }
     EXPECT_TRUE(g_accesses.empty());
-    EXPECT_EQ(std::string::npos, LogText().find("Invalid port"));   // unconfigured: no trace
+    EXPECT_EQ(std::string::npos, LogText().find("Invalid port")); // unconfigured: no trace
 }
 
 TEST_F(OsaPortTest, BufferedFormsRepeatOnTheOnePortAndTheThirtyTwoBitPair)
@@ -228,7 +229,7 @@ TEST_F(OsaPortTest, ModifyClearsThenSetsAndAnswersTheByteWritten)
     g_registers[0x20 + 8] = 0xAA;
     EXPECT_EQ(0xA5, OsaModifyPort8(0x328, 0x0F, 0x05));
     EXPECT_EQ(0xA5, g_registers[0x20 + 8]);
-    EXPECT_EQ(0x0F, OsaModifyPort8(0x400, 0, 0x0F) | 0x0F);   // outside: reads 0, writes nothing
+    EXPECT_EQ(0x0F, OsaModifyPort8(0x400, 0, 0x0F) | 0x0F); // outside: reads 0, writes nothing
     EXPECT_EQ(0xA5, g_registers[0x20 + 8]);
 }
 
@@ -238,7 +239,8 @@ TEST_F(OsaPortTest, TwoThreadsModifyingBitsOfOneByteLoseNoBit)
     // that overlapped could take a bit away from its owner between its write and its check.
     constexpr int kRounds = 2000;
     std::atomic<int> nLost(0);
-    auto toggler = [&nLost](BYTE nBit) {
+    auto toggler = [&nLost](BYTE nBit)
+    {
         for (int i = 0; i < kRounds; ++i)
         {
             OsaModifyPort8(0x30A, 0, nBit);

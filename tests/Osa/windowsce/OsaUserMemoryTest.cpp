@@ -15,19 +15,14 @@
 #include "Osa/OsaTrace.h"
 #include "Osa/windowsce/OsaUserMemory.h"
 
-namespace {
+namespace
+{
 
 class OsaUserMemoryTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        WinceTest::ResetAll();
-    }
-    void TearDown() override
-    {
-        WinceTest::ResetAll();
-    }
+    void SetUp() override { WinceTest::ResetAll(); }
+    void TearDown() override { WinceTest::ResetAll(); }
 };
 
 DWORD Word(const void* p)
@@ -105,6 +100,7 @@ TEST_F(OsaUserMemoryTest, RefusalTracesPrintTheDescriptorInFullHex)
              static_cast<unsigned>(Word(buffer)));
     const std::string log = WinceTest::ReadFileText(u"\\ZorDbg.log");
     EXPECT_NE(std::string::npos, log.find(expectedLock)) << log;
-    EXPECT_NE(std::string::npos, log.find("OsaUnlockUserMemory: Invalid Parameter!  pOsaUMD:0x00000000\n")) << log;
+    EXPECT_NE(std::string::npos, log.find("OsaUnlockUserMemory: Invalid Parameter!  pOsaUMD:0x00000000\n"))
+        << log;
 }
 #endif

@@ -2,7 +2,7 @@
 
 std::vector<ResultCodeRow>& ResultCodeTable::Table()
 {
-    static std::vector<ResultCodeRow> s_rows;   // filled while static objects are constructed
+    static std::vector<ResultCodeRow> s_rows; // filled while static objects are constructed
     return s_rows;
 }
 

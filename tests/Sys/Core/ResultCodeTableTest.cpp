@@ -13,7 +13,7 @@ std::string RowName(const ResultCodeRow& row)
 {
     return std::string(row.pszGroup) + "::" + row.pszName;
 }
-}  // namespace
+} // namespace
 
 TEST(ResultCodeTable, EveryNamedCodeDecodesToItsPlace)
 {

@@ -118,7 +118,8 @@ TEST(EventQueue, AttributesOfAQueueWithoutUserEvent)
     EXPECT_EQ(static_cast<DWORD>(ZOR_DEVICE_EVENT_QUEUE), Attribute(queue, 2));
 
     DWORD nType = 0, nSize = 0, bReadOnly = 0;
-    EXPECT_EQ(ZOR_S_OK, queue.GetAttributeType(ZOR_ATTR_EVENT_QUEUE_LOST_ELEMENTS, &nType, &nSize, &bReadOnly));
+    EXPECT_EQ(ZOR_S_OK,
+              queue.GetAttributeType(ZOR_ATTR_EVENT_QUEUE_LOST_ELEMENTS, &nType, &nSize, &bReadOnly));
     EXPECT_EQ(ZOR_ATTR_TYPE_UINT32, nType);
     EXPECT_EQ(4u, nSize);
     EXPECT_EQ(1u, bReadOnly);
@@ -161,4 +162,4 @@ TEST(EventQueue, CannotCloseWhileADeviceUsesItAndDeletesItselfWhenClosed)
     EXPECT_EQ(nullptr, registry.LookupDeviceHandle(hQueue));
     EXPECT_FALSE(root.FindChildType(ZOR_DEVICE_EVENT_QUEUE));
 }
-}  // namespace
+} // namespace

@@ -86,4 +86,4 @@ TEST(EventRingBuffer, AFailedResizeLeavesNoStorage)
     // A capacity whose bytes do not fit the address space is refused the same way.
     EXPECT_EQ(0xBA807B07u, ring.Resize(0xFFFFFFFFu));
 }
-}  // namespace
+} // namespace

@@ -108,13 +108,14 @@ TEST_F(HwDeviceTest, HighwayMapsTakeTheMemoryOfTheHighwaysSetUp)
     ASSERT_EQ(ZOR_S_OK, m_pChip->SetupHighwaysFromBitMasks(2, anHighways, anMasks));
     EXPECT_EQ(2u * 2u * VD_HIGHWAY_TIMESLOTS, allocations.LastSize());
     EXPECT_EQ(VD_TIMESLOT_FREE, m_pChip->GetAvailabilityMap(1)[1]);
-    EXPECT_EQ(VD_TIMESLOT_TAKEN, m_pChip->GetAvailabilityMap(2)[2]);   // no longer set up
+    EXPECT_EQ(VD_TIMESLOT_TAKEN, m_pChip->GetAvailabilityMap(2)[2]); // no longer set up
     EXPECT_EQ(VD_TIMESLOT_TAKEN, m_pChip->GetInUseMap(2)[2]);
     LONG nIndex = -1;
     EXPECT_EQ(VD_RC_HWDEV_HIGHWAY_NOT_SET_UP, m_pChip->GetHighwayIndex(7, &nIndex));
 
     allocations.Refuse(true);
-    EXPECT_EQ(VD_RC_HWDEV_HIGHWAYS_NO_MEMORY, m_pChip->SetupHighwaysFromBitMasks(3, anHighways + 1, anMasks + 1));
+    EXPECT_EQ(VD_RC_HWDEV_HIGHWAYS_NO_MEMORY,
+              m_pChip->SetupHighwaysFromBitMasks(3, anHighways + 1, anMasks + 1));
     EXPECT_EQ(2, m_pChip->GetHighwayCount());
     ASSERT_EQ(ZOR_S_OK, m_pChip->GetHighwayIndex(20, &nIndex));
     EXPECT_EQ(1, nIndex);
@@ -139,8 +140,8 @@ TEST_F(HwDeviceTest, ResetAndInterruptGoToTheBoardByHardwareTypeAndInstance)
     (void)m_pChip->Open(7, -1);
     ASSERT_EQ(ZOR_S_OK, m_pChip->Enable());
     ASSERT_EQ(ZOR_S_OK, m_pChip->Disable());
-    EXPECT_EQ((Log{"reset-on 9.1", "reset-off 9.1", "reset-on 9.1", "reset-off 9.1", "irq-wait 9.1 250", "irq-on 9.1",
-                   "irq-off 9.1"}),
+    EXPECT_EQ((Log{"reset-on 9.1", "reset-off 9.1", "reset-on 9.1", "reset-off 9.1", "irq-wait 9.1 250",
+                   "irq-on 9.1", "irq-off 9.1"}),
               Bus().Log());
 }
 
@@ -150,7 +151,7 @@ TEST_F(HwDeviceTest, ResetFailuresOfTheBoardArePassedOnButInterruptFailuresAreNo
     Bus().m_rcReset = rcNoReset;
     Bus().m_rcInterrupt = ZorMakeRc(90, 2, ZOR_E_NOT_IMPLEMENTED);
     EXPECT_EQ(rcNoReset, m_pChip->HwResetCycle(10));
-    EXPECT_EQ((Log{"reset-on 9.1"}), Bus().Log());   // the cycle stops at the failure
+    EXPECT_EQ((Log{"reset-on 9.1"}), Bus().Log()); // the cycle stops at the failure
     EXPECT_EQ(ZOR_S_OK, m_pChip->OnSyncEnable(0));
 }
 
@@ -168,8 +169,9 @@ TEST_F(HwDeviceTest, TheBoardItselfAndADeviceWithoutBoardNeedNoReset)
 TEST_F(HwDeviceTest, ResetCycleBusyWaitsInSteps49WhenInsideALock)
 {
     WinceTest::UseVirtualTime(true);
-    WinceTest::SetReadStep(100);   // one counter count per read
-    const long long nWaitedInLock = [this] {
+    WinceTest::SetReadStep(100); // one counter count per read
+    const long long nWaitedInLock = [this]
+    {
         OsaMutex mutex;
         OsaLockGuard guard(&mutex);
         Bus().ClearLog();
@@ -181,7 +183,7 @@ TEST_F(HwDeviceTest, ResetCycleBusyWaitsInSteps49WhenInsideALock)
     (void)m_pChip->HwResetCycle(100);
     std::vector<long long> times = Bus().LogTimesUs();
     const long long nWaitedPassive = times[1] - times[0];
-    EXPECT_GE(nWaitedInLock, 147);   // three busy waits of 49
+    EXPECT_GE(nWaitedInLock, 147); // three busy waits of 49
     EXPECT_LT(nWaitedInLock, 150);
     EXPECT_GE(nWaitedPassive, 100);
     EXPECT_LT(nWaitedPassive, 103);
@@ -222,8 +224,10 @@ TEST_F(HwDeviceTest, ClassDefaultsOfPipesAndLogicalDevices)
     EXPECT_EQ(VD_RC_HWDEV_DISABLE_PIPE_NOT_IMPLEMENTED, device.DisablePipe(nullptr, VD_PIPE_END_TO));
     EXPECT_EQ(VD_RC_HWDEV_CREATE_LOGICAL_NOT_IMPLEMENTED, device.CreateLogicalDevice(0, -9, &pCreated));
     EXPECT_EQ(nullptr, pCreated);
-    EXPECT_EQ(VD_RC_HWDEV_CONNECT_LOGICAL_NOT_IMPLEMENTED, device.ConnectLogicalDevice(nullptr, 0, nullptr, 0));
-    EXPECT_EQ(VD_RC_HWDEV_DISCONNECT_LOGICAL_NOT_IMPLEMENTED, device.DisconnectLogicalDevice(nullptr, 0, nullptr, 0));
+    EXPECT_EQ(VD_RC_HWDEV_CONNECT_LOGICAL_NOT_IMPLEMENTED,
+              device.ConnectLogicalDevice(nullptr, 0, nullptr, 0));
+    EXPECT_EQ(VD_RC_HWDEV_DISCONNECT_LOGICAL_NOT_IMPLEMENTED,
+              device.DisconnectLogicalDevice(nullptr, 0, nullptr, 0));
     char szText[8] = "id";
     EXPECT_EQ(ZOR_S_OK, device.IdentifyProgrammableLogic(szText, sizeof(szText)));
     EXPECT_STREQ("id", szText);
@@ -274,4 +278,4 @@ TEST_F(HwDeviceTest, TheTestBoardsRegisterOperationsReachItsBus)
                    "W16 0x20=5678"}),
               Bus().Log());
 }
-}  // namespace
+} // namespace

@@ -35,4 +35,4 @@ TEST(VdReentryMark, AnotherThreadDoesNotSeeTheMark)
     EXPECT_FALSE(bSeenElsewhere);
     EXPECT_TRUE(VdReentryMark::IsMarkedByCaller(&nObject));
 }
-}  // namespace
+} // namespace

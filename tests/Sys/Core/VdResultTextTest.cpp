@@ -37,7 +37,7 @@ const char* const s_apszExpected[] = {
     "Device Object is not connected",
     "Buffer too small for return data",
 };
-}  // namespace
+} // namespace
 
 TEST(VdResultText, TheTwentyNineCommonTextsExactly)
 {

@@ -51,4 +51,4 @@ TEST(DeviceTypes, NumbersOutsideBothRangesAreNoTypes)
         EXPECT_EQ(nullptr, ZorDeviceTypeName(nType)) << nType;
     }
 }
-}  // namespace
+} // namespace

@@ -11,10 +11,8 @@ TEST(ZorResult, MakerPutsFileLineAndReasonInTheirFields)
         ZorRc rcExpected;
     };
     const Case aCases[] = {
-        {8, 371, ZOR_E_IN_USE, 0x84017318u},
-        {8, 593, ZOR_E_NOT_FOUND, 0x84025110u},
-        {8, 1046, ZOR_E_FAIL, 0x8404160Du},
-        {0, 0, 0, 0x80000000u},
+        {8, 371, ZOR_E_IN_USE, 0x84017318u}, {8, 593, ZOR_E_NOT_FOUND, 0x84025110u},
+        {8, 1046, ZOR_E_FAIL, 0x8404160Du},  {0, 0, 0, 0x80000000u},
         {0xFF, 0x7FFF, 0xFF, 0xFFFFFFFFu},
     };
     for (const Case& c : aCases)

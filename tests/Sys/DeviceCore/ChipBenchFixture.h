@@ -34,7 +34,8 @@ protected:
     // A chip of class T on the board, instance 0, carried on its bus under the name; started at
     // nBase unless bStart is false (m_rcStart has the start's result).
     template <class T>
-    T* MakeChip(const std::string& name, DWORD nBase = 0, bool bStart = true, ZorCard::CardChip* pModel = nullptr)
+    T* MakeChip(const std::string& name, DWORD nBase = 0, bool bStart = true,
+                ZorCard::CardChip* pModel = nullptr)
     {
         T* pChip = static_cast<T*>(T::Create(m_pBoard, 0));
         if (pChip == nullptr)
@@ -60,7 +61,8 @@ protected:
     {
         LARGE_INTEGER counter = {};
         LARGE_INTEGER frequency = {};
-        if (!QueryPerformanceCounter(&counter) || !QueryPerformanceFrequency(&frequency) || frequency.QuadPart == 0)
+        if (!QueryPerformanceCounter(&counter) || !QueryPerformanceFrequency(&frequency) ||
+            frequency.QuadPart == 0)
         {
             return 0;
         }

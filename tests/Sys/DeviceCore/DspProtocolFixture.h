@@ -33,7 +33,8 @@ constexpr LONG DSP_PROTOCOL_ENTRY = 0x2000;
 inline ZorCard::DspFirmwareMap FirmwareMapOf(ZorCard::DspClassId eClass)
 {
     const ZorCard::DspClass* pClass = nullptr;
-    return ZorCard::DspClassTable::FindById(eClass, &pClass) ? pClass->firmwareMap : ZorCard::DspFirmwareMap{};
+    return ZorCard::DspClassTable::FindById(eClass, &pClass) ? pClass->firmwareMap
+                                                             : ZorCard::DspFirmwareMap{};
 }
 
 class DspProtocolFixture : public DspFixture
@@ -58,14 +59,17 @@ protected:
         ASSERT_EQ(0u, m_queue.SetSize(EVENT_QUEUE_RECORDS));
         ASSERT_EQ(0u, m_pDsp->Open(DSP_PROTOCOL_OWNER, DSP_PROTOCOL_SOURCE_ID, &m_queue));
         ASSERT_EQ(0u, m_pDsp->LoadKernel());
-        ASSERT_TRUE(VdDspLogicalTypes::RegisterClass(ZOR_DEVICE_TONE_DTMF_DETECTOR, &TestDspDetector::s_ClassInfo));
-        ASSERT_TRUE(VdDspLogicalTypes::RegisterClass(ZOR_DEVICE_TONE_DTMF_DIALER, &TestDspDialer::s_ClassInfo));
-        ASSERT_TRUE(VdDspLogicalTypes::RegisterClass(ZOR_DEVICE_USER_APPLICATION, &TestDspUserChannel::s_ClassInfo));
+        ASSERT_TRUE(
+            VdDspLogicalTypes::RegisterClass(ZOR_DEVICE_TONE_DTMF_DETECTOR, &TestDspDetector::s_ClassInfo));
+        ASSERT_TRUE(
+            VdDspLogicalTypes::RegisterClass(ZOR_DEVICE_TONE_DTMF_DIALER, &TestDspDialer::s_ClassInfo));
+        ASSERT_TRUE(
+            VdDspLogicalTypes::RegisterClass(ZOR_DEVICE_USER_APPLICATION, &TestDspUserChannel::s_ClassInfo));
         for (WORD nCode : {TestDspDetector::FUNCTION, TestDspDialer::FUNCTION, TestDspUserChannel::FUNCTION})
         {
-            m_firmware.Functions().SetMaker(static_cast<std::uint8_t>(nCode), [](std::uint16_t nHandle) {
-                return std::make_unique<ZorCard::DspFirmwareFunction>(nHandle);
-            });
+            m_firmware.Functions().SetMaker(
+                static_cast<std::uint8_t>(nCode), [](std::uint16_t nHandle)
+                { return std::make_unique<ZorCard::DspFirmwareFunction>(nHandle); });
         }
         Bus().ClearLog();
     }
@@ -76,7 +80,8 @@ protected:
             EXPECT_EQ(0u, m_pDsp->Close());
         }
         Chip().AttachProgram(nullptr);
-        for (LONG nType : {ZOR_DEVICE_TONE_DTMF_DETECTOR, ZOR_DEVICE_TONE_DTMF_DIALER, ZOR_DEVICE_USER_APPLICATION})
+        for (LONG nType :
+             {ZOR_DEVICE_TONE_DTMF_DETECTOR, ZOR_DEVICE_TONE_DTMF_DIALER, ZOR_DEVICE_USER_APPLICATION})
         {
             (void)VdDspLogicalTypes::RegisterClass(nType, nullptr);
         }
@@ -99,10 +104,12 @@ protected:
         std::vector<std::thread> threads;
         for (const std::function<void()>& fn : fns)
         {
-            threads.emplace_back([&fn, &nDone] {
-                fn();
-                ++nDone;
-            });
+            threads.emplace_back(
+                [&fn, &nDone]
+                {
+                    fn();
+                    ++nDone;
+                });
         }
         while (nDone.load() < fns.size())
         {
@@ -165,8 +172,7 @@ protected:
         Bus().ClearLog();
         (void)Events();
     }
-    template <class TDevice>
-    TDevice* Create(LONG nType)
+    template <class TDevice> TDevice* Create(LONG nType)
     {
         VdDevice* pDevice = nullptr;
         ZorRc rc = m_pDsp->CreateLogicalDevice(0, nType, &pDevice);

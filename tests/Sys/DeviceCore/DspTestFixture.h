@@ -30,7 +30,8 @@
 constexpr DWORD DSP_TEST_BASE = 0x1000;
 
 // The host-port registers by their name in the log: a word is named by its first byte register.
-inline const char* const DSP_HPI_REGISTER_NAMES[] = {"HPIC", nullptr, "HPID+", nullptr, "HPIA", nullptr, "HPID"};
+inline const char* const DSP_HPI_REGISTER_NAMES[] = {"HPIC", nullptr, "HPID+", nullptr,
+                                                     "HPIA", nullptr, "HPID"};
 
 inline std::string HpiWrite(const char* pszRegister, WORD nValue)
 {
@@ -50,7 +51,10 @@ inline std::string HpiRead(const char* pszRegister, WORD nValue)
 class DspRequest
 {
 public:
-    DspRequest(DWORD nCode, DWORD cbInput, DWORD cbOutput) : m_nCode(nCode), m_input(cbInput), m_output(cbOutput) {}
+    DspRequest(DWORD nCode, DWORD cbInput, DWORD cbOutput)
+        : m_nCode(nCode), m_input(cbInput), m_output(cbOutput)
+    {
+    }
 
     void Put(DWORD nOffset, DWORD nValue) { memcpy(&m_input[nOffset], &nValue, sizeof(nValue)); }
     void PutHalf(DWORD nOffset, WORD nValue) { memcpy(&m_input[nOffset], &nValue, sizeof(nValue)); }
@@ -61,8 +65,14 @@ public:
 
     LONG Send(VdDevice* pDevice)
     {
-        m_irp = {m_nCode, m_input.data(), m_output.data(), static_cast<DWORD>(m_input.size()),
-                 static_cast<DWORD>(m_output.size()), 0, 0x55, 66};
+        m_irp = {m_nCode,
+                 m_input.data(),
+                 m_output.data(),
+                 static_cast<DWORD>(m_input.size()),
+                 static_cast<DWORD>(m_output.size()),
+                 0,
+                 0x55,
+                 66};
         return pDevice->OnIoControl(&m_irp);
     }
     DWORD ReplyWord(DWORD nOffset) const
@@ -123,8 +133,7 @@ protected:
 
     // A processor of class T on the board with the model of eClass, registered as instance 0;
     // started at the board's processor base unless bStart is false.
-    template <class T>
-    T* MakeDsp(ZorCard::DspClassId eClass, bool bStart = true)
+    template <class T> T* MakeDsp(ZorCard::DspClassId eClass, bool bStart = true)
     {
         if (!AttachModel(eClass))
         {
@@ -156,7 +165,7 @@ protected:
     static constexpr DWORD READ_STEP_NS = 20000;
 
     FakeDeviceRegistry m_registry;
-    std::unique_ptr<ZorCard::DspChip> m_pChip;   // outlives the tree, whose processors reach it
+    std::unique_ptr<ZorCard::DspChip> m_pChip; // outlives the tree, whose processors reach it
     TestDevice m_root{"root", ZOR_DEVICE_DRIVER, 0};
     TestBoard* m_pBoard = nullptr;
     VdDspC54x* m_pDsp = nullptr;
@@ -166,7 +175,8 @@ protected:
 };
 
 // Golden sequence pieces.
-inline void ExpectWrites(std::vector<std::string>* pExpected, const char* pszRegister, const WORD* pWords, DWORD nCount)
+inline void ExpectWrites(std::vector<std::string>* pExpected, const char* pszRegister, const WORD* pWords,
+                         DWORD nCount)
 {
     for (DWORD i = 0; i < nCount; ++i)
     {
@@ -197,20 +207,22 @@ inline void ExpectFill(std::vector<std::string>* pExpected, WORD nValue, DWORD n
 
 // The position of the first difference, for a readable failure of a long golden sequence.
 inline ::testing::AssertionResult SameSequence(const std::vector<std::string>& expected,
-                                                const std::vector<std::string>& actual)
+                                               const std::vector<std::string>& actual)
 {
     size_t nCommon = expected.size() < actual.size() ? expected.size() : actual.size();
     for (size_t i = 0; i < nCommon; ++i)
     {
         if (expected[i] != actual[i])
         {
-            return ::testing::AssertionFailure() << "line " << i << ": expected " << expected[i] << ", got " << actual[i];
+            return ::testing::AssertionFailure()
+                   << "line " << i << ": expected " << expected[i] << ", got " << actual[i];
         }
     }
     if (expected.size() != actual.size())
     {
-        return ::testing::AssertionFailure() << "expected " << expected.size() << " lines, got " << actual.size()
-                                             << (actual.size() > nCommon ? ", next: " + actual[nCommon] : std::string());
+        return ::testing::AssertionFailure()
+               << "expected " << expected.size() << " lines, got " << actual.size()
+               << (actual.size() > nCommon ? ", next: " + actual[nCommon] : std::string());
     }
     return ::testing::AssertionSuccess();
 }

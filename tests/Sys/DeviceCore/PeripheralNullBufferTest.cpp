@@ -84,8 +84,14 @@ TEST_F(PeripheralNullBufferTest, ANullBufferOfAStatedLengthIsAWrongSizeForEveryC
         {
             Bus().ClearLog();
             std::fill(reply.begin(), reply.end(), 0xEE);
-            OsaIrp irp = {row.nCode, nMissing == 0 ? nullptr : request.data(), nMissing == 1 ? nullptr : reply.data(),
-                          row.cbRequest, row.cbReply, 0, 0x55, 0x77};
+            OsaIrp irp = {row.nCode,
+                          nMissing == 0 ? nullptr : request.data(),
+                          nMissing == 1 ? nullptr : reply.data(),
+                          row.cbRequest,
+                          row.cbReply,
+                          0,
+                          0x55,
+                          0x77};
             EXPECT_EQ(OSA_IRP_STATUS_BAD_LENGTH, VdIoctlDispatcher::Dispatch(&m_root, &irp)) << nMissing;
             EXPECT_EQ(0u, irp.m_nBytesReturned);
             EXPECT_EQ(std::vector<BYTE>(row.cbReply, 0xEE), reply);
@@ -109,4 +115,4 @@ TEST_F(PeripheralNullBufferTest, ANullBufferOfAStatedLengthIsAWrongSizeForEveryC
         EXPECT_EQ(row.cbReply, irp.m_nBytesReturned);
     }
 }
-}  // namespace
+} // namespace

@@ -45,11 +45,12 @@ public:
     const VdClassInfo* GetClassInfo() const override;
     LONG GetApiDeviceType() const override { return m_nType; }
     ZorRc OnInit() override { return ms_rcInit; }
-    ZorRc OnDeviceNotify(WORD nCode, DWORD nTaskRef, DWORD nTimeLow, DWORD nTimeHigh, const WORD* pWords, DWORD nWords,
-                         LONG hDspDevHandle, DWORD bOddByte) override;
+    ZorRc OnDeviceNotify(WORD nCode, DWORD nTaskRef, DWORD nTimeLow, DWORD nTimeHigh, const WORD* pWords,
+                         DWORD nWords, LONG hDspDevHandle, DWORD bOddByte) override;
     // Recorded; with m_bCommandOnConnect the firmware's connect or disconnect command is sent.
     ZorRc OnConnect(LONG eInterface, DWORD hPipe, LONG nCapacity, const BYTE* pMask, DWORD cbMask) override;
-    ZorRc OnDisconnect(LONG eInterface, DWORD hPipe, LONG nCapacity, const BYTE* pMask, DWORD cbMask) override;
+    ZorRc OnDisconnect(LONG eInterface, DWORD hPipe, LONG nCapacity, const BYTE* pMask,
+                       DWORD cbMask) override;
     ZorRc OnDisable() override;
 
     // One firmware command and its reply words.
@@ -68,7 +69,8 @@ protected:
     TestDspDevice(LONG nType, WORD nFunctionCode);
 
 private:
-    ZorRc Record(bool bConnect, LONG eInterface, DWORD hPipe, LONG nCapacity, const BYTE* pMask, DWORD cbMask);
+    ZorRc Record(bool bConnect, LONG eInterface, DWORD hPipe, LONG nCapacity, const BYTE* pMask,
+                 DWORD cbMask);
 
     LONG m_nType;
     bool m_bReplyAwaited = false;
@@ -76,21 +78,23 @@ private:
     OsaEvent m_evReply;
 };
 
-template <LONG TYPE, WORD FUNCTION_CODE>
-class TestDspFunction : public TestDspDevice
+template <LONG TYPE, WORD FUNCTION_CODE> class TestDspFunction : public TestDspDevice
 {
 public:
     static const VdClassInfo s_ClassInfo;
     static constexpr WORD FUNCTION = FUNCTION_CODE;
-    static VdDevice* Create(VdDevice* pParent, DWORD /*nArgument*/) { return CreateUnder<TestDspFunction>(pParent); }
+    static VdDevice* Create(VdDevice* pParent, DWORD /*nArgument*/)
+    {
+        return CreateUnder<TestDspFunction>(pParent);
+    }
 
     TestDspFunction() : TestDspDevice(TYPE, FUNCTION_CODE) {}
     const VdClassInfo* GetClassInfo() const override { return &s_ClassInfo; }
 };
 
 template <LONG TYPE, WORD FUNCTION_CODE>
-const VdClassInfo TestDspFunction<TYPE, FUNCTION_CODE>::s_ClassInfo = {"TestDspFunction", &TestDspFunction::Create,
-                                                                      &TestDspDevice::s_ClassInfo, 0};
+const VdClassInfo TestDspFunction<TYPE, FUNCTION_CODE>::s_ClassInfo = {
+    "TestDspFunction", &TestDspFunction::Create, &TestDspDevice::s_ClassInfo, 0};
 
 using TestDspDetector = TestDspFunction<ZOR_DEVICE_TONE_DTMF_DETECTOR, 0x03>;
 using TestDspDialer = TestDspFunction<ZOR_DEVICE_TONE_DTMF_DIALER, 0x04>;

@@ -69,10 +69,12 @@ TEST_F(VdCodecTest, DeviceTypes)
 TEST_F(VdCodecTest, SetLawSizesAndReplies)
 {
     std::vector<LONG> anLaws;
-    Bus().ScriptCodecLaw([&anLaws](LONG nLaw) {
-        anLaws.push_back(nLaw);
-        return BOARD_LAW_ANSWER;
-    });
+    Bus().ScriptCodecLaw(
+        [&anLaws](LONG nLaw)
+        {
+            anLaws.push_back(nLaw);
+            return BOARD_LAW_ANSWER;
+        });
     const struct
     {
         DWORD cbInput;
@@ -111,10 +113,12 @@ TEST_F(VdCodecTest, SetLawSizesAndReplies)
 TEST_F(VdCodecTest, TheLawGoesToTheBoardUnchanged)
 {
     std::vector<LONG> anLaws;
-    Bus().ScriptCodecLaw([&anLaws](LONG nLaw) {
-        anLaws.push_back(nLaw);
-        return static_cast<ZorRc>(ZOR_S_OK);
-    });
+    Bus().ScriptCodecLaw(
+        [&anLaws](LONG nLaw)
+        {
+            anLaws.push_back(nLaw);
+            return static_cast<ZorRc>(ZOR_S_OK);
+        });
     for (DWORD nLaw : {0u, 1u, 0x80000001u})
     {
         std::vector<BYTE> reply;
@@ -197,4 +201,4 @@ TEST_F(VdCodecPipeTest, WithoutAHighwayEveryPipeIsRefused)
     EXPECT_EQ(VD_RC_HWDEV_HIGHWAY_NOT_SET_UP, rc);
     EXPECT_FALSE(m_pCodec->HasPipeConnection(&m_pipe, VD_PIPE_END_TO));
 }
-}  // namespace
+} // namespace

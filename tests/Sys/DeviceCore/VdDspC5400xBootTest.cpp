@@ -17,7 +17,7 @@ namespace
 {
 std::vector<std::string> SelfTestSequence()
 {
-    std::vector<std::string> expected = {"HPIC?0000", "HPIC=1818", "HPIA=0000", "HPIC=0808", "HPIA=0FFF",
+    std::vector<std::string> expected = {"HPIC?0000",  "HPIC=1818",  "HPIA=0000", "HPIC=0808", "HPIA=0FFF",
                                          "HPID+=5AA5", "HPID+?5AA5", "HPIC=0808", "HPIA=0FFF"};
     ExpectCountingWrites(&expected, 2048);
     expected.push_back("HPIA=1000");
@@ -105,16 +105,19 @@ TEST_F(C5400xBootTest, BlocksGoStraightIntoPagedMemory)
         std::vector<DWORD> addresses;
     };
     const Case aCases[] = {
-        {"page 0", 0x2000,
+        {"page 0",
+         0x2000,
          {"boot-mode 1", "HPIA=1FFF", "HPID+=A000", "HPID+=A001", "HPID+=A002", "boot-mode 0"},
          {0x2000, 0x2001, 0x2002}},
-        {"page 1", 0x18000,
-         {"boot-mode 1", "HPIC=1010", "HPIA=0101", "HPIC=0000", "HPIA=7FFF", "HPID+=A000", "HPID+=A001", "HPID+=A002",
-          "HPIC=1010", "HPIA=0000", "HPIC=0000", "boot-mode 0"},
-         {0x18000, 0x18001, 0x18002}},
-        {"across 64 K", 0xFFFE,
-         {"boot-mode 1", "HPIA=FFFD", "HPID+=A000", "HPID+=A001", "HPIC=1010", "HPIA=0101", "HPIC=0000", "HPIA=FFFF",
+        {"page 1",
+         0x18000,
+         {"boot-mode 1", "HPIC=1010", "HPIA=0101", "HPIC=0000", "HPIA=7FFF", "HPID+=A000", "HPID+=A001",
           "HPID+=A002", "HPIC=1010", "HPIA=0000", "HPIC=0000", "boot-mode 0"},
+         {0x18000, 0x18001, 0x18002}},
+        {"across 64 K",
+         0xFFFE,
+         {"boot-mode 1", "HPIA=FFFD", "HPID+=A000", "HPID+=A001", "HPIC=1010", "HPIA=0101", "HPIC=0000",
+          "HPIA=FFFF", "HPID+=A002", "HPIC=1010", "HPIA=0000", "HPIC=0000", "boot-mode 0"},
          {0xFFFE, 0xFFFF, 0x10000}},
     };
     Boot();
@@ -149,16 +152,16 @@ TEST_F(C5400xBootTest, ImageBlocksAreWrittenWithoutWaitingForTheProcessor)
 {
     Boot();
     // Block 1: page-0 kind at 0x3000; block 2: pages-1/2 kind whose address is header word 3.
-    const std::vector<WORD> image = {4, 0x0FFF, 2, 0, 2, 0x3000, 2, 1, 2, 0x55, 2, 0xF001, 2, 0xF002,
-                                     0, 0x0808, 0xFFFF, 0xFFFF,
-                                     4, 0x0FFF, 2, 1, 2, 0x66, 2, 0, 2, 0x4000, 2, 0xF003,
-                                     0, 0x0808, 0xFFFF, 0xFFFF};
+    const std::vector<WORD> image = {
+        4, 0x0FFF, 2, 0, 2, 0x3000, 2, 1, 2, 0x55,   2, 0xF001, 2, 0xF002, 0,      0x0808, 0xFFFF, 0xFFFF,
+        4, 0x0FFF, 2, 1, 2, 0x66,   2, 0, 2, 0x4000, 2, 0xF003, 0, 0x0808, 0xFFFF, 0xFFFF};
     DspRequest request(ZORDSP_IO_DOWNLOAD_PROGRAM_IMAGE, 26, 12);
     request.PutPointer(20, image.data());
     request.PutHalf(24, static_cast<WORD>(image.size()));
     ASSERT_EQ(0, request.Send(m_pDsp));
     EXPECT_EQ(0u, request.Result());
-    EXPECT_TRUE(SameSequence({"HPIA=2FFF", "HPID+=F001", "HPID+=F002", "HPIA=3FFF", "HPID+=F003"}, Bus().Log()));
+    EXPECT_TRUE(
+        SameSequence({"HPIA=2FFF", "HPID+=F001", "HPID+=F002", "HPIA=3FFF", "HPID+=F003"}, Bus().Log()));
     EXPECT_EQ(0xF002, Memory(0x3001));
     EXPECT_EQ(0xF003, Memory(0x4000));
 }
@@ -170,7 +173,7 @@ TEST_F(C5400xBootTest, ImagePlayedWhileAnotherThreadReadsPlacesEveryWord)
     constexpr DWORD BLOCKS = 64;
     constexpr DWORD BLOCK_WORDS = 32;
     constexpr DWORD FIRST_BLOCK = 0x1000;
-    constexpr DWORD BLOCK_STRIDE = 0x40;   // a gap after each block for words that go astray
+    constexpr DWORD BLOCK_STRIDE = 0x40; // a gap after each block for words that go astray
     constexpr DWORD READ_ADDRESS = 0x9000;
     constexpr DWORD READ_WORDS = 8;
     auto wordOf = [](DWORD nBlock, DWORD i) { return static_cast<WORD>(0x4000 + nBlock * BLOCK_WORDS + i); };
@@ -178,8 +181,9 @@ TEST_F(C5400xBootTest, ImagePlayedWhileAnotherThreadReadsPlacesEveryWord)
     std::vector<WORD> image;
     for (DWORD nBlock = 0; nBlock < BLOCKS; ++nBlock)
     {
-        const WORD aHead[] = {4, 0x0FFF, 2, 0, 2, static_cast<WORD>(FIRST_BLOCK + nBlock * BLOCK_STRIDE),
-                              2, BLOCK_WORDS - 1, 2, 0};
+        const WORD aHead[] = {
+            4, 0x0FFF,          2, 0, 2, static_cast<WORD>(FIRST_BLOCK + nBlock * BLOCK_STRIDE),
+            2, BLOCK_WORDS - 1, 2, 0};
         image.insert(image.end(), std::begin(aHead), std::end(aHead));
         for (DWORD i = 0; i < BLOCK_WORDS; ++i)
         {
@@ -197,21 +201,23 @@ TEST_F(C5400xBootTest, ImagePlayedWhileAnotherThreadReadsPlacesEveryWord)
     std::atomic<bool> bStarted{false};
     std::atomic<bool> bDone{false};
     int nBadReads = 0;
-    std::thread reader([&] {
-        while (!bDone.load())
+    std::thread reader(
+        [&]
         {
-            WORD aWords[READ_WORDS] = {};
-            if (ZOR_FAILED(m_pDsp->ReadHpi(READ_ADDRESS, READ_WORDS, aWords)))
+            while (!bDone.load())
             {
-                ++nBadReads;
+                WORD aWords[READ_WORDS] = {};
+                if (ZOR_FAILED(m_pDsp->ReadHpi(READ_ADDRESS, READ_WORDS, aWords)))
+                {
+                    ++nBadReads;
+                }
+                for (DWORD i = 0; i < READ_WORDS; ++i)
+                {
+                    nBadReads += aWords[i] != static_cast<WORD>(0xBE00 + i) ? 1 : 0;
+                }
+                bStarted.store(true);
             }
-            for (DWORD i = 0; i < READ_WORDS; ++i)
-            {
-                nBadReads += aWords[i] != static_cast<WORD>(0xBE00 + i) ? 1 : 0;
-            }
-            bStarted.store(true);
-        }
-    });
+        });
     while (!bStarted.load())
     {
         std::this_thread::yield();
@@ -246,7 +252,8 @@ TEST_F(C5400xBootTest, ImagesWhoseBlocksRunPastTheEndAreRefused)
         {"short head", {4, 0x0FFF, 2, 0, 2, 0x3000}},
         {"data past the end", {4, 0x0FFF, 2, 0, 2, 0x3000, 2, 4, 2, 0, 2, 1, 2, 2}},
         {"no trailer", {4, 0x0FFF, 2, 0, 2, 0x3000, 2, 0, 2, 0, 2, 1}},
-        {"second block short", {4, 0x0FFF, 2, 0, 2, 0x3000, 2, 0, 2, 0, 2, 1, 0, 0x0808, 0xFFFF, 0xFFFF, 4, 0x0FFF}},
+        {"second block short",
+         {4, 0x0FFF, 2, 0, 2, 0x3000, 2, 0, 2, 0, 2, 1, 0, 0x0808, 0xFFFF, 0xFFFF, 4, 0x0FFF}},
         {"bad register", {4, 0x0FFF, 2, 0, 2, 0x3000, 2, 0, 2, 0, 3, 1, 0, 0x0808, 0xFFFF, 0xFFFF}},
         {"unpaired", {4, 0x0FFF, 2}},
     };
@@ -265,8 +272,8 @@ TEST_F(C5400xBootTest, RunCommandWritesTheEntryWordsThatStartTheLoader)
 {
     Boot();
     ASSERT_EQ(0u, m_pDsp->IssueRunCmd(0x2A76C));
-    EXPECT_TRUE(SameSequence({"boot-mode 1", "HPIA=007D", "HPID+=0002", "HPIA=007E", "HPID+=A76C", "boot-mode 0"},
-                             Bus().Log()));
+    EXPECT_TRUE(SameSequence(
+        {"boot-mode 1", "HPIA=007D", "HPID+=0002", "HPIA=007E", "HPID+=A76C", "boot-mode 0"}, Bus().Log()));
     EXPECT_EQ(0x2A76Cu, Dsp()->GetRunAddress());
     Chip().Advance(10);
     EXPECT_EQ(ZorCard::DspCoreState::Running, Chip().State());
@@ -297,4 +304,4 @@ TEST_F(C5400xBootTest, OpenPulsesResetAndCloseLeavesTheLoaderRunning)
     EXPECT_EQ("reset-off", log.back());
     EXPECT_EQ(ZorCard::DspCoreState::BootLoaderIdle, Chip().State());
 }
-}  // namespace
+} // namespace

@@ -12,7 +12,8 @@ namespace
 {
 std::vector<std::string> SelfTestSequence()
 {
-    std::vector<std::string> expected = {"HPIC=0808", "HPIA=1000", "HPID+=5AA5", "HPID+?5AA5", "HPIC=0808", "HPIA=0FFF"};
+    std::vector<std::string> expected = {"HPIC=0808",  "HPIA=1000", "HPID+=5AA5",
+                                         "HPID+?5AA5", "HPIC=0808", "HPIA=0FFF"};
     ExpectCountingWrites(&expected, 2048);
     expected.push_back("HPIA=1000");
     ExpectCountingReads(&expected, 2048);
@@ -243,10 +244,9 @@ TEST_F(C54xBootTest, ImagePlaysLikeTheBlocksWithTheWaitOutsideTheMutex)
     ASSERT_EQ(0, SendImage(image, &request));
     EXPECT_EQ(0u, request.Result());
     const std::vector<std::string> expected = {
-        "HPIA=0FFF", "HPID+=0000", "HPID+=2100", "HPID+=0001", "HPID+=0007", "HPID+=C001", "HPID+=C002",
-        "HPIC=0808", "HPIC?0000", "HPIC?0808",
-        "HPIA=0FFF", "HPID+=0001", "HPID+=0009", "HPID+=0000", "HPID+=2200", "HPID+=D001",
-        "HPIC=0808", "HPIC?0000", "HPIC?0808"};
+        "HPIA=0FFF",  "HPID+=0000", "HPID+=2100", "HPID+=0001", "HPID+=0007", "HPID+=C001", "HPID+=C002",
+        "HPIC=0808",  "HPIC?0000",  "HPIC?0808",  "HPIA=0FFF",  "HPID+=0001", "HPID+=0009", "HPID+=0000",
+        "HPID+=2200", "HPID+=D001", "HPIC=0808",  "HPIC?0000",  "HPIC?0808"};
     EXPECT_TRUE(SameSequence(expected, Bus().Log()));
     EXPECT_EQ(2u, Chip().Kernel()->BlocksTaken());
     EXPECT_EQ(0xC002, Memory(0x2101));
@@ -256,7 +256,7 @@ TEST_F(C54xBootTest, ImagePlaysLikeTheBlocksWithTheWaitOutsideTheMutex)
 
 TEST_F(C54xBootTest, ImageWhoseKernelDoesNotAnswerTimesOut)
 {
-    StartProcessor();   // in reset: no kernel runs
+    StartProcessor(); // in reset: no kernel runs
     Bus().ClearLog();
     std::vector<WORD> image = BlockImage(0, 0, 0x2000, {1});
     DspRequest request(ZORDSP_IO_DOWNLOAD_PROGRAM_IMAGE, 26, 12);
@@ -338,7 +338,7 @@ TEST_F(C54xBootTest, BufferedRegisterAccessTakesLittleEndianBytes)
 {
     StartProcessor();
     Bus().ClearLog();
-    const BYTE aBytes[] = {0x00, 0x34, 0x12, 0xCD, 0xAB};   // odd start: no alignment needed
+    const BYTE aBytes[] = {0x00, 0x34, 0x12, 0xCD, 0xAB}; // odd start: no alignment needed
     ASSERT_EQ(0u, m_pDsp->WriteReg16(VD_DSP_HPIA_REG, 0x10FF));
     ASSERT_EQ(0u, m_pDsp->WriteReg16Buf(VD_DSP_HPID_INC_REG, aBytes + 1, 2));
     ASSERT_EQ(0u, m_pDsp->WriteReg16(VD_DSP_HPIA_REG, 0x1100));
@@ -355,7 +355,7 @@ TEST_F(C54xBootTest, CloseLeavesTheKernelLoadedAndTheProcessorInReset)
     ASSERT_EQ(0u, m_pDsp->Open(7, -1));
     Bus().ClearLog();
     ASSERT_EQ(0u, m_pDsp->Close());
-    std::vector<std::string> expected = {"irq-off"};   // the close disables first
+    std::vector<std::string> expected = {"irq-off"}; // the close disables first
     std::vector<std::string> load = KernelLoadSequence();
     expected.insert(expected.end(), load.begin(), load.end());
     expected.push_back("reset-on");
@@ -384,4 +384,4 @@ TEST_F(C54xBootTest, ResetOnRequestHoldsTheProcessor)
     EXPECT_EQ(0u, request.Result());
     EXPECT_EQ(ZorCard::DspCoreState::Reset, Chip().State());
 }
-}  // namespace
+} // namespace

@@ -23,20 +23,48 @@ struct ClassCase
     DWORD nDspType;
     bool bBootLoader;
     VdDspMemoryMap map;
-    DWORD nClkIn;      // the clock pair of the board that carries the class
+    DWORD nClkIn; // the clock pair of the board that carries the class
     DWORD nClkMax;
     WORD nClkMdVal;
 };
 
 const ClassCase s_aClasses[] = {
-    {"VdDspC548C549", ZorCard::DspClassId::C548C549, &VdDspC548C549::Create, 1, false,
-     {0x1003, 0x05F0, 0x1002, 0x15F8, 0x203}, 12352000, 80000000, 0xCC00},
-    {"VdDspC54Cst", ZorCard::DspClassId::C54Cst, &VdDspC54Cst::Create, 2, true,
-     {0x9803, 0x05F0, 0x9802, 0x9DF8, 0x203}, 10000000, 120000000, 0xB400},
-    {"VdDspC5410a", ZorCard::DspClassId::C5410a, &VdDspC5410a::Create, 3, true,
-     {0x7003, 0x0DF0, 0x7002, 0x7DF8, 0x203}, 10666666, 160000000, 0xE400},
-    {"VdDspC5416", ZorCard::DspClassId::C5416, &VdDspC5416::Create, 4, true,
-     {0x1003, 0x0DF0, 0x1002, 0x1DF8, 0x203}, 10666666, 160000000, 0xE400},
+    {"VdDspC548C549",
+     ZorCard::DspClassId::C548C549,
+     &VdDspC548C549::Create,
+     1,
+     false,
+     {0x1003, 0x05F0, 0x1002, 0x15F8, 0x203},
+     12352000,
+     80000000,
+     0xCC00},
+    {"VdDspC54Cst",
+     ZorCard::DspClassId::C54Cst,
+     &VdDspC54Cst::Create,
+     2,
+     true,
+     {0x9803, 0x05F0, 0x9802, 0x9DF8, 0x203},
+     10000000,
+     120000000,
+     0xB400},
+    {"VdDspC5410a",
+     ZorCard::DspClassId::C5410a,
+     &VdDspC5410a::Create,
+     3,
+     true,
+     {0x7003, 0x0DF0, 0x7002, 0x7DF8, 0x203},
+     10666666,
+     160000000,
+     0xE400},
+    {"VdDspC5416",
+     ZorCard::DspClassId::C5416,
+     &VdDspC5416::Create,
+     4,
+     true,
+     {0x1003, 0x0DF0, 0x1002, 0x1DF8, 0x203},
+     10666666,
+     160000000,
+     0xE400},
 };
 
 class DspClassesTest : public DspFixture
@@ -97,8 +125,9 @@ TEST_F(DspClassesTest, EachClassHasItsRecordMapTypeAndClockMode)
         EXPECT_EQ(VD_HW_TYPE_DSP_C54X, pDsp->GetHwDeviceType());
 
         const DWORD anIds[] = {13, 14, 15, 16, 17};
-        const DWORD anValues[] = {c.map.m_nEventBufStartAddr, c.map.m_nEventBufLen, c.map.m_nEventBufProcessingAddr,
-                                  c.map.m_nIoctlCodeAddr, c.map.m_nIoctlDataMaxSize};
+        const DWORD anValues[] = {c.map.m_nEventBufStartAddr, c.map.m_nEventBufLen,
+                                  c.map.m_nEventBufProcessingAddr, c.map.m_nIoctlCodeAddr,
+                                  c.map.m_nIoctlDataMaxSize};
         for (size_t i = 0; i < 5; ++i)
         {
             ZorRc rc = 0;
@@ -114,7 +143,8 @@ TEST_F(DspClassesTest, EachClassHasItsRecordMapTypeAndClockMode)
 
         WORD nClkMdVal = 0;
         const VdHwDevice* pParent = static_cast<const VdHwDevice*>(pDsp->GetParent());
-        ASSERT_EQ(0u, VdDspClockMode::Select(pParent->GetDspClkInFrequency(), pParent->GetDspMaxFrequency(), &nClkMdVal));
+        ASSERT_EQ(0u, VdDspClockMode::Select(pParent->GetDspClkInFrequency(), pParent->GetDspMaxFrequency(),
+                                             &nClkMdVal));
         EXPECT_EQ(c.nClkMdVal, nClkMdVal);
         delete pDsp;
     }
@@ -278,7 +308,8 @@ TEST_F(DspClassesTest, ResultAndEventTexts)
     ASSERT_EQ(0u, pDsp->ResultCode2String(true, 0, 0x80000000u | 28, &pszText));
     EXPECT_STREQ("Buffer too small for return data", pszText);
     pszText = nullptr;
-    EXPECT_EQ(VD_RC_DSP_C54X_TEXT_UNKNOWN_REASON, pDsp->ResultCode2String(true, 0, 0x80000000u | 34, &pszText));
+    EXPECT_EQ(VD_RC_DSP_C54X_TEXT_UNKNOWN_REASON,
+              pDsp->ResultCode2String(true, 0, 0x80000000u | 34, &pszText));
     EXPECT_EQ(nullptr, pszText);
 
     ASSERT_EQ(0u, pDsp->EventCode2String(5, &pszText));
@@ -317,8 +348,10 @@ TEST_F(DspClassesTest, RequestsOfAnotherSizeAreRefusedWithNothingDone)
     for (const Case& c : aCases)
     {
         SCOPED_TRACE(c.nCode);
-        const DWORD aSizes[][2] = {{c.cbInput - 1, c.cbOutput}, {c.cbInput + 1, c.cbOutput},
-                                   {c.cbInput, c.cbOutput + 1}, {c.cbInput, c.cbOutput - 4}};
+        const DWORD aSizes[][2] = {{c.cbInput - 1, c.cbOutput},
+                                   {c.cbInput + 1, c.cbOutput},
+                                   {c.cbInput, c.cbOutput + 1},
+                                   {c.cbInput, c.cbOutput - 4}};
         for (const auto& sizes : aSizes)
         {
             DspRequest request(c.nCode, sizes[0], sizes[1]);
@@ -330,4 +363,4 @@ TEST_F(DspClassesTest, RequestsOfAnotherSizeAreRefusedWithNothingDone)
     DspRequest other(ZORDSP_IO_GET_DSP_TYPE + 0x100, 20, 12);
     EXPECT_EQ(-6, other.Send(pDsp)) << "unknown codes go to the base";
 }
-}  // namespace
+} // namespace

@@ -142,10 +142,10 @@ TEST_F(DspEventRingTest, ARecordOverTheRingsEndIsReadInTwoPieces)
     Fill();
     Bus().ClearLog();
     EXPECT_EQ(0u, Serve());
-    const std::vector<std::string> expected = {
-        "HPIC=0808",  "HPIA=15F1",  "HPID+?0087", "HPID+?0401", "HPIA=1003",  "HPID+?0044", "HPID+?0005",
-        "HPID+?0001", "HPID+?0002", "HPID+?0003", "HPID+?0004", "HPID+?0005", "HPIA=1001",  "HPID+=100A",
-        "HPIA=100A",  "HPID+?8000"};
+    const std::vector<std::string> expected = {"HPIC=0808",  "HPIA=15F1",  "HPID+?0087", "HPID+?0401",
+                                               "HPIA=1003",  "HPID+?0044", "HPID+?0005", "HPID+?0001",
+                                               "HPID+?0002", "HPID+?0003", "HPID+?0004", "HPID+?0005",
+                                               "HPIA=1001",  "HPID+=100A", "HPIA=100A",  "HPID+?8000"};
     EXPECT_TRUE(SameSequence(expected, Bus().Log()));
     ASSERT_EQ(1u, m_pDialer->m_notices.size());
     EXPECT_EQ((std::vector<WORD>{1, 2, 3, 4, 5}), m_pDialer->m_notices[0].m_words);
@@ -196,7 +196,8 @@ TEST_F(DspEventRingTest, AThousandRecordsInOneCallDisableTheProcessor)
     EXPECT_EQ(VD_RC_DSP_C54X_RING_TOO_MANY, Serve());
     EXPECT_EQ(1000u, m_pDetector->m_notices.size());
     const std::vector<EventRecord> events = Events();
-    ASSERT_EQ((std::vector<LONG>{ZOR_DSP_EVENT_FREQUENCY_SERIOUS, ZOR_DSP_EVENT_FREQUENCY_TOO_HIGH, ZOR_DSP_EVENT_FATAL}),
+    ASSERT_EQ((std::vector<LONG>{ZOR_DSP_EVENT_FREQUENCY_SERIOUS, ZOR_DSP_EVENT_FREQUENCY_TOO_HIGH,
+                                 ZOR_DSP_EVENT_FATAL}),
               Codes(events));
     EXPECT_EQ(0, events[1].m_nParam2) << "the last record's data count";
     EXPECT_EQ(ZOR_DEVICE_STOPPED, m_pDsp->GetState());
@@ -277,7 +278,7 @@ TEST_F(DspEventRingTest, ARecordForAnEmptySlotDisablesTheProcessor)
 
 TEST_F(DspEventRingTest, ARecordForTheFormerDeviceOfASlotIsDropped)
 {
-    Notify(0x1200, 129, 0, {});   // slot 0 holds the detector, 0x0300
+    Notify(0x1200, 129, 0, {}); // slot 0 holds the detector, 0x0300
     Notify(DETECTOR, 130, 0, {});
     RunCard();
     EXPECT_EQ(std::vector<WORD>{130}, NoticeCodes(m_pDetector));
@@ -350,4 +351,4 @@ TEST_F(DspEventServiceStateTest, AKernelsHintIsOnlyAcknowledgedAndAStoppedProces
     EXPECT_TRUE(SameSequence({"HPIC=0808"}, Bus().Log()));
     EXPECT_FALSE(Chip().InterruptActive());
 }
-}  // namespace
+} // namespace

@@ -34,7 +34,7 @@ protected:
     {
         if (m_pDsp != nullptr && m_pDsp->IsOpen())
         {
-            (void)m_pDsp->Close();   // closes the hosted devices first; the pipes stay
+            (void)m_pDsp->Close(); // closes the hosted devices first; the pipes stay
         }
         for (VdPipe* pPipe : m_apPipes)
         {
@@ -113,7 +113,7 @@ TEST_F(DspLogicalDeviceTableTest, TheTableHoldsTwoHundredFiftyFiveDevices)
     EXPECT_EQ(nullptr, pDevice);
     EXPECT_EQ(8u, ZorRcGetReason(VD_RC_DSP_C54X_CREATE_NO_SLOT));
 
-    delete devices[7];   // never opened: deleting it tells the host
+    delete devices[7]; // never opened: deleting it tells the host
     ASSERT_EQ(0u, m_pDsp->CreateLogicalDevice(0, ZOR_DEVICE_USER_APPLICATION, &pDevice));
     EXPECT_EQ(0x0007, static_cast<TestDspDevice*>(pDevice)->m_iLocalDevId);
 }
@@ -201,7 +201,8 @@ TEST_F(DspLogicalDeviceTableTest, PipeEndsTakeConnectPointsAndTimeSlots)
     LONG nPoint = -1;
     EXPECT_EQ(0u, m_pDsp->FindHostConnectPoint(pAuto, VD_DSP_DIRECTION_INPUT, &nPoint));
     EXPECT_EQ(1, nPoint);
-    EXPECT_EQ(VD_RC_DSP_C54X_FIND_POINT_NOT_FOUND, m_pDsp->FindHostConnectPoint(pAuto, VD_DSP_DIRECTION_OUTPUT, &nPoint));
+    EXPECT_EQ(VD_RC_DSP_C54X_FIND_POINT_NOT_FOUND,
+              m_pDsp->FindHostConnectPoint(pAuto, VD_DSP_DIRECTION_OUTPUT, &nPoint));
     EXPECT_EQ(VD_RC_DSP_C54X_FIND_POINT_BAD_DIRECTION, m_pDsp->FindHostConnectPoint(pAuto, 2, &nPoint));
 
     ASSERT_EQ(0u, pIn->DisconnectEnd(VD_PIPE_END_TO));
@@ -274,7 +275,8 @@ TEST_F(DspLogicalDeviceTableTest, LogicalDevicesConnectToPipesWithConnectPoints)
     EXPECT_EQ(VD_RC_DSP_C54X_CONNECT_LOGICAL_TYPE, m_pDsp->ConnectLogicalDevice(pDetector, 0, pOut, 0));
     EXPECT_EQ(VD_RC_DSP_C54X_FIND_POINT_NOT_FOUND, m_pDsp->ConnectLogicalDevice(pLoose, 0, pDetector, 0));
     EXPECT_EQ(VD_RC_DSP_C54X_CONNECT_LOGICAL_NOT_PAIR, m_pDsp->ConnectLogicalDevice(pIn, 0, pOut, 0));
-    EXPECT_EQ(VD_RC_DSP_C54X_CONNECT_LOGICAL_NOT_PAIR, m_pDsp->ConnectLogicalDevice(pDetector, 0, pDialer, 0));
+    EXPECT_EQ(VD_RC_DSP_C54X_CONNECT_LOGICAL_NOT_PAIR,
+              m_pDsp->ConnectLogicalDevice(pDetector, 0, pDialer, 0));
     EXPECT_EQ(VD_RC_DSP_C54X_DISCONNECT_LOGICAL_TYPE, m_pDsp->DisconnectLogicalDevice(pIn, 0, pDialer, 0));
     EXPECT_EQ(VD_RC_DSP_C54X_DISCONNECT_LOGICAL_NOT_PAIR, m_pDsp->DisconnectLogicalDevice(pIn, 0, pOut, 0));
 
@@ -321,4 +323,4 @@ TEST_F(DspLogicalDeviceTableTest, APipesDisconnectionTakesItsDevicesWithIt)
     EXPECT_EQ(std::vector<BYTE>(MASK_CB, 0), Map(VD_DSP_DIRECTION_INPUT));
     EXPECT_FALSE(m_pDsp->HasPipeConnection(pIn, VD_PIPE_END_TO));
 }
-}  // namespace
+} // namespace

@@ -16,7 +16,7 @@ namespace
 {
 using namespace ZorCard::DspFirmwareProtocol;
 
-constexpr WORD UNKNOWN_SYSTEM_CODE = 0x0199;   // the program answers it with its "unknown" result
+constexpr WORD UNKNOWN_SYSTEM_CODE = 0x0199; // the program answers it with its "unknown" result
 constexpr WORD UNKNOWN_DEVICE_CODE = 0x0150;
 constexpr WORD LONG_REPLY_CODE = 0x0155;
 constexpr DWORD LONG_REPLY_WORDS = 600;
@@ -56,10 +56,12 @@ protected:
     {
         ZorRc rc = 0;
         pReply->assign(cbBuffer / sizeof(WORD) + 1, 0xEEEE);
-        RunApplication([&] {
-            rc = m_pDsp->DspIoControlCall(nCode, data.data(), static_cast<WORD>(data.size()), pReply->data(), cbBuffer,
-                                          COMMAND_TIMEOUT_MS, pcbReply);
-        });
+        RunApplication(
+            [&]
+            {
+                rc = m_pDsp->DspIoControlCall(nCode, data.data(), static_cast<WORD>(data.size()),
+                                              pReply->data(), cbBuffer, COMMAND_TIMEOUT_MS, pcbReply);
+            });
         return rc;
     }
     ZorRc DeviceCommand(TestDspDevice* pDevice, WORD nCode, const std::vector<WORD>& payload,
@@ -113,24 +115,46 @@ TEST_F(DspMailboxTest, APartIsFramedByTheOptions)
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {"no data", 1, 1, {}, 1,
+        {"no data",
+         1,
+         1,
+         {},
+         1,
          {"HPIA=15F7", "HPID+=4199", "HPID+=FF00", "HPID+=0011", "HPID+=0000", "HPIC=0404", "HPIC=0000"}},
-        {"five bytes", 1, 1, {1, 2, 3, 4, 5}, 1,
+        {"five bytes",
+         1,
+         1,
+         {1, 2, 3, 4, 5},
+         1,
          {"HPIA=15F7", "HPID+=6199", "HPID+=FF00", "HPID+=0011", "HPID+=0003", "HPID+=0201", "HPID+=0403",
           "HPID+=0005", "HPIC=0404", "HPIC=0000"}},
-        {"without the end flag", 1, 1, {0xAA, 0xBB}, 0,
+        {"without the end flag",
+         1,
+         1,
+         {0xAA, 0xBB},
+         0,
          {"HPIA=15F7", "HPID+=0199", "HPID+=FF00", "HPID+=0011", "HPID+=0001", "HPID+=BBAA", "HPIC=0404",
           "HPIC=0000"}},
-        {"without the handle word", 0, 1, {}, 1,
+        {"without the handle word",
+         0,
+         1,
+         {},
+         1,
          {"HPIA=15F7", "HPID+=4199", "HPID+=0011", "HPID+=0000", "HPIC=0404", "HPIC=0000"}},
-        {"without the task reference", 1, 0, {}, 1,
+        {"without the task reference",
+         1,
+         0,
+         {},
+         1,
          {"HPIA=15F7", "HPID+=4199", "HPID+=FF00", "HPID+=0000", "HPIC=0404", "HPIC=0000"}},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.pszName);
-        ASSERT_EQ(0u, m_pDsp->SetAttributeValue(ZOR_ATTR_DSP_IOCTL_HAS_HANDLE, &c.nHandleOption, sizeof(DWORD)));
-        ASSERT_EQ(0u, m_pDsp->SetAttributeValue(ZOR_ATTR_DSP_IOCTL_HAS_TASK_REF, &c.nTaskRefOption, sizeof(DWORD)));
+        ASSERT_EQ(0u,
+                  m_pDsp->SetAttributeValue(ZOR_ATTR_DSP_IOCTL_HAS_HANDLE, &c.nHandleOption, sizeof(DWORD)));
+        ASSERT_EQ(
+            0u, m_pDsp->SetAttributeValue(ZOR_ATTR_DSP_IOCTL_HAS_TASK_REF, &c.nTaskRefOption, sizeof(DWORD)));
         ZorCard::DspFirmwareFraming framing;
         framing.bHandle = c.nHandleOption != 0;
         framing.bTaskRef = c.nTaskRefOption != 0;
@@ -140,8 +164,8 @@ TEST_F(DspMailboxTest, APartIsFramedByTheOptions)
                   m_pDsp->StartHpiCommand(VD_DSP_SYSTEM_HANDLE, UNKNOWN_SYSTEM_CODE, 0x0011, c.data.data(),
                                           static_cast<DWORD>(c.data.size()), c.bEndFlag));
         EXPECT_TRUE(SameSequence(c.expected, Bus().Log()));
-        EXPECT_EQ(VD_RC_DSP_C54X_HPI_BUSY, m_pDsp->StartHpiCommand(VD_DSP_SYSTEM_HANDLE, UNKNOWN_SYSTEM_CODE, 0,
-                                                                   nullptr, 0, 1));
+        EXPECT_EQ(VD_RC_DSP_C54X_HPI_BUSY,
+                  m_pDsp->StartHpiCommand(VD_DSP_SYSTEM_HANDLE, UNKNOWN_SYSTEM_CODE, 0, nullptr, 0, 1));
         RunCard();
         EXPECT_FALSE(m_pDsp->IsMailboxBusy());
         EXPECT_EQ(c.data.size(), m_firmware.Parts().back().nBytes);
@@ -266,11 +290,14 @@ TEST_F(DspMailboxTest, TheSystemChannelServesOneCallerAtATime)
     WORD cbTiming = 0;
     ZorRc rcAttribute = 1;
     ZorRc rcTiming = 1;
-    RunApplications({[&] {
-                         rcAttribute = m_pDsp->DspIoControlCall(ZORDSP_SDK_IO_GET_ATTRIBUTE, nullptr, 0, aAttribute,
-                                                                sizeof(aAttribute), COMMAND_TIMEOUT_MS, &cbAttribute);
+    RunApplications({[&]
+                     {
+                         rcAttribute =
+                             m_pDsp->DspIoControlCall(ZORDSP_SDK_IO_GET_ATTRIBUTE, nullptr, 0, aAttribute,
+                                                      sizeof(aAttribute), COMMAND_TIMEOUT_MS, &cbAttribute);
                      },
-                     [&] {
+                     [&]
+                     {
                          rcTiming = m_pDsp->DspIoControlCall(ZORSPM1_IO_GET_TIMING, nullptr, 0, aTiming,
                                                              sizeof(aTiming), COMMAND_TIMEOUT_MS, &cbTiming);
                      }});
@@ -286,7 +313,8 @@ TEST_F(DspMailboxTest, AReplyLongerThanTheBufferIsCutAndReported)
 {
     std::vector<WORD> reply;
     WORD cbReply = 0;
-    EXPECT_EQ(VD_RC_DSP_C54X_CALL_REPLY_TOO_LARGE, SystemCall(ZORSPM1_IO_GET_ATTRIBUTE, {}, &reply, 2, &cbReply));
+    EXPECT_EQ(VD_RC_DSP_C54X_CALL_REPLY_TOO_LARGE,
+              SystemCall(ZORSPM1_IO_GET_ATTRIBUTE, {}, &reply, 2, &cbReply));
     EXPECT_EQ(12u, cbReply);
     EXPECT_EQ(0, reply[0]);
     EXPECT_EQ(0xEEEE, reply[1]) << "nothing beyond the buffer";
@@ -299,11 +327,13 @@ TEST_F(DspMailboxTest, ASystemCommandOnAStoppedProcessorIsRefusedAtOnce)
     WORD nReply = 0;
     WORD cbReply = 7;
     EXPECT_EQ(VD_RC_DSP_C54X_CALL_NOT_WORKING,
-              m_pDsp->DspIoControlCall(ZORSPM1_IO_DEBUG_DUMP, nullptr, 0, &nReply, 2, COMMAND_TIMEOUT_MS, &cbReply));
+              m_pDsp->DspIoControlCall(ZORSPM1_IO_DEBUG_DUMP, nullptr, 0, &nReply, 2, COMMAND_TIMEOUT_MS,
+                                       &cbReply));
     EXPECT_EQ(0u, cbReply);
     EXPECT_TRUE(Bus().Log().empty());
     DWORD nTicket = 7;
-    EXPECT_EQ(VD_RC_DSP_C54X_QUEUE_NOT_WORKING, m_pDsp->QueueCommand(0x0300, kOpen, 0x0300, nullptr, 0, &nTicket));
+    EXPECT_EQ(VD_RC_DSP_C54X_QUEUE_NOT_WORKING,
+              m_pDsp->QueueCommand(0x0300, kOpen, 0x0300, nullptr, 0, &nTicket));
     EXPECT_EQ(0u, nTicket);
 }
 
@@ -325,7 +355,8 @@ TEST_F(DspMailboxTest, ARequestThatFoundTheMailboxBusyIsWrittenWhenItIsFree)
         std::this_thread::yield();
     }
     const DWORD nLimit = 64;
-    ASSERT_EQ(0u, m_pDsp->SetAttributeValue(ZOR_ATTR_IRP_QUEUE_LIMIT, &nLimit, sizeof(nLimit)));   // flushes path 0
+    ASSERT_EQ(0u,
+              m_pDsp->SetAttributeValue(ZOR_ATTR_IRP_QUEUE_LIMIT, &nLimit, sizeof(nLimit))); // flushes path 0
     const size_t nParts = m_firmware.Parts().size();
     std::thread second([&] { rcSecond = pSecond->Command(kOpen, {}, COMMAND_TIMEOUT_MS, nullptr); });
     while (WinceTest::TimedWaiterCount() < 2)
@@ -352,9 +383,8 @@ TEST_F(DspMailboxTest, ARequestThatFoundTheMailboxBusyIsWrittenWhenItIsFree)
 // processor posts its events and is disabled. A slot that holds a newer device drops the reply.
 TEST_F(DspMailboxTest, AReplyLongerThanTheMailboxDisablesTheProcessor)
 {
-    m_firmware.Functions().SetMaker(TestDspDialer::FUNCTION, [](std::uint16_t nHandle) {
-        return std::make_unique<LongReplyFunction>(nHandle);
-    });
+    m_firmware.Functions().SetMaker(TestDspDialer::FUNCTION, [](std::uint16_t nHandle)
+                                    { return std::make_unique<LongReplyFunction>(nHandle); });
     TestDspDialer* pDialer = Create<TestDspDialer>(ZOR_DEVICE_TONE_DTMF_DIALER);
     ASSERT_NE(nullptr, pDialer);
     ASSERT_EQ(0u, DeviceCommand(pDialer, kOpen, {}));
@@ -400,11 +430,12 @@ TEST_F(DspMailboxTest, TheHandBackOfADataPieceIsNoReply)
     ASSERT_NE(nullptr, pDialer);
     ASSERT_EQ(0u, DeviceCommand(pDialer, kOpen, {}));
     const BYTE abPiece[] = {1, 2, 3, 4};
-    ASSERT_EQ(0u, m_pDsp->StartOrQueueVdIrp(0x0102, 0x5555, VD_DSP_COMMAND_PATH, abPiece, sizeof(abPiece), 0x0400, 0, 0));
+    ASSERT_EQ(0u, m_pDsp->StartOrQueueVdIrp(0x0102, 0x5555, VD_DSP_COMMAND_PATH, abPiece, sizeof(abPiece),
+                                            0x0400, 0, 0));
     RunCard();
     EXPECT_FALSE(m_pDsp->IsMailboxBusy());
     EXPECT_EQ(0x0102, m_firmware.Parts().back().nCodeWord);
     EXPECT_EQ(std::vector<WORD>{0}, Replies(pDialer));
     EXPECT_EQ(0u, DeviceCommand(pDialer, kEnable, {0xFFFF}));
 }
-}  // namespace
+} // namespace

@@ -41,7 +41,8 @@ protected:
             std::vector<WORD> buffer(c.nCount, 0x7777);
             Bus().ClearLog();
             EXPECT_EQ(c.bAccepted ? 0u : rcRead, Transfer(ZORDSP_IO_READ_HPI, c.nAddress, c.nCount, &buffer));
-            EXPECT_EQ(c.bAccepted ? 0u : rcWrite, Transfer(ZORDSP_IO_WRITE_HPI, c.nAddress, c.nCount, &buffer));
+            EXPECT_EQ(c.bAccepted ? 0u : rcWrite,
+                      Transfer(ZORDSP_IO_WRITE_HPI, c.nAddress, c.nCount, &buffer));
             EXPECT_EQ(c.bAccepted, !Bus().Log().empty());
         }
     }
@@ -50,8 +51,8 @@ protected:
 TEST_F(DspMemoryWindowTest, KernelWindowIsTheMailboxArea)
 {
     const WindowCase aCases[] = {
-        {0x17FF, 1, true},  {0x1000, 2048, true}, {0x1800, 1, false}, {0x1000, 2049, false},
-        {0x17F0, 17, false}, {0x17F0, 16, true},  {0x0FFF, 1, false},
+        {0x17FF, 1, true},   {0x1000, 2048, true}, {0x1800, 1, false}, {0x1000, 2049, false},
+        {0x17F0, 17, false}, {0x17F0, 16, true},   {0x0FFF, 1, false},
     };
     ASSERT_NE(nullptr, MakeDsp<VdDspC548C549>(ZorCard::DspClassId::C548C549));
     ExpectBounds(aCases, sizeof(aCases) / sizeof(aCases[0]), VD_RC_DSP_C54X_READ_HPI_BAD_RANGE,
@@ -79,8 +80,8 @@ TEST_F(DspMemoryWindowTest, WriteThenReadThroughTheCallersBuffer)
     std::vector<WORD> read(3, 0);
     ASSERT_EQ(0u, Transfer(ZORDSP_IO_READ_HPI, 0x1400, 3, &read));
     EXPECT_EQ(words, read);
-    EXPECT_TRUE(SameSequence({"HPIA=13FF", "HPID+=1111", "HPID+=2222", "HPID+=3333", "HPIA=1400", "HPID+?1111",
-                              "HPID+?2222", "HPID+?3333"},
+    EXPECT_TRUE(SameSequence({"HPIA=13FF", "HPID+=1111", "HPID+=2222", "HPID+=3333", "HPIA=1400",
+                              "HPID+?1111", "HPID+?2222", "HPID+?3333"},
                              Bus().Log()));
     EXPECT_EQ(0, Bus().UnlockedAccesses());
 }
@@ -110,4 +111,4 @@ TEST_F(DspMemoryWindowTest, BufferThatCannotBeLockedIsRefused)
     EXPECT_EQ(VD_RC_DSP_C54X_HPI_BUFFER_NOT_LOCKED, Transfer(ZORDSP_IO_WRITE_HPI, 0x1000, 0, &none));
     EXPECT_TRUE(Bus().Log().empty());
 }
-}  // namespace
+} // namespace

@@ -46,20 +46,20 @@ TEST_F(DspStartProgramTest, TheStartPreparesRingAndMailboxRunsAndHoldsTheDialogu
     expected.insert(expected.end(), {"HPIA=1001", "HPID+=1003", "HPIA=15F7", "HPID+=8000"});
     expected.insert(expected.end(), {"HPIA=0FFF", "HPID+=0002", "HPID+=2000", "HPIC=0C0C", "irq-on"});
     // The start command: code word with its last-part flag, handle, task reference, five words.
-    expected.insert(expected.end(), {"HPIA=15F7", "HPID+=C008", "HPID+=FF00", "HPID+=0000", "HPID+=0005",
-                                     "HPID+=CC00", "HPID+=0001", "HPID+=0000", "HPID+=0000", "HPID+=008D",
-                                     "HPIC=0404", "HPIC=0000"});
+    expected.insert(expected.end(),
+                    {"HPIA=15F7", "HPID+=C008", "HPID+=FF00", "HPID+=0000", "HPID+=0005", "HPID+=CC00",
+                     "HPID+=0001", "HPID+=0000", "HPID+=0000", "HPID+=008D", "HPIC=0404", "HPIC=0000"});
     // The service: HINT acknowledged, the hand-back and its 16 reply words, the empty ring.
-    expected.insert(expected.end(), {"HPIC=0808", "HPIA=15F8", "HPID+?8000", "HPID+?FF00", "HPID+?0000",
-                                     "HPID+?0010", "HPID+?0000", "HPID+?1003", "HPID+?05F0", "HPID+?15F8",
-                                     "HPID+?0203"});
+    expected.insert(expected.end(),
+                    {"HPIC=0808", "HPIA=15F8", "HPID+?8000", "HPID+?FF00", "HPID+?0000", "HPID+?0010",
+                     "HPID+?0000", "HPID+?1003", "HPID+?05F0", "HPID+?15F8", "HPID+?0203"});
     expected.insert(expected.end(), 11, HpiRead("HPID+", 0));
     expected.insert(expected.end(), {"HPIA=1003", "HPID+?8000"});
     // The timer command, without data, and its one-word reply.
-    expected.insert(expected.end(), {"HPIA=15F7", "HPID+=C009", "HPID+=FF00", "HPID+=0000", "HPID+=0000",
-                                     "HPIC=0404", "HPIC=0000", "HPIC=0808", "HPIA=15F8", "HPID+?8000",
-                                     "HPID+?FF00", "HPID+?0000", "HPID+?0001", "HPID+?0000", "HPIA=1003",
-                                     "HPID+?8000"});
+    expected.insert(expected.end(),
+                    {"HPIA=15F7", "HPID+=C009", "HPID+=FF00", "HPID+=0000", "HPID+=0000", "HPIC=0404",
+                     "HPIC=0000", "HPIC=0808", "HPIA=15F8", "HPID+?8000", "HPID+?FF00", "HPID+?0000",
+                     "HPID+?0001", "HPID+?0000", "HPIA=1003", "HPID+?8000"});
     EXPECT_TRUE(SameSequence(expected, Bus().Log()));
 
     EXPECT_EQ((std::vector<WORD>{kStartProgram, kInitTimer}), Codes());
@@ -80,8 +80,8 @@ struct StartCase
     const char* pszName;
     void (*pfnKnob)(ZorCard::DspFirmware* pFirmware, TestBoard* pBoard);
     ZorRc rc;
-    std::vector<WORD> codes;   // the commands the program took
-    DWORD nMinElapsedMs;       // virtual time the start took at least
+    std::vector<WORD> codes; // the commands the program took
+    DWORD nMinElapsedMs;     // virtual time the start took at least
 };
 
 ZorCard::DspFirmwareMap MapWith(WORD ZorCard::DspFirmwareMap::*pField, WORD nValue)
@@ -93,26 +93,53 @@ ZorCard::DspFirmwareMap MapWith(WORD ZorCard::DspFirmwareMap::*pField, WORD nVal
 
 const StartCase s_aStartCases[] = {
     {"AnotherRingLength",
-     [](ZorCard::DspFirmware* p, TestBoard*) { p->SetMemoryMap(MapWith(&ZorCard::DspFirmwareMap::nEventRingLength, 0x400)); },
-     VD_RC_DSP_C54X_START_RING_LEN, {kStartProgram}, 0},
+     [](ZorCard::DspFirmware* p, TestBoard*)
+     { p->SetMemoryMap(MapWith(&ZorCard::DspFirmwareMap::nEventRingLength, 0x400)); },
+     VD_RC_DSP_C54X_START_RING_LEN,
+     {kStartProgram},
+     0},
     {"AnotherRingStart",
-     [](ZorCard::DspFirmware* p, TestBoard*) { p->SetMemoryMap(MapWith(&ZorCard::DspFirmwareMap::nEventRingStart, 0x2003)); },
-     VD_RC_DSP_C54X_START_RING_ADDR, {kStartProgram}, 0},
-    {"AFailedStartReply", [](ZorCard::DspFirmware* p, TestBoard*) { p->SetStartReply(0x0021, kStartReplyWords); },
-     VD_RC_DSP_C54X_START_DSP_FAILED, {kStartProgram}, 0},
-    {"AFailedResultWordAlone", [](ZorCard::DspFirmware* p, TestBoard*) { p->SetStartReply(0x0021, 1); },
-     VD_RC_DSP_C54X_START_SHORT_DSP_FAILED, {kStartProgram}, 0},
-    {"AReplyOfAnotherSize", [](ZorCard::DspFirmware* p, TestBoard*) { p->SetStartReply(0, 5); },
-     VD_RC_DSP_C54X_START_REPLY_SIZE, {kStartProgram}, 0},
-    {"NoAnswerToTheStart", [](ZorCard::DspFirmware* p, TestBoard*) { p->SetUnanswered(kStartProgram, true); },
-     VD_RC_DSP_C54X_CALL_TIMEOUT, {kStartProgram}, 2000},
+     [](ZorCard::DspFirmware* p, TestBoard*)
+     { p->SetMemoryMap(MapWith(&ZorCard::DspFirmwareMap::nEventRingStart, 0x2003)); },
+     VD_RC_DSP_C54X_START_RING_ADDR,
+     {kStartProgram},
+     0},
+    {"AFailedStartReply",
+     [](ZorCard::DspFirmware* p, TestBoard*) { p->SetStartReply(0x0021, kStartReplyWords); },
+     VD_RC_DSP_C54X_START_DSP_FAILED,
+     {kStartProgram},
+     0},
+    {"AFailedResultWordAlone",
+     [](ZorCard::DspFirmware* p, TestBoard*) { p->SetStartReply(0x0021, 1); },
+     VD_RC_DSP_C54X_START_SHORT_DSP_FAILED,
+     {kStartProgram},
+     0},
+    {"AReplyOfAnotherSize",
+     [](ZorCard::DspFirmware* p, TestBoard*) { p->SetStartReply(0, 5); },
+     VD_RC_DSP_C54X_START_REPLY_SIZE,
+     {kStartProgram},
+     0},
+    {"NoAnswerToTheStart",
+     [](ZorCard::DspFirmware* p, TestBoard*) { p->SetUnanswered(kStartProgram, true); },
+     VD_RC_DSP_C54X_CALL_TIMEOUT,
+     {kStartProgram},
+     2000},
     {"AMailboxElsewhere",
-     [](ZorCard::DspFirmware* p, TestBoard*) { p->SetMemoryMap(MapWith(&ZorCard::DspFirmwareMap::nMailboxAddress, 0x1DF8)); },
-     VD_RC_DSP_C54X_CALL_TIMEOUT, {}, 2000},
-    {"NoAnswerToTheTimer", [](ZorCard::DspFirmware* p, TestBoard*) { p->SetUnanswered(kInitTimer, true); },
-     VD_RC_DSP_C54X_CALL_TIMEOUT, {kStartProgram, kInitTimer}, 1000},
-    {"ClocksTheTableDoesNotKnow", [](ZorCard::DspFirmware*, TestBoard* b) { b->SetDspClocks(10000000, 100000000); },
-     VD_RC_DSP_CLOCK_BAD_MAXIMUM_10MHZ, {}, 0},
+     [](ZorCard::DspFirmware* p, TestBoard*)
+     { p->SetMemoryMap(MapWith(&ZorCard::DspFirmwareMap::nMailboxAddress, 0x1DF8)); },
+     VD_RC_DSP_C54X_CALL_TIMEOUT,
+     {},
+     2000},
+    {"NoAnswerToTheTimer",
+     [](ZorCard::DspFirmware* p, TestBoard*) { p->SetUnanswered(kInitTimer, true); },
+     VD_RC_DSP_C54X_CALL_TIMEOUT,
+     {kStartProgram, kInitTimer},
+     1000},
+    {"ClocksTheTableDoesNotKnow",
+     [](ZorCard::DspFirmware*, TestBoard* b) { b->SetDspClocks(10000000, 100000000); },
+     VD_RC_DSP_CLOCK_BAD_MAXIMUM_10MHZ,
+     {},
+     0},
 };
 
 class DspStartRefusalTest : public DspStartProgramTest, public ::testing::WithParamInterface<StartCase>
@@ -174,7 +201,7 @@ TEST_F(DspStartProgramTest, ANegativeRunAddressIsRefusedWithNothingDone)
 // next start flushes it and holds its dialogue, and so does a kernel load.
 TEST_F(DspStartProgramTest, ARequestThatNeverGotItsReplyDoesNotBlockTheNextStart)
 {
-    ASSERT_EQ(0u, m_pBoard->Enable());   // for the system command below
+    ASSERT_EQ(0u, m_pBoard->Enable()); // for the system command below
     m_firmware.HoldAnswers(true);
     m_firmware.SetAnswerDelay(0);
     m_firmware.SetStartReply(0, kStartReplyWords);
@@ -187,11 +214,14 @@ TEST_F(DspStartProgramTest, ARequestThatNeverGotItsReplyDoesNotBlockTheNextStart
 
     m_firmware.HoldAnswers(true);
     ZorRc rcAttribute = 0;
-    RunApplication([&] {
-        DWORD nValue = 0;
-        DWORD cbReturned = 0;
-        rcAttribute = m_pDsp->GetAttributeValue(ZOR_ATTR_DSP_SYSTEM_VALUE, &nValue, sizeof(nValue), &cbReturned);
-    });
+    RunApplication(
+        [&]
+        {
+            DWORD nValue = 0;
+            DWORD cbReturned = 0;
+            rcAttribute =
+                m_pDsp->GetAttributeValue(ZOR_ATTR_DSP_SYSTEM_VALUE, &nValue, sizeof(nValue), &cbReturned);
+        });
     ASSERT_EQ(VD_RC_DSP_C54X_CALL_TIMEOUT, rcAttribute);
     ASSERT_EQ(1u, m_pDsp->GetVdIrpQueueLength(VD_DSP_COMMAND_PATH));
     m_firmware.HoldAnswers(false);
@@ -215,4 +245,4 @@ TEST_F(DspStartProgramTest, RestartRunsTheStartAgain)
     const std::vector<std::string> run = {"HPIA=0FFF", "HPID+=0002", "HPID+=0001", "HPIC=0C0C"};
     EXPECT_NE(log.end(), std::search(log.begin(), log.end(), run.begin(), run.end()));
 }
-}  // namespace
+} // namespace

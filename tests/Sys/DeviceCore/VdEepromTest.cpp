@@ -63,7 +63,8 @@ protected:
         m_pEeprom = MakeChip<VdEeprom>("eeprom");
         ASSERT_NE(nullptr, m_pEeprom);
         ASSERT_EQ(0u, m_rcStart);
-        const EepromWiring wiring = {{{GPIO, PIN_CS, 0}, {GPIO, PIN_DO, 0}, {GPIO, PIN_DI, 0}, {GPIO, PIN_SK, 0}}};
+        const EepromWiring wiring = {
+            {{GPIO, PIN_CS, 0}, {GPIO, PIN_DO, 0}, {GPIO, PIN_DI, 0}, {GPIO, PIN_SK, 0}}};
         ASSERT_EQ(0u, m_pEeprom->SetWiring(&wiring));
         ASSERT_EQ(0u, m_pEeprom->SetCommandSet(&COMMANDS_93C46));
         Bus().ClearLog();
@@ -88,9 +89,9 @@ protected:
     FakeRegisterBus& Bus() const { return m_pBoard->Bus(); }
 
     ZorCard::EepromChip m_chip{&ChipBench::NowUs};
-    PinRegister m_gpio{PIN_DO,
-                       [this](WORD n) { m_chip.DrivePins((n & PIN_CS) != 0, (n & PIN_SK) != 0, (n & PIN_DI) != 0); },
-                       [this]() { return static_cast<WORD>(m_chip.DataOut() ? PIN_DO : 0); }};
+    PinRegister m_gpio{
+        PIN_DO, [this](WORD n) { m_chip.DrivePins((n & PIN_CS) != 0, (n & PIN_SK) != 0, (n & PIN_DI) != 0); },
+        [this]() { return static_cast<WORD>(m_chip.DataOut() ? PIN_DO : 0); }};
     VdEeprom* m_pEeprom = nullptr;
 };
 
@@ -115,7 +116,9 @@ TEST_F(VdEepromTest, WriteWordEnablesWritesWaitsForReadyAndDisablesAgain)
     // EWEN, WRITE with its data, the re-selection that shows ready, EWDS.
     ASSERT_EQ(4u, selections.size());
     EXPECT_EQ("100110000", selections[0]);
-    EXPECT_EQ("101101010" "0001001000110100", selections[1]);
+    EXPECT_EQ("101101010"
+              "0001001000110100",
+              selections[1]);
     EXPECT_EQ("", selections[2]);
     EXPECT_EQ("100000000", selections[3]);
 }
@@ -182,7 +185,9 @@ TEST_F(VdEepromTest, WriteWordsStopsAtTheFirstFailure)
     // EWEN and WRITE of word 0, the selection that polls for ready; nothing of word 1.
     const std::vector<std::string> selections = DataInPerSelection(Bus().Log());
     ASSERT_EQ(3u, selections.size());
-    EXPECT_EQ("101000000" "0000000000000001", selections[1]);
+    EXPECT_EQ("101000000"
+              "0000000000000001",
+              selections[1]);
     m_chip.PowerCycle();
 }
 
@@ -204,7 +209,8 @@ TEST_F(VdEepromTest, CommandSetNeedsALengthOfOneToSixteenBits)
     {
         WORD nLength;
         ZorRc rc;
-    } aCases[] = {{0, VD_RC_EEPROM_COMMAND_LENGTH_INVALID}, {1, 0}, {16, 0}, {17, VD_RC_EEPROM_COMMAND_LENGTH_INVALID}};
+    } aCases[] = {
+        {0, VD_RC_EEPROM_COMMAND_LENGTH_INVALID}, {1, 0}, {16, 0}, {17, VD_RC_EEPROM_COMMAND_LENGTH_INVALID}};
     for (const auto& c : aCases)
     {
         EepromCommandSet commands = COMMANDS_93C46;
@@ -234,7 +240,8 @@ TEST(EepromChipTest, WriteWithoutEnableIsAViolation)
 {
     std::uint64_t nNow = 0;
     ZorCard::EepromChip chip([&nNow]() { return nNow; });
-    auto clockBits = [&chip](const char* pszBits) {
+    auto clockBits = [&chip](const char* pszBits)
+    {
         for (const char* p = pszBits; *p != '\0'; ++p)
         {
             chip.DrivePins(true, false, *p == '1');
@@ -242,10 +249,11 @@ TEST(EepromChipTest, WriteWithoutEnableIsAViolation)
         }
     };
     chip.DrivePins(true, false, false);
-    clockBits("101000001" "1111000011110000");
+    clockBits("101000001"
+              "1111000011110000");
     chip.DrivePins(false, false, false);
     EXPECT_EQ(0xFFFF, chip.Word(1));
     ASSERT_EQ(1u, chip.Violations().size());
     EXPECT_EQ("programming while write-disabled (ignored)", chip.Violations()[0]);
 }
-}  // namespace
+} // namespace

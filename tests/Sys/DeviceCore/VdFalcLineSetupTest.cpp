@@ -12,7 +12,6 @@ namespace
 {
 using VdFalcLineSetup = FalcModelTest;
 
-
 TEST_F(VdFalcLineSetup, E1SetUpProgramsTheChipInOrder)
 {
     FillXpmTables();
@@ -21,54 +20,36 @@ TEST_F(VdFalcLineSetup, E1SetUpProgramsTheChipInOrder)
     m_bus.ClearLog();
 
     EXPECT_EQ(ZOR_S_OK, m_pFalc->SetLiMode(FA_LI_MODE_E1));
-    EXPECT_FALC_LOG((FalcLog{
-                        "W IMR0=FF", "W IMR1=FF", "W IMR2=FF",  // the disable masks every interrupt
-                        "W IMR3=FF", "W IMR4=FF", "W IMR5=FF",
-                        "M LIM0 01:01",                       // clock master
-                        "M LIM0 30:20",                       // line interface
-                        "R VSTR=13",
-                        "M XPM2 40:40",                       // transmit line off
-                        "M FMR1 90:00",
-                        "M FMR1 04:04",
-                        "M FMR1 02:02",                       // FALC-LH, version 1.3
-                        "M LIM2 30:30",
-                        "M IPC 03:03",                        // interrupt pin, IPC options
-                        "M IPC 04:04",
-                        "M LIM1 F8:80",
-                        "M FMR2 E0:00",
-                        "M XSW.FMR4 FF:9F",
-                        "W XSP.FMR5=00",
-                        "M XSP.FMR5 04:04",
-                        "W IDLE=7F",
-                        "R XSP.FMR5=04",                      // idle channels: all idle
-                        "R ICB1=00", "W ICB1=FF", "R ICB2=00", "W ICB2=FF",
-                        "R ICB3=00", "W ICB3=FF", "R ICB4=00", "W ICB4=FF",
-                        "M XC1 80:00",                        // time offsets Tx 2, Rx 1008
-                        "M XC1 3F:3E",
-                        "M XC0 07:01",
-                        "M RC0 80:00",
-                        "M RC1 3F:01",
-                        "M RC0 07:05",
-                        "M RC0 20:20",                        // the record's fields
-                        "M FMR1 40:40",
-                        "M FMR0 04:04",
-                        "M FMR1 08:08",
-                        "M FMR2 C0:C0",
-                        "M XSP.FMR5 03:03",
-                        "M XSW.FMR4 1F:15",
-                        "M FMR0 08:00",
-                        "M FMR2 01:01",
-                        "M FMR2 02:00",
-                        "W PCD=0A", "W PCR=15",
-                        "M XPM2 80:00",
-                        "M LIM0 08:08",
-                        "M FMR0 C0:C0",                       // HDB3 both ways
-                        "M FMR0 30:30",
-                        "M XPM2 40:00",                       // transmit line on
-                        "R SIS=40", "W CMDR=51",
-                        "W XPM0=21", "W XPM1=22", "M XPM2 0F:04",   // length 100: second row
-                    }),
-                    Log());
+    EXPECT_FALC_LOG(
+        (FalcLog{
+            "W IMR0=FF",        "W IMR1=FF",    "W IMR2=FF", // the disable masks every interrupt
+            "W IMR3=FF",        "W IMR4=FF",    "W IMR5=FF",
+            "M LIM0 01:01", // clock master
+            "M LIM0 30:20", // line interface
+            "R VSTR=13",
+            "M XPM2 40:40", // transmit line off
+            "M FMR1 90:00",     "M FMR1 04:04",
+            "M FMR1 02:02", // FALC-LH, version 1.3
+            "M LIM2 30:30",
+            "M IPC 03:03", // interrupt pin, IPC options
+            "M IPC 04:04",      "M LIM1 F8:80", "M FMR2 E0:00", "M XSW.FMR4 FF:9F", "W XSP.FMR5=00",
+            "M XSP.FMR5 04:04", "W IDLE=7F",
+            "R XSP.FMR5=04", // idle channels: all idle
+            "R ICB1=00",        "W ICB1=FF",    "R ICB2=00",    "W ICB2=FF",        "R ICB3=00",
+            "W ICB3=FF",        "R ICB4=00",    "W ICB4=FF",
+            "M XC1 80:00", // time offsets Tx 2, Rx 1008
+            "M XC1 3F:3E",      "M XC0 07:01",  "M RC0 80:00",  "M RC1 3F:01",      "M RC0 07:05",
+            "M RC0 20:20", // the record's fields
+            "M FMR1 40:40",     "M FMR0 04:04", "M FMR1 08:08", "M FMR2 C0:C0",     "M XSP.FMR5 03:03",
+            "M XSW.FMR4 1F:15", "M FMR0 08:00", "M FMR2 01:01", "M FMR2 02:00",     "W PCD=0A",
+            "W PCR=15",         "M XPM2 80:00", "M LIM0 08:08",
+            "M FMR0 C0:C0", // HDB3 both ways
+            "M FMR0 30:30",
+            "M XPM2 40:00", // transmit line on
+            "R SIS=40",         "W CMDR=51",    "W XPM0=21",    "W XPM1=22",
+            "M XPM2 0F:04", // length 100: second row
+        }),
+        Log());
     EXPECT_EQ(FA_LI_MODE_E1, m_pFalc->GetLiMode());
     EXPECT_TRUE(m_pFalc->IsE1Active());
     const BYTE abImr[] = {0x1C, 0x0A, 0x00, 0x38, 0x00, 0x00};
@@ -86,55 +67,30 @@ TEST_F(VdFalcLineSetup, T1SetUpProgramsTheChipInOrder)
     m_bus.ClearLog();
 
     EXPECT_EQ(ZOR_S_OK, m_pFalc->SetLiMode(FA_LI_MODE_T1));
-    EXPECT_FALC_LOG((FalcLog{
-                        "W IMR0=FF", "W IMR1=FF", "W IMR2=FF",
-                        "W IMR3=FF", "W IMR4=FF", "W IMR5=FF",
-                        "M LIM0 01:00",                       // clock slave
-                        "M LIM0 30:20",
-                        "R VSTR=13",
-                        "M XPM2 40:40",
-                        "M FMR1 94:94",
-                        "M FMR1 02:02",
-                        "M LIM2 30:30",
-                        "M IPC 03:03",
-                        "M IPC 04:04",
-                        "M LIM1 F8:A8",
-                        "M FMR2 E0:00",
-                        "W XSW.FMR4=00",
-                        "W XSP.FMR5=00",
-                        "W IDLE=54",
-                        "R XSP.FMR5=00",                      // T1: three idle-channel registers
-                        "R ICB1=00", "W ICB1=FF", "R ICB2=00", "W ICB2=FF", "R ICB3=00", "W ICB3=FF",
-                        "M XC1 80:00",
-                        "M XC1 3F:3E",
-                        "M XC0 07:01",
-                        "M RC0 80:00",
-                        "M RC1 3F:01",
-                        "M RC0 07:05",
-                        "M RC0 20:00",                        // the record's fields
-                        "M FMR1 40:00",
-                        "M XSW.FMR4 04:04",
-                        "M FMR0 C0:C0",
-                        "M FMR0 30:30",
-                        "M FMR2 80:80",
-                        "M XSW.FMR4 03:02",                   // ESF with CRC
-                        "M FMR2 60:00",
-                        "M FMR1 08:08",
-                        "M FMR2 60:60",
-                        "M FMR0 04:04",                       // remote alarm modes
-                        "M RC1 40:00",
-                        "R XSW.FMR4=06", "W XSW.FMR4=1E",
-                        "M FMR2 02:02",
-                        "W PCD=0A", "W PCR=15",
-                        "M XPM2 80:80",
-                        "M LIM0 08:00",
-                        "W PCD=0A",
-                        "W XSA7.CCB1=80", "W XSA8.CCB2=C0", "W FMR3.CCB3=01",  // channels 1, 9, 10, 24
-                        "R SIS=40", "W CMDR=51",
-                        "M XPM2 40:00",
-                        "W XPM0=71", "W XPM1=72", "M XPM2 0F:09",   // length 300: third row
-                    }),
-                    Log());
+    EXPECT_FALC_LOG(
+        (FalcLog{
+            "W IMR0=FF",        "W IMR1=FF",        "W IMR2=FF",     "W IMR3=FF",    "W IMR4=FF",
+            "W IMR5=FF",
+            "M LIM0 01:00", // clock slave
+            "M LIM0 30:20",     "R VSTR=13",        "M XPM2 40:40",  "M FMR1 94:94", "M FMR1 02:02",
+            "M LIM2 30:30",     "M IPC 03:03",      "M IPC 04:04",   "M LIM1 F8:A8", "M FMR2 E0:00",
+            "W XSW.FMR4=00",    "W XSP.FMR5=00",    "W IDLE=54",
+            "R XSP.FMR5=00", // T1: three idle-channel registers
+            "R ICB1=00",        "W ICB1=FF",        "R ICB2=00",     "W ICB2=FF",    "R ICB3=00",
+            "W ICB3=FF",        "M XC1 80:00",      "M XC1 3F:3E",   "M XC0 07:01",  "M RC0 80:00",
+            "M RC1 3F:01",      "M RC0 07:05",
+            "M RC0 20:00", // the record's fields
+            "M FMR1 40:00",     "M XSW.FMR4 04:04", "M FMR0 C0:C0",  "M FMR0 30:30", "M FMR2 80:80",
+            "M XSW.FMR4 03:02", // ESF with CRC
+            "M FMR2 60:00",     "M FMR1 08:08",     "M FMR2 60:60",
+            "M FMR0 04:04", // remote alarm modes
+            "M RC1 40:00",      "R XSW.FMR4=06",    "W XSW.FMR4=1E", "M FMR2 02:02", "W PCD=0A",
+            "W PCR=15",         "M XPM2 80:80",     "M LIM0 08:00",  "W PCD=0A",     "W XSA7.CCB1=80",
+            "W XSA8.CCB2=C0",   "W FMR3.CCB3=01", // channels 1, 9, 10, 24
+            "R SIS=40",         "W CMDR=51",        "M XPM2 40:00",  "W XPM0=71",    "W XPM1=72",
+            "M XPM2 0F:09", // length 300: third row
+        }),
+        Log());
     EXPECT_EQ(FA_LI_MODE_T1, m_pFalc->GetLiMode());
     EXPECT_TRUE(m_pFalc->IsT1Active());
     const BYTE abImr[] = {0x1C, 0x8A, 0x00, 0x20, 0x00, 0x00};
@@ -183,11 +139,12 @@ TEST_F(VdFalcLineSetup, RefusalsBeforeAnyWrite)
     EXPECT_EQ(VD_RC_FALC_T1_NOT_STORED, m_pFalc->SetLiMode(FA_LI_MODE_T1));
     m_pFalc->StoreE1Config(SampleE1());
     m_pFalc->StoreT1Config(SampleT1());
-    EXPECT_EQ(VD_RC_FALC_SETUP_CLOCK_MODE, m_pFalc->SetLiMode(FA_LI_MODE_E1));   // never set
+    EXPECT_EQ(VD_RC_FALC_SETUP_CLOCK_MODE, m_pFalc->SetLiMode(FA_LI_MODE_E1)); // never set
     EXPECT_EQ(VD_RC_FALC_CLOCK_MODE_INVALID, m_pFalc->SetClockMode(3));
     m_bus.ClearLog();
-    EXPECT_EQ(VD_RC_FALC_SETUP_CLOCK_MODE, m_pFalc->SetLiMode(FA_LI_MODE_T1));   // the bad one kept
-    EXPECT_FALC_LOG((FalcLog{"W IMR0=FF", "W IMR1=FF", "W IMR2=FF", "W IMR3=FF", "W IMR4=FF", "W IMR5=FF"}), Log());
+    EXPECT_EQ(VD_RC_FALC_SETUP_CLOCK_MODE, m_pFalc->SetLiMode(FA_LI_MODE_T1)); // the bad one kept
+    EXPECT_FALC_LOG((FalcLog{"W IMR0=FF", "W IMR1=FF", "W IMR2=FF", "W IMR3=FF", "W IMR4=FF", "W IMR5=FF"}),
+                    Log());
     m_bus.ClearLog();
     EXPECT_EQ(VD_RC_FALC_LI_MODE_INVALID, m_pFalc->SetLiMode(0));
     EXPECT_FALC_LOG(FalcLog{}, Log());
@@ -217,8 +174,10 @@ TEST_F(VdFalcLineSetup, ABadModeLeavesAWorkingFramerWorking)
 // masks and the source on again after the last one when the framer was working.
 TEST_F(VdFalcLineSetup, TheInterruptSourceIsOffDuringTheSetUp)
 {
-    const FalcLog masked = {"W IMR0=FF", "W IMR1=FF", "W IMR2=FF", "W IMR3=FF", "W IMR4=FF", "W IMR5=FF", "irq-off"};
-    const FalcLog opened = {"W IMR0=1C", "W IMR1=0A", "W IMR2=00", "W IMR3=38", "W IMR4=00", "W IMR5=00", "irq-on"};
+    const FalcLog masked = {"W IMR0=FF", "W IMR1=FF", "W IMR2=FF", "W IMR3=FF",
+                            "W IMR4=FF", "W IMR5=FF", "irq-off"};
+    const FalcLog opened = {"W IMR0=1C", "W IMR1=0A", "W IMR2=00", "W IMR3=38",
+                            "W IMR4=00", "W IMR5=00", "irq-on"};
     m_pFalc->StoreE1Config(SampleE1());
     ASSERT_EQ(ZOR_S_OK, m_pFalc->SetClockMode(FA_CLOCK_MODE_MASTER));
     for (bool bWorking : {false, true})
@@ -238,9 +197,9 @@ TEST_F(VdFalcLineSetup, TheInterruptSourceIsOffDuringTheSetUp)
         {
             EXPECT_FALC_LOG(opened, tail);
         }
-        EXPECT_EQ(bWorking ? 2 : 1, std::count_if(log.begin(), log.end(), [](const std::string& line) {
-                      return line == "irq-on" || line == "irq-off";
-                  }));
+        EXPECT_EQ(bWorking ? 2 : 1, std::count_if(log.begin(), log.end(),
+                                                  [](const std::string& line)
+                                                  { return line == "irq-on" || line == "irq-off"; }));
     }
 }
 
@@ -249,19 +208,26 @@ struct FieldCase
     const char* pszName;
     void (*pfnBreak)(E1ConfigRecord* pRecord);
     ZorRc rc;
-    const char* pszLastWrite;   // the last register change before the set-up ended
+    const char* pszLastWrite; // the last register change before the set-up ended
 };
 
 const FieldCase E1_FIELD_CASES[] = {
-    {"resynchronization", [](E1ConfigRecord* p) { p->eResynchronization = 2; }, VD_RC_FALC_BAD_RESYNCHRONIZATION, "M RC0 20:20"},
+    {"resynchronization", [](E1ConfigRecord* p) { p->eResynchronization = 2; },
+     VD_RC_FALC_BAD_RESYNCHRONIZATION, "M RC0 20:20"},
     {"ais", [](E1ConfigRecord* p) { p->eAisDetection = -1; }, VD_RC_FALC_BAD_AIS_DETECTION, "M FMR1 40:40"},
-    {"tx frame", [](E1ConfigRecord* p) { p->eTxFrameFormat = 3; }, VD_RC_FALC_BAD_TX_FRAME_FORMAT, "M FMR0 04:04"},
-    {"rx frame", [](E1ConfigRecord* p) { p->eRxFrameFormat = 3; }, VD_RC_FALC_BAD_RX_FRAME_FORMAT, "M FMR1 08:08"},
-    {"hdb3", [](E1ConfigRecord* p) { p->eHdb3ErrorType = 5; }, VD_RC_FALC_BAD_HDB3_ERROR_TYPE, "M XSW.FMR4 1F:15"},
-    {"regain", [](E1ConfigRecord* p) { p->eRegainMultiframe = 2; }, VD_RC_FALC_BAD_REGAIN_MULTIFRAME, "M FMR0 08:00"},
-    {"remote alarm", [](E1ConfigRecord* p) { p->eRemoteAlarm = 2; }, VD_RC_FALC_BAD_REMOTE_ALARM, "M FMR2 01:01"},
+    {"tx frame", [](E1ConfigRecord* p) { p->eTxFrameFormat = 3; }, VD_RC_FALC_BAD_TX_FRAME_FORMAT,
+     "M FMR0 04:04"},
+    {"rx frame", [](E1ConfigRecord* p) { p->eRxFrameFormat = 3; }, VD_RC_FALC_BAD_RX_FRAME_FORMAT,
+     "M FMR1 08:08"},
+    {"hdb3", [](E1ConfigRecord* p) { p->eHdb3ErrorType = 5; }, VD_RC_FALC_BAD_HDB3_ERROR_TYPE,
+     "M XSW.FMR4 1F:15"},
+    {"regain", [](E1ConfigRecord* p) { p->eRegainMultiframe = 2; }, VD_RC_FALC_BAD_REGAIN_MULTIFRAME,
+     "M FMR0 08:00"},
+    {"remote alarm", [](E1ConfigRecord* p) { p->eRemoteAlarm = 2; }, VD_RC_FALC_BAD_REMOTE_ALARM,
+     "M FMR2 01:01"},
     {"power", [](E1ConfigRecord* p) { p->eTransmitPower = 2; }, VD_RC_FALC_BAD_TRANSMIT_POWER, "W PCR=15"},
-    {"equalizer", [](E1ConfigRecord* p) { p->eReceiverEqualizer = 2; }, VD_RC_FALC_BAD_RECEIVER_EQUALIZER, "M XPM2 80:00"},
+    {"equalizer", [](E1ConfigRecord* p) { p->eReceiverEqualizer = 2; }, VD_RC_FALC_BAD_RECEIVER_EQUALIZER,
+     "M XPM2 80:00"},
     {"tx code", [](E1ConfigRecord* p) { p->eTxLineCode = 2; }, VD_RC_FALC_BAD_TX_LINE_CODE, "M LIM0 08:08"},
     {"rx code", [](E1ConfigRecord* p) { p->eRxLineCode = 2; }, VD_RC_FALC_BAD_RX_LINE_CODE, "M FMR0 C0:C0"},
 };
@@ -292,7 +258,8 @@ struct T1FieldCase
 
 const T1FieldCase T1_FIELD_CASES[] = {
     {"signalling", [](T1ConfigRecord* p) { p->eSignallingMode = 3; }, VD_RC_FALC_BAD_SIGNALLING_MODE},
-    {"resynchronization", [](T1ConfigRecord* p) { p->eResynchronization = 2; }, VD_RC_FALC_BAD_RESYNCHRONIZATION},
+    {"resynchronization", [](T1ConfigRecord* p) { p->eResynchronization = 2; },
+     VD_RC_FALC_BAD_RESYNCHRONIZATION},
     {"tx code", [](T1ConfigRecord* p) { p->eTxLineCode = -1; }, VD_RC_FALC_BAD_TX_LINE_CODE},
     {"rx code", [](T1ConfigRecord* p) { p->eRxLineCode = 2; }, VD_RC_FALC_BAD_RX_LINE_CODE},
     {"frame", [](T1ConfigRecord* p) { p->eFrameFormat = 4; }, VD_RC_FALC_BAD_FRAME_FORMAT},
@@ -355,14 +322,14 @@ TEST_F(VdFalcLineSetup, T1Fmr4BitsReachOnlyTheSynchronisationField)
     {
         int32_t nFmr4Bits;
         ZorRc rc;
-        FalcLog tail;   // the log after the remote alarm modes: its start, or all of it when refused
+        FalcLog tail; // the log after the remote alarm modes: its start, or all of it when refused
     };
     const Case aCases[] = {
         {0x00, ZOR_S_OK, {"R XSW.FMR4=04", "W XSW.FMR4=04"}},
         {0x08, ZOR_S_OK, {"R XSW.FMR4=04", "W XSW.FMR4=0C"}},
         {0x10, ZOR_S_OK, {"R XSW.FMR4=04", "W XSW.FMR4=14"}},
         {0x18, ZOR_S_OK, {"R XSW.FMR4=04", "W XSW.FMR4=1C"}},
-        {0x03, VD_RC_FALC_BAD_FMR4_BITS, {}},   // would turn F12 into F72
+        {0x03, VD_RC_FALC_BAD_FMR4_BITS, {}}, // would turn F12 into F72
         {0x01, VD_RC_FALC_BAD_FMR4_BITS, {}},
         {0x04, VD_RC_FALC_BAD_FMR4_BITS, {}},
         {0x1B, VD_RC_FALC_BAD_FMR4_BITS, {}},
@@ -376,7 +343,7 @@ TEST_F(VdFalcLineSetup, T1Fmr4BitsReachOnlyTheSynchronisationField)
     {
         SCOPED_TRACE(c.nFmr4Bits);
         T1ConfigRecord record = SampleT1();
-        record.eFrameFormat = 0;   // F12
+        record.eFrameFormat = 0; // F12
         record.nFmr4Bits = c.nFmr4Bits;
         m_pFalc->StoreT1Config(record);
         m_bus.ClearLog();
@@ -391,7 +358,7 @@ TEST_F(VdFalcLineSetup, T1Fmr4BitsReachOnlyTheSynchronisationField)
         if (ZOR_FAILED(c.rc))
         {
             EXPECT_EQ(0x04, ChipRegister("XSW.FMR4"));
-            EXPECT_EQ(nLiModeBefore, m_pFalc->GetLiMode());   // a failed set-up keeps the mode it found
+            EXPECT_EQ(nLiModeBefore, m_pFalc->GetLiMode()); // a failed set-up keeps the mode it found
         }
         else
         {
@@ -411,8 +378,8 @@ TEST_F(VdFalcLineSetup, ChipVersions)
         BYTE nLim2Bits;
     };
     const Row rows[] = {
-        {0x10, true, 0x00}, {0x12, true, 0x30}, {0x13, true, 0x30},
-        {0x11, false, 0x00}, {0x00, false, 0x00}, {0x05, false, 0x00}, {0x20, false, 0x00},
+        {0x10, true, 0x00},  {0x12, true, 0x30},  {0x13, true, 0x30},  {0x11, false, 0x00},
+        {0x00, false, 0x00}, {0x05, false, 0x00}, {0x20, false, 0x00},
     };
     m_pFalc->StoreE1Config(SampleE1());
     m_pFalc->StoreT1Config(SampleT1());
@@ -429,7 +396,8 @@ TEST_F(VdFalcLineSetup, ChipVersions)
             m_pFalc->StoreE1Config(SampleE1());
             m_pFalc->StoreT1Config(SampleT1());
             const ZorRc rc = m_pFalc->SetLiMode(nMode);
-            EXPECT_EQ(row.bAccepted ? ZOR_S_OK : VD_RC_FALC_UNSUPPORTED_VERSION, rc) << int(row.nVersion) << " " << nMode;
+            EXPECT_EQ(row.bAccepted ? ZOR_S_OK : VD_RC_FALC_UNSUPPORTED_VERSION, rc)
+                << int(row.nVersion) << " " << nMode;
             EXPECT_EQ(row.nLim2Bits, ChipRegister("LIM2") & 0x30) << int(row.nVersion) << " " << nMode;
             EXPECT_EQ(row.bAccepted ? nMode : nModeBefore, m_pFalc->GetLiMode());
         }
@@ -449,4 +417,4 @@ TEST_F(VdFalcLineSetup, E1ThenT1LeavesBothActive)
     EXPECT_TRUE(m_pFalc->IsT1Active());
     EXPECT_EQ(FA_LI_MODE_T1, m_pFalc->GetLiMode());
 }
-}  // namespace
+} // namespace

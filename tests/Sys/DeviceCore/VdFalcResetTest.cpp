@@ -20,7 +20,6 @@ using VdFalcCommand = FalcModelTest;
 using VdFalcReset = FalcModelTest;
 using VdFalcSelfTest = FalcModelTest;
 
-
 size_t CountLines(const FalcLog& log, const std::string& line)
 {
     return static_cast<size_t>(std::count(log.begin(), log.end(), line));
@@ -91,7 +90,7 @@ TEST_F(VdFalcCommand, ABusyChipIsPolledUntilItIsReady)
 TEST_F(VdFalcCommand, AChipBusyFor110MsTimesOutWithoutTheCommand)
 {
     WinceTest::UseVirtualTime(true);
-    WinceTest::SetReadStep(100000);   // 0.1 ms a clock read
+    WinceTest::SetReadStep(100000); // 0.1 ms a clock read
     Chip()->HoldCommandBusyUntilReleased();
     const DWORD nStart = GetTickCount();
     const ZorRc rc = m_pFalc->WriteCmdr(0x51);
@@ -152,8 +151,10 @@ TEST_F(VdFalcCommand, ABusyChipIsTracedOncePerCommand)
     }
     OsaStopDebugLog();
     const std::string text = WinceTest::ReadFileText(u"\\ZorDbg.log");
-    EXPECT_EQ(1u, CountOccurrences(text, "VdFalc[0]::WriteCmdr()  SIS Busy (when trying to write 51 to CMDR_REG)"));
-    EXPECT_EQ(1u, CountOccurrences(text, "VdFalc[0]::WriteCmdr()  SIS Busy (when trying to write 80 to CMDR_REG)"));
+    EXPECT_EQ(
+        1u, CountOccurrences(text, "VdFalc[0]::WriteCmdr()  SIS Busy (when trying to write 51 to CMDR_REG)"));
+    EXPECT_EQ(
+        1u, CountOccurrences(text, "VdFalc[0]::WriteCmdr()  SIS Busy (when trying to write 80 to CMDR_REG)"));
     EXPECT_EQ(1u, CountOccurrences(text, "VdFalc[0]::WriteCmdr()  Timeout"));
     EXPECT_EQ(1u, CountOccurrences(text, "VdFalc[0]::WriteCmdr()  SIS Busy (at raised execution level) "
                                          "(when trying to write 01 to CMDR_REG)"));
@@ -177,9 +178,17 @@ TEST_F(VdFalcReset, SoftwareResetReplaysTheShadowsAndResetsTheReceiver)
 
     EXPECT_EQ(ZOR_S_OK, m_pFalc->SwReset());
     EXPECT_FALC_LOG((FalcLog{
-                        "reset-on", "reset-off",
-                        "W IPC=03", "W LIM0=20", "W PCD=0A", "W XS3=5B", "W LCR1=21",
-                        "R SIS=40", "W CMDR=80", "R SIS=40", "W CMDR=51",
+                        "reset-on",
+                        "reset-off",
+                        "W IPC=03",
+                        "W LIM0=20",
+                        "W PCD=0A",
+                        "W XS3=5B",
+                        "W LCR1=21",
+                        "R SIS=40",
+                        "W CMDR=80",
+                        "R SIS=40",
+                        "W CMDR=51",
                     }),
                     Log());
     EXPECT_EQ(0x20, ChipRegister("LIM0"));
@@ -207,7 +216,7 @@ TEST_F(VdFalcReset, ResetWaitsForTheChipAndReportsARefusedCommand)
 TEST_F(VdFalcReset, ResetCommandIsFollowedBy49UsWithoutAccess)
 {
     WinceTest::UseVirtualTime(true);
-    WinceTest::SetReadStep(100);   // one count of the 10 MHz counter per read
+    WinceTest::SetReadStep(100); // one count of the 10 MHz counter per read
     // The stamped chip answers in place of the fixture's chip for this test only; the fixture's
     // chip is put back on every way out, since the tear-down still talks to a chip.
     const std::unique_ptr<StampedFalcLhChip> stamped(new StampedFalcLhChip());
@@ -235,7 +244,8 @@ TEST_F(VdFalcReset, ResetCommandIsFollowedBy49UsWithoutAccess)
         pChip->m_accesses.clear();
         EXPECT_EQ(ZOR_S_OK, c.reset());
         const std::vector<StampedFalcLhChip::Access>& accesses = pChip->m_accesses;
-        const auto command = [&](std::uint8_t nCommand, size_t nFrom) {
+        const auto command = [&](std::uint8_t nCommand, size_t nFrom)
+        {
             for (size_t i = nFrom; i < accesses.size(); ++i)
             {
                 if (accesses[i].bWrite && accesses[i].nOffset == nCmdr && accesses[i].nValue == nCommand)
@@ -276,8 +286,9 @@ TEST_F(VdFalcReset, OpenResetsTheChipAndForgetsTheShadowsAndRecords)
     // Nothing written since the open but the interrupt pin: that is all a reset gives back.
     m_bus.ClearLog();
     EXPECT_EQ(ZOR_S_OK, m_pFalc->SwReset());
-    EXPECT_FALC_LOG((FalcLog{"reset-on", "reset-off", "W IPC=03", "R SIS=40", "W CMDR=80", "R SIS=40", "W CMDR=51"}),
-                    Log());
+    EXPECT_FALC_LOG(
+        (FalcLog{"reset-on", "reset-off", "W IPC=03", "R SIS=40", "W CMDR=80", "R SIS=40", "W CMDR=51"}),
+        Log());
 }
 
 TEST_F(VdFalcReset, StoredRecordsReadBackAsStored)
@@ -295,9 +306,20 @@ TEST_F(VdFalcSelfTest, RegisterAccessTestPassesOnAWorkingChip)
     EXPECT_EQ(ZOR_S_OK, m_pFalc->TestRegisterAccess());
     EXPECT_FALC_LOG((FalcLog{
                         "reset-on",
-                        "R XPM0=7B", "R XPM1=03", "R XPM2=40", "R XPM0=7B", "W XPM0=7C", "R XPM0=7B",
-                        "reset-on", "reset-off",
-                        "R XPM0=7B", "R XPM1=03", "R XPM2=40", "R XPM0=7B", "W XPM0=7C", "R XPM0=7C",
+                        "R XPM0=7B",
+                        "R XPM1=03",
+                        "R XPM2=40",
+                        "R XPM0=7B",
+                        "W XPM0=7C",
+                        "R XPM0=7B",
+                        "reset-on",
+                        "reset-off",
+                        "R XPM0=7B",
+                        "R XPM1=03",
+                        "R XPM2=40",
+                        "R XPM0=7B",
+                        "W XPM0=7C",
+                        "R XPM0=7C",
                     }),
                     Log());
     EXPECT_FALSE(Chip()->ResetHeld());
@@ -327,7 +349,8 @@ TEST_F(VdFalcSelfTest, IntegrityHoldsAfterASetUpAndIgnoresRegistersThatReadDiffe
     m_pFalc->StoreE1Config(SampleE1());
     ASSERT_EQ(ZOR_S_OK, m_pFalc->SetClockMode(FA_CLOCK_MODE_SLAVE));
     ASSERT_EQ(ZOR_S_OK, m_pFalc->SetLiMode(FA_LI_MODE_E1));
-    for (DWORD faReg : {DWORD(FA_XFIFO), DWORD(FA_DEC), DWORD(FA_ISR0), DWORD(FA_GIS), DWORD(FA_XS1), DWORD(FA_ISR5)})
+    for (DWORD faReg :
+         {DWORD(FA_XFIFO), DWORD(FA_DEC), DWORD(FA_ISR0), DWORD(FA_GIS), DWORD(FA_XS1), DWORD(FA_ISR5)})
     {
         ASSERT_EQ(ZOR_S_OK, m_pFalc->WriteReg8(faReg, 0xA5)) << faReg;
     }
@@ -360,4 +383,4 @@ TEST_F(VdFalcSelfTest, IntegrityReportsEveryMismatch)
     EXPECT_EQ(ZOR_E_FAIL, ZorRcGetReason(rc));
     EXPECT_FALC_LOG((FalcLog{"R IPC=03", "R PCD=8A", "R PCR=14", "R LCR1=21"}), Log());
 }
-}  // namespace
+} // namespace

@@ -362,7 +362,7 @@ protected:
     void TearDown() override { WinceTest::ResetAll(); }
 
     FakeDeviceRegistry m_registry;
-    ZorCard::FalcLhChip m_chip;   // outlives the tree, whose framer reaches it
+    ZorCard::FalcLhChip m_chip; // outlives the tree, whose framer reaches it
     TestDevice m_root{"root", ZOR_DEVICE_DRIVER, 0};
     TestBoard* m_pBoard = nullptr;
     VdFalc* m_pFalc = nullptr;
@@ -383,4 +383,4 @@ TEST_F(VdFalcOnBoard, EnableAndDisableHoldTheDriverMutex)
         bus.Log());
     EXPECT_EQ(ZOR_DEVICE_STOPPED, m_pFalc->GetState());
 }
-}  // namespace
+} // namespace

@@ -32,22 +32,38 @@ constexpr DWORD FALC_TEST_OWNER = 0x1234;
 
 // FALC-LH register names by offset; a slash in the datasheet's sense is a dot here (E1.T1).
 inline const char* const FALC_LH_REGISTER_NAMES[0x80] = {
-    "XFIFO", "XFIFO1", "CMDR", "MODE", "RAH1", "RAH2", "RAL1", "RAL2",                   // 0x00
-    "IPC", "CCR1", "CCR2", "R0B", "RTR1", "RTR2", "RTR3", "RTR4",                        // 0x08
-    "TTR1", "TTR2", "TTR3", "TTR4", "IMR0", "IMR1", "IMR2", "IMR3",                      // 0x10
-    "IMR4", "IMR5", "FMR0", "FMR1", "FMR2", "LOOP", "XSW.FMR4", "XSP.FMR5",              // 0x18
-    "XC0", "XC1", "RC0", "RC1", "XPM0", "XPM1", "XPM2", "TSWM",                          // 0x20
-    "R28", "IDLE", "XSA4.XDL1", "XSA5.XDL2", "XSA6.XDL3", "XSA7.CCB1", "XSA8.CCB2", "FMR3.CCB3",  // 0x28
-    "ICB1", "ICB2", "ICB3", "ICB4", "LIM0", "LIM1", "PCD", "PCR",                        // 0x30
-    "LIM2", "LCR1", "LCR2", "LCR3", "SIC1", "R3D", "R3E", "R3F",                         // 0x38
-    "R40", "R41", "R42", "R43", "R44", "R45", "R46", "R47",                              // 0x40
-    "R48", "R49", "R4A", "R4B", "FRS0", "FRS1", "RSW.FRS2", "RSP.FRS3",                  // 0x48
-    "FECL", "FECH", "CVCL", "CVCH", "CEC1L", "CEC1H", "EBCL", "EBCH",                    // 0x50
-    "CEC2L", "CEC2H", "CEC3L", "CEC3H", "RSA4", "RSA5", "RSA6", "RSA7",                  // 0x58
-    "RSA8.DEC", "R61", "R62", "R63", "SIS", "RSIS", "RBCL", "RBCH",                      // 0x60
-    "ISR0", "ISR1", "ISR2", "ISR3", "ISR4", "ISR5", "GIS", "VSTR",                       // 0x68
-    "XS1", "XS2", "XS3", "XS4", "XS5", "XS6", "XS7", "XS8",                              // 0x70
-    "XS9", "XS10", "XS11", "XS12", "XS13", "XS14", "XS15", "XS16",                       // 0x78
+    "XFIFO",     "XFIFO1",    "CMDR",      "MODE",
+    "RAH1",      "RAH2",      "RAL1",      "RAL2", // 0x00
+    "IPC",       "CCR1",      "CCR2",      "R0B",
+    "RTR1",      "RTR2",      "RTR3",      "RTR4", // 0x08
+    "TTR1",      "TTR2",      "TTR3",      "TTR4",
+    "IMR0",      "IMR1",      "IMR2",      "IMR3", // 0x10
+    "IMR4",      "IMR5",      "FMR0",      "FMR1",
+    "FMR2",      "LOOP",      "XSW.FMR4",  "XSP.FMR5", // 0x18
+    "XC0",       "XC1",       "RC0",       "RC1",
+    "XPM0",      "XPM1",      "XPM2",      "TSWM", // 0x20
+    "R28",       "IDLE",      "XSA4.XDL1", "XSA5.XDL2",
+    "XSA6.XDL3", "XSA7.CCB1", "XSA8.CCB2", "FMR3.CCB3", // 0x28
+    "ICB1",      "ICB2",      "ICB3",      "ICB4",
+    "LIM0",      "LIM1",      "PCD",       "PCR", // 0x30
+    "LIM2",      "LCR1",      "LCR2",      "LCR3",
+    "SIC1",      "R3D",       "R3E",       "R3F", // 0x38
+    "R40",       "R41",       "R42",       "R43",
+    "R44",       "R45",       "R46",       "R47", // 0x40
+    "R48",       "R49",       "R4A",       "R4B",
+    "FRS0",      "FRS1",      "RSW.FRS2",  "RSP.FRS3", // 0x48
+    "FECL",      "FECH",      "CVCL",      "CVCH",
+    "CEC1L",     "CEC1H",     "EBCL",      "EBCH", // 0x50
+    "CEC2L",     "CEC2H",     "CEC3L",     "CEC3H",
+    "RSA4",      "RSA5",      "RSA6",      "RSA7", // 0x58
+    "RSA8.DEC",  "R61",       "R62",       "R63",
+    "SIS",       "RSIS",      "RBCL",      "RBCH", // 0x60
+    "ISR0",      "ISR1",      "ISR2",      "ISR3",
+    "ISR4",      "ISR5",      "GIS",       "VSTR", // 0x68
+    "XS1",       "XS2",       "XS3",       "XS4",
+    "XS5",       "XS6",       "XS7",       "XS8", // 0x70
+    "XS9",       "XS10",      "XS11",      "XS12",
+    "XS13",      "XS14",      "XS15",      "XS16", // 0x78
 };
 
 class FalcModelTest : public ::testing::Test
@@ -58,7 +74,8 @@ protected:
         m_bus.AttachModel(FALC_TEST_BASE, m_chip.RegisterCount(), &m_chip);
         m_bus.NameRegisters(FALC_TEST_BASE, FALC_LH_REGISTER_NAMES, 0x80);
         m_bus.ScriptChip(VD_HW_TYPE_FRAMER, 0, "", &m_chip);
-        m_bus.ScriptLineTermination([this](LONG nLine, LONG nMode) { return SetCardTermination(nLine, nMode); });
+        m_bus.ScriptLineTermination([this](LONG nLine, LONG nMode)
+                                    { return SetCardTermination(nLine, nMode); });
         m_pFalc = static_cast<VdFalc*>(VdFalc::Create(&m_root, 0));
         ASSERT_NE(nullptr, m_pFalc);
         m_pFalc->SetInstance(0);
@@ -111,9 +128,9 @@ public:
     static E1ConfigRecord SampleE1()
     {
         E1ConfigRecord record = {};
-        record.eTxLineCode = 1;        // HDB3
+        record.eTxLineCode = 1; // HDB3
         record.eRxLineCode = 1;
-        record.eTxFrameFormat = 1;     // CRC4 multiframe
+        record.eTxFrameFormat = 1; // CRC4 multiframe
         record.eRxFrameFormat = 2;
         record.eAisDetection = 1;
         record.nSpareBits[0] = 0x03;
@@ -135,9 +152,9 @@ public:
     {
         T1ConfigRecord record = {};
         record.eSignallingMode = 0;
-        record.eTxLineCode = 1;        // B8ZS
+        record.eTxLineCode = 1; // B8ZS
         record.eRxLineCode = 1;
-        record.eFrameFormat = 2;       // ESF
+        record.eFrameFormat = 2; // ESF
         record.bCrc = 1;
         record.eTxRemoteAlarm = 1;
         record.eRxRemoteAlarm = 0;
@@ -150,18 +167,20 @@ public:
         record.nLineLength = 300;
         record.eTransmitPower = 1;
         record.eReceiverEqualizer = 0;
-        record.nClearChannelMask = 0x00800301;   // channels 1, 9, 10 and 24
+        record.nClearChannelMask = 0x00800301; // channels 1, 9, 10 and 24
         return record;
     }
 
 protected:
-
     // Pulse-shape tables as a board registers them: two rows and the catch-all row.
     void FillXpmTables()
     {
-        const XpmTable e1[] = {{50, 0x11, 0x12, 0x03, 0}, {200, 0x21, 0x22, 0x04, 0}, {0xFFFF, 0x31, 0x32, 0x05, 0}};
+        const XpmTable e1[] = {
+            {50, 0x11, 0x12, 0x03, 0}, {200, 0x21, 0x22, 0x04, 0}, {0xFFFF, 0x31, 0x32, 0x05, 0}};
         const XpmTable e1Term75[] = {{0xFFFF, 0x41, 0x42, 0x06, 0}};
-        const XpmTable t1[] = {{133, 0x51, 0x52, 0x07, 0}, {266, 0x61, 0x62, 0x08, 0}, {399, 0x71, 0x72, 0x09, 0},
+        const XpmTable t1[] = {{133, 0x51, 0x52, 0x07, 0},
+                               {266, 0x61, 0x62, 0x08, 0},
+                               {399, 0x71, 0x72, 0x09, 0},
                                {0xFFFF, 0x81, 0x82, 0x0A, 0}};
         std::copy(std::begin(e1), std::end(e1), m_pFalc->GetXpmE1());
         std::copy(std::begin(e1Term75), std::end(e1Term75), m_pFalc->GetXpmE1Term75());

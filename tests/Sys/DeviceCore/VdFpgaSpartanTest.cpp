@@ -39,7 +39,8 @@ TEST_F(VdFpgaSpartanTest, RefusesEveryPipe)
     BYTE aMask[32] = {VD_TIMESLOT_TAKEN};
     for (DWORD nEnd : {VD_PIPE_END_FROM, VD_PIPE_END_TO})
     {
-        EXPECT_EQ(VD_RC_HWDEV_CONNECT_PIPE_NOT_IMPLEMENTED, m_pFpga->ConnectPipe(&pipe, nEnd, 0, aMask, sizeof(aMask)));
+        EXPECT_EQ(VD_RC_HWDEV_CONNECT_PIPE_NOT_IMPLEMENTED,
+                  m_pFpga->ConnectPipe(&pipe, nEnd, 0, aMask, sizeof(aMask)));
         EXPECT_FALSE(m_pFpga->HasPipeConnection(&pipe, nEnd));
     }
 }
@@ -51,8 +52,8 @@ TEST_F(VdFpgaSpartanTest, RegisterAccessesAreRefusedWithoutTouchingTheBoard)
     WORD nWord = 0;
     DWORD nDword = 0;
     const ZorRc aResults[] = {
-        m_pFpga->WriteReg8(1, 2),  m_pFpga->ReadReg8(1, &nByte),   m_pFpga->WriteReg16(1, 2),
-        m_pFpga->ReadReg16(1, &nWord), m_pFpga->WriteReg32(1, 2), m_pFpga->ReadReg32(1, &nDword),
+        m_pFpga->WriteReg8(1, 2),      m_pFpga->ReadReg8(1, &nByte), m_pFpga->WriteReg16(1, 2),
+        m_pFpga->ReadReg16(1, &nWord), m_pFpga->WriteReg32(1, 2),    m_pFpga->ReadReg32(1, &nDword),
     };
     for (ZorRc rc : aResults)
     {
@@ -60,4 +61,4 @@ TEST_F(VdFpgaSpartanTest, RegisterAccessesAreRefusedWithoutTouchingTheBoard)
     }
     EXPECT_TRUE(Bus().Log().empty());
 }
-}  // namespace
+} // namespace

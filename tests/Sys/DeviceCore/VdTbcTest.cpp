@@ -24,7 +24,7 @@ using Tap = ZorCard::TapChip;
 
 constexpr DWORD JTAG = 0x40;
 const char* const JTAG_NAME[] = {"JTAG"};
-constexpr WORD BIT_TMS1 = 0x0001;   // TMS of chain c + 1 at bit c
+constexpr WORD BIT_TMS1 = 0x0001; // TMS of chain c + 1 at bit c
 constexpr WORD BIT_TMS2 = 0x0002;
 constexpr WORD BIT_AUX9 = 0x0100;
 constexpr WORD BIT_AUX10 = 0x0200;
@@ -97,7 +97,8 @@ protected:
     Reply Send(DWORD nCode, std::vector<BYTE> input, DWORD cbOutput)
     {
         std::vector<BYTE> output(cbOutput + 4, 0xEE);
-        OsaIrp irp = {nCode, input.data(), output.data(), static_cast<DWORD>(input.size()), cbOutput, 0, 0x55, OWNER};
+        OsaIrp irp = {nCode, input.data(), output.data(), static_cast<DWORD>(input.size()), cbOutput,
+                      0,     0x55,         OWNER};
         Reply reply = {};
         reply.nStatus = m_pTbc->OnIoControl(&irp);
         reply.cbReturned = irp.m_nBytesReturned;
@@ -107,7 +108,8 @@ protected:
         }
         return reply;
     }
-    static std::vector<BYTE> ScanRequest(DWORD nChain, const void* pVector, DWORD cbVector, void* pCapture, DWORD cbCapture)
+    static std::vector<BYTE> ScanRequest(DWORD nChain, const void* pVector, DWORD cbVector, void* pCapture,
+                                         DWORD cbCapture)
     {
         ZorJtagScanRequest request = {};
         request.m_nChain = nChain;
@@ -129,7 +131,8 @@ protected:
     Tap m_tap1{ID_CODE};
     Tap m_tap2{0x0BADCAFE};
     PinRegister m_jtag{BIT_TDO,
-                       [this](WORD n) {
+                       [this](WORD n)
+                       {
                            m_tap1.DrivePins((n & BIT_TMS1) != 0, (n & BIT_TCK) != 0, (n & BIT_TDI) != 0);
                            m_tap2.DrivePins((n & BIT_TMS2) != 0, (n & BIT_TCK) != 0, (n & BIT_TDI) != 0);
                        },
@@ -217,15 +220,16 @@ TEST_F(VdTbcTest, RequestSizesAndReplies)
         DWORD cbOutput;
         LONG nStatus;
     } aCases[] = {
-        {ZORJTAG_IO_CONTROL, 24, 12, 0},  {ZORJTAG_IO_CONTROL, 20, 12, -7}, {ZORJTAG_IO_CONTROL, 24, 8, -7},
-        {ZORJTAG_IO_SCAN_IR, 40, 12, 0},  {ZORJTAG_IO_SCAN_IR, 36, 12, -7}, {ZORJTAG_IO_SCAN_IR, 40, 16, -7},
-        {ZORJTAG_IO_SCAN_DR, 40, 12, 0},  {ZORJTAG_IO_SCAN_DR, 44, 12, -7}, {ZORJTAG_IO_SCAN_DR, 40, 0, -7},
+        {ZORJTAG_IO_CONTROL, 24, 12, 0}, {ZORJTAG_IO_CONTROL, 20, 12, -7}, {ZORJTAG_IO_CONTROL, 24, 8, -7},
+        {ZORJTAG_IO_SCAN_IR, 40, 12, 0}, {ZORJTAG_IO_SCAN_IR, 36, 12, -7}, {ZORJTAG_IO_SCAN_IR, 40, 16, -7},
+        {ZORJTAG_IO_SCAN_DR, 40, 12, 0}, {ZORJTAG_IO_SCAN_DR, 44, 12, -7}, {ZORJTAG_IO_SCAN_DR, 40, 0, -7},
     };
     for (const auto& c : aCases)
     {
-        SCOPED_TRACE(testing::Message() << std::hex << c.nCode << std::dec << " " << c.cbInput << "/" << c.cbOutput);
-        std::vector<BYTE> input = c.nCode == ZORJTAG_IO_CONTROL ? ControlRequest(515)
-                                                                : ScanRequest(0, szVector, 2, szCapture, 4);
+        SCOPED_TRACE(testing::Message()
+                     << std::hex << c.nCode << std::dec << " " << c.cbInput << "/" << c.cbOutput);
+        std::vector<BYTE> input =
+            c.nCode == ZORJTAG_IO_CONTROL ? ControlRequest(515) : ScanRequest(0, szVector, 2, szCapture, 4);
         input.resize(c.cbInput, 0);
         const Reply reply = Send(c.nCode, input, c.cbOutput);
         EXPECT_EQ(c.nStatus, reply.nStatus);
@@ -287,7 +291,8 @@ TEST_F(VdTbcTest, ScanRequestSelectsTheChainsTms)
     OpenAndEnable();
     char szVector[] = "1111";
     char szCapture[8] = {};
-    const Reply reply = Send(ZORJTAG_IO_SCAN_IR, ScanRequest(1, szVector, sizeof(szVector), szCapture, 8), 12);
+    const Reply reply =
+        Send(ZORJTAG_IO_SCAN_IR, ScanRequest(1, szVector, sizeof(szVector), szCapture, 8), 12);
     EXPECT_EQ(0u, reply.nResult);
     EXPECT_EQ(Tap::IR_BYPASS, m_tap2.Instruction());
     EXPECT_EQ(Tap::IR_IDCODE, m_tap1.Instruction());
@@ -325,8 +330,10 @@ TEST_F(VdTbcTest, Pin13LevelAttribute)
     ASSERT_EQ(0u, m_pTbc->GetAttributeValue(VdTbc::ATTR_PIN13_LEVEL, &nValue, sizeof(nValue), &cbReturned));
     EXPECT_EQ(0u, nValue);
     WORD nShort = 1;
-    EXPECT_EQ(VD_RC_TBC_ATTRIBUTE_BUFFER_TOO_SMALL, m_pTbc->SetAttributeValue(VdTbc::ATTR_PIN13_LEVEL, &nShort, 2));
-    EXPECT_EQ(VD_RC_TBC_ATTRIBUTE_BUFFER_TOO_SMALL, m_pTbc->GetAttributeValue(VdTbc::ATTR_PIN13_LEVEL, &nShort, 2, &cbReturned));
+    EXPECT_EQ(VD_RC_TBC_ATTRIBUTE_BUFFER_TOO_SMALL,
+              m_pTbc->SetAttributeValue(VdTbc::ATTR_PIN13_LEVEL, &nShort, 2));
+    EXPECT_EQ(VD_RC_TBC_ATTRIBUTE_BUFFER_TOO_SMALL,
+              m_pTbc->GetAttributeValue(VdTbc::ATTR_PIN13_LEVEL, &nShort, 2, &cbReturned));
 }
 
 TEST(VdTbcVectorText, CompareVector)
@@ -338,9 +345,14 @@ TEST(VdTbcVectorText, CompareVector)
         char cBit;
         LONG nMismatches;
     } aCases[] = {
-        {"10010011", "XXXX 0011", '0', 0}, {"10010011", "XXXX0111", '0', 1}, {"1", "t", '1', 0},
-        {"0", "i", '1', 0},                {"1", "i", '1', 1},               {"1", "t", 'z', 1},
-        {"0", "i", 'z', 1},                {"0110", "x 1 1 x", '0', 0},
+        {"10010011", "XXXX 0011", '0', 0},
+        {"10010011", "XXXX0111", '0', 1},
+        {"1", "t", '1', 0},
+        {"0", "i", '1', 0},
+        {"1", "i", '1', 1},
+        {"1", "t", 'z', 1},
+        {"0", "i", 'z', 1},
+        {"0110", "x 1 1 x", '0', 0},
     };
     for (const auto& c : aCases)
     {
@@ -357,4 +369,4 @@ TEST(VdTbcVectorText, InvertBit)
         EXPECT_EQ(c[1], VdTbc::InvertBit(c[0])) << c[0];
     }
 }
-}  // namespace
+} // namespace

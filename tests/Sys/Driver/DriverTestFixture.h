@@ -17,7 +17,8 @@ protected:
     {
         WinceTest::ResetAll();
         WinceTest::UseVirtualTime(true);
-        m_pFormerClass = VdBoardClassTable::SetClassInfo(DRIVER_TEST_BOARD_DEVICE_ID, &TestBoard::s_ClassInfo);
+        m_pFormerClass =
+            VdBoardClassTable::SetClassInfo(DRIVER_TEST_BOARD_DEVICE_ID, &TestBoard::s_ClassInfo);
         ASSERT_TRUE(m_session.Load());
     }
 

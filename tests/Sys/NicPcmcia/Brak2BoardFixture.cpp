@@ -6,7 +6,7 @@ namespace
 {
 const ZorCard::ChipSlot s_aSlots[] = {ZorCard::ChipSlot::Framer0, ZorCard::ChipSlot::Framer1,
                                       ZorCard::ChipSlot::Dsp0, ZorCard::ChipSlot::Dsp1};
-}  // namespace
+} // namespace
 
 void Brak2BoardFixture::SetUp()
 {

@@ -14,7 +14,7 @@ bool DriverMutexHeld()
     VdDeviceRegistry* pRegistry = VdDeviceRegistry::GetCurrent();
     return pRegistry != nullptr && OsaIsMutexLocked(pRegistry->GetDriverMutex());
 }
-}  // namespace
+} // namespace
 
 FakeChip* FakeChip::CreateOn(VdNic* pBoard, LONG nHwType, LONG nInstance, FakeCardChip* pModel)
 {

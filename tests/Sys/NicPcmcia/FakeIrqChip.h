@@ -1,6 +1,6 @@
 // Fake chips for the board's interrupt service: a chip model on the card (a plain register file)
-// whose interrupt output stays active while it holds interrupts, and the chip device that serves it (one interrupt per
-// service call) and notes under which locks the board calls it.
+// whose interrupt output stays active while it holds interrupts, and the chip device that serves it (one
+// interrupt per service call) and notes under which locks the board calls it.
 #pragma once
 
 #include <cstdint>
@@ -15,12 +15,15 @@ class FakeCardChip : public ZorCard::CardChip
 {
 public:
     std::uint8_t ReadRegister(std::uint32_t offset) override { return m_aRegisters[offset & 0xFF]; }
-    void WriteRegister(std::uint32_t offset, std::uint8_t value) override { m_aRegisters[offset & 0xFF] = value; }
+    void WriteRegister(std::uint32_t offset, std::uint8_t value) override
+    {
+        m_aRegisters[offset & 0xFF] = value;
+    }
     void SetReset(bool bAsserted) override { m_bReset = bAsserted; }
     bool InterruptActive() const override { return m_nPending > 0; }
 
     std::uint8_t m_aRegisters[256] = {};
-    int m_nPending = 0;     // interrupts still to be served
+    int m_nPending = 0; // interrupts still to be served
     bool m_bReset = false;
 };
 

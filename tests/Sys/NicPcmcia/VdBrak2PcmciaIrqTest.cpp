@@ -34,7 +34,10 @@ protected:
         BuildBoard(new VdBrak2Pcmcia());
     }
 
-    SeenEvent BoardEvent(LONG nCode, LONG nParam2 = 0) const { return {m_pBoard->GetHandle(), nCode, 0, nParam2}; }
+    SeenEvent BoardEvent(LONG nCode, LONG nParam2 = 0) const
+    {
+        return {m_pBoard->GetHandle(), nCode, 0, nParam2};
+    }
     SeenEvent ChipEvent(int nChip, LONG nCode, LONG nParam2) const
     {
         return {m_apChips[nChip]->GetHandle(), nCode, 0, nParam2};
@@ -61,7 +64,8 @@ TEST_F(VdBrak2PcmciaIrqTest, PendingFramerIsServedAndTheCardInterruptComesBack)
                   CtrlRead(ZorCard::VD_NICPC_PAGE, 0x02), CtrlWrite(ZorCard::VD_NICPC_PAGE, 0x22)}),
               TakeLog());
     EXPECT_EQ(1, m_apChips[kFramer0]->ServeCount());
-    EXPECT_EQ(0, m_apChips[kFramer1]->ServeCount() + m_apChips[kDsp0]->ServeCount() + m_apChips[kDsp1]->ServeCount());
+    EXPECT_EQ(0, m_apChips[kFramer1]->ServeCount() + m_apChips[kDsp0]->ServeCount() +
+                     m_apChips[kDsp1]->ServeCount());
     EXPECT_TRUE(m_apChips[kFramer0]->ServedUnderDriverMutex());
     EXPECT_TRUE(TakeSeenEvents().empty());
 }
@@ -109,7 +113,8 @@ TEST_F(VdBrak2PcmciaIrqTest, FiveHundredPassesGiveUpWithTheCardInterruptMasked)
     m_models[kDsp1].m_nPending = 100000;
     EXPECT_EQ(1u, m_pBoard->OnIsr());
     EXPECT_EQ(500, m_apChips[kDsp1]->ServeCount());
-    EXPECT_EQ((std::vector<SeenEvent>{BoardEvent(ZOR_BRD_EVENT_IRQ_RATE_TOO_HIGH), BoardEvent(ZOR_BRD_EVENT_FATAL_ERROR)}),
+    EXPECT_EQ((std::vector<SeenEvent>{BoardEvent(ZOR_BRD_EVENT_IRQ_RATE_TOO_HIGH),
+                                      BoardEvent(ZOR_BRD_EVENT_FATAL_ERROR)}),
               TakeSeenEvents());
     EXPECT_FALSE(CardInterruptEnabled());
     EXPECT_EQ(ZOR_DEVICE_WORKING, m_pBoard->GetState());
@@ -145,7 +150,8 @@ TEST_F(VdBrak2PcmciaIrqTest, CardGoneDuringServiceIsReportedTwice)
     m_apChips[kFramer0]->m_onServe = [this] { m_card.SetCardGone(true); };
     EXPECT_EQ(1u, m_pBoard->OnIsr());
     EXPECT_EQ(1, m_apChips[kFramer0]->ServeCount());
-    EXPECT_EQ((std::vector<SeenEvent>{BoardEvent(ZOR_BRD_EVENT_INVALID_IRQ, 1), BoardEvent(ZOR_BRD_EVENT_INVALID_IRQ, 0)}),
+    EXPECT_EQ((std::vector<SeenEvent>{BoardEvent(ZOR_BRD_EVENT_INVALID_IRQ, 1),
+                                      BoardEvent(ZOR_BRD_EVENT_INVALID_IRQ, 0)}),
               TakeSeenEvents());
     m_card.SetCardGone(false);
     EXPECT_FALSE(CardInterruptEnabled());
@@ -157,7 +163,8 @@ TEST_F(VdBrak2PcmciaIrqTest, OverlongRunDisablesEveryBusiestSource)
     m_models[kFramer1].m_nPending = 3;
     m_models[kDsp0].m_nPending = 100;
     FakeChip* pDsp0 = m_apChips[kDsp0];
-    pDsp0->m_onServe = [pDsp0] {
+    pDsp0->m_onServe = [pDsp0]
+    {
         if (pDsp0->ServeCount() == 5)
         {
             WinceTest::AdvanceTime(300 * kMicrosecondsPerMs);
@@ -216,7 +223,7 @@ TEST_F(VdBrak2PcmciaIrqTest, TimeSliceIsMeasuredAcrossATickCountWrap)
     {
         SCOPED_TRACE(c.nPending);
         ASSERT_EQ(ZOR_S_OK, m_apChips[kFramer0]->Enable());
-        WinceTest::SetTickCount(0xFFFFFF80u);   // 128 ms before the wrap
+        WinceTest::SetTickCount(0xFFFFFF80u); // 128 ms before the wrap
         m_models[kFramer0].m_nPending = c.nPending;
         m_apChips[kFramer0]->m_onServe = [] { WinceTest::AdvanceTime(60 * kMicrosecondsPerMs); };
         EXPECT_EQ(1u, m_pBoard->OnIsr());
@@ -253,7 +260,8 @@ TEST_F(VdBrak2PcmciaIrqTest, TimeSliceFiresOnlyPastItsLimit)
         // The first service call lets the time pass; the second pass checks the slice.
         m_models[kFramer0].m_nPending = 2;
         const int nFirstCall = pFramer0->ServeCount() + 1;
-        pFramer0->m_onServe = [pFramer0, nFirstCall, c] {
+        pFramer0->m_onServe = [pFramer0, nFirstCall, c]
+        {
             if (pFramer0->ServeCount() == nFirstCall)
             {
                 WinceTest::AdvanceTime(c.nElapsedMs * kMicrosecondsPerMs);
@@ -306,10 +314,12 @@ TEST_F(VdBrak2PcmciaIrqTest, DisableWaitsWhileAnotherThreadHoldsTheDriverMutex)
         ASSERT_TRUE(pDriverMutex->Lock());
         std::atomic<bool> bDisabled{false};
         ZorRc rc = ZOR_S_FALSE;
-        OsaTestThread disabler([&] {
-            rc = c.m_pDevice->Disable();
-            bDisabled = true;
-        });
+        OsaTestThread disabler(
+            [&]
+            {
+                rc = c.m_pDevice->Disable();
+                bDisabled = true;
+            });
         ASSERT_TRUE(disabler.Started());
         while (WinceTest::WaiterCount(pDriverMutex->GetHandle()) == 0 && !bDisabled.load())
         {
@@ -400,7 +410,7 @@ TEST_F(VdBrak2PcmciaIrqTest, ChipEnableRunsUnderTheDriverWideMutex)
     EXPECT_FALSE(OsaIsMutexLocked(m_registry.GetDriverMutex()));
     EXPECT_EQ(0x0F, m_card.PeekControlRegister(VD_NICPC_IER));
 }
-}  // namespace
+} // namespace
 
 namespace
 {
@@ -458,7 +468,9 @@ TEST_F(VdBrak2PcmciaDpcLockTest, DeferredRoutineHoldsTheDriverWideMutexForItsWho
     };
     const Case cases[] = {
         {"card interrupt", [this] { EXPECT_EQ(1u, m_pProbe->OnIsr()); }},
-        {"debug dump", [this] {
+        {"debug dump",
+         [this]
+         {
              ASSERT_EQ(ZOR_S_OK, m_pProbe->DbgDump(VD_BRAK2_DUMP_DISABLE_DPC));
              ASSERT_EQ(1u, m_pProbe->OnIsr());
              ASSERT_EQ(ZOR_S_OK, m_pProbe->DbgDump(VD_BRAK2_DUMP_ENABLE_DPC));
@@ -480,4 +492,4 @@ TEST_F(VdBrak2PcmciaDpcLockTest, DeferredRoutineHoldsTheDriverWideMutexForItsWho
         EXPECT_FALSE(OsaIsMutexLocked(m_registry.GetDriverMutex()));
     }
 }
-}  // namespace
+} // namespace

@@ -22,7 +22,7 @@ struct ExpectedChip
     LONG nHwType;
     DWORD nStartAddr;
     std::vector<LONG> highways;
-    LONG nBit;   // reset and interrupt bit
+    LONG nBit; // reset and interrupt bit
 };
 
 std::vector<VdDevice*> Children(VdDevice* pBoard)
@@ -122,11 +122,11 @@ TEST_F(VdBrak2PcmciaStdTest, StartUpPulsesEachFramerResetAfterItsStartAndSelects
     const std::vector<PortAccess> framerPart = {
         // the PCMCIA board, then this card
         CtrlWrite(ZorCard::VD_NICPC_RST, 0xFF), CtrlWrite(ZorCard::VD_NICPC_GP, 0x00),
-        CtrlWrite(ZorCard::VD_NICPC_GP, 0x00),
-        CtrlWrite(ZorCard::VD_NICPC_RST, 0xFF), CtrlWrite(ZorCard::VD_NICPC_RST, 0xFE),   // framer 0 starts
-        CtrlWrite(ZorCard::VD_NICPC_RST, 0xFF), CtrlWrite(ZorCard::VD_NICPC_RST, 0xFE),   // the board's pulse
-        CtrlWrite(ZorCard::VD_NICPC_RST, 0xFE), CtrlWrite(ZorCard::VD_NICPC_RST, 0xFC),   // framer 1 starts
-        CtrlWrite(ZorCard::VD_NICPC_RST, 0xFE), CtrlWrite(ZorCard::VD_NICPC_RST, 0xFC),   // the board's pulse
+        CtrlWrite(ZorCard::VD_NICPC_GP, 0x00),  CtrlWrite(ZorCard::VD_NICPC_RST, 0xFF),
+        CtrlWrite(ZorCard::VD_NICPC_RST, 0xFE),                                         // framer 0 starts
+        CtrlWrite(ZorCard::VD_NICPC_RST, 0xFF), CtrlWrite(ZorCard::VD_NICPC_RST, 0xFE), // the board's pulse
+        CtrlWrite(ZorCard::VD_NICPC_RST, 0xFE), CtrlWrite(ZorCard::VD_NICPC_RST, 0xFC), // framer 1 starts
+        CtrlWrite(ZorCard::VD_NICPC_RST, 0xFE), CtrlWrite(ZorCard::VD_NICPC_RST, 0xFC), // the board's pulse
     };
     ASSERT_GT(writes.size(), framerPart.size() + 1);
     const std::vector<PortAccess> firstWrites(writes.begin(), writes.begin() + framerPart.size());
@@ -141,7 +141,7 @@ TEST_F(VdBrak2PcmciaStdTest, StartUpPulsesEachFramerResetAfterItsStartAndSelects
     for (size_t i = 0; i < dspPart.size(); ++i)
     {
         ASSERT_EQ(ZorCard::VD_NICPC_RST, dspPart[i].offset);
-        EXPECT_EQ(0xF0u, dspPart[i].value & 0xF3u) << i;   // the framers stay out of reset
+        EXPECT_EQ(0xF0u, dspPart[i].value & 0xF3u) << i; // the framers stay out of reset
         if ((dspPart[i].value & 0x08u) == 0 && nFirstDsp1Release == dspPart.size())
         {
             nFirstDsp1Release = i;
@@ -163,10 +163,13 @@ TEST_F(VdBrak2PcmciaStdTest, StartUpBootsProcessorOneBeforeProcessorZero)
 {
     ASSERT_EQ(0, Start());
     std::vector<PortAccess> log = TakeLog();
-    auto firstOn = [&log](DWORD nLow, DWORD nHigh) {
-        return std::find_if(log.begin(), log.end(), [=](const PortAccess& a) {
-            return a.window == CardWindow::Paged && a.page == 4 && a.offset >= nLow && a.offset <= nHigh;
-        });
+    auto firstOn = [&log](DWORD nLow, DWORD nHigh)
+    {
+        return std::find_if(log.begin(), log.end(),
+                            [=](const PortAccess& a) {
+                                return a.window == CardWindow::Paged && a.page == 4 && a.offset >= nLow &&
+                                       a.offset <= nHigh;
+                            });
     };
     auto dsp1 = firstOn(0x10, 0x1F);
     auto dsp0 = firstOn(0x00, 0x0F);
@@ -191,7 +194,7 @@ TEST_F(VdBrak2PcmciaStdTest, FramerHoldsItsPowerOnPinModeAfterStartUpUntilItsOpe
 
     ASSERT_EQ(ZOR_S_OK, m_registry.RegisterDeviceHandle(Falc(0), nullptr));
     ASSERT_EQ(ZOR_S_OK, Falc(0)->Open(BOARD_TEST_OWNER, 1));
-    EXPECT_EQ(0x01, pChip->ReadRegister(nIpc) & 0x03);   // push-pull, active low
+    EXPECT_EQ(0x01, pChip->ReadRegister(nIpc) & 0x03); // push-pull, active low
     EXPECT_FALSE(pChip->InterruptActive());
     EXPECT_EQ(ZOR_S_OK, Falc(0)->Close());
 }
@@ -206,4 +209,4 @@ TEST_F(VdBrak2PcmciaStdTest, DeviceIdOfTheStandardCardSelectsThisClass)
     ASSERT_EQ(0, Start());
     EXPECT_EQ(ZOR_DEVICE_BRAK_PCMCIA, m_pBoard->GetApiDeviceType());
 }
-}  // namespace
+} // namespace

@@ -64,9 +64,9 @@ protected:
         return nWaiters;
     }
 
-    FakeCardChip m_framer0;   // pages 8-15 on this card
-    FakeCardChip m_framer1;   // pages 16-23
-    FakeCardChip m_dsp0;      // page 4, offsets 0-15
+    FakeCardChip m_framer0; // pages 8-15 on this card
+    FakeCardChip m_framer1; // pages 16-23
+    FakeCardChip m_dsp0;    // page 4, offsets 0-15
     VdNicPcmcia* m_pBoard = nullptr;
     HANDLE m_hBeforeBoard = nullptr;
     HANDLE m_hAfterBoard = nullptr;
@@ -80,8 +80,7 @@ class PortGate
 public:
     PortGate()
         : m_hHolderStopped(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
-          m_hOpen(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
-          m_pfnRead(g_osaCeddk.pfnReadPortUchar),
+          m_hOpen(CreateEventW(nullptr, TRUE, FALSE, nullptr)), m_pfnRead(g_osaCeddk.pfnReadPortUchar),
           m_pfnWrite(g_osaCeddk.pfnWritePortUchar)
     {
         s_pGate = this;
@@ -104,7 +103,10 @@ public:
     void BecomeHolder() { m_nHolderThread = GetCurrentThreadId(); }
     void BecomeWatched() { m_nWatchedThread = GetCurrentThreadId(); }
 
-    bool WaitUntilHolderStopped() const { return WaitForSingleObject(m_hHolderStopped, INFINITE) == WAIT_OBJECT_0; }
+    bool WaitUntilHolderStopped() const
+    {
+        return WaitForSingleObject(m_hHolderStopped, INFINITE) == WAIT_OBJECT_0;
+    }
     void Open() { SetEvent(m_hOpen); }
     bool WatchedReachedCard() const { return m_bWatchedReachedCard; }
 
@@ -155,9 +157,9 @@ TEST(VdNicPcmciaPagedAddress, PageAndOffsetOfAnAddress)
         DWORD nOffset;
     };
     const Case cases[] = {
-        {0x2000, 8, 0}, {0x4000, 16, 0}, {0x1000, 4, 0}, {0x1010, 4, 16}, {0x0410, 1, 16},
-        {0x0800, 2, 0}, {0x0020, 1, 0},  {0x0400, 1, 0}, {0x0300, 0, 0},  {0x2040, 10, 0},
-        {0x407F, 19, 31}, {0x7FFF, 6, 31},   // 7 + 31: the page wraps at 32
+        {0x2000, 8, 0},  {0x4000, 16, 0}, {0x1000, 4, 0},   {0x1010, 4, 16},
+        {0x0410, 1, 16}, {0x0800, 2, 0},  {0x0020, 1, 0},   {0x0400, 1, 0},
+        {0x0300, 0, 0},  {0x2040, 10, 0}, {0x407F, 19, 31}, {0x7FFF, 6, 31}, // 7 + 31: the page wraps at 32
     };
     for (const Case& c : cases)
     {
@@ -174,7 +176,7 @@ TEST_F(VdNicPcmciaRegistersTest, PageRegisterIsWrittenOnlyWhenThePageChanges)
     EXPECT_EQ(ZOR_S_OK, m_pBoard->WriteReg8(0x2001, 0x11));
     EXPECT_EQ(ZOR_S_OK, m_pBoard->ReadReg8(0x2005, &nValue));
     EXPECT_EQ(ZOR_S_OK, m_pBoard->WriteReg8(0x4002, 0x22));
-    EXPECT_EQ(ZOR_S_OK, m_pBoard->WriteReg8(0x4302, 0x33));   // bits 9-8 ignored: the same register
+    EXPECT_EQ(ZOR_S_OK, m_pBoard->WriteReg8(0x4302, 0x33)); // bits 9-8 ignored: the same register
     EXPECT_EQ(0x5A, nValue);
     EXPECT_EQ((std::vector<PortAccess>{CtrlWrite(ZorCard::VD_NICPC_PAGE, 8), PagedWrite(8, 1, 0x11),
                                        PagedRead(8, 5, 0x5A), CtrlWrite(ZorCard::VD_NICPC_PAGE, 16),
@@ -225,9 +227,10 @@ TEST_F(VdNicPcmciaRegistersTest, WordAndBytePairAccesses)
     EXPECT_EQ(ZOR_S_OK, m_pBoard->WriteReg2x8(0x1008, 0x1009, 0xA1B2));
     const WORD aWords[] = {0x0102, 0x0304};
     EXPECT_EQ(ZOR_S_OK, m_pBoard->WriteReg2x8Buf(0x1008, 0x1009, aWords, 2));
-    EXPECT_EQ((std::vector<PortAccess>{PagedWrite(4, 8, 0xA1), PagedWrite(4, 9, 0xB2), PagedWrite(4, 8, 0x01),
-                                       PagedWrite(4, 9, 0x02), PagedWrite(4, 8, 0x03), PagedWrite(4, 9, 0x04)}),
-              TakeLog());
+    EXPECT_EQ(
+        (std::vector<PortAccess>{PagedWrite(4, 8, 0xA1), PagedWrite(4, 9, 0xB2), PagedWrite(4, 8, 0x01),
+                                 PagedWrite(4, 9, 0x02), PagedWrite(4, 8, 0x03), PagedWrite(4, 9, 0x04)}),
+        TakeLog());
     WORD aRead[2] = {};
     EXPECT_EQ(ZOR_S_OK, m_pBoard->ReadReg2x8Buf(0x1008, 0x1009, aRead, 2));
     EXPECT_EQ(0x0304, aRead[0]);
@@ -251,7 +254,7 @@ TEST_F(VdNicPcmciaRegistersTest, BytePairOnTwoPagesIsReportedForBothDirections)
     WORD nWord = 0;
     EXPECT_EQ(ZOR_S_OK, m_pBoard->WriteReg2x8(0x2001, 0x2021, 0x5566));
     EXPECT_EQ(ZOR_S_OK, m_pBoard->ReadReg2x8(0x2001, 0x2021, &nWord));
-    EXPECT_EQ(ZOR_S_OK, m_pBoard->ReadReg2x8(0x1008, 0x1009, &nWord));   // one page: no report
+    EXPECT_EQ(ZOR_S_OK, m_pBoard->ReadReg2x8(0x1008, 0x1009, &nWord)); // one page: no report
     OsaStopDebugLog();
     const std::string text = WinceTest::ReadFileText(u"\\ZorDbg.log");
     const std::string line = ") : ASSERT(regSlot == regSlotSecond) FAILED\n";
@@ -380,7 +383,7 @@ TEST_F(VdNicPcmciaRegistersTest, SocketDongleAndCisAttributes)
         DWORD nSize;
         DWORD bReadOnly;
     };
-    m_pBoard->SetDonglePartNumber("QKB-LIM-75-120-17");   // 17 characters: the longest part number
+    m_pBoard->SetDonglePartNumber("QKB-LIM-75-120-17"); // 17 characters: the longest part number
     const Case cases[] = {
         {ZOR_ATTR_BRD_CIS_REV, 0, 4, 1},
         {ZOR_ATTR_BRD_SOCKET, 1, 4, 1},
@@ -417,7 +420,8 @@ TEST_F(VdNicPcmciaRegistersTest, PageSelectionAndAccessStayTogetherUnderThreads)
     m_card.EnableAccessLog(false);
     constexpr int kRounds = 3000;
     int nBadFramer0 = 0, nBadFramer1 = 0;
-    auto worker = [this](DWORD nAddress, int* pnBad) {
+    auto worker = [this](DWORD nAddress, int* pnBad)
+    {
         for (int i = 0; i < kRounds; ++i)
         {
             BYTE nWritten = static_cast<BYTE>(i), nRead = 0;
@@ -456,7 +460,8 @@ TEST_F(VdNicPcmciaRegistersTest, ReadModifyWritesWaitForTheRegisterMutex)
         {"interrupt-enable bit", [this] { return m_pBoard->EnableHwInterrupt(VD_HW_TYPE_FRAMER, 1); },
          [this] { return m_card.PeekControlRegister(VD_NICPC_IER) == 0x02; }},
         {"paged register",
-         [this] {
+         [this]
+         {
              DWORD nNew = 0;
              return m_pBoard->ModifyReg8(0x4005, 0x0F, 0x30, &nNew);
          },
@@ -470,16 +475,20 @@ TEST_F(VdNicPcmciaRegistersTest, ReadModifyWritesWaitForTheRegisterMutex)
         {
             PortGate gate;
             BYTE nRead = 0;
-            OsaTestThread holder([&] {
-                gate.BecomeHolder();
-                (void)m_pBoard->ReadReg8(0x2003, &nRead);
-            });
+            OsaTestThread holder(
+                [&]
+                {
+                    gate.BecomeHolder();
+                    (void)m_pBoard->ReadReg8(0x2003, &nRead);
+                });
             // No early return from here on: the threads end only once the gate is open.
             EXPECT_TRUE(holder.Started() && gate.WaitUntilHolderStopped());
-            OsaTestThread modifier([&] {
-                gate.BecomeWatched();
-                rcModify = c.modify();
-            });
+            OsaTestThread modifier(
+                [&]
+                {
+                    gate.BecomeWatched();
+                    rcModify = c.modify();
+                });
             EXPECT_TRUE(modifier.Started());
             // Until the modify either waits in the kernel for the board or reaches the card.
             while (modifier.Started() && !gate.WatchedReachedCard() && BoardObjectWaiters() == 0)
@@ -493,4 +502,4 @@ TEST_F(VdNicPcmciaRegistersTest, ReadModifyWritesWaitForTheRegisterMutex)
         EXPECT_TRUE(c.done());
     }
 }
-}  // namespace
+} // namespace

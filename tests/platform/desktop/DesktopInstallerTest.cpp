@@ -29,10 +29,12 @@ TEST_F(DesktopInstaller, PropertyReadSizesInAndOut)
         {"no place for the NUL", "C:\\Zor\\", 7, ERROR_MORE_DATA, 7, "C:\\Zor"},
         {"not set: empty", nullptr, 8, ERROR_SUCCESS, 0, ""},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.pszWhat);
         MSIHANDLE hInstall = DesktopTest::OpenInstallSession();
-        if (c.pszValue != nullptr) {
+        if (c.pszValue != nullptr)
+        {
             DesktopTest::SetProperty(hInstall, "TARGETDIR", c.pszValue);
         }
         std::string buffer(16, 'x');
@@ -50,6 +52,7 @@ TEST_F(DesktopInstaller, AHandleThatNamesNoSessionIsRefused)
     DesktopTest::SetProperty(hInstall, "TARGETDIR", "C:\\Zor\\");
     CHAR szValue[16] = "untouched";
     DWORD nSize = sizeof(szValue);
-    EXPECT_EQ(static_cast<UINT>(ERROR_INVALID_HANDLE), MsiGetPropertyA(hInstall + 1, "TARGETDIR", szValue, &nSize));
+    EXPECT_EQ(static_cast<UINT>(ERROR_INVALID_HANDLE),
+              MsiGetPropertyA(hInstall + 1, "TARGETDIR", szValue, &nSize));
     EXPECT_STREQ("untouched", szValue);
 }

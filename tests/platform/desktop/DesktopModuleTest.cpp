@@ -26,8 +26,7 @@ protected:
         DesktopStandInTest::TearDown();
     }
 
-    template <typename Fn>
-    Fn Export(const char* pszName)
+    template <typename Fn> Fn Export(const char* pszName)
     {
         return reinterpret_cast<Fn>(GetProcAddress(m_hProbe, pszName));
     }

@@ -16,7 +16,8 @@ static DESKTOP_STRINGTABLE(s_probeStrings) = {
 
 extern "C" BOOL WINAPI ProbeDllMain(HINSTANCE hInstance, DWORD dwReason, LPVOID /*pReserved*/)
 {
-    if (dwReason == DLL_PROCESS_ATTACH) {
+    if (dwReason == DLL_PROCESS_ATTACH)
+    {
         g_hAttached = hInstance;
         ++g_nAttaches;
     }

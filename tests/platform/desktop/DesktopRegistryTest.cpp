@@ -18,7 +18,8 @@ protected:
     {
         HKEY hKey = nullptr;
         LSTATUS nStatus = RegOpenKeyExA(HKEY_LOCAL_MACHINE, "software\\VENDOR\\product", 0, KEY_READ, &hKey);
-        if (nStatus != ERROR_SUCCESS) {
+        if (nStatus != ERROR_SUCCESS)
+        {
             return nStatus;
         }
         pBuffer->assign(nRoom, 'x');
@@ -48,7 +49,8 @@ TEST_F(DesktopRegistry, ATextValueComesBackWithTheBytesItWasStoredWith)
         {"exactly the buffer", "C:\\a.exe", 8, ERROR_SUCCESS, 8, "C:\\a.exe"},
         {"one byte too many", std::string("C:\\a.exe\0", 9), 8, ERROR_MORE_DATA, 9, ""},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.pszWhat);
         DesktopTest::SetRegistryValue(HKEY_LOCAL_MACHINE, kKey, "", REG_SZ, c.stored);
         DWORD nSize = 0;
@@ -57,7 +59,8 @@ TEST_F(DesktopRegistry, ATextValueComesBackWithTheBytesItWasStoredWith)
         EXPECT_EQ(c.nStatus, ReadDefault(c.nRoom, &nSize, &dwType, &buffer));
         EXPECT_EQ(c.nSize, nSize);
         EXPECT_EQ(static_cast<DWORD>(REG_SZ), dwType);
-        if (c.nStatus == ERROR_SUCCESS) {
+        if (c.nStatus == ERROR_SUCCESS)
+        {
             ASSERT_LE(nSize, c.nRoom);
             EXPECT_EQ(c.front, buffer.substr(0, nSize));
             EXPECT_EQ(std::string(c.nRoom - nSize, 'x'), buffer.substr(nSize)); // the rest untouched

@@ -24,7 +24,8 @@ class TestHostClock
 public:
     CardClock::TimeSource Source()
     {
-        return [this] {
+        return [this]
+        {
             ++m_nReadings;
             return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(m_nNow.load()));
         };
@@ -79,15 +80,15 @@ protected:
     TestHostClock m_host;
     std::mutex m_mutex;
     std::vector<RecordedTick> m_ticks;
-    CardClock m_clock{[this](std::uint32_t nFrames) {
+    CardClock m_clock{[this](std::uint32_t nFrames)
+                      {
                           std::lock_guard<std::mutex> lock(m_mutex);
                           m_ticks.push_back({nFrames, m_host.Readings()});
                       },
                       m_host.Source()};
 
 private:
-    template <typename Condition>
-    static void WaitFor(Condition condition)
+    template <typename Condition> static void WaitFor(Condition condition)
     {
         while (!condition())
         {
@@ -125,7 +126,8 @@ TEST_F(RealTimeCardClockTest, AHostThatWakesItLateGetsEveryDueFrameAtTheNextWake
     ASSERT_FALSE(ticks.empty());
     const std::uint32_t nWake = ticks.front().nReadings;
     EXPECT_GT(nWake, nReadingsBefore);
-    std::vector<RecordedTick> expected(kDue / CardClock::kMaxBurstFrames, {CardClock::kMaxBurstFrames, nWake});
+    std::vector<RecordedTick> expected(kDue / CardClock::kMaxBurstFrames,
+                                       {CardClock::kMaxBurstFrames, nWake});
     expected.push_back({kDue % CardClock::kMaxBurstFrames, nWake});
     EXPECT_EQ(expected, ticks);
     EXPECT_EQ(0u, m_clock.DroppedFrames());
@@ -137,7 +139,8 @@ TEST_F(RealTimeCardClockTest, ABacklogBeyondTheBoundIsDroppedAndTheRestHandedOve
     // A stall of 150 ms: 1200 frames due, of which the bound's 800 are handed over.
     m_host.Set(std::chrono::milliseconds(150));
     WaitForFrames(CardClock::kMaxBacklogFrames);
-    EXPECT_EQ(150u * CardClock::kFramesPerMillisecond - CardClock::kMaxBacklogFrames, m_clock.DroppedFrames());
+    EXPECT_EQ(150u * CardClock::kFramesPerMillisecond - CardClock::kMaxBacklogFrames,
+              m_clock.DroppedFrames());
     EXPECT_EQ(CardClock::kMaxBurstFrames, m_clock.LargestBurst());
     // The clock goes on from the host's time, not from the dropped frames.
     m_host.Set(std::chrono::milliseconds(151));
@@ -165,14 +168,16 @@ TEST(CardClockTest, VirtualTimeMovesOnlyByAdvanceInBoundedBursts)
 TEST(CardClockTest, RealTimeDropsTheBacklogOfAStallAndNeverExceedsTheBurst)
 {
     bool bStalled = false;
-    CardClock clock([&](std::uint32_t) {
-        if (!bStalled)
+    CardClock clock(
+        [&](std::uint32_t)
         {
-            bStalled = true;
-            // A process that does not get the processor for a while.
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        }
-    });
+            if (!bStalled)
+            {
+                bStalled = true;
+                // A process that does not get the processor for a while.
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            }
+        });
     ASSERT_TRUE(clock.StartRealTime());
     while (clock.Frames() < CardClock::kMaxBacklogFrames + CardClock::kMaxBurstFrames)
     {

@@ -93,9 +93,8 @@ TEST_F(MachineClockTest, SecondBootIsRefusedWhileOneMachineRuns)
 TEST_F(MachineClockTest, ACardPutInWithAFaultShowsItAndTheNextCardDoesNot)
 {
     ASSERT_TRUE(BootCard(ZorMachine::ClockMode::Virtual, LineWiring::Crossed));
-    const auto absentBit = [] {
-        return ZorCard::TheCard().PeekControlRegister(ZorCard::VD_NICPC_CPI) & ZorCard::kCpiCardAbsent;
-    };
+    const auto absentBit = []
+    { return ZorCard::TheCard().PeekControlRegister(ZorCard::VD_NICPC_CPI) & ZorCard::kCpiCardAbsent; };
     EXPECT_EQ(0u, absentBit());
     ZorMachine::MachineConfig config = ZorMachine::Config();
     config.bCardAbsent = true;

@@ -29,7 +29,8 @@ public:
     }
     ~ThreePages()
     {
-        if (m_p != MAP_FAILED) {
+        if (m_p != MAP_FAILED)
+        {
             munmap(m_p, 3 * m_nPage);
         }
     }
@@ -48,7 +49,8 @@ private:
 TEST_F(WinceMemory, UnmappedRangesAreRefused)
 {
     const size_t nPage = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    BYTE* p = static_cast<BYTE*>(mmap(nullptr, 2 * nPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    BYTE* p = static_cast<BYTE*>(
+        mmap(nullptr, 2 * nPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
     ASSERT_NE(MAP_FAILED, static_cast<void*>(p));
     EXPECT_EQ(p, MapPtrToProcess(p, GetCallerProcess()));
     EXPECT_FALSE(IsBadWritePtr(p, 2 * nPage));
@@ -69,9 +71,10 @@ TEST_F(WinceMemory, UnmappedRangesAreRefused)
 // in the middle is found, also right after the whole range was seen good.
 TEST_F(WinceMemory, APageInTheMiddleDecidesForTheWholeRange)
 {
-    struct Case {
+    struct Case
+    {
         const char* pszName;
-        int nMiddle;     // the middle page's protection, or -1: unmapped
+        int nMiddle; // the middle page's protection, or -1: unmapped
         BOOL bBadRead;
         BOOL bBadWrite;
     };
@@ -80,7 +83,8 @@ TEST_F(WinceMemory, APageInTheMiddleDecidesForTheWholeRange)
         {"read-only", PROT_READ, FALSE, TRUE},
         {"no access", PROT_NONE, TRUE, TRUE},
     };
-    for (const Case& c : aCases) {
+    for (const Case& c : aCases)
+    {
         SCOPED_TRACE(c.pszName);
         ThreePages pages;
         ASSERT_TRUE(pages.Made());
@@ -96,9 +100,10 @@ TEST_F(WinceMemory, APageInTheMiddleDecidesForTheWholeRange)
         EXPECT_EQ(c.bBadRead, MapPtrToProcess(pages.Middle(), GetCallerProcess()) == nullptr);
         EXPECT_FALSE(IsBadWritePtr(pages.Start(), pages.Page()));
         EXPECT_FALSE(IsBadWritePtr(pages.Middle() + pages.Page(), pages.Page()));
-        if (c.nMiddle < 0) {
-            ASSERT_EQ(0, mmap(pages.Middle(), pages.Page(), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED,
-                              -1, 0) == MAP_FAILED);
+        if (c.nMiddle < 0)
+        {
+            ASSERT_EQ(0, mmap(pages.Middle(), pages.Page(), PROT_READ | PROT_WRITE,
+                              MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) == MAP_FAILED);
         }
     }
 }
@@ -108,11 +113,13 @@ TEST_F(WinceMemory, TheWriteCheckKeepsTheContents)
 {
     ThreePages pages;
     ASSERT_TRUE(pages.Made());
-    for (size_t i = 0; i < pages.Size(); ++i) {
+    for (size_t i = 0; i < pages.Size(); ++i)
+    {
         pages.Start()[i] = static_cast<BYTE>(i * 7);
     }
     ASSERT_FALSE(IsBadWritePtr(pages.Start(), pages.Size()));
-    for (size_t i = 0; i < pages.Size(); ++i) {
+    for (size_t i = 0; i < pages.Size(); ++i)
+    {
         ASSERT_EQ(static_cast<BYTE>(i * 7), pages.Start()[i]) << i;
     }
 
@@ -120,13 +127,17 @@ TEST_F(WinceMemory, TheWriteCheckKeepsTheContents)
     std::atomic<unsigned char>* pCounter = reinterpret_cast<std::atomic<unsigned char>*>(pages.Middle());
     pCounter->store(0);
     std::atomic<bool> bDone{false};
-    std::thread writer([&] {
-        for (unsigned i = 0; i < kIncrements; ++i) {
-            pCounter->fetch_add(1, std::memory_order_relaxed);
-        }
-        bDone = true;
-    });
-    while (!bDone) {
+    std::thread writer(
+        [&]
+        {
+            for (unsigned i = 0; i < kIncrements; ++i)
+            {
+                pCounter->fetch_add(1, std::memory_order_relaxed);
+            }
+            bDone = true;
+        });
+    while (!bDone)
+    {
         EXPECT_FALSE(IsBadWritePtr(pages.Middle(), 1));
     }
     writer.join();
@@ -142,8 +153,8 @@ TEST_F(WinceMemory, OtherFaultsStillEndTheProgram)
     ASSERT_TRUE(IsBadReadPtr(pages.Middle(), 1));
     volatile BYTE* pGone = pages.Middle();
     EXPECT_DEATH((void)*pGone, "");
-    ASSERT_EQ(0, mmap(pages.Middle(), pages.Page(), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1,
-                      0) == MAP_FAILED);
+    ASSERT_EQ(0, mmap(pages.Middle(), pages.Page(), PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) == MAP_FAILED);
 }
 
 TEST_F(WinceMemory, NullWrappingAndReadOnlyRanges)
@@ -164,8 +175,8 @@ TEST_F(WinceMemory, PermissionsArePerThread)
     EXPECT_NE(0u, dwOwn);
     EXPECT_EQ(dwOwn, SetProcPermissions(ALL_PROCESS_PERMISSIONS));
     EXPECT_EQ(ALL_PROCESS_PERMISSIONS, GetCurrentPermissions());
-    HANDLE hThread =
-        CreateThread(nullptr, 0, [](LPVOID) -> DWORD { return GetCurrentPermissions(); }, nullptr, 0, nullptr);
+    HANDLE hThread = CreateThread(
+        nullptr, 0, [](LPVOID) -> DWORD { return GetCurrentPermissions(); }, nullptr, 0, nullptr);
     WaitForSingleObject(hThread, INFINITE);
     DWORD dwOther = 0;
     GetExitCodeThread(hThread, &dwOther);
@@ -178,7 +189,8 @@ TEST_F(WinceMemory, NthAllocationFails)
 {
     BYTE* pZeroed = static_cast<BYTE*>(LocalAlloc(LPTR, 64));
     ASSERT_NE(nullptr, pZeroed);
-    for (int i = 0; i < 64; ++i) {
+    for (int i = 0; i < 64; ++i)
+    {
         ASSERT_EQ(0, pZeroed[i]);
     }
     EXPECT_EQ(nullptr, LocalFree(pZeroed));
@@ -193,7 +205,8 @@ TEST_F(WinceMemory, NthAllocationFails)
     EXPECT_EQ(nullptr, hThird);
     EXPECT_EQ(static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY), GetLastError());
     EXPECT_NE(nullptr, hFourth); // once only
-    for (HLOCAL h : {hFirst, hSecond, hFourth}) {
+    for (HLOCAL h : {hFirst, hSecond, hFourth})
+    {
         LocalFree(h);
     }
 }

@@ -14,7 +14,8 @@ class WinceSync : public WinceKernelTest
 // Spins (without time) until n threads block on the object.
 void WaitForWaiters(HANDLE h, DWORD n)
 {
-    while (WinceTest::WaiterCount(h) < n) {
+    while (WinceTest::WaiterCount(h) < n)
+    {
         Sleep(0);
     }
 }
@@ -171,7 +172,8 @@ TEST_F(WinceSync, NamedEventIsSharedAndWakesOneWaiterPerSignal)
     EXPECT_EQ(WAIT_OBJECT_0, first.result.load());
     EXPECT_EQ(WAIT_OBJECT_0, second.result.load());
 
-    for (HANDLE h : {hLibrary, hDriver, hThreads[0], hThreads[1]}) {
+    for (HANDLE h : {hLibrary, hDriver, hThreads[0], hThreads[1]})
+    {
         CloseHandle(h);
     }
     // With every handle closed the name is gone.
@@ -192,7 +194,8 @@ TEST_F(WinceSync, OpenEventFindsOnlyExistingEvents)
 
 TEST_F(WinceSync, WaitForMultipleAnyAndAll)
 {
-    HANDLE hEvents[3] = {CreateEvent(nullptr, TRUE, FALSE, nullptr), CreateEvent(nullptr, FALSE, FALSE, nullptr),
+    HANDLE hEvents[3] = {CreateEvent(nullptr, TRUE, FALSE, nullptr),
+                         CreateEvent(nullptr, FALSE, FALSE, nullptr),
                          CreateEvent(nullptr, FALSE, FALSE, nullptr)};
     EXPECT_EQ(WAIT_TIMEOUT, WaitForMultipleObjects(3, hEvents, FALSE, 0));
     SetEvent(hEvents[2]);
@@ -201,16 +204,17 @@ TEST_F(WinceSync, WaitForMultipleAnyAndAll)
     EXPECT_EQ(WAIT_OBJECT_0 + 2, WaitForMultipleObjects(3, hEvents, FALSE, 0));
 
     SetEvent(hEvents[1]);
-    EXPECT_EQ(WAIT_TIMEOUT, WaitForMultipleObjects(3, hEvents, TRUE, 0)); // two of three
+    EXPECT_EQ(WAIT_TIMEOUT, WaitForMultipleObjects(3, hEvents, TRUE, 0));       // two of three
     EXPECT_EQ(WAIT_OBJECT_0 + 1, WaitForMultipleObjects(3, hEvents, FALSE, 0)); // nothing taken by wait-all
     SetEvent(hEvents[0]);
     SetEvent(hEvents[1]);
     SetEvent(hEvents[2]);
     EXPECT_EQ(WAIT_OBJECT_0, WaitForMultipleObjects(3, hEvents, TRUE, 0));
-    EXPECT_EQ(WAIT_OBJECT_0, WaitForMultipleObjects(3, hEvents, FALSE, 0)); // manual one still set
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForMultipleObjects(3, hEvents, FALSE, 0));    // manual one still set
     EXPECT_EQ(WAIT_TIMEOUT, WaitForMultipleObjects(2, hEvents + 1, FALSE, 0)); // auto ones taken
 
-    for (HANDLE h : hEvents) {
+    for (HANDLE h : hEvents)
+    {
         CloseHandle(h);
     }
 }
@@ -229,7 +233,8 @@ TEST_F(WinceSync, AChangeWakesOnlyTheWaitersOfThatObject)
     WaitForWaiters(hOwn, 1);
     ASSERT_EQ(0u, WinceTest::WakeUps(hThread));
 
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < 20; ++i)
+    {
         EXPECT_TRUE(SetEvent(hAuto));
         EXPECT_TRUE(SetEvent(hManual));
         EXPECT_TRUE(ResetEvent(hManual));
@@ -245,7 +250,8 @@ TEST_F(WinceSync, AChangeWakesOnlyTheWaitersOfThatObject)
     EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(hThread, INFINITE));
     EXPECT_EQ(WAIT_OBJECT_0, job.result.load());
     EXPECT_EQ(1u, WinceTest::WakeUps(hThread));
-    for (HANDLE h : {hOwn, hAuto, hManual, hMutex, hSemaphore, hThread}) {
+    for (HANDLE h : {hOwn, hAuto, hManual, hMutex, hSemaphore, hThread})
+    {
         CloseHandle(h);
     }
 }
@@ -254,31 +260,42 @@ TEST_F(WinceSync, AChangeWakesOnlyTheWaitersOfThatObject)
 // place in the array; a wait for all sleeps on until the last one comes.
 TEST_F(WinceSync, ABlockedWaitForSeveralObjectsWakesOnEachOfThem)
 {
-    for (DWORD nSignalled = 0; nSignalled < 3; ++nSignalled) {
+    for (DWORD nSignalled = 0; nSignalled < 3; ++nSignalled)
+    {
         SCOPED_TRACE(nSignalled);
         HANDLE hMutex = CreateMutex(nullptr, TRUE, nullptr); // held by this thread
         const HANDLE hObjects[3] = {CreateEvent(nullptr, FALSE, FALSE, nullptr), hMutex,
                                     CreateSemaphore(nullptr, 0, 1, nullptr)};
         MultipleWaitJob job{hObjects, 3, FALSE};
         HANDLE hThread = CreateThread(nullptr, 0, MultipleWaitThread, &job, 0, nullptr);
-        for (HANDLE h : hObjects) {
+        for (HANDLE h : hObjects)
+        {
             WaitForWaiters(h, 1);
         }
-        switch (nSignalled) {
-        case 0: EXPECT_TRUE(SetEvent(hObjects[0])); break;
-        case 1: EXPECT_TRUE(ReleaseMutex(hMutex)); break;
-        default: EXPECT_TRUE(ReleaseSemaphore(hObjects[2], 1, nullptr)); break;
+        switch (nSignalled)
+        {
+        case 0:
+            EXPECT_TRUE(SetEvent(hObjects[0]));
+            break;
+        case 1:
+            EXPECT_TRUE(ReleaseMutex(hMutex));
+            break;
+        default:
+            EXPECT_TRUE(ReleaseSemaphore(hObjects[2], 1, nullptr));
+            break;
         }
         EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(hThread, INFINITE));
         EXPECT_EQ(WAIT_OBJECT_0 + nSignalled, job.result.load());
-        for (HANDLE h : hObjects) {
+        for (HANDLE h : hObjects)
+        {
             EXPECT_EQ(0u, WinceTest::WaiterCount(h)); // the ended wait left every list
             CloseHandle(h);
         }
         CloseHandle(hThread);
     }
 
-    const HANDLE hBoth[2] = {CreateEvent(nullptr, FALSE, FALSE, nullptr), CreateEvent(nullptr, FALSE, FALSE, nullptr)};
+    const HANDLE hBoth[2] = {CreateEvent(nullptr, FALSE, FALSE, nullptr),
+                             CreateEvent(nullptr, FALSE, FALSE, nullptr)};
     MultipleWaitJob job{hBoth, 2, TRUE};
     HANDLE hThread = CreateThread(nullptr, 0, MultipleWaitThread, &job, 0, nullptr);
     WaitForWaiters(hBoth[1], 1);
@@ -290,7 +307,8 @@ TEST_F(WinceSync, ABlockedWaitForSeveralObjectsWakesOnEachOfThem)
     EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(hThread, INFINITE));
     EXPECT_EQ(WAIT_OBJECT_0, job.result.load());
     EXPECT_EQ(WAIT_TIMEOUT, WaitForMultipleObjects(2, hBoth, FALSE, 0)); // both taken together
-    for (HANDLE h : {hBoth[0], hBoth[1], hThread}) {
+    for (HANDLE h : {hBoth[0], hBoth[1], hThread})
+    {
         CloseHandle(h);
     }
 }
@@ -372,19 +390,22 @@ TEST_F(WinceSync, OpenHandleKindsNamesEachKindThatIsOpen)
 // and a closed handle reaches none, however the table has grown and been thinned out.
 TEST_F(WinceSync, EveryOpenHandleKeepsItsObjectWhileOthersComeAndGo)
 {
-    struct Open {
+    struct Open
+    {
         HANDLE h;
         bool bSet;
     };
     std::vector<Open> aLongLived;
     std::vector<Open> aRecent;
     std::vector<HANDLE> aClosed;
-    for (int i = 0; i < 5000; ++i) {
+    for (int i = 0; i < 5000; ++i)
+    {
         const bool bSet = (i % 3) == 0;
         HANDLE h = CreateEvent(nullptr, TRUE, bSet ? TRUE : FALSE, nullptr);
         ASSERT_NE(nullptr, h);
         (i % 250 == 0 ? aLongLived : aRecent).push_back(Open{h, bSet});
-        if (aRecent.size() > 24) {
+        if (aRecent.size() > 24)
+        {
             // Not the oldest first: the holes fall inside runs of neighbouring handles.
             const size_t nVictim = static_cast<size_t>(i * 7) % aRecent.size();
             ASSERT_TRUE(CloseHandle(aRecent[nVictim].h));
@@ -393,13 +414,16 @@ TEST_F(WinceSync, EveryOpenHandleKeepsItsObjectWhileOthersComeAndGo)
         }
     }
     EXPECT_EQ(aLongLived.size() + aRecent.size(), WinceTest::OpenHandleCount());
-    for (const std::vector<Open>* pOpen : {&aLongLived, &aRecent}) {
-        for (const Open& open : *pOpen) {
+    for (const std::vector<Open>* pOpen : {&aLongLived, &aRecent})
+    {
+        for (const Open& open : *pOpen)
+        {
             EXPECT_EQ(open.bSet ? WAIT_OBJECT_0 : WAIT_TIMEOUT, WaitForSingleObject(open.h, 0));
             EXPECT_TRUE(CloseHandle(open.h));
         }
     }
-    for (HANDLE h : aClosed) {
+    for (HANDLE h : aClosed)
+    {
         ASSERT_FALSE(SetEvent(h));
     }
     EXPECT_EQ(0u, WinceTest::OpenHandleCount());

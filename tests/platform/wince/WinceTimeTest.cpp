@@ -49,7 +49,8 @@ TEST_F(WinceTime, PollingTheCounterEndsInVirtualTime)
     const LONGLONG nStart = Counter();
     const LONGLONG nTarget = nStart + frequency.QuadPart / 1000 * 50; // 50 ms
     long nReads = 0;
-    while (Counter() < nTarget) {
+    while (Counter() < nTarget)
+    {
         ++nReads;
     }
     // Each read moves the clock on by 1 us.
@@ -59,7 +60,8 @@ TEST_F(WinceTime, PollingTheCounterEndsInVirtualTime)
 TEST_F(WinceTime, PollingTheTickCountEndsInVirtualTime)
 {
     const DWORD dwStart = GetTickCount();
-    while (GetTickCount() - dwStart < 20) {
+    while (GetTickCount() - dwStart < 20)
+    {
     }
     EXPECT_GE(GetTickCount() - dwStart, 20u);
 }
@@ -88,11 +90,12 @@ TEST_F(WinceTime, BlockedTimedWaitsRunOutWhenTheTestSaysSo)
 {
     WinceTest::SetWaitGrace(600000);
     HANDLE hEvent = CreateEvent(nullptr, TRUE, FALSE, nullptr);
-    TimedWait timed{hEvent, 600000};   // ten minutes: only the call ends it in time
+    TimedWait timed{hEvent, 600000}; // ten minutes: only the call ends it in time
     TimedWait endless{hEvent, INFINITE};
     HANDLE hTimed = CreateThread(nullptr, 0, RunTimedWait, &timed, 0, nullptr);
     HANDLE hEndless = CreateThread(nullptr, 0, RunTimedWait, &endless, 0, nullptr);
-    while (WinceTest::WaiterCount(hEvent) < 2) {
+    while (WinceTest::WaiterCount(hEvent) < 2)
+    {
         Sleep(0);
     }
     EXPECT_EQ(1u, WinceTest::TimedWaiterCount());
@@ -194,7 +197,8 @@ TEST(WinceCalendar, FileTimeConversions)
         {{1970, 1, 4, 1, 0, 0, 0, 0}, 116444736000000000ULL},
         {{2000, 3, 3, 1, 12, 0, 0, 5}, 125963856000050000ULL},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         FILETIME ft;
         ASSERT_TRUE(SystemTimeToFileTime(&c.st, &ft));
         EXPECT_EQ(c.nFileTime, (static_cast<ULONGLONG>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime);

@@ -23,8 +23,9 @@ struct DevMgrStreamEntries
     DWORD (*pfnRead)(DWORD hOpenContext, LPVOID pBuffer, DWORD nCount);
     DWORD (*pfnWrite)(DWORD hOpenContext, LPCVOID pBuffer, DWORD nCount);
     DWORD (*pfnSeek)(DWORD hOpenContext, LONG nAmount, DWORD dwType);
-    BOOL (*pfnIOControl)(DWORD hOpenContext, DWORD dwCode, PBYTE pInBuf, DWORD nInLength,
-                         PBYTE pOutBuf, DWORD nOutLength, PDWORD pnActualOut);
+    BOOL(*pfnIOControl)
+    (DWORD hOpenContext, DWORD dwCode, PBYTE pInBuf, DWORD nInLength, PBYTE pOutBuf, DWORD nOutLength,
+     PDWORD pnActualOut);
     void (*pfnPowerUp)(DWORD hDeviceContext);
     void (*pfnPowerDown)(DWORD hDeviceContext);
 };

@@ -8,19 +8,23 @@
 BOOL DevMgrStart(LPCWSTR pszDriverKey)
 {
     DevMgrDriverKey key;
-    if (!DevMgrReadDriverKey(pszDriverKey, true, &key)) {
+    if (!DevMgrReadDriverKey(pszDriverKey, true, &key))
+    {
         return FALSE;
     }
     HMODULE hLibrary = LoadLibrary(key.dll.c_str());
-    if (hLibrary == nullptr) {
+    if (hLibrary == nullptr)
+    {
         return FALSE;
     }
     DevMgrStreamEntries entries = {};
-    if (!DevMgrBindEntries(hLibrary, key.prefix, &entries)) {
+    if (!DevMgrBindEntries(hLibrary, key.prefix, &entries))
+    {
         FreeLibrary(hLibrary);
         return FALSE;
     }
-    return DevMgrDriver::Instance().Start(pszDriverKey, key.prefix, key.nIndex, entries, hLibrary) ? TRUE : FALSE;
+    return DevMgrDriver::Instance().Start(pszDriverKey, key.prefix, key.nIndex, entries, hLibrary) ? TRUE
+                                                                                                   : FALSE;
 }
 
 namespace
@@ -34,15 +38,18 @@ bool IsComplete(const DevMgrStreamEntries& e)
 
 BOOL DevMgrStartWithEntries(LPCWSTR pszDriverKey, const DevMgrStreamEntries* pEntries)
 {
-    if (pEntries == nullptr || !IsComplete(*pEntries)) {
+    if (pEntries == nullptr || !IsComplete(*pEntries))
+    {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     DevMgrDriverKey key;
-    if (!DevMgrReadDriverKey(pszDriverKey, false, &key)) {
+    if (!DevMgrReadDriverKey(pszDriverKey, false, &key))
+    {
         return FALSE;
     }
-    return DevMgrDriver::Instance().Start(pszDriverKey, key.prefix, key.nIndex, *pEntries, nullptr) ? TRUE : FALSE;
+    return DevMgrDriver::Instance().Start(pszDriverKey, key.prefix, key.nIndex, *pEntries, nullptr) ? TRUE
+                                                                                                    : FALSE;
 }
 
 void DevMgrStop()
@@ -72,11 +79,13 @@ const WCHAR* DevMgrActiveKey()
 
 BOOL DevMgrCardInserted(BYTE nSocket, BYTE nFunction)
 {
-    if (DevMgrDriver::Instance().IsStarted()) {
+    if (DevMgrDriver::Instance().IsStarted())
+    {
         return TRUE;
     }
     std::u16string driverKey;
-    if (!DevMgrDetectCard(nSocket, nFunction, &driverKey)) {
+    if (!DevMgrDetectCard(nSocket, nFunction, &driverKey))
+    {
         SetLastError(ERROR_DEV_NOT_EXIST);
         return FALSE;
     }

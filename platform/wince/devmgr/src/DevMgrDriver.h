@@ -45,6 +45,6 @@ private:
     HMODULE m_hLibrary = nullptr;
     DWORD m_hDeviceContext = 0;
     std::u16string m_prefix;
-    std::u16string m_deviceName;   // e.g. "ZOR1:"
+    std::u16string m_deviceName; // e.g. "ZOR1:"
     DevMgrActiveRegistration m_activeKey;
 };

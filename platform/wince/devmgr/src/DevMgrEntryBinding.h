@@ -9,9 +9,9 @@
 
 struct DevMgrDriverKey
 {
-    std::u16string dll;      // "Dll"
-    std::u16string prefix;   // "Prefix", three letters
-    DWORD nIndex = 1;        // "Index"
+    std::u16string dll;    // "Dll"
+    std::u16string prefix; // "Prefix", three letters
+    DWORD nIndex = 1;      // "Index"
 };
 
 // Reads the key's values; false (last error set) when the key, "Prefix" or, when bNeedsDll,
@@ -24,8 +24,8 @@ bool DevMgrBindEntries(HMODULE hLibrary, const std::u16string& prefix, DevMgrStr
 // A detection key: the library and the name of its detection function.
 struct DevMgrDetectionEntry
 {
-    std::u16string dll;      // "Dll"
-    std::u16string entry;    // "Entry"
+    std::u16string dll;   // "Dll"
+    std::u16string entry; // "Entry"
 };
 
 // Reads the detection key of that name below hParent; false when it or a value is missing.

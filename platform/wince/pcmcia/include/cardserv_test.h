@@ -50,8 +50,7 @@ PCMCIA_TEST_API void OverrideCfTable(bool bOverride, const std::vector<PARSED_CF
 // The call of that name ("CardRequestWindow", ...) fails with the status after nSkip good calls,
 // nTimes times (0xFFFFFFFF: for good). Handle and address results fail with null and the status
 // in GetLastError.
-PCMCIA_TEST_API void FailCall(const char* pszName, DWORD nStatus, unsigned nSkip = 0,
-                              unsigned nTimes = 1);
+PCMCIA_TEST_API void FailCall(const char* pszName, DWORD nStatus, unsigned nSkip = 0, unsigned nTimes = 1);
 
 // Every Card Services call since the last clear, by name, in order.
 PCMCIA_TEST_API std::vector<std::string> Calls();

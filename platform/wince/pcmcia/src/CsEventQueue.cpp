@@ -3,10 +3,11 @@
 namespace CardServices
 {
 
-namespace {
+namespace
+{
 // How often a granted interrupt line is looked at while nothing else wakes the thread.
 constexpr std::chrono::microseconds kLinePollInterval(500);
-}
+} // namespace
 
 CsEventQueue::CsEventQueue(LineProbe interruptLineActive)
     : m_probe(std::move(interruptLineActive)), m_thread([this] { Run(); })
@@ -73,17 +74,20 @@ bool CsEventQueue::WaitUntilDelivering(CARD_CLIENT_HANDLE hClient, CARD_EVENT nC
                                        std::chrono::milliseconds timeout)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    return m_cv.wait_for(lock, timeout, [&] {
-        return m_bDelivering && m_hDeliveringTo == hClient && m_nDeliveringCode == nCode;
-    });
+    return m_cv.wait_for(
+        lock, timeout,
+        [&] { return m_bDelivering && m_hDeliveringTo == hClient && m_nDeliveringCode == nCode; });
 }
 
 bool CsEventQueue::WaitIdle(std::chrono::milliseconds timeout)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     return m_cv.wait_for(lock, timeout,
-                         [&] { return (m_events.empty() || m_bHeld) && !m_bDelivering
-                                      && !(m_bEdge && m_pfnIsr != nullptr) && !m_bIsrRunning; });
+                         [&]
+                         {
+                             return (m_events.empty() || m_bHeld) && !m_bDelivering &&
+                                    !(m_bEdge && m_pfnIsr != nullptr) && !m_bIsrRunning;
+                         });
 }
 
 void CsEventQueue::GrantInterrupt(CARD_ISR pfnIsr, DWORD nContext)
@@ -123,9 +127,8 @@ bool CsEventQueue::DeliverNextEvent(std::unique_lock<std::mutex>& lock)
 
     CARD_EVENT_PARMS parms{};
     parms.uClientData = event.nClientData;
-    parms.Parm1 = event.bTextParm
-                      ? static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(event.sText.c_str()))
-                      : event.nParm1;
+    parms.Parm1 = event.bTextParm ? static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(event.sText.c_str()))
+                                  : event.nParm1;
     event.pfnCallback(event.nCode, event.hSocket, &parms);
 
     lock.lock();

@@ -25,7 +25,7 @@ struct CsEvent
     CARD_EVENT nCode = 0;
     CARD_SOCKET_HANDLE hSocket{};
     DWORD nParm1 = 0;
-    bool bTextParm = false;      // Parm1 points to sText
+    bool bTextParm = false; // Parm1 points to sText
     std::u16string sText;
 };
 
@@ -50,8 +50,7 @@ public:
 
     // Waits until the Card Services thread has begun delivering that event to the client;
     // false after the time-out.
-    bool WaitUntilDelivering(CARD_CLIENT_HANDLE hClient, CARD_EVENT nCode,
-                             std::chrono::milliseconds timeout);
+    bool WaitUntilDelivering(CARD_CLIENT_HANDLE hClient, CARD_EVENT nCode, std::chrono::milliseconds timeout);
 
     // Waits until nothing deliverable is queued and nothing is being delivered.
     bool WaitIdle(std::chrono::milliseconds timeout);

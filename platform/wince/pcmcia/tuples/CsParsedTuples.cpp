@@ -8,7 +8,8 @@
 namespace CardServices
 {
 
-namespace {
+namespace
+{
 
 // The selection byte's bit 7 names no parameter.
 constexpr WORD kPowerParameterBits = 0x7F;

@@ -15,12 +15,11 @@ class CsTupleLookup
 public:
     // The first tuple of the code (CISTPL_ANY: any) at or after nFrom, null tuples left out;
     // null when none is left.
-    static const ZorCard::CisTuple* Find(const std::vector<ZorCard::CisTuple>& chain,
-                                         std::uint8_t nCode, std::uint32_t nFrom);
+    static const ZorCard::CisTuple* Find(const std::vector<ZorCard::CisTuple>& chain, std::uint8_t nCode,
+                                         std::uint32_t nFrom);
 
     // The tuple that begins at nOffset (a null tuple too); null when none does.
-    static const ZorCard::CisTuple* At(const std::vector<ZorCard::CisTuple>& chain,
-                                       std::uint32_t nOffset);
+    static const ZorCard::CisTuple* At(const std::vector<ZorCard::CisTuple>& chain, std::uint32_t nOffset);
 };
 
 } // namespace CardServices

@@ -8,7 +8,8 @@
 #include "Osa/windowsce/OsaPlatformLibraries.h"
 #include "Osa/windowsce/cardclient/DetectQNT1E1.h"
 
-namespace {
+namespace
+{
 
 constexpr CARD_SOCKET_HANDLE kSocket = {0, 0};
 
@@ -54,9 +55,9 @@ TEST_F(DetectQNT1E1Test, ManufacturerAndProductDecide)
         {"Dorlumen Inc.", "The Brak-2-PCMCIA card", u"QNT1E1"},
         {"DORLUMEN INC", "QNT1E1", u"QNT1E1"},
         {"Pellam Corvanet Inc", "Brak-3-PCMCIA", u"(null)"},
-        {"pellam corvanet inc", "Brak-2-PCMCIA", u"(null)"},   // case counts
+        {"pellam corvanet inc", "Brak-2-PCMCIA", u"(null)"}, // case counts
         {"Someone Else", "Brak-2-PCMCIA", u"(null)"},
-        {"Someone Else", "Pellam Corvanet Inc", u"(null)"},   // the product is not the maker
+        {"Someone Else", "Pellam Corvanet Inc", u"(null)"}, // the product is not the maker
     };
     for (const Case& c : cases)
     {
@@ -84,15 +85,14 @@ TEST_F(DetectQNT1E1Test, AShortKeyBufferGetsNothing)
 TEST_F(DetectQNT1E1Test, TextsAreSearchedOnlyWithinTheTuplesData)
 {
     // The manufacturer text fills the tuple without its terminating zero: no product follows.
-    const std::vector<std::uint8_t> image = {0x15, 21, 4,   1,   'P', 'e', 'l', 'l', 'a',
-                                             'm',  ' ', 'C', 'o', 'r', 'v', 'a', 'n', 'e',
-                                             't',  ' ', 'I', 'n', 'c', 0xFF};
+    const std::vector<std::uint8_t> image = {0x15, 21,  4,   1,   'P', 'e', 'l', 'l', 'a', 'm', ' ', 'C',
+                                             'o',  'r', 'v', 'a', 'n', 'e', 't', ' ', 'I', 'n', 'c', 0xFF};
     ZorCard::TheCard().SetCisImage(image);
     EXPECT_EQ(u"(null)", Detect());
     // The product ends at the tuple's end, not at a zero.
-    const std::vector<std::uint8_t> image2 = {0x15, 22, 4, 1, 'P', 'e', 'l', 'l', 'a', 'm', ' ',
-                                              'C', 'o', 'r', 'v', 'a', 'n', 'e', 't', ' ', 'I',
-                                              'n', 'c', 0, 0xFF};
+    const std::vector<std::uint8_t> image2 = {0x15, 22,  4,   1,   'P', 'e', 'l', 'l', 'a',
+                                              'm',  ' ', 'C', 'o', 'r', 'v', 'a', 'n', 'e',
+                                              't',  ' ', 'I', 'n', 'c', 0,   0xFF};
     ZorCard::TheCard().SetCisImage(image2);
     EXPECT_EQ(u"(null)", Detect());
 }

@@ -11,7 +11,8 @@
 #include "Osa/windowsce/OsaPlatformLibraries.h"
 #include "Osa/windowsce/cardclient/OsaCardClient.h"
 
-namespace {
+namespace
+{
 
 class OsaCardClientTest : public OsaCardFixture
 {
@@ -27,7 +28,7 @@ TEST_F(OsaCardClientTest, BindingFailuresShowTheirMessageBox)
     struct Case
     {
         const char16_t* pszModule;
-        const char* pszExport;   // null: the whole module is missing
+        const char* pszExport; // null: the whole module is missing
         const char16_t* pszBox;
     };
     const Case cases[] = {
@@ -35,7 +36,7 @@ TEST_F(OsaCardClientTest, BindingFailuresShowTheirMessageBox)
         {u"pcmcia.dll", nullptr, u"Could not load pcmcia.dll"},
         {u"ceddk.dll", "WRITE_PORT_BUFFER_ULONG",
          u"GetProcAddress() failed for one or more of the CEDDK functions."},
-        {u"pcmcia.dll", "CardGetStatus",   // bound although never called
+        {u"pcmcia.dll", "CardGetStatus", // bound although never called
          u"GetProcAddress() failed for one or more of the PCMCIA functions"},
         {u"pcmcia.dll", "CardAccessConfigurationRegister",
          u"GetProcAddress() failed for one or more of the PCMCIA functions"},
@@ -86,8 +87,7 @@ TEST_F(OsaCardClientTest, RegistrationMakesTheIdentifiedCardReady)
     EXPECT_NE(std::string::npos,
               log.find("Brak-2-PCMCIA-Ex card detected (Pellam_Corvanet_Inc.-Brak-2-PCMCIA-QKB-1058)."));
     EXPECT_NE(std::string::npos, log.find("Registration complete for Sckt[0] Fn[0]\n"));
-    EXPECT_NE(std::string::npos,
-              log.find("\nExclusive Status returned from Sckt[0] Fn[0] -> Status[0]\n"));
+    EXPECT_NE(std::string::npos, log.find("\nExclusive Status returned from Sckt[0] Fn[0] -> Status[0]\n"));
 #endif
 }
 
@@ -107,8 +107,7 @@ TEST_F(OsaCardClientTest, RegistrationCompleteForAnotherHandleRequestsNothing)
     const std::vector<std::string> calls = CardServicesTest::Calls();
     EXPECT_EQ(0, std::count(calls.begin(), calls.end(), "CardRequestExclusive"));
     CARD_EVENT_PARMS parms = {0, Word(g_pOsaCardContext->hClient) + 1, 0};
-    EXPECT_EQ(11u, OsaCardServicesCallback(CE_REGISTRATION_COMPLETE, CARD_SOCKET_HANDLE{0, 0},
-                                           &parms));
+    EXPECT_EQ(11u, OsaCardServicesCallback(CE_REGISTRATION_COMPLETE, CARD_SOCKET_HANDLE{0, 0}, &parms));
 }
 
 TEST_F(OsaCardClientTest, RefusedExclusiveRequestIsAnsweredAndLeavesTheCardNotReady)
@@ -134,14 +133,14 @@ TEST_F(OsaCardClientTest, IdentificationTableFirstMatchWins)
     {
         const char16_t* pszText;
         STATUS nStatus;
-        WORD nDeviceId;   // after the event
+        WORD nDeviceId; // after the event
     };
     const Case cases[] = {
         {u"Pellam_Corvanet_Inc.-Brak-2-PCMCIA-QKB-1012", 0, 1012},
-        {u"QKB-1057 QKB-1012", 0, 1012},   // the table's order, not the text's
+        {u"QKB-1057 QKB-1012", 0, 1012}, // the table's order, not the text's
         {u"x-QKB-1060", 0, 1060},
         {u"QKB-1057", 0, 1057},
-        {u"QKB-1043", 11, 1057},           // unknown: the known card stays
+        {u"QKB-1043", 11, 1057}, // unknown: the known card stays
         {u"", 11, 1057},
         {u"QKB-10", 11, 1057},
     };
@@ -149,8 +148,7 @@ TEST_F(OsaCardClientTest, IdentificationTableFirstMatchWins)
     {
         SCOPED_TRACE(WinceTest::ToUtf8(c.pszText));
         CARD_EVENT_PARMS parms = {0, static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(c.pszText)), 0};
-        EXPECT_EQ(c.nStatus, OsaCardServicesCallback(CE_CARD_INSERTION, CARD_SOCKET_HANDLE{0, 0},
-                                                     &parms));
+        EXPECT_EQ(c.nStatus, OsaCardServicesCallback(CE_CARD_INSERTION, CARD_SOCKET_HANDLE{0, 0}, &parms));
         EXPECT_EQ(c.nDeviceId, g_pOsaCardContext->nDeviceId);
     }
 }
@@ -170,10 +168,10 @@ TEST_F(OsaCardClientTest, RemovalForgetsTheCardAndAnInsertionMakesTheNewOneReady
     {
         const char* pszPartNumber;
         WORD nDeviceId;
-        const char* pszDetected;   // trace of the identification
+        const char* pszDetected; // trace of the identification
     };
     const Case cases[] = {
-        {"QKB-1060", 1060, "Brak-2-PCMCIA-Pro card detected ("},   // the same card again
+        {"QKB-1060", 1060, "Brak-2-PCMCIA-Pro card detected ("}, // the same card again
         {"QKB-1012", 1012, "Standard Brak-2-PCMCIA card detected ("},
         {"QKB-1057", 1057, "Brak-2-PCMCIA-CST card detected ("},
         {"QKB-1058", 1058, "Brak-2-PCMCIA-Ex card detected ("},
@@ -278,13 +276,13 @@ TEST_F(OsaCardClientTest, InterruptReachesTheBoardOnlyWhileOpen)
     EXPECT_TRUE(CardServicesTest::InterruptGranted());
     const DWORD nContext = static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(&record));
 
-    OsaCardInterruptCallback(nContext);   // before the open
+    OsaCardInterruptCallback(nContext); // before the open
     EXPECT_EQ(0, g_nIsrCalls);
     g_bOsaDriverOpen = TRUE;
     OsaCardInterruptCallback(nContext);
     EXPECT_EQ(1, g_nIsrCalls);
     EXPECT_EQ(&nBoard, g_pIsrDevice);
-    OsaCloseCardInterrupt();              // the close
+    OsaCloseCardInterrupt(); // the close
     EXPECT_FALSE(g_bOsaDriverOpen);
     OsaCardInterruptCallback(nContext);
     EXPECT_EQ(1, g_nIsrCalls);
@@ -300,11 +298,13 @@ std::thread g_closer;
 
 void IsrThatSeesACloseBegin(void*)
 {
-    g_closer = std::thread([] {
-        g_bCloserStarted = true;
-        OsaCloseCardInterrupt();
-        g_bClosed = true;
-    });
+    g_closer = std::thread(
+        []
+        {
+            g_bCloserStarted = true;
+            OsaCloseCardInterrupt();
+            g_bClosed = true;
+        });
     while (!g_bCloserStarted)
     {
         std::this_thread::yield();

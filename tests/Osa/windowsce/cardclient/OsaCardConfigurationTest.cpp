@@ -13,7 +13,8 @@
 #include "Osa/windowsce/cardclient/OsaCardClient.h"
 #include "Osa/windowsce/cardclient/OsaCardConfiguration.h"
 
-namespace {
+namespace
+{
 
 using ZorCard::CisSet;
 
@@ -27,10 +28,7 @@ protected:
         CardServicesTest::ClearCalls();
     }
 
-    static void Select(CisSet set)
-    {
-        ZorCard::TheCard().SelectCis(set);
-    }
+    static void Select(CisSet set) { ZorCard::TheCard().SelectCis(set); }
 
     static std::vector<std::string> CallsNamed(const std::string& prefix)
     {
@@ -101,7 +99,7 @@ TEST_F(OsaCardConfigurationTest, DefaultCardIsConfiguredAndItsPortsWork)
     EXPECT_EQ(ZorCard::kCisPagedWindowBase, g_osaPortWindows.IoAddr32);
     EXPECT_EQ(g_pOsaCardContext->MappedIoAddr16, g_osaPortWindows.MappedIoAddr16);
     EXPECT_EQ(1u, g_osaPortWindows.IoGran16);
-    OsaWritePort8(ZorCard::kCisControlWindowBase + 10, 0x3C);   // general-purpose register
+    OsaWritePort8(ZorCard::kCisControlWindowBase + 10, 0x3C); // general-purpose register
     EXPECT_EQ(0x3C, ZorCard::TheCard().PeekControlRegister(10));
     EXPECT_EQ(0x3C, OsaReadPort8(ZorCard::kCisControlWindowBase + 10));
 #if ZOR_DIAGNOSTIC
@@ -123,9 +121,9 @@ TEST_F(OsaCardConfigurationTest, EntriesThatCannotBeConfiguredGiveWayToTheNextOn
     };
     const Case cases[] = {
         {CisSet::Window32First, 1, 0},                // 32-byte window first: still entry 1
-        {CisSet::ThreeWindows, 2, 3},                  // the third window finds its place taken
-        {CisSet::TwoWindows16, 2, 2},                  // the second 16-byte window
-        {CisSet::UnsupportedInterfaceThenGood, 2, 0},  // no window is requested for entry 1
+        {CisSet::ThreeWindows, 2, 3},                 // the third window finds its place taken
+        {CisSet::TwoWindows16, 2, 2},                 // the second 16-byte window
+        {CisSet::UnsupportedInterfaceThenGood, 2, 0}, // no window is requested for entry 1
         {CisSet::NoNominalVccThenGood, 2, 0},
     };
     for (const Case& c : cases)
@@ -136,8 +134,7 @@ TEST_F(OsaCardConfigurationTest, EntriesThatCannotBeConfiguredGiveWayToTheNextOn
         ASSERT_EQ(CERR_SUCCESS, OsaConfigureCard());
         EXPECT_EQ(c.nIndex, ConfiguredIndex());
         ExpectTwoWindowsPlaced();
-        EXPECT_EQ(static_cast<std::size_t>(c.nReleasedWindows),
-                  CallsNamed("CardReleaseWindow").size());
+        EXPECT_EQ(static_cast<std::size_t>(c.nReleasedWindows), CallsNamed("CardReleaseWindow").size());
         CardReleaseResources();
         EXPECT_EQ(nullptr, g_pOsaCardContext->hWindow16);
         EXPECT_TRUE(CardServicesTest::Windows().empty());
@@ -149,8 +146,8 @@ TEST_F(OsaCardConfigurationTest, TwoSixteenByteWindowsAreReleasedAndTheNextEntry
     Select(CisSet::TwoWindows16);
     ASSERT_EQ(CERR_SUCCESS, OsaConfigureCard());
     // Entry 1: request and map both, release them last first; entry 2: request and map both.
-    EXPECT_EQ((std::vector<std::string>{"CardRequestWindow", "CardRequestWindow",
-                                        "CardRequestWindow", "CardRequestWindow"}),
+    EXPECT_EQ((std::vector<std::string>{"CardRequestWindow", "CardRequestWindow", "CardRequestWindow",
+                                        "CardRequestWindow"}),
               CallsNamed("CardRequestWindow"));
     EXPECT_EQ(2u, CallsNamed("CardReleaseWindow").size());
     EXPECT_EQ(2u, CardServicesTest::Windows().size());
@@ -171,16 +168,15 @@ TEST_F(OsaCardConfigurationTest, WindowAttributesFollowTheEntryAndTheProcessor)
         const char* pszTrace;
     };
     const Case cases[] = {
-        {CisSet::Default, OSA_PROCESSOR_PXA250,
-         WIN_ATTR_ENABLED | WIN_ATTR_IO_SPACE | WIN_ATTR_16BIT, 10, "Set for Port I/O."},
-        {CisSet::Default, OSA_PROCESSOR_OTHER,
-         WIN_ATTR_ENABLED | WIN_ATTR_IO_SPACE | WIN_ATTR_16BIT, 10, "Set for Port I/O."},
-        {CisSet::Default, OSA_PROCESSOR_SA1110, WIN_ATTR_ENABLED | WIN_ATTR_16BIT, 0,
-         "Set for Memory I/O."},
+        {CisSet::Default, OSA_PROCESSOR_PXA250, WIN_ATTR_ENABLED | WIN_ATTR_IO_SPACE | WIN_ATTR_16BIT, 10,
+         "Set for Port I/O."},
+        {CisSet::Default, OSA_PROCESSOR_OTHER, WIN_ATTR_ENABLED | WIN_ATTR_IO_SPACE | WIN_ATTR_16BIT, 10,
+         "Set for Port I/O."},
+        {CisSet::Default, OSA_PROCESSOR_SA1110, WIN_ATTR_ENABLED | WIN_ATTR_16BIT, 0, "Set for Memory I/O."},
         {CisSet::EightBitAccess, OSA_PROCESSOR_PXA250, WIN_ATTR_ENABLED | WIN_ATTR_IO_SPACE, 10,
          "Set for Port I/O."},
-        {CisSet::MemoryInterface, OSA_PROCESSOR_PXA250, WIN_ATTR_ENABLED | WIN_ATTR_16BIT,
-         WIN_SPEED_USE_WAIT, "Set for Memory I/O."},
+        {CisSet::MemoryInterface, OSA_PROCESSOR_PXA250, WIN_ATTR_ENABLED | WIN_ATTR_16BIT, WIN_SPEED_USE_WAIT,
+         "Set for Memory I/O."},
     };
     for (const Case& c : cases)
     {
@@ -197,8 +193,8 @@ TEST_F(OsaCardConfigurationTest, WindowAttributesFollowTheEntryAndTheProcessor)
         }
         EXPECT_EQ(16u, windows[0].parms.uWindowSize);
         EXPECT_EQ(32u, windows[1].parms.uWindowSize);
-        const DWORD nKind = c.set == CisSet::MemoryInterface ? OSA_RESOURCE_KIND_MEMORY
-                                                             : OSA_RESOURCE_KIND_IO;
+        const DWORD nKind =
+            c.set == CisSet::MemoryInterface ? OSA_RESOURCE_KIND_MEMORY : OSA_RESOURCE_KIND_IO;
         EXPECT_EQ(nKind, g_pOsaResourceList->m_ioRanges[0].nKind);
         EXPECT_EQ(nKind, g_pOsaResourceList->m_ioRanges[1].nKind);
 #if ZOR_DIAGNOSTIC
@@ -227,14 +223,14 @@ TEST_F(OsaCardConfigurationTest, AFailingStepAbandonsOnlyItsEntry)
     struct Case
     {
         const char* pszCall;
-        unsigned nSkip;   // good calls before the failing one
+        unsigned nSkip; // good calls before the failing one
         BYTE nIndex;
         std::size_t nReleased;
     };
     const Case cases[] = {
         {"CardRequestConfiguration", 0, 2, 2},
-        {"CardRequestWindow", 1, 2, 1},   // entry 1's second window
-        {"CardMapWindow", 1, 2, 2},       // entry 1's last window: still entry 1's failure
+        {"CardRequestWindow", 1, 2, 1}, // entry 1's second window
+        {"CardMapWindow", 1, 2, 2},     // entry 1's last window: still entry 1's failure
         {"CardMapWindow", 0, 2, 1},
     };
     for (const Case& c : cases)
@@ -288,8 +284,10 @@ TEST_F(OsaCardConfigurationTest, ParseFailuresAreAnsweredAndNothingIsConfigured)
         const char* pszCall;
         unsigned nSkip;
     };
-    const Case cases[] = {{"CardGetParsedTuple", 0}, {"CardGetParsedTuple", 1},
-                          {"CardGetParsedTuple", 2}, {"CardGetParsedTuple", 3},
+    const Case cases[] = {{"CardGetParsedTuple", 0},
+                          {"CardGetParsedTuple", 1},
+                          {"CardGetParsedTuple", 2},
+                          {"CardGetParsedTuple", 3},
                           {"CardRequestExclusive", 0}};
     for (const Case& c : cases)
     {
@@ -309,9 +307,8 @@ TEST_F(OsaCardConfigurationTest, ReleaseGivesBackInterruptConfigurationWindowsEx
     ASSERT_EQ(CERR_SUCCESS, EnableInterruptHandling());
     CardServicesTest::ClearCalls();
     CardReleaseResources();
-    EXPECT_EQ((std::vector<std::string>{"CardReleaseIRQ", "CardReleaseConfiguration",
-                                        "CardReleaseWindow", "CardReleaseWindow",
-                                        "CardReleaseExclusive"}),
+    EXPECT_EQ((std::vector<std::string>{"CardReleaseIRQ", "CardReleaseConfiguration", "CardReleaseWindow",
+                                        "CardReleaseWindow", "CardReleaseExclusive"}),
               CardServicesTest::Calls());
     EXPECT_FALSE(CardServicesTest::InterruptGranted());
     EXPECT_FALSE(CardServicesTest::ExclusiveGranted());

@@ -27,7 +27,8 @@ void UnloadDriver()
     ++g_osaLoader.nUnloads;
 }
 
-namespace {
+namespace
+{
 constexpr WCHAR kLogName[] = u"\\ZorDbg.log";
 constexpr DWORD kClientData = 0x00C0FFEE;
 } // namespace
@@ -52,8 +53,8 @@ void OsaCardFixture::SetUp()
 
 void OsaCardFixture::TearDown()
 {
-    if (g_pOsaCardContext != nullptr && g_pOsaCardContext->hClient != nullptr
-        && g_osaCardServices.pfnCardDeregisterClient != nullptr)
+    if (g_pOsaCardContext != nullptr && g_pOsaCardContext->hClient != nullptr &&
+        g_osaCardServices.pfnCardDeregisterClient != nullptr)
     {
         // As the close would: whatever a test left configured is given back.
         CardReleaseResources();

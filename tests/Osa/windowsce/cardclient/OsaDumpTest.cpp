@@ -5,7 +5,8 @@
 
 #include "Osa/windowsce/cardclient/OsaDumps.h"
 
-namespace {
+namespace
+{
 
 class OsaDumpTest : public OsaCardFixture
 {

@@ -21,7 +21,8 @@
 #include "Osa/windowsce/stream/OsaDriverLoader.h"
 #include "Sys/Driver/VdDriver.h"
 
-namespace {
+namespace
+{
 
 constexpr WORD kDeviceId = 0x0424;
 constexpr BYTE kSocket = 0;
@@ -30,7 +31,7 @@ constexpr BYTE kSocket = 0;
 struct FakeCore
 {
     int nEntryResult = 0;
-    int nMissingSlot = -1;   // the slot that the entry leaves empty
+    int nMissingSlot = -1; // the slot that the entry leaves empty
     LONG nAddResult = 0;
     LONG nStartResult = 0;
     std::vector<std::string> calls;
@@ -43,7 +44,7 @@ struct FakeCore
     int nBoardIsrCalls = 0;
 };
 FakeCore g_core;
-int g_nBoard = 0;   // the board object the fake core hands out
+int g_nBoard = 0; // the board object the fake core hands out
 
 void BoardIsr(void* pDevice)
 {
@@ -53,7 +54,11 @@ void BoardIsr(void* pDevice)
     }
 }
 
-LONG Unload() { g_core.calls.push_back("unload"); return 0; }
+LONG Unload()
+{
+    g_core.calls.push_back("unload");
+    return 0;
+}
 LONG AddBoard(LONG nBus, DWORD nVendor, DWORD nDevice, DWORD nSubsys, const WCHAR* pszPath, void** ppBoard,
               OsaSharedString*)
 {
@@ -82,10 +87,23 @@ LONG BoardState(void* pBoard, LONG nState)
     g_core.calls.push_back((pBoard == &g_nBoard ? "state " : "state ? ") + std::to_string(nState));
     return 0;
 }
-LONG RemoveBoard(void* pBoard) { g_core.calls.push_back(pBoard == &g_nBoard ? "remove" : "remove ?"); return 0; }
-LONG Open(void*, OsaIrp*, DWORD) { return 0; }
-LONG Close(void*, OsaIrp*) { return 0; }
-LONG IoControl(void*, OsaIrp*) { return 0; }
+LONG RemoveBoard(void* pBoard)
+{
+    g_core.calls.push_back(pBoard == &g_nBoard ? "remove" : "remove ?");
+    return 0;
+}
+LONG Open(void*, OsaIrp*, DWORD)
+{
+    return 0;
+}
+LONG Close(void*, OsaIrp*)
+{
+    return 0;
+}
+LONG IoControl(void*, OsaIrp*)
+{
+    return 0;
+}
 
 } // namespace
 
@@ -98,10 +116,14 @@ extern "C" int VdDriverEntry(const WCHAR* pszKeyPath)
         return g_core.nEntryResult;
     }
     void (*const apfnSetters[])() = {
-        [] { OsaSetDriverUnloadCallback(Unload); },    [] { OsaSetAddBoardCallback(AddBoard); },
-        [] { OsaSetStartBoardCallback(StartBoard); },  [] { OsaSetBoardStateCallback(BoardState); },
-        [] { OsaSetRemoveBoardCallback(RemoveBoard); }, [] { OsaSetOpenCallback(Open); },
-        [] { OsaSetCloseCallback(Close); },            [] { OsaSetIoControlCallback(IoControl); },
+        [] { OsaSetDriverUnloadCallback(Unload); },
+        [] { OsaSetAddBoardCallback(AddBoard); },
+        [] { OsaSetStartBoardCallback(StartBoard); },
+        [] { OsaSetBoardStateCallback(BoardState); },
+        [] { OsaSetRemoveBoardCallback(RemoveBoard); },
+        [] { OsaSetOpenCallback(Open); },
+        [] { OsaSetCloseCallback(Close); },
+        [] { OsaSetIoControlCallback(IoControl); },
     };
     for (int i = 0; i < 8; ++i)
     {
@@ -113,7 +135,8 @@ extern "C" int VdDriverEntry(const WCHAR* pszKeyPath)
     return 0;
 }
 
-namespace {
+namespace
+{
 
 class OsaDriverLoaderTest : public ::testing::Test
 {
@@ -188,7 +211,8 @@ TEST_F(OsaDriverLoaderTest, ACompleteLoadAddsAndStartsTheCardsBoard)
 
     ClearCalls();
     UnloadDriver();
-    const std::vector<std::string> unloaded = {"state 7", "state 1", "state 10", "state 5", "remove", "unload"};
+    const std::vector<std::string> unloaded = {"state 7", "state 1", "state 10",
+                                               "state 5", "remove",  "unload"};
     EXPECT_EQ(unloaded, g_core.calls);
     EXPECT_EQ(nullptr, g_pOsaBoardDevice);
     EXPECT_EQ(nullptr, OsaGetTargetDevice());
@@ -228,7 +252,11 @@ TEST_F(OsaDriverLoaderTest, AnUnloadAfterAPartialLoadCallsOnlyWhatExists)
     } aCases[] = {
         {-4, 0, 0, {"entry"}, {}},
         {0, -1, 0, {"entry", "add"}, {"unload"}},
-        {0, 0, -1, {"entry", "add", "start"}, {"state 7", "state 1", "state 10", "state 5", "remove", "unload"}},
+        {0,
+         0,
+         -1,
+         {"entry", "add", "start"},
+         {"state 7", "state 1", "state 10", "state 5", "remove", "unload"}},
     };
     for (const auto& c : aCases)
     {
@@ -253,7 +281,8 @@ TEST_F(OsaDriverLoaderTest, AnUnloadAfterAPartialLoadCallsOnlyWhatExists)
 
 LONG EchoSync(void* pDevice, void* pContext)
 {
-    return static_cast<LONG>(reinterpret_cast<std::uintptr_t>(pDevice) + reinterpret_cast<std::uintptr_t>(pContext));
+    return static_cast<LONG>(reinterpret_cast<std::uintptr_t>(pDevice) +
+                             reinterpret_cast<std::uintptr_t>(pContext));
 }
 
 TEST_F(OsaDriverLoaderTest, SynchronisedCallsRunOnTheCallersThreadWithARecord)

@@ -6,7 +6,8 @@
 
 #include "Osa/windowsce/OsaDriverCallbacks.h"
 
-namespace {
+namespace
+{
 
 std::mutex g_lock;
 std::vector<std::string> g_events;

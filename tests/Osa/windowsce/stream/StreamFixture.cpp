@@ -17,7 +17,8 @@
 #include "Sys/Driver/VdBoardClassTable.h"
 #include "tests/support/TestBoard.h"
 
-namespace {
+namespace
+{
 
 constexpr WCHAR kLogName[] = u"\\ZorDbg.log";
 
@@ -40,7 +41,8 @@ void StreamBoardRoutines::Install()
     ms_isrThread = std::thread::id();
     ms_dpcThread = std::thread::id();
     TestBoard::ResetHooks();
-    TestBoard::ms_onIsr = [](TestBoard* pBoard) -> DWORD {
+    TestBoard::ms_onIsr = [](TestBoard* pBoard) -> DWORD
+    {
         ms_isrThread = std::this_thread::get_id();
         OsaModifyPort8(pBoard->GetShortIoWindow().m_nAddress + ZorCard::VD_NICPC_PAGE,
                        ZorCard::kPageCardInterruptEnable, 0);
@@ -48,7 +50,8 @@ void StreamBoardRoutines::Install()
         pBoard->RequestDpcForIsr(STREAM_BOARD_DPC_ARGUMENT);
         return 1;
     };
-    TestBoard::ms_onDpc = [](TestBoard*, WORD nArgument) {
+    TestBoard::ms_onDpc = [](TestBoard*, WORD nArgument)
+    {
         ms_dpcThread = std::this_thread::get_id();
         ms_nDpcArgument = nArgument;
         ++ms_nDpcCalls;

@@ -24,7 +24,8 @@
 #include "tests/Osa/windowsce/stream/StreamFixture.h"
 #include "tests/support/TestBoard.h"
 
-namespace {
+namespace
+{
 
 constexpr DWORD kReplyBytes = 12;
 
@@ -206,7 +207,8 @@ TEST_F(ZorStreamDriverTest, TheCardInterruptReachesTheBoardOnlyWhileOpen)
 {
     ASSERT_TRUE(StartDriverWithReadyCard());
     std::atomic<int> nIsrCallsBeforeOpen{-1};
-    TestBoard::ms_afterStart = [&](TestBoard*) {
+    TestBoard::ms_afterStart = [&](TestBoard*)
+    {
         // The interrupt is connected but the driver is not open yet.
         RaiseCardInterrupt();
         OsaCardInterruptCallback(static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(g_pOsaBoardDevice)));
@@ -241,28 +243,30 @@ TEST_F(ZorStreamDriverTest, ACloseWhileAnotherThreadSendsRequestsIsClean)
         ASSERT_EQ(ZOR_DEVICE_CONTEXT, ZOR_Open(ZOR_DEVICE_CONTEXT, 0, 0)) << nRound;
         std::atomic<int> nAnswered{0};
         std::atomic<int> nBadAnswers{0};
-        std::thread sender([&] {
-            for (;;)
+        std::thread sender(
+            [&]
             {
-                ZorQueryInterfaceRequest request = {};
-                request.m_version = ZOR_INTERFACE_VERSION;
-                BYTE reply[kReplyBytes] = {};
-                DWORD nReturned = 0;
-                if (!ZOR_IOControl(ZOR_DEVICE_CONTEXT, ZORDRV_IO_QUERY_INTERFACE,
-                                   reinterpret_cast<PBYTE>(&request), sizeof(request), reply, sizeof(reply),
-                                   &nReturned))
+                for (;;)
                 {
-                    return;
+                    ZorQueryInterfaceRequest request = {};
+                    request.m_version = ZOR_INTERFACE_VERSION;
+                    BYTE reply[kReplyBytes] = {};
+                    DWORD nReturned = 0;
+                    if (!ZOR_IOControl(ZOR_DEVICE_CONTEXT, ZORDRV_IO_QUERY_INTERFACE,
+                                       reinterpret_cast<PBYTE>(&request), sizeof(request), reply,
+                                       sizeof(reply), &nReturned))
+                    {
+                        return;
+                    }
+                    DWORD nResult = 0xFFFFFFFFu;
+                    memcpy(&nResult, reply + kResultOffset, sizeof(nResult));
+                    if (nResult != ZOR_S_OK || nReturned != kReplyBytes)
+                    {
+                        ++nBadAnswers;
+                    }
+                    ++nAnswered;
                 }
-                DWORD nResult = 0xFFFFFFFFu;
-                memcpy(&nResult, reply + kResultOffset, sizeof(nResult));
-                if (nResult != ZOR_S_OK || nReturned != kReplyBytes)
-                {
-                    ++nBadAnswers;
-                }
-                ++nAnswered;
-            }
-        });
+            });
         while (nAnswered.load() < 3)
         {
             std::this_thread::yield();
@@ -282,15 +286,17 @@ TEST_F(ZorStreamDriverTest, ACloseWaitsForARequestThatIsStillInTheBoard)
     std::atomic<bool> bInBoard{false};
     std::vector<std::string> eventsWhenLeaving;
     // The register holds the read in the board until the close has begun, and a while longer.
-    HoldingRegister reg(0x2A, [&] {
-        bInBoard = true;
-        while (g_bOsaDriverOpen)
-        {
-            std::this_thread::yield();
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        eventsWhenLeaving = StreamCallbackRecorder::Events();
-    });
+    HoldingRegister reg(0x2A,
+                        [&]
+                        {
+                            bInBoard = true;
+                            while (g_bOsaDriverOpen)
+                            {
+                                std::this_thread::yield();
+                            }
+                            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                            eventsWhenLeaving = StreamCallbackRecorder::Events();
+                        });
     TestBoard* pBoard = static_cast<TestBoard*>(static_cast<VdDevice*>(g_pOsaBoardDevice->m_pDevice));
     pBoard->Bus().AttachModel(0x2A, 1, &reg);
     ZorReadRegRequest request = {};
@@ -298,10 +304,12 @@ TEST_F(ZorStreamDriverTest, ACloseWaitsForARequestThatIsStillInTheBoard)
     request.m_nRegister = 0x2A;
     BYTE reply[16] = {};
     BOOL bDone = FALSE;
-    std::thread sender([&] {
-        bDone = ZOR_IOControl(ZOR_DEVICE_CONTEXT, ZORDRV_IO_READ_REG8, reinterpret_cast<PBYTE>(&request),
-                              sizeof(request), reply, sizeof(reply), nullptr);
-    });
+    std::thread sender(
+        [&]
+        {
+            bDone = ZOR_IOControl(ZOR_DEVICE_CONTEXT, ZORDRV_IO_READ_REG8, reinterpret_cast<PBYTE>(&request),
+                                  sizeof(request), reply, sizeof(reply), nullptr);
+        });
     while (!bInBoard)
     {
         std::this_thread::yield();
@@ -327,8 +335,8 @@ TEST_F(ZorStreamDriverTest, DeinitUnloadsAndReleasesADriverThatIsStillOpen)
     const std::vector<std::string> expectedEvents = {"close",   "state 7", "state 1", "state 10",
                                                      "state 5", "remove",  "unload"};
     EXPECT_EQ(expectedEvents, StreamCallbackRecorder::Events());
-    const std::vector<std::string> expectedCalls = {"CardReleaseIRQ", "CardReleaseConfiguration",
-                                                    "CardReleaseWindow", "CardReleaseWindow",
+    const std::vector<std::string> expectedCalls = {"CardReleaseIRQ",       "CardReleaseConfiguration",
+                                                    "CardReleaseWindow",    "CardReleaseWindow",
                                                     "CardReleaseExclusive", "CardDeregisterClient"};
     EXPECT_EQ(expectedCalls, CardServicesTest::Calls());
     EXPECT_EQ(0u, CardServicesTest::ClientCount());

@@ -14,7 +14,8 @@
 #include "Osa/windowsce/stream/ZorStreamEntries.h"
 #include "tests/Osa/windowsce/stream/StreamFixture.h"
 
-namespace {
+namespace
+{
 
 constexpr DWORD kReplyBytes = 12;
 
@@ -26,9 +27,9 @@ protected:
         ZorQueryInterfaceRequest request = {};
         request.m_version = ZOR_INTERFACE_VERSION;
         BYTE reply[kReplyBytes] = {0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC};
-        const BOOL bDone = ZOR_IOControl(ZOR_DEVICE_CONTEXT, ZORDRV_IO_QUERY_INTERFACE,
-                                         reinterpret_cast<PBYTE>(&request), sizeof(request), reply,
-                                         sizeof(reply), pnReturned);
+        const BOOL bDone =
+            ZOR_IOControl(ZOR_DEVICE_CONTEXT, ZORDRV_IO_QUERY_INTERFACE, reinterpret_cast<PBYTE>(&request),
+                          sizeof(request), reply, sizeof(reply), pnReturned);
         if (pnResult != nullptr)
         {
             memcpy(pnResult, reply + 8, sizeof(*pnResult));
@@ -110,7 +111,7 @@ TEST_F(ZorStreamEntriesTest, PowerSaverRefusesOpenAndRequestsButNotTheClose)
 TEST_F(ZorStreamEntriesTest, CloseTakesOnlyTheOpenContextOfAnOpenDriver)
 {
     ASSERT_TRUE(StartDriverWithReadyCard());
-    EXPECT_FALSE(ZOR_Close(ZOR_DEVICE_CONTEXT));   // not open
+    EXPECT_FALSE(ZOR_Close(ZOR_DEVICE_CONTEXT)); // not open
     ASSERT_EQ(ZOR_DEVICE_CONTEXT, ZOR_Open(ZOR_DEVICE_CONTEXT, 0, 0));
     EXPECT_FALSE(ZOR_Close(65));
     EXPECT_TRUE(g_bOsaDriverOpen);
@@ -145,9 +146,10 @@ TEST_F(ZorStreamEntriesTest, ReadWriteAndSeekAreUnsupported)
     EXPECT_EQ(0u, ZOR_Read(ZOR_DEVICE_CONTEXT, buffer, sizeof(buffer)));
     EXPECT_EQ(0u, ZOR_Write(ZOR_DEVICE_CONTEXT, buffer, sizeof(buffer)));
     EXPECT_EQ(0xFFFFFFFFu, ZOR_Seek(ZOR_DEVICE_CONTEXT, 10, 0));
-    const std::vector<std::u16string> expected = {u"ZOR_Read: ZOR_Read Entered : Unsupported Functionality.",
-                                                  u"ZOR_Write: ZOR_Write Entered : Unsupported Functionality.",
-                                                  u"ZOR_Seek: ZOR_Seek Entered : Unsupported Functionality."};
+    const std::vector<std::u16string> expected = {
+        u"ZOR_Read: ZOR_Read Entered : Unsupported Functionality.",
+        u"ZOR_Write: ZOR_Write Entered : Unsupported Functionality.",
+        u"ZOR_Seek: ZOR_Seek Entered : Unsupported Functionality."};
     EXPECT_EQ(expected, MessageBoxTexts());
     for (const WinceTest::MessageBoxRecord& box : WinceTest::MessageBoxes())
     {

@@ -26,8 +26,10 @@ inline std::string DspClassTestName(ZorCard::DspClassId eClass)
     const ZorCard::DspClass* pClass = nullptr;
     ZorCard::DspClassTable::FindById(eClass, &pClass);
     std::string name = pClass != nullptr ? pClass->pszName : "Unknown";
-    for (char& c : name) {
-        if (c == '/') {
+    for (char& c : name)
+    {
+        if (c == '/')
+        {
             c = '_';
         }
     }

@@ -68,7 +68,8 @@ TEST_P(DspClassTest, HostPortReachesEveryPageAndNothingBeyond)
     EXPECT_EQ(pChip->Memory().Read(nLast), 0x5A5A);
     EXPECT_EQ(host.ReadWords(nLast & 0xFFFF, 1), std::vector<std::uint16_t>{0x5A5A});
     EXPECT_EQ(pChip->Memory().UnmappedAccesses(), 0u);
-    if (c.bXhpia) {
+    if (c.bXhpia)
+    {
         host.DownLoadProgram5400x(nLast + 1, {0x1234});
         EXPECT_EQ(pChip->Memory().UnmappedAccesses(), 1u);
     }
@@ -106,7 +107,7 @@ TEST(DspClassLookupTest, UnknownTypesAreRefused)
     const DspClass* pClass = reinterpret_cast<const DspClass*>(1);
     EXPECT_FALSE(DspClassTable::FindByType(0, &pClass));
     EXPECT_EQ(pClass, nullptr);
-    EXPECT_FALSE(DspClassTable::FindByType(5, &pClass));   // the C55x is not a card processor
+    EXPECT_FALSE(DspClassTable::FindByType(5, &pClass)); // the C55x is not a card processor
 }
 
 } // namespace

@@ -15,7 +15,7 @@ namespace
 
 namespace Fw = ZorCard::DspFirmwareFormat;
 
-constexpr Fw::Identity kWordFirmware = {2, 1, Fw::Addressing::Word, 0x4A00, 300, 289};   // header at the end
+constexpr Fw::Identity kWordFirmware = {2, 1, Fw::Addressing::Word, 0x4A00, 300, 289}; // header at the end
 constexpr Fw::Identity kByteFirmware = {1, 5, Fw::Addressing::Byte, 0xD8BF, 200, 17};
 
 // A processor memory of four pages, as the model keeps it; a byte-addressed firmware goes in a
@@ -27,13 +27,17 @@ public:
 
     void Load(const Fw::Identity& identity)
     {
-        for (std::uint32_t i = 0; i < identity.nLength; ++i) {
+        for (std::uint32_t i = 0; i < identity.nLength; ++i)
+        {
             const std::uint16_t nWord = Fw::ContentWord(identity, i);
             const std::uint32_t nAddress = Fw::AddressOf(identity, i);
-            if (identity.eAddressing == Fw::Addressing::Byte) {
+            if (identity.eAddressing == Fw::Addressing::Byte)
+            {
                 m_memory.Write(nAddress, nWord >> 8);
                 m_memory.Write(nAddress + 1, nWord & 0xFF);
-            } else {
+            }
+            else
+            {
                 m_memory.Write(nAddress, nWord);
             }
         }
@@ -61,7 +65,8 @@ void ExpectSameIdentity(const Fw::Identity& expected, const Fw::Identity& actual
 
 TEST(DspFirmwareFormat, LoadedFirmwareIsRecognisedAtItsEntry)
 {
-    for (const Fw::Identity& identity : {kWordFirmware, kByteFirmware}) {
+    for (const Fw::Identity& identity : {kWordFirmware, kByteFirmware})
+    {
         SCOPED_TRACE(identity.nDspType);
         FirmwareInMemory memory;
         memory.Load(identity);
@@ -78,8 +83,10 @@ TEST(DspFirmwareFormat, HeaderWordsFollowTheirLayoutAndSumToZero)
     const std::uint32_t nEntry = Fw::EntryOf(kWordFirmware);
     EXPECT_EQ(0x4A00u + 289u, nEntry);
     std::uint16_t nSum = 0;
-    for (std::uint32_t i = 0; i < Fw::kHeaderWords; ++i) {
-        nSum = static_cast<std::uint16_t>(nSum + Fw::ContentWord(kWordFirmware, kWordFirmware.nHeaderIndex + i));
+    for (std::uint32_t i = 0; i < Fw::kHeaderWords; ++i)
+    {
+        nSum =
+            static_cast<std::uint16_t>(nSum + Fw::ContentWord(kWordFirmware, kWordFirmware.nHeaderIndex + i));
     }
     EXPECT_EQ(0, nSum);
     EXPECT_EQ(0x5A46, Fw::ContentWord(kWordFirmware, 289));
@@ -98,7 +105,8 @@ TEST(DspFirmwareFormat, FillersDifferBetweenFirmwaresAndPlaces)
     other.nSelector = 3;
     std::uint32_t nSame = 0;
     std::uint32_t nRepeats = 0;
-    for (std::uint32_t i = 0; i < 200; ++i) {
+    for (std::uint32_t i = 0; i < 200; ++i)
+    {
         nSame += Fw::FillerWord(kWordFirmware, i) == Fw::FillerWord(other, i) ? 1 : 0;
         nRepeats += Fw::FillerWord(kWordFirmware, i) == Fw::FillerWord(kWordFirmware, i + 1) ? 1 : 0;
     }
@@ -121,14 +129,16 @@ TEST(DspFirmwareFormat, WhatIsNotTheFirmwareIsNotRecognised)
     const std::uint32_t nEntry = Fw::EntryOf(kWordFirmware);
     auto header = [&](std::uint32_t nWord) { return nEntry + nWord; };
     Fw::Identity shortRun = kWordFirmware;
-    shortRun.nLength = 5;  // shorter than its own header
+    shortRun.nLength = 5; // shorter than its own header
     shortRun.nHeaderIndex = 0;
     const Case aCases[] = {
-        {"nothing loaded", kWordFirmware, [](ZorCard::DspMemory& m) { m.Write(0, 0); }, Fw::Addressing::Word, 0x100,
+        {"nothing loaded", kWordFirmware, [](ZorCard::DspMemory& m) { m.Write(0, 0); }, Fw::Addressing::Word,
+         0x100, Fw::DecodeResult::NoMagic},
+        {"entry one word off", kWordFirmware, nullptr, Fw::Addressing::Word, nEntry + 1,
          Fw::DecodeResult::NoMagic},
-        {"entry one word off", kWordFirmware, nullptr, Fw::Addressing::Word, nEntry + 1, Fw::DecodeResult::NoMagic},
         {"other version", kWordFirmware,
-         [&](ZorCard::DspMemory& m) {
+         [&](ZorCard::DspMemory& m)
+         {
              m.Write(header(Fw::kVersionWord), 2);
              m.Write(header(Fw::kCheckWord), static_cast<std::uint16_t>(m.Read(header(Fw::kCheckWord)) - 1));
          },
@@ -137,9 +147,12 @@ TEST(DspFirmwareFormat, WhatIsNotTheFirmwareIsNotRecognised)
          [&](ZorCard::DspMemory& m) { m.Write(header(Fw::kSelectorWord), 4); }, Fw::Addressing::Word, nEntry,
          Fw::DecodeResult::BadCheck},
         {"run that begins above the entry", kWordFirmware,
-         [&](ZorCard::DspMemory& m) {
-             m.Write(header(Fw::kFirstLowWord), static_cast<std::uint16_t>(m.Read(header(Fw::kFirstLowWord)) + 0x200));
-             m.Write(header(Fw::kCheckWord), static_cast<std::uint16_t>(m.Read(header(Fw::kCheckWord)) - 0x200));
+         [&](ZorCard::DspMemory& m)
+         {
+             m.Write(header(Fw::kFirstLowWord),
+                     static_cast<std::uint16_t>(m.Read(header(Fw::kFirstLowWord)) + 0x200));
+             m.Write(header(Fw::kCheckWord),
+                     static_cast<std::uint16_t>(m.Read(header(Fw::kCheckWord)) - 0x200));
          },
          Fw::Addressing::Word, nEntry, Fw::DecodeResult::EntryOutsideRun},
         {"run too short to hold the header", shortRun, nullptr, Fw::Addressing::Word, Fw::EntryOf(shortRun),
@@ -148,32 +161,40 @@ TEST(DspFirmwareFormat, WhatIsNotTheFirmwareIsNotRecognised)
          [](ZorCard::DspMemory& m) { m.Write(0x4A07, static_cast<std::uint16_t>(m.Read(0x4A07) ^ 1)); },
          Fw::Addressing::Word, nEntry, Fw::DecodeResult::ContentMismatch},
         {"header of a byte-addressed firmware on a word-addressed processor", kWordFirmware,
-         [&](ZorCard::DspMemory& m) {
+         [&](ZorCard::DspMemory& m)
+         {
              m.Write(header(Fw::kAddressingWord), 1);
              m.Write(header(Fw::kCheckWord), static_cast<std::uint16_t>(m.Read(header(Fw::kCheckWord)) - 1));
          },
          Fw::Addressing::Word, nEntry, Fw::DecodeResult::EntryOutsideRun},
-        {"read with the other addressing", kByteFirmware, nullptr, Fw::Addressing::Word, Fw::EntryOf(kByteFirmware),
-         Fw::DecodeResult::NoMagic},
+        {"read with the other addressing", kByteFirmware, nullptr, Fw::Addressing::Word,
+         Fw::EntryOf(kByteFirmware), Fw::DecodeResult::NoMagic},
     };
-    for (const Case& c : aCases) {
+    for (const Case& c : aCases)
+    {
         SCOPED_TRACE(c.pszName);
         FirmwareInMemory memory;
-        if (c.loaded.nLength >= Fw::kHeaderWords) {
+        if (c.loaded.nLength >= Fw::kHeaderWords)
+        {
             memory.Load(c.loaded);
-        } else {
+        }
+        else
+        {
             // A run too short for its header: the header words written as they would stand.
-            for (std::uint32_t i = 0; i < Fw::kHeaderWords; ++i) {
+            for (std::uint32_t i = 0; i < Fw::kHeaderWords; ++i)
+            {
                 memory.m_memory.Write(c.nEntry + i, Fw::ContentWord(c.loaded, i));
             }
         }
-        if (c.spoil) {
+        if (c.spoil)
+        {
             c.spoil(memory.m_memory);
         }
         Fw::Identity decoded = {};
         std::uint32_t nBad = 0xFFFFFFFF;
         EXPECT_EQ(c.eExpected, memory.Decode(c.eAddressing, c.nEntry, &decoded, &nBad));
-        if (c.eExpected == Fw::DecodeResult::ContentMismatch) {
+        if (c.eExpected == Fw::DecodeResult::ContentMismatch)
+        {
             EXPECT_EQ(0x4A07u, nBad);
         }
     }
@@ -186,7 +207,8 @@ TEST(DspFirmwareFormat, HeaderOfAnotherFirmwareOverThisProgramIsAMismatch)
     memory.Load(kWordFirmware);
     Fw::Identity other = kWordFirmware;
     other.nSelector = 4;
-    for (std::uint32_t i = 0; i < Fw::kHeaderWords; ++i) {
+    for (std::uint32_t i = 0; i < Fw::kHeaderWords; ++i)
+    {
         memory.m_memory.Write(Fw::EntryOf(other) + i, Fw::ContentWord(other, other.nHeaderIndex + i));
     }
     Fw::Identity decoded = {};

@@ -57,7 +57,8 @@ protected:
 
     void Enter(const DspFirmwareMap& map = kMap)
     {
-        for (std::uint32_t i = 0; i < map.nEventRingLength; ++i) {
+        for (std::uint32_t i = 0; i < map.nEventRingLength; ++i)
+        {
             m_bus.m_words[map.nEventRingStart + i] = kRingEmpty;
         }
         m_bus.m_words[map.nEventReadPointer] = map.nEventRingStart;
@@ -77,7 +78,8 @@ protected:
         m_bus.m_words[nAddress++] = nHandle;
         m_bus.m_words[nAddress++] = nTaskRef;
         m_bus.m_words[nAddress++] = static_cast<std::uint16_t>((bytes.size() + 1) / 2);
-        for (std::size_t i = 0; i < bytes.size(); i += 2) {
+        for (std::size_t i = 0; i < bytes.size(); i += 2)
+        {
             const std::uint16_t nHigh = i + 1 < bytes.size() ? bytes[i + 1] : 0;
             m_bus.m_words[nAddress++] = static_cast<std::uint16_t>(bytes[i] | (nHigh << 8));
         }
@@ -86,7 +88,8 @@ protected:
     void WriteCommand(std::uint16_t nCode, std::uint16_t nHandle, const std::vector<std::uint16_t>& words)
     {
         std::vector<std::uint8_t> bytes;
-        for (std::uint16_t nWord : words) {
+        for (std::uint16_t nWord : words)
+        {
             bytes.push_back(static_cast<std::uint8_t>(nWord & 0xFF));
             bytes.push_back(static_cast<std::uint8_t>(nWord >> 8));
         }
@@ -94,7 +97,8 @@ protected:
     }
     void Step(std::uint32_t nSteps)
     {
-        for (std::uint32_t i = 0; i < nSteps; ++i) {
+        for (std::uint32_t i = 0; i < nSteps; ++i)
+        {
             m_firmware.OnStep(m_bus);
         }
     }
@@ -104,7 +108,8 @@ protected:
     {
         const std::uint32_t nHead = kMap.nMailboxAddress;
         std::vector<std::uint16_t> reply = {m_bus.m_words[nHead + 1], m_bus.m_words[nHead + 2]};
-        for (std::uint32_t i = 0; i < m_bus.m_words[nHead + 3]; ++i) {
+        for (std::uint32_t i = 0; i < m_bus.m_words[nHead + 3]; ++i)
+        {
             reply.push_back(m_bus.m_words[nHead + kReplyHeadWords + i]);
         }
         return reply;
@@ -135,13 +140,15 @@ protected:
     std::vector<HostRecord> Drain()
     {
         std::vector<HostRecord> records;
-        while (m_bus.m_words[m_nReadPointer] != kRingEmpty) {
+        while (m_bus.m_words[m_nReadPointer] != kRingEmpty)
+        {
             HostRecord record;
             record.nCodeWord = NextWord();
             record.nHandle = NextWord();
             record.nTaskRef = NextWord();
             const std::uint16_t nCount = NextWord();
-            for (std::uint16_t i = 0; i < nCount; ++i) {
+            for (std::uint16_t i = 0; i < nCount; ++i)
+            {
                 record.words.push_back(NextWord());
             }
             m_bus.m_words[kMap.nEventReadPointer] = m_nReadPointer;
@@ -152,8 +159,9 @@ protected:
     std::uint16_t NextWord()
     {
         const std::uint16_t nWord = m_bus.m_words[m_nReadPointer];
-        m_nReadPointer = m_nReadPointer + 1 == kMap.nEventRingStart + kMap.nEventRingLength ? kMap.nEventRingStart
-                                                                                            : m_nReadPointer + 1;
+        m_nReadPointer = m_nReadPointer + 1 == kMap.nEventRingStart + kMap.nEventRingLength
+                             ? kMap.nEventRingStart
+                             : m_nReadPointer + 1;
         return nWord;
     }
 
@@ -165,7 +173,8 @@ protected:
 std::vector<std::uint8_t> CountingBytes(std::uint32_t nCount)
 {
     std::vector<std::uint8_t> bytes;
-    for (std::uint32_t i = 0; i < nCount; ++i) {
+    for (std::uint32_t i = 0; i < nCount; ++i)
+    {
         bytes.push_back(static_cast<std::uint8_t>(i * 7 + 1));
     }
     return bytes;
@@ -199,7 +208,7 @@ TEST_F(FirmwareTest, StartReplyFollowsVersionAndKnobs)
         std::vector<std::uint16_t> command;
         std::uint16_t nResult;
         std::uint32_t nWords;
-        std::vector<std::uint16_t> reply;   // the reply words
+        std::vector<std::uint16_t> reply; // the reply words
     };
     const std::vector<std::uint16_t> kGood = {0xCC00, 1, 0, 0, 141};
     std::vector<std::uint16_t> full(kStartReplyWords, 0);
@@ -215,7 +224,8 @@ TEST_F(FirmwareTest, StartReplyFollowsVersionAndKnobs)
         {"the result knob", kGood, 0x0042, kStartReplyWords, failed},
         {"the result word alone", kGood, 0, 1, {0}},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.pszName);
         m_firmware.SetStartReply(c.nResult, c.nWords);
         Enter();
@@ -271,21 +281,22 @@ TEST_F(FirmwareTest, HandBackComesAfterTheDelayWithWordZeroLast)
 TEST_F(FirmwareTest, ACommandInPartsIsJoinedAndAnsweredOnce)
 {
     StartDialogue();
-    m_firmware.Functions().SetMaker(kFunctionCode, [](std::uint16_t nHandle) {
-        return std::make_unique<DspFirmwareFunction>(nHandle);
-    });
+    m_firmware.Functions().SetMaker(kFunctionCode, [](std::uint16_t nHandle)
+                                    { return std::make_unique<DspFirmwareFunction>(nHandle); });
     ASSERT_EQ(0, Answer(kOpen, kDeviceHandle)[2]);
     const std::vector<std::uint8_t> bytes = CountingBytes(1100);
     const std::uint32_t anPart[] = {515, 515, 70};
     std::uint32_t nDone = 0;
-    for (std::uint32_t i = 0; i < 3; ++i) {
+    for (std::uint32_t i = 0; i < 3; ++i)
+    {
         const std::vector<std::uint8_t> part(bytes.begin() + nDone, bytes.begin() + nDone + anPart[i]);
         nDone += anPart[i];
         WritePart(kConnect, kDeviceHandle, 0x0303, part, i == 2);
         Step(DspFirmware::kDefaultAnswerDelay);
         ASSERT_TRUE(HandedBack());
-        const std::vector<std::uint16_t> expected = i < 2 ? std::vector<std::uint16_t>{kDeviceHandle, 0x0303}
-                                                          : std::vector<std::uint16_t>{kDeviceHandle, 0x0303, 0};
+        const std::vector<std::uint16_t> expected =
+            i < 2 ? std::vector<std::uint16_t>{kDeviceHandle, 0x0303}
+                  : std::vector<std::uint16_t>{kDeviceHandle, 0x0303, 0};
         EXPECT_EQ(expected, Reply()) << "part " << i;
     }
     const DspFirmwareCommand& joined = m_firmware.Commands().back();
@@ -306,9 +317,8 @@ TEST_F(FirmwareTest, FunctionsAnswerOnlyUnderTheirOwnHandle)
 {
     StartDialogue();
     EXPECT_EQ(kResultNoFunction, Answer(kOpen, kDeviceHandle)[2]);
-    m_firmware.Functions().SetMaker(kFunctionCode, [](std::uint16_t nHandle) {
-        return std::make_unique<DspFirmwareFunction>(nHandle);
-    });
+    m_firmware.Functions().SetMaker(kFunctionCode, [](std::uint16_t nHandle)
+                                    { return std::make_unique<DspFirmwareFunction>(nHandle); });
     EXPECT_EQ(0, Answer(kOpen, kDeviceHandle)[2]);
     EXPECT_EQ(0, Answer(kEnable, kDeviceHandle, {0xFFFF})[2]);
     EXPECT_TRUE(m_firmware.Functions().Find(kDeviceHandle)->IsEnabled());
@@ -377,7 +387,8 @@ TEST_F(FirmwareTest, RecordsWaitForRoomBehindTheReadPointerAndWrap)
     StartDialogue();
     // 50-word records: the ring of 0x5F0 (1520) words has room for 29 of them and one word.
     const std::vector<std::uint16_t> data(46, 0xABCD);
-    for (std::uint16_t i = 0; i < 40; ++i) {
+    for (std::uint16_t i = 0; i < 40; ++i)
+    {
         m_firmware.Notify(kDeviceHandle, static_cast<std::uint16_t>(200 + i), i, data, i == 39);
     }
     Step(100);
@@ -390,7 +401,8 @@ TEST_F(FirmwareTest, RecordsWaitForRoomBehindTheReadPointerAndWrap)
     Step(100);
     const std::vector<HostRecord> records = Drain();
     ASSERT_EQ(10u, records.size());
-    for (std::uint16_t i = 0; i < 10; ++i) {
+    for (std::uint16_t i = 0; i < 10; ++i)
+    {
         EXPECT_EQ(230 + i, records[i].nCodeWord & kCodeMask);
         EXPECT_EQ(data, records[i].words);
     }
@@ -422,7 +434,8 @@ TEST_F(FirmwareTest, FramingLeavesOutOrAddsHeadWords)
     noHandle.bHandle = false;
     m_firmware.SetCommandFraming(noHandle);
     const std::uint16_t aPart[] = {kEnable | kCodeLastPart, 0x0055, 1, 0xFFFF};
-    for (std::uint32_t i = 0; i < 4; ++i) {
+    for (std::uint32_t i = 0; i < 4; ++i)
+    {
         m_bus.m_words[kMap.nMailboxAddress + i] = aPart[i];
     }
     m_firmware.OnDspInterrupt(m_bus);
@@ -462,29 +475,42 @@ protected:
 TEST_P(FirmwareOnProcessorTest, StartDialogueThroughTheHostPort)
 {
     const DspFirmwareMap& map = Chip().Class().firmwareMap;
-    if (Chip().Kernel() != nullptr) {
+    if (Chip().Kernel() != nullptr)
+    {
         ASSERT_TRUE(m_host.LoadKernelC54x());
-    } else {
+    }
+    else
+    {
         m_host.LoadKernelC5400x();
     }
     m_host.WriteWords(map.nEventRingStart, std::vector<std::uint16_t>(map.nEventRingLength, kRingEmpty));
     m_host.WriteWords(map.nEventReadPointer, {map.nEventRingStart});
     m_host.WriteWords(map.nMailboxAddress, {kMailboxFree});
-    if (Chip().Kernel() != nullptr) {
+    if (Chip().Kernel() != nullptr)
+    {
         m_host.IssueRunCmdC54x(0x2000);
-    } else {
+    }
+    else
+    {
         m_host.IssueRunCmdC5400x(0x2000);
     }
     Chip().Advance(ZorCard::DspChip::kDefaultResponseDelay);
     ASSERT_TRUE(m_firmware.IsRunning());
 
-    m_host.WriteWords(map.nMailboxAddress, {kStartProgram | kCodeLastPart, kSystemHandle, 0, 5, 0xE400, 1, 0, 0, 141});
+    m_host.WriteWords(map.nMailboxAddress,
+                      {kStartProgram | kCodeLastPart, kSystemHandle, 0, 5, 0xE400, 1, 0, 0, 141});
     m_host.WriteReg16(DspTestHost::kHpic, 0x0404);
     m_host.WriteReg16(DspTestHost::kHpic, 0);
     ASSERT_TRUE(m_host.PollHint());
     const std::vector<std::uint16_t> reply = m_host.ReadWords(map.nMailboxAddress, 9);
-    const std::vector<std::uint16_t> expected = {kMailboxFree, kSystemHandle, 0, kStartReplyWords, 0,
-                                                 map.nEventRingStart, map.nEventRingLength, map.nMailboxAddress,
+    const std::vector<std::uint16_t> expected = {kMailboxFree,
+                                                 kSystemHandle,
+                                                 0,
+                                                 kStartReplyWords,
+                                                 0,
+                                                 map.nEventRingStart,
+                                                 map.nEventRingLength,
+                                                 map.nMailboxAddress,
                                                  map.nMailboxDataWords};
     EXPECT_EQ(expected, reply);
     EXPECT_EQ(0xE400, m_firmware.ClockMode());
@@ -494,9 +520,8 @@ TEST_P(FirmwareOnProcessorTest, StartDialogueThroughTheHostPort)
 INSTANTIATE_TEST_SUITE_P(EveryClass, FirmwareOnProcessorTest,
                          ::testing::Values(ZorCard::DspClassId::C548C549, ZorCard::DspClassId::C54Cst,
                                            ZorCard::DspClassId::C5410a, ZorCard::DspClassId::C5416),
-                         [](const ::testing::TestParamInfo<ZorCard::DspClassId>& info) {
-                             return DspClassTestName(info.param);
-                         });
+                         [](const ::testing::TestParamInfo<ZorCard::DspClassId>& info)
+                         { return DspClassTestName(info.param); });
 
 } // namespace
 } // namespace ZorCardTest

@@ -43,7 +43,7 @@ TEST_P(FalcAlarmLoopTest, TheAuxiliaryPatternReachesTheFarEnd)
     EXPECT_EQ(FalcBit::ISR2_LFA, Isr(b, FalcBit::ISR2));
     EXPECT_EQ(FalcBit::ISR3_API, Isr(b, FalcBit::ISR3));
     line.Advance(5);
-    EXPECT_EQ(0x00, Isr(b, FalcBit::ISR3));   // a steady pattern raises nothing more
+    EXPECT_EQ(0x00, Isr(b, FalcBit::ISR3)); // a steady pattern raises nothing more
     ClearBits(a, FalcReg::XspFmr5, FalcBit::XSP_XAP);
     line.Advance(1);
     EXPECT_EQ(0x00, Frs0(b));
@@ -76,7 +76,7 @@ TEST_P(FalcAlarmLoopTest, ForcedResynchronisationSearchesTheFramesAgain)
     EXPECT_EQ(0x00, Frs0(b));
     EXPECT_EQ(FalcBit::ISR2_FAR, Isr(b, FalcBit::ISR2));
 
-    Write(b, FalcReg::Fmr0, Read(b, FalcReg::Fmr0));   // still set: no edge
+    Write(b, FalcReg::Fmr0, Read(b, FalcReg::Fmr0)); // still set: no edge
     line.Advance(1);
     EXPECT_EQ(0x00, Frs0(b));
     ClearBits(b, FalcReg::Fmr0, FalcBit::FMR0_FRS);
@@ -115,7 +115,7 @@ TEST_P(FalcAlarmLoopTest, TheRemoteLoopSendsTheReceivedFramesBack)
     SetBits(a, FalcReg::Fmr1, FalcBit::FMR1_XAIS);
     line.Advance(2);
     EXPECT_EQ(FalcBit::FRS0_AIS, Frs0(a) & FalcBit::FRS0_AIS);
-    EXPECT_EQ(FalcBit::FRS0_AIS, Frs0(b) & FalcBit::FRS0_AIS);   // b still receives the line
+    EXPECT_EQ(FalcBit::FRS0_AIS, Frs0(b) & FalcBit::FRS0_AIS); // b still receives the line
     ClearBits(b, FalcReg::Lim1, FalcBit::LIM1_RL);
     ClearBits(a, FalcReg::Fmr1, FalcBit::FMR1_XAIS);
     line.Advance(2);
@@ -147,7 +147,7 @@ TEST_P(FalcAlarmLoopTest, TheMultiframeSearchTimesOutOnceAfter8Ms)
     SetBits(b, FalcReg::Fmr0, FalcBit::FMR0_FRS);
     line.Advance(3 + 64);
     EXPECT_EQ(FalcBit::ISR0_T8MS, Isr(b, FalcBit::ISR0) & FalcBit::ISR0_T8MS);
-    SetBits(a, FalcReg::Fmr1, FalcBit::FMR1_XFS);   // the far end sends the multiframe now
+    SetBits(a, FalcReg::Fmr1, FalcBit::FMR1_XFS); // the far end sends the multiframe now
     ClearBits(b, FalcReg::Fmr0, FalcBit::FMR0_FRS);
     SetBits(b, FalcReg::Fmr0, FalcBit::FMR0_FRS);
     line.Advance(3 + 64);

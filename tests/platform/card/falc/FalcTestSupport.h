@@ -97,9 +97,9 @@ protected:
 struct ReceivedFrame
 {
     std::vector<std::uint8_t> octets;
-    std::uint32_t nByteCount;   // RBCL + 256 * RBCH (count bits)
+    std::uint32_t nByteCount; // RBCL + 256 * RBCH (count bits)
     std::uint8_t nRbch;
-    std::uint8_t nStatus;       // RSIS
+    std::uint8_t nStatus; // RSIS
 };
 
 // Serves one framer's HDLC controller the way the framer's HDLC receiver and

@@ -24,7 +24,7 @@ struct ChipAccess
 
 class RecordingChip : public ZorCard::CardChip
 {
-  public:
+public:
     std::uint8_t ReadRegister(std::uint32_t offset) override
     {
         const std::uint8_t value = m_aRegs[offset & 0xFF];

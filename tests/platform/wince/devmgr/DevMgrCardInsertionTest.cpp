@@ -8,27 +8,28 @@
 #include <devmgr.h>
 #include <wince_test.h>
 
-namespace {
+namespace
+{
 
 // Detection keys whose entry is missing or whose library is, then the driver's own.
-constexpr char kRegistry[] =
-    "[HKEY_LOCAL_MACHINE\\Drivers\\PCMCIA\\Detect\\10]\n"
-    "\"Dll\"=\"wincetestmod.dll\"\n"
-    "\"Entry\"=\"DetectNothing\"\n"
-    "[HKEY_LOCAL_MACHINE\\Drivers\\PCMCIA\\Detect\\20]\n"
-    "\"Dll\"=\"Missing.dll\"\n"
-    "\"Entry\"=\"DetectQNT1E1\"\n"
-    "[HKEY_LOCAL_MACHINE\\Drivers\\PCMCIA\\Detect\\30]\n"
-    "\"Dll\"=\"ZorDrv.dll\"\n"
-    "\"Entry\"=\"DetectQNT1E1\"\n"
-    "[HKEY_LOCAL_MACHINE\\Drivers\\PCMCIA\\QNT1E1]\n"
-    "\"Prefix\"=\"ZOR\"\n"
-    "\"Dll\"=\"ZorDrv.dll\"\n";
+constexpr char kRegistry[] = "[HKEY_LOCAL_MACHINE\\Drivers\\PCMCIA\\Detect\\10]\n"
+                             "\"Dll\"=\"wincetestmod.dll\"\n"
+                             "\"Entry\"=\"DetectNothing\"\n"
+                             "[HKEY_LOCAL_MACHINE\\Drivers\\PCMCIA\\Detect\\20]\n"
+                             "\"Dll\"=\"Missing.dll\"\n"
+                             "\"Entry\"=\"DetectQNT1E1\"\n"
+                             "[HKEY_LOCAL_MACHINE\\Drivers\\PCMCIA\\Detect\\30]\n"
+                             "\"Dll\"=\"ZorDrv.dll\"\n"
+                             "\"Entry\"=\"DetectQNT1E1\"\n"
+                             "[HKEY_LOCAL_MACHINE\\Drivers\\PCMCIA\\QNT1E1]\n"
+                             "\"Prefix\"=\"ZOR\"\n"
+                             "\"Dll\"=\"ZorDrv.dll\"\n";
 
 std::u16string ActiveKeyValue(const WCHAR* pszValue)
 {
     HKEY hKey = nullptr;
-    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, DevMgrActiveKey(), 0, 0, &hKey) != ERROR_SUCCESS) {
+    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, DevMgrActiveKey(), 0, 0, &hKey) != ERROR_SUCCESS)
+    {
         return u"(no key)";
     }
     WCHAR szText[64] = {};

@@ -15,7 +15,8 @@
 using CardServices::CsParsedTuples;
 using CardServices::CsTupleLookup;
 
-namespace {
+namespace
+{
 
 std::vector<ZorCard::CisTuple> Walk(const std::vector<std::uint8_t>& image)
 {
@@ -85,14 +86,13 @@ TEST_P(CsParsedTuplesSetTest, EveryCisSetParsesBackToItsDescription)
     EXPECT_EQ(description.config.lastIndex, config.LastConfigIndex);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AllSets, CsParsedTuplesSetTest,
-    ::testing::Values(ZorCard::CisSet::Default, ZorCard::CisSet::Window32First,
-                      ZorCard::CisSet::ThreeWindows, ZorCard::CisSet::TwoWindows16,
-                      ZorCard::CisSet::EightBitAccess,
-                      ZorCard::CisSet::UnsupportedInterfaceThenGood,
-                      ZorCard::CisSet::NoNominalVccThenGood, ZorCard::CisSet::ValidVpp1,
-                      ZorCard::CisSet::MemoryInterface));
+INSTANTIATE_TEST_SUITE_P(AllSets, CsParsedTuplesSetTest,
+                         ::testing::Values(ZorCard::CisSet::Default, ZorCard::CisSet::Window32First,
+                                           ZorCard::CisSet::ThreeWindows, ZorCard::CisSet::TwoWindows16,
+                                           ZorCard::CisSet::EightBitAccess,
+                                           ZorCard::CisSet::UnsupportedInterfaceThenGood,
+                                           ZorCard::CisSet::NoNominalVccThenGood, ZorCard::CisSet::ValidVpp1,
+                                           ZorCard::CisSet::MemoryInterface));
 
 TEST(CsParsedTuplesTest, Version1GivesItsTextsCutToTheLayout)
 {
@@ -121,8 +121,7 @@ TEST(CsParsedTuplesTest, AnEntryWithoutFieldsTakesThoseOfTheDefaultEntry)
     // Entry 2: index only, no interface byte and no features.
     std::vector<std::uint8_t> image;
     ASSERT_TRUE(ZorCard::CisTupleChain::Append(
-        CISTPL_CFTABLE_ENTRY, {0xC1, 0x01, 0x09, 0x01, 0x55, 0x80 | 0x0A, 0x60, 0x00, 0x03, 0x0F},
-        &image));
+        CISTPL_CFTABLE_ENTRY, {0xC1, 0x01, 0x09, 0x01, 0x55, 0x80 | 0x0A, 0x60, 0x00, 0x03, 0x0F}, &image));
     ASSERT_TRUE(ZorCard::CisTupleChain::Append(CISTPL_CFTABLE_ENTRY, {0x02, 0x00}, &image));
     const std::vector<PARSED_CFTABLE> entries = CsParsedTuples::CfTable(Walk(image));
     ASSERT_EQ(2u, entries.size());
@@ -139,8 +138,8 @@ TEST(CsParsedTuplesTest, DecodedOnlyFieldsReachTheLayout)
 {
     // Interface byte with BVD, WP and READY; Vcc nominal 5 V, 4.5-5.5 V, static 100 mA.
     std::vector<std::uint8_t> image;
-    ASSERT_TRUE(ZorCard::CisTupleChain::Append(
-        CISTPL_CFTABLE_ENTRY, {0x81, 0x71, 0x01, 0x0F, 0x55, 0x4D, 0x5D, 0x06}, &image));
+    ASSERT_TRUE(ZorCard::CisTupleChain::Append(CISTPL_CFTABLE_ENTRY,
+                                               {0x81, 0x71, 0x01, 0x0F, 0x55, 0x4D, 0x5D, 0x06}, &image));
     const std::vector<PARSED_CFTABLE> entries = CsParsedTuples::CfTable(Walk(image));
     ASSERT_EQ(1u, entries.size());
     EXPECT_EQ(1, entries[0].BVDActive);
