@@ -15,6 +15,8 @@ install_deps() {
     local pkgs=()
     need_install && pkgs+=(g++-multilib)
     command -v ninja >/dev/null || pkgs+=(ninja-build)
+    # The format check pins the version the style was settled with.
+    command -v clang-format-14 >/dev/null || pkgs+=(clang-format-14)
     command -v cmake >/dev/null || pkgs+=(cmake)
     command -v python3 >/dev/null || pkgs+=(python3)
     [ -d /usr/src/googletest ] || pkgs+=(googletest)
@@ -40,6 +42,7 @@ case "${1:-test}" in
         install_deps
         # The includes keep the plan of the tree before anything is built.
         python3 tools/check_dependencies.py
+        tools/check_format.sh
         for preset in diag release; do
             build "$preset"
             ctest --preset "$preset"
