@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <ostream>
 #include <vector>
 
 #include <ZorDeviceTypes.h>
@@ -84,6 +85,11 @@ struct LineModeCase
     uint32_t nTermination;
     void (*pfnStore)(ZOR_HANDLE hLine);
 };
+
+void PrintTo(const LineModeCase& c, std::ostream* pOut)
+{
+    *pOut << c.pszName;
+}
 
 const LineModeCase kLineModes[] = {
     {"E1", FA_LI_MODE_E1, ZOR_T1E1_TERM_120_OHM, StoreE1},
