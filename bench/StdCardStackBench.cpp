@@ -9,7 +9,9 @@
 //    other threads blocked on events of their own;
 //  - one 128-word processor block download with 0 and 32 blocked threads, and its port accesses
 //    per word;
-//  - event records taken from a queue in batches of 1, 16 and 256 beside one at a time.
+//  - event records taken from a queue in batches of 1, 16 and 256 beside one at a time;
+//  - the card's interrupt line raised to an application's waiting thread, beside the host's own
+//    thread wake-up, and the processor time of the connected process while it does nothing.
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -33,6 +35,7 @@
 #include <ZorHwDll.h>
 #include "bench/BenchBlockedThreads.h"
 #include "bench/BenchHeapCounter.h"
+#include "bench/BenchLineToWaiter.h"
 #include "bench/BenchSummaryReporter.h"
 #include "tests/integration/StdCardStack.h"
 
@@ -47,6 +50,8 @@ constexpr uint32_t kQueueCapacity = 1024;
 constexpr double kMiB = 1024.0 * 1024.0;
 constexpr double kCtBusTableMiB = 1.0;
 constexpr ZOR_RESULT kReasonNotFound = 16;
+constexpr uint32_t kLineRounds = 200;
+constexpr uint32_t kIdleMs = 2000;
 
 StdCardStack g_stack;
 BenchBlockedThreads g_blocked;
@@ -433,7 +438,14 @@ void PrintRow(const char* pszFigure, double nValue, const char* pszYardstick, do
                 nYardstick != 0 ? nValue / nYardstick : 0.0);
 }
 
-void PrintSummary(const BenchSummaryReporter& report, double nHeapMiB, size_t nDevices, size_t nOpened)
+struct QuietFigures
+{
+    double nIdleCpuMs = 0;
+    LineToWaiterFigures line;
+};
+
+void PrintSummary(const BenchSummaryReporter& report, double nHeapMiB, size_t nDevices, size_t nOpened,
+                  const QuietFigures& quiet)
 {
     std::printf("\n%-46s %12s   %-34s %12s   %8s\n", "figure", "value", "yardstick", "value", "ratio");
     // Processor time of the calling thread: both run on it alone.
@@ -464,6 +476,10 @@ void PrintSummary(const BenchSummaryReporter& report, double nHeapMiB, size_t nD
     const std::string heap = "driver heap, tree open (" + std::to_string(nOpened) + " of " +
                              std::to_string(nDevices) + " devices), MiB";
     PrintRow(heap.c_str(), nHeapMiB, "CT-bus table, MiB", kCtBusTableMiB);
+    const std::string line =
+        "line raised to the waiting thread (" + std::to_string(quiet.line.nRounds) + " rounds), median us";
+    PrintRow(line.c_str(), quiet.line.nMedianUs, "a thread woken by another, us", quiet.line.nThreadWakeUs);
+    PrintRow("processor time, connected and idle 2 s, ms", quiet.nIdleCpuMs, "1 ms", 1.0);
     if (!BenchHeapCounter::IsCounting())
     {
         std::printf("(this build does not count heap use: the heap figures read 0)\n");
@@ -515,10 +531,18 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // Before the benchmarks start their threads: the process is quiet.
+    QuietFigures quiet;
+    quiet.nIdleCpuMs = IdleProcessCpuMs(kIdleMs);
+    if (!MeasureLineToWaiter(kLineRounds, &quiet.line))
+    {
+        std::printf("the line-to-waiter rounds stopped after %u rounds\n", quiet.line.nRounds);
+    }
+
     benchmark::Initialize(&argc, argv);
     BenchSummaryReporter report;
     benchmark::RunSpecifiedBenchmarks(&report);
-    PrintSummary(report, nHeapMiB, nDevices, opened.size());
+    PrintSummary(report, nHeapMiB, nDevices, opened.size(), quiet);
     benchmark::Shutdown();
 
     (void)ZorDrvClose(g_hQueue);

@@ -26,6 +26,28 @@ void AppendIdentificationPart(const std::string& text, std::string* pId)
 
 } // namespace
 
+class SimCard::LineWatchLock
+{
+public:
+    explicit LineWatchLock(SimCard* pCard) : m_pCard(pCard), m_lock(pCard->m_mtxCard) {}
+    ~LineWatchLock()
+    {
+        const bool bRose = m_pCard->NoteLineLocked();
+        m_lock.unlock();
+        const LineRaisedListener pfnListener = m_pCard->m_pfnLineRaised.load();
+        if (bRose && pfnListener != nullptr)
+        {
+            pfnListener();
+        }
+    }
+    LineWatchLock(const LineWatchLock&) = delete;
+    LineWatchLock& operator=(const LineWatchLock&) = delete;
+
+private:
+    SimCard* m_pCard;
+    std::unique_lock<std::mutex> m_lock;
+};
+
 SimCard::SimCard(CardModel model) : m_eModel(model), m_oPagedMap(CardModels::Traits(model))
 {
     Insert(model);
@@ -33,7 +55,7 @@ SimCard::SimCard(CardModel model) : m_eModel(model), m_oPagedMap(CardModels::Tra
 
 void SimCard::Insert(CardModel model)
 {
-    std::lock_guard<std::mutex> lock(m_mtxCard);
+    LineWatchLock lock(this);
     m_eModel = model;
     m_oPagedMap = PagedWindowMap(CardModels::Traits(model));
     LoadModelDefaults();
@@ -47,7 +69,7 @@ void SimCard::Insert(CardModel model)
 
 void SimCard::Remove()
 {
-    std::lock_guard<std::mutex> lock(m_mtxCard);
+    LineWatchLock lock(this);
     SetResetRegister(kPowerOnRst);
     m_bInserted = false;
 }
@@ -109,7 +131,7 @@ std::string SimCard::IdentificationText() const
 
 void SimCard::WriteConfigOption(std::uint8_t value)
 {
-    std::lock_guard<std::mutex> lock(m_mtxCard);
+    LineWatchLock lock(this);
     if (Responds())
     {
         m_nCor = value;
@@ -124,37 +146,37 @@ std::uint8_t SimCard::ConfigOption() const
 
 std::uint8_t SimCard::Read8(CardWindow window, std::uint32_t offset)
 {
-    std::lock_guard<std::mutex> lock(m_mtxCard);
+    LineWatchLock lock(this);
     return static_cast<std::uint8_t>(ReadLocked(window, offset, sizeof(std::uint8_t)));
 }
 
 std::uint16_t SimCard::Read16(CardWindow window, std::uint32_t offset)
 {
-    std::lock_guard<std::mutex> lock(m_mtxCard);
+    LineWatchLock lock(this);
     return static_cast<std::uint16_t>(ReadLocked(window, offset, sizeof(std::uint16_t)));
 }
 
 std::uint32_t SimCard::Read32(CardWindow window, std::uint32_t offset)
 {
-    std::lock_guard<std::mutex> lock(m_mtxCard);
+    LineWatchLock lock(this);
     return ReadLocked(window, offset, sizeof(std::uint32_t));
 }
 
 void SimCard::Write8(CardWindow window, std::uint32_t offset, std::uint8_t value)
 {
-    std::lock_guard<std::mutex> lock(m_mtxCard);
+    LineWatchLock lock(this);
     WriteLocked(window, offset, sizeof(std::uint8_t), value);
 }
 
 void SimCard::Write16(CardWindow window, std::uint32_t offset, std::uint16_t value)
 {
-    std::lock_guard<std::mutex> lock(m_mtxCard);
+    LineWatchLock lock(this);
     WriteLocked(window, offset, sizeof(std::uint16_t), value);
 }
 
 void SimCard::Write32(CardWindow window, std::uint32_t offset, std::uint32_t value)
 {
-    std::lock_guard<std::mutex> lock(m_mtxCard);
+    LineWatchLock lock(this);
     WriteLocked(window, offset, sizeof(std::uint32_t), value);
 }
 
@@ -340,6 +362,24 @@ std::uint8_t SimCard::NextPendingRead() const
 bool SimCard::InterruptLineActive() const
 {
     std::lock_guard<std::mutex> lock(m_mtxCard);
+    return LineActiveLocked();
+}
+
+void SimCard::SetLineRaisedListener(LineRaisedListener pfnListener)
+{
+    m_pfnLineRaised.store(pfnListener);
+}
+
+bool SimCard::NoteLineLocked()
+{
+    const bool bActive = LineActiveLocked();
+    const bool bRose = bActive && !m_bLineSeenActive;
+    m_bLineSeenActive = bActive;
+    return bRose;
+}
+
+bool SimCard::LineActiveLocked() const
+{
     if (!Responds() || (m_aControl[VD_NICPC_PAGE] & kPageCardInterruptEnable) == 0)
     {
         return false;
@@ -399,7 +439,7 @@ void SimCard::LoadModelDefaults()
 
 void SimCard::AttachChip(ChipSlot slot, CardChip* pChip)
 {
-    std::lock_guard<std::mutex> lock(m_mtxCard);
+    LineWatchLock lock(this);
     const std::uint32_t index = static_cast<std::uint32_t>(slot);
     if (index >= kChipSlotCount)
     {
@@ -432,13 +472,13 @@ void SimCard::EraseIdentity(IdentityRegion region)
 
 void SimCard::SetCardAbsent(bool bAbsent)
 {
-    std::lock_guard<std::mutex> lock(m_mtxCard);
+    LineWatchLock lock(this);
     m_bAbsent = bAbsent;
 }
 
 void SimCard::SetCardGone(bool bGone)
 {
-    std::lock_guard<std::mutex> lock(m_mtxCard);
+    LineWatchLock lock(this);
     m_bGone = bGone;
 }
 
@@ -453,7 +493,7 @@ void SimCard::SetDspTimerPending(ChipSlot dsp, bool bPending)
     {
         bit = kCpiDsp1Timer;
     }
-    std::lock_guard<std::mutex> lock(m_mtxCard);
+    LineWatchLock lock(this);
     m_nTimerPending = bPending ? (m_nTimerPending | bit) : (m_nTimerPending & ~bit);
 }
 
@@ -465,7 +505,7 @@ void SimCard::SetOpenBusValue(std::uint8_t value)
 
 void SimCard::ScriptPending(const std::vector<std::uint8_t>& values)
 {
-    std::lock_guard<std::mutex> lock(m_mtxCard);
+    LineWatchLock lock(this);
     m_aScriptedPending.assign(values.begin(), values.end());
 }
 
@@ -483,7 +523,7 @@ std::uint8_t SimCard::PeekControlRegister(std::uint32_t index) const
 
 void SimCard::RunLocked(const std::function<void()>& fnStep)
 {
-    std::lock_guard<std::mutex> lock(m_mtxCard);
+    LineWatchLock lock(this);
     fnStep();
 }
 
@@ -507,7 +547,7 @@ std::vector<PortAccess> SimCard::AccessLogEntries() const
 
 void SimCard::RunClockTick(const std::function<void()>& tick)
 {
-    std::lock_guard<std::mutex> lock(m_mtxCard);
+    LineWatchLock lock(this);
     if (m_bInserted)
     {
         tick();

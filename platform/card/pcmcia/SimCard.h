@@ -9,6 +9,7 @@
 // attached chips are called under it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -73,6 +74,11 @@ public:
     // Active while the pending register is nonzero and the card interrupt is
     // enabled in the page register.
     bool InterruptLineActive() const;
+    // Called after an access, tick, knob or step that raised the interrupt line (inactive
+    // before, active after), on the thread that made it and outside the card's lock; null
+    // stops the calls. The socket's Card Services wake on it instead of polling the line.
+    using LineRaisedListener = void (*)();
+    void SetLineRaisedListener(LineRaisedListener pfnListener);
 
     // Runs one tick of the card's clock under the card's lock, so that the chips never see a
     // tick in the middle of a port access; nothing while the card is out of the socket.
@@ -110,6 +116,12 @@ public:
     std::vector<PortAccess> AccessLogEntries() const;
 
 private:
+    // The card's lock for an entry point that can move the interrupt line: on release it
+    // notes the line and tells the listener of a rise.
+    class LineWatchLock;
+
+    bool LineActiveLocked() const;
+    bool NoteLineLocked();
     std::uint32_t ReadLocked(CardWindow window, std::uint32_t offset, std::uint32_t width);
     void WriteLocked(CardWindow window, std::uint32_t offset, std::uint32_t width, std::uint32_t value);
     std::uint8_t ReadByte(CardWindow window, std::uint32_t offset);
@@ -131,6 +143,8 @@ private:
     bool ControlRegisterExists(std::uint32_t index) const;
 
     mutable std::mutex m_mtxCard;
+    std::atomic<LineRaisedListener> m_pfnLineRaised{nullptr};
+    bool m_bLineSeenActive = false;
     CardModel m_eModel;
     PagedWindowMap m_oPagedMap;
     IdentityMemory m_oIdentity;

@@ -48,6 +48,11 @@ bool CsCardBus::InterruptActive()
     return ZorCard::TheCard().InterruptLineActive();
 }
 
+void CsCardBus::WatchInterruptLine(void (*pfnRaised)())
+{
+    ZorCard::TheCard().SetLineRaisedListener(pfnRaised);
+}
+
 std::uint32_t CsCardBus::Read(CsCardWindow window, std::uint32_t nOffset, unsigned nWidth)
 {
     ZorCard::SimCard& card = ZorCard::TheCard();

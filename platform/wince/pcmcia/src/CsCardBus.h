@@ -31,6 +31,8 @@ public:
     void WriteCor(std::uint8_t nValue);
 
     bool InterruptActive();
+    // The card calls pfnRaised (null: nothing) each time its interrupt line rises.
+    void WatchInterruptLine(void (*pfnRaised)());
 
     // nWidth 1, 2 or 4 bytes, each one access of the card.
     std::uint32_t Read(CsCardWindow window, std::uint32_t nOffset, unsigned nWidth);

@@ -72,7 +72,24 @@ CsCardServices& CsCardServices::Instance()
     return s_cardServices;
 }
 
-CsCardServices::CsCardServices() : m_queue([this] { return m_bus.InterruptActive(); }) {}
+namespace
+{
+// The card reports each rise of its interrupt line to the one Card Services of the process.
+void WakeOnRaisedLine()
+{
+    CsCardServices::Instance().Queue().Poke();
+}
+} // namespace
+
+CsCardServices::CsCardServices() : m_queue([this] { return m_bus.InterruptActive(); })
+{
+    m_bus.WatchInterruptLine(&WakeOnRaisedLine);
+}
+
+CsCardServices::~CsCardServices()
+{
+    m_bus.WatchInterruptLine(nullptr);
+}
 
 bool CsCardServices::Fails(const char* pszName, STATUS* pStatus)
 {

@@ -24,6 +24,9 @@ public:
     static CsCardServices& Instance();
 
     CsCardServices();
+    ~CsCardServices();
+    CsCardServices(const CsCardServices&) = delete;
+    CsCardServices& operator=(const CsCardServices&) = delete;
 
     CARD_CLIENT_HANDLE RegisterClient(CLIENT_CALLBACK pfnCallback, PCARD_REGISTER_PARMS pParms);
     STATUS DeregisterClient(CARD_CLIENT_HANDLE hClient);

@@ -5,8 +5,9 @@ namespace CardServices
 
 namespace
 {
-// How often a granted interrupt line is looked at while nothing else wakes the thread.
-constexpr std::chrono::microseconds kLinePollInterval(500);
+// A served line that the card still holds is looked at again after this pause: the client's
+// deferred work clears the card's sources, and the callback runs again only if it did not.
+constexpr std::chrono::microseconds kHeldLineRecheck(50);
 } // namespace
 
 CsEventQueue::CsEventQueue(LineProbe interruptLineActive)
@@ -19,6 +20,7 @@ CsEventQueue::~CsEventQueue()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_bStop = true;
+        ++m_nChanges;
     }
     m_cv.notify_all();
     m_thread.join();
@@ -29,6 +31,7 @@ void CsEventQueue::Post(CsEvent event)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_events.push_back(std::move(event));
+        ++m_nChanges;
     }
     m_cv.notify_all();
 }
@@ -38,12 +41,17 @@ void CsEventQueue::Hold(bool bHold)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_bHeld = bHold;
+        ++m_nChanges;
     }
     m_cv.notify_all();
 }
 
 void CsEventQueue::Poke()
 {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_nChanges;
+    }
     m_cv.notify_all();
 }
 
@@ -53,6 +61,7 @@ void CsEventQueue::LatchEdge()
         std::lock_guard<std::mutex> lock(m_mutex);
         // Without a granted callback nobody listens to the line; the edge is lost.
         m_bEdge = m_pfnIsr != nullptr;
+        ++m_nChanges;
     }
     m_cv.notify_all();
 }
@@ -96,6 +105,7 @@ void CsEventQueue::GrantInterrupt(CARD_ISR pfnIsr, DWORD nContext)
         std::lock_guard<std::mutex> lock(m_mutex);
         m_pfnIsr = pfnIsr;
         m_nIsrContext = nContext;
+        ++m_nChanges;
     }
     m_cv.notify_all();
 }
@@ -175,20 +185,23 @@ void CsEventQueue::Run()
         {
             continue;
         }
+        // Taken before the line is looked at: a rise reported while the thread looks is a
+        // change it then does not sleep over.
+        const std::uint64_t nSeen = m_nChanges;
         const bool bServed = DeliverInterrupt(lock);
         if (m_bStop)
         {
             break;
         }
-        if (m_pfnIsr != nullptr)
+        if (bServed)
         {
-            // A level-sensitive line: look again soon, also right after a served interrupt.
-            m_cv.wait_for(lock, bServed ? kLinePollInterval / 10 : kLinePollInterval);
+            // A level-sensitive line: look again shortly while the card may still hold it.
+            m_cv.wait_for(lock, kHeldLineRecheck, [&] { return m_bStop; });
+            continue;
         }
-        else if (m_bHeld || m_events.empty())
-        {
-            m_cv.wait(lock);
-        }
+        // Nothing to do until an event is posted or released, the line rises, an edge is
+        // latched or the callback is granted: no polling while the card is quiet.
+        m_cv.wait(lock, [&] { return m_nChanges != nSeen; });
     }
 }
 

@@ -60,7 +60,7 @@ public:
     void GrantInterrupt(CARD_ISR pfnIsr, DWORD nContext);
     void RevokeInterrupt();
 
-    // Wakes the thread to look at the interrupt line again.
+    // Wakes the thread to look at the interrupt line again (the card reports each rise).
     void Poke();
     // The socket latched an edge of the interrupt line: the granted callback runs once even
     // if the line is not active when the thread looks (a glitch of a card that leaves).
@@ -86,6 +86,7 @@ private:
     DWORD m_nIsrContext = 0;
     bool m_bIsrRunning = false;
     bool m_bEdge = false;
+    std::uint64_t m_nChanges = 0; // every change the thread may have to act on
     std::thread m_thread;
 };
 

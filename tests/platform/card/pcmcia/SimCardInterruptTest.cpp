@@ -154,3 +154,50 @@ TEST(CardPcmciaGone, GoneOrRemovedCardReadsAllOnesAndLosesWrites)
         EXPECT_EQ(rig.card.Read8(CardWindow::Control, VD_NICPC_GP), 0x00);
     }
 }
+
+namespace
+{
+SimCard* g_pWatchedCard = nullptr;
+int g_nRises = 0;
+bool g_bActiveWhenTold = false;
+
+// Asks the card again: a report made under the card's lock would hang here.
+void CountRise()
+{
+    ++g_nRises;
+    g_bActiveWhenTold = g_pWatchedCard->InterruptLineActive();
+}
+} // namespace
+
+TEST(CardPcmciaInterruptLine, EachRiseIsReportedOnceAndOutsideTheCardsLock)
+{
+    CardWithChips rig(CardModel::Pro1060);
+    g_pWatchedCard = &rig.card;
+    g_nRises = 0;
+    rig.card.SetLineRaisedListener(&CountRise);
+    rig.card.Write8(CardWindow::Control, VD_NICPC_IER, kCpiFramer0);
+    EnableCardInterrupt(rig.card);
+    EXPECT_EQ(g_nRises, 0); // enabled with nothing pending
+
+    // A chip's output moves without a card access; the next access or step sees the rise.
+    rig.Chip(ChipSlot::Framer0).m_bInterrupt = true;
+    rig.card.RunLocked([] {});
+    EXPECT_EQ(g_nRises, 1);
+    EXPECT_TRUE(g_bActiveWhenTold);
+    (void)ReadPending(rig.card); // still active: no new rise
+    EXPECT_EQ(g_nRises, 1);
+
+    rig.Chip(ChipSlot::Framer0).m_bInterrupt = false;
+    (void)ReadPending(rig.card); // the drop is noted, not reported
+    EXPECT_EQ(g_nRises, 1);
+    rig.card.SetCardAbsent(true); // a knob raises it again
+    EXPECT_EQ(g_nRises, 2);
+    rig.card.Write8(CardWindow::Control, VD_NICPC_PAGE, 0x00);
+    EnableCardInterrupt(rig.card); // masked and unmasked: a rise again
+    EXPECT_EQ(g_nRises, 3);
+
+    rig.card.SetLineRaisedListener(nullptr);
+    rig.card.Write8(CardWindow::Control, VD_NICPC_PAGE, 0x00);
+    EnableCardInterrupt(rig.card);
+    EXPECT_EQ(g_nRises, 3);
+}
