@@ -51,7 +51,7 @@ public:
     static constexpr DWORD D_CHANNEL_FIFO_FRAMES = 1024;
     static constexpr DWORD D_CHANNEL_FIFO_OCTETS = 4096;
     static constexpr DWORD RX_FRAME_CB = 2048;
-    static constexpr DWORD RX_POOL_CB = 32;           // bytes of one receive pool
+    static constexpr DWORD RX_POOL_CB = 32;            // bytes of one receive pool
     static constexpr DWORD RX_STATUS_TRUNCATED = 0x20; // bytes were dropped: the staging buffer was full
     static constexpr DWORD MAX_SERVICE_PASSES = 50;
     static constexpr unsigned long long ACTIVATE_DELAY_US = 50000000;

@@ -124,9 +124,8 @@ void VdIsac::ServeReceiveMessageEnd()
         ++m_nRxSequence;
         long long nNow = 0;
         OsaQuerySystemTime(&nNow);
-        if (m_pDChannelFifo == nullptr ||
-            !m_pDChannelFifo->Insert(static_cast<uint64_t>(nNow), m_nRxStatus, m_nRxSequence, m_abRxFrame,
-                                     m_cbRxFrame))
+        if (m_pDChannelFifo == nullptr || !m_pDChannelFifo->Insert(static_cast<uint64_t>(nNow), m_nRxStatus,
+                                                                   m_nRxSequence, m_abRxFrame, m_cbRxFrame))
         {
             ++m_nRxLostFrames;
         }

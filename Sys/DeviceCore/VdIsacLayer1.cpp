@@ -39,10 +39,20 @@ const struct
     LONG nEvent;
     LONG nState;
 } kLineMode0Codes[] = {
-    {0, 9, 3},   {1, 23, STATE_UNCHANGED},  {2, 17, STATE_UNCHANGED}, {3, 18, STATE_UNCHANGED},
-    {5, 23, STATE_UNCHANGED},  {6, 19, STATE_UNCHANGED}, {8, 12, 6}, {9, 23, STATE_UNCHANGED},
-    {10, 20, STATE_UNCHANGED}, {11, 21, STATE_UNCHANGED}, {12, 13, 7}, {13, 14, 7},
-    {14, 23, STATE_UNCHANGED}, {15, 15, 3},
+    {0, 9, 3},
+    {1, 23, STATE_UNCHANGED},
+    {2, 17, STATE_UNCHANGED},
+    {3, 18, STATE_UNCHANGED},
+    {5, 23, STATE_UNCHANGED},
+    {6, 19, STATE_UNCHANGED},
+    {8, 12, 6},
+    {9, 23, STATE_UNCHANGED},
+    {10, 20, STATE_UNCHANGED},
+    {11, 21, STATE_UNCHANGED},
+    {12, 13, 7},
+    {13, 14, 7},
+    {14, 23, STATE_UNCHANGED},
+    {15, 15, 3},
 };
 } // namespace
 

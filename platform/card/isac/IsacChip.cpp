@@ -108,8 +108,9 @@ std::uint8_t IsacChip::ReadRegister(std::uint32_t offset)
         return m_nSpcr;
     case IsacReg::CIR0:
     {
-        const std::uint8_t nCir0 = static_cast<std::uint8_t>(
-            (m_bSqChange ? IsacBit::CIR0_SQC : 0) | IsacBit::CIR0_BAS | (m_nIndication << CODE_SHIFT) | m_nCiChanges);
+        const std::uint8_t nCir0 =
+            static_cast<std::uint8_t>((m_bSqChange ? IsacBit::CIR0_SQC : 0) | IsacBit::CIR0_BAS |
+                                      (m_nIndication << CODE_SHIFT) | m_nCiChanges);
         m_nCiChanges = 0;
         return nCir0;
     }

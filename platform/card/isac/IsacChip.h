@@ -98,7 +98,8 @@ public:
 
     // --- The line side ------------------------------------------------------------------------
     // A D-channel frame arrives with its receive status.
-    void ReceiveFrame(const std::vector<std::uint8_t>& bytes, std::uint8_t status = IsacBit::RSTA_VALID_FRAME);
+    void ReceiveFrame(const std::vector<std::uint8_t>& bytes,
+                      std::uint8_t status = IsacBit::RSTA_VALID_FRAME);
     // Layer 1 of the line shows a new C/I code (a change sets CIC0).
     void ReceiveIndication(std::uint8_t code);
     // A new S/Q channel code (sets SQC).

@@ -41,17 +41,16 @@ protected:
         ChipBench::SetUp();
         ASSERT_EQ(0u, m_queue.SetSize(256));
         static const char* const apszNames[2 * ZorCard::IsacReg::COUNT] = {
-            "RFIFO", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-            nullptr, nullptr, nullptr, nullptr, "ISTA",  nullptr, "CMDR",  nullptr, nullptr, nullptr,
-            nullptr, nullptr, "EXIR",  nullptr, "RBCL",  nullptr, nullptr, nullptr, "RSTA",  nullptr,
-            nullptr, nullptr, nullptr, nullptr, "RBCH",  nullptr, nullptr, nullptr, nullptr, nullptr,
-            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "SPCR",  nullptr, "CI",    nullptr,
-            "MOR0",  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+            "RFIFO", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "ISTA",  nullptr,
+            "CMDR",  nullptr, nullptr, nullptr, nullptr, nullptr, "EXIR",  nullptr, "RBCL",  nullptr, nullptr,
+            nullptr, "RSTA",  nullptr, nullptr, nullptr, nullptr, nullptr, "RBCH",  nullptr, nullptr, nullptr,
+            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "SPCR",  nullptr, "CI",
+            nullptr, "MOR0",  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
             nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "SQRR",  nullptr,
         };
         Bus().NameRegisters(BASE, apszNames, 2 * ZorCard::IsacReg::COUNT);

@@ -49,7 +49,8 @@ protected:
             }
             char szAnswer[16];
             snprintf(szAnswer, sizeof(szAnswer), "W CI=%02X", step.nAnswer);
-            EXPECT_EQ(step.nAnswer == NO_ANSWER ? std::vector<std::string>{} : std::vector<std::string>{szAnswer},
+            EXPECT_EQ(step.nAnswer == NO_ANSWER ? std::vector<std::string>{}
+                                                : std::vector<std::string>{szAnswer},
                       writes);
             EXPECT_FALSE(m_chip.InterruptActive());
         }
@@ -65,8 +66,13 @@ TEST_F(VdIsacLayer1Test, LineModeIsZeroAndTakesZeroTwoOrFour)
         ZorRc rc;
         LONG nAfter;
     } kCases[] = {
-        {2, 0, 2}, {4, 0, 4}, {0, 0, 0}, {1, VD_RC_ISAC_LINE_MODE_INVALID, 0}, {3, VD_RC_ISAC_LINE_MODE_INVALID, 0},
-        {5, VD_RC_ISAC_LINE_MODE_INVALID, 0}, {-1, VD_RC_ISAC_LINE_MODE_INVALID, 0},
+        {2, 0, 2},
+        {4, 0, 4},
+        {0, 0, 0},
+        {1, VD_RC_ISAC_LINE_MODE_INVALID, 0},
+        {3, VD_RC_ISAC_LINE_MODE_INVALID, 0},
+        {5, VD_RC_ISAC_LINE_MODE_INVALID, 0},
+        {-1, VD_RC_ISAC_LINE_MODE_INVALID, 0},
     };
     for (const auto& c : kCases)
     {
@@ -79,24 +85,17 @@ TEST_F(VdIsacLayer1Test, LineModeIsZeroAndTakesZeroTwoOrFour)
 TEST_F(VdIsacLayer1Test, LineModeZeroCodes)
 {
     Walk({
-        {7, {7}, 3, NO_ANSWER, 0},   // no command sent yet
-        {0, {9}, 3, 0x7F, 15},       // answered with DI
-        {7, {16}, 3, NO_ANSWER, 15}, // after DI
-        {4, {10}, 5, NO_ANSWER, 15}, // state not above 4
-        {8, {12}, 6, NO_ANSWER, 15},
-        {4, {11}, 8, NO_ANSWER, 15}, // state above 4
-        {12, {13}, 7, 0x63, 8},      // answered with AR8
-        {7, {8}, 4, NO_ANSWER, 8},   // after an activation request
-        {13, {14}, 7, 0x67, 9},      // answered with AR10
-        {6, {19}, 7, 0x7F, 15},
-        {15, {15}, 3, NO_ANSWER, 15},
-        {2, {17}, 3, NO_ANSWER, 15},
-        {3, {18}, 3, NO_ANSWER, 15},
-        {10, {20}, 3, NO_ANSWER, 15},
-        {11, {21}, 3, NO_ANSWER, 15},
-        {1, {23}, 3, NO_ANSWER, 15},
-        {5, {23}, 3, NO_ANSWER, 15},
-        {9, {23}, 3, NO_ANSWER, 15},
+        {7, {7}, 3, NO_ANSWER, 0},                                 // no command sent yet
+        {0, {9}, 3, 0x7F, 15},                                     // answered with DI
+        {7, {16}, 3, NO_ANSWER, 15},                               // after DI
+        {4, {10}, 5, NO_ANSWER, 15},                               // state not above 4
+        {8, {12}, 6, NO_ANSWER, 15},  {4, {11}, 8, NO_ANSWER, 15}, // state above 4
+        {12, {13}, 7, 0x63, 8},                                    // answered with AR8
+        {7, {8}, 4, NO_ANSWER, 8},                                 // after an activation request
+        {13, {14}, 7, 0x67, 9},                                    // answered with AR10
+        {6, {19}, 7, 0x7F, 15},       {15, {15}, 3, NO_ANSWER, 15}, {2, {17}, 3, NO_ANSWER, 15},
+        {3, {18}, 3, NO_ANSWER, 15},  {10, {20}, 3, NO_ANSWER, 15}, {11, {21}, 3, NO_ANSWER, 15},
+        {1, {23}, 3, NO_ANSWER, 15},  {5, {23}, 3, NO_ANSWER, 15},  {9, {23}, 3, NO_ANSWER, 15},
         {14, {23}, 3, NO_ANSWER, 15},
     });
 }
@@ -107,13 +106,13 @@ TEST_F(VdIsacLayer1Test, LineModeTwoCodes)
     Walk({
         {4, {24}, 4, NO_ANSWER, 0}, // no command sent yet
         {12, {24}, 4, NO_ANSWER, 0},
-        {15, {28}, 1, 0x7F, 15},    // answered with DI while nothing was sent
+        {15, {28}, 1, 0x7F, 15}, // answered with DI while nothing was sent
         {12, {27}, 3, NO_ANSWER, 15},
         {5, {29}, 3, NO_ANSWER, 15},
         {12, {}, 3, NO_ANSWER, 15}, // already in state 3
         {4, {}, 3, NO_ANSWER, 15},
         {8, {26}, 2, NO_ANSWER, 15},
-        {1, {25}, 3, 0x43, 0},      // answered with TIM, which clears the command
+        {1, {25}, 3, 0x43, 0}, // answered with TIM, which clears the command
         {4, {24}, 4, NO_ANSWER, 0},
         {1, {24}, 4, 0x43, 0},
         {15, {28}, 1, 0x7F, 15},
@@ -137,7 +136,8 @@ TEST_F(VdIsacLayer1Test, SqChangeIsReadWithoutAnEvent)
 {
     m_chip.ReceiveSqCode(0x5);
     EXPECT_EQ(0u, Serve());
-    EXPECT_EQ((std::vector<std::string>{"R ISTA=04", "R CI=FC", "R CI=FC", "R SQRR=05", "R ISTA=00"}), Bus().Log());
+    EXPECT_EQ((std::vector<std::string>{"R ISTA=04", "R CI=FC", "R CI=FC", "R SQRR=05", "R ISTA=00"}),
+              Bus().Log());
     EXPECT_TRUE(TakeEvents().empty());
     EXPECT_FALSE(m_chip.InterruptActive());
 }

@@ -67,8 +67,10 @@ TEST_F(VdIsacReceiveTest, FramesOfEachLengthReachTheFifo)
         size_t cbKept;
         DWORD nStatus;
     } kCases[] = {
-        {2, 0, 1, 1, 0},     {10, 0, 9, 9, 0},      {32, 0, 31, 31, 0},        {33, 1, 0, 32, 0},
-        {64, 1, 31, 63, 0},  {65, 2, 0, 64, 0},     {100, 3, 3, 99, 0},        {2048, 63, 31, 2047, 0},
+        {2, 0, 1, 1, 0},        {10, 0, 9, 9, 0},
+        {32, 0, 31, 31, 0},     {33, 1, 0, 32, 0},
+        {64, 1, 31, 63, 0},     {65, 2, 0, 64, 0},
+        {100, 3, 3, 99, 0},     {2048, 63, 31, 2047, 0},
         {2049, 64, 0, 2048, 0}, {2100, 65, 19, 2048, VdIsac::RX_STATUS_TRUNCATED},
     };
     DWORD nSequence = 0;
@@ -158,10 +160,11 @@ TEST_F(VdIsacReceiveTest, ReadFrameCutsToTheBuffer)
     BYTE abShort[5] = {};
     DWORD cbLength = 0, nSequence = 0, nStatus = 7;
     uint64_t qwTag = 0;
-    EXPECT_EQ(ZOR_E_BUFFER_TO_SMALL,
-              ZorRcGetReason(m_pIsac->ReadFrame(abShort, sizeof(abShort), &cbLength, &nSequence, &nStatus, &qwTag)));
+    EXPECT_EQ(ZOR_E_BUFFER_TO_SMALL, ZorRcGetReason(m_pIsac->ReadFrame(abShort, sizeof(abShort), &cbLength,
+                                                                       &nSequence, &nStatus, &qwTag)));
     EXPECT_EQ(19u, cbLength);
-    EXPECT_EQ(std::vector<std::uint8_t>(sent.begin(), sent.begin() + 5), std::vector<std::uint8_t>(abShort, abShort + 5));
+    EXPECT_EQ(std::vector<std::uint8_t>(sent.begin(), sent.begin() + 5),
+              std::vector<std::uint8_t>(abShort, abShort + 5));
     EXPECT_EQ(0u, m_pIsac->GetDChannelFifo()->GetFramesInUse());
 }
 } // namespace

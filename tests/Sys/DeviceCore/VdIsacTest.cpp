@@ -37,7 +37,8 @@ TEST_F(VdIsacTest, OffersNoPipesOrLogicalDevices)
     VdPipe pipe;
     pipe.SetCapacity(VD_KBPS_PER_TIMESLOT);
     BYTE aMask[32] = {VD_TIMESLOT_TAKEN};
-    EXPECT_EQ(VD_RC_HWDEV_CONNECT_PIPE_NOT_IMPLEMENTED, m_pIsac->ConnectPipe(&pipe, 0, 0, aMask, sizeof(aMask)));
+    EXPECT_EQ(VD_RC_HWDEV_CONNECT_PIPE_NOT_IMPLEMENTED,
+              m_pIsac->ConnectPipe(&pipe, 0, 0, aMask, sizeof(aMask)));
     VdDevice* pDevice = m_pIsac;
     EXPECT_EQ(VD_RC_HWDEV_CREATE_LOGICAL_NOT_IMPLEMENTED, m_pIsac->CreateLogicalDevice(0, 0, &pDevice));
     EXPECT_EQ(nullptr, pDevice);
@@ -50,7 +51,8 @@ TEST_F(VdIsacTest, ReverseBits)
     {
         BYTE nIn;
         BYTE nOut;
-    } kCases[] = {{0x00, 0x00}, {0x01, 0x80}, {0x80, 0x01}, {0x0F, 0xF0}, {0xA5, 0xA5}, {0x12, 0x48}, {0xFF, 0xFF}};
+    } kCases[] = {{0x00, 0x00}, {0x01, 0x80}, {0x80, 0x01}, {0x0F, 0xF0},
+                  {0xA5, 0xA5}, {0x12, 0x48}, {0xFF, 0xFF}};
     for (const auto& c : kCases)
     {
         EXPECT_EQ(c.nOut, VdIsac::ReverseBits(c.nIn)) << static_cast<int>(c.nIn);
@@ -77,10 +79,10 @@ protected:
 TEST_F(VdIsacStartTest, InitialisationTestsTheRegistersInAndOutOfReset)
 {
     ASSERT_EQ(0u, m_pIsac->StartUp(BASE, 0));
-    const std::vector<std::string> expected = {
-        "reset-on isac", "R SPCR=00", "R CI=7C", "R MOR0=FF", "R SPCR=00", "W SPCR=01", "R SPCR=00",
-        "reset-on isac", "reset-off isac", "R SPCR=00", "R CI=7C", "R MOR0=FF", "R SPCR=00", "W SPCR=01",
-        "R SPCR=01"};
+    const std::vector<std::string> expected = {"reset-on isac",  "R SPCR=00", "R CI=7C",   "R MOR0=FF",
+                                               "R SPCR=00",      "W SPCR=01", "R SPCR=00", "reset-on isac",
+                                               "reset-off isac", "R SPCR=00", "R CI=7C",   "R MOR0=FF",
+                                               "R SPCR=00",      "W SPCR=01", "R SPCR=01"};
     EXPECT_EQ(expected, Bus().Log());
     EXPECT_FALSE(m_chip.InReset());
     ASSERT_NE(nullptr, m_pIsac->GetDChannelFifo());
@@ -129,9 +131,9 @@ TEST_F(VdIsacTest, FrameEndIsServedBeforeTheCiChange)
     m_chip.ReceiveFrame({1, 2, 3});
     m_chip.ReceiveIndication(8);
     EXPECT_EQ(0u, Serve());
-    const std::vector<std::string> expected = {
-        "R ISTA=84", "R RBCL=03", "R RBCH=00", "R RSTA=A0", "RB RFIFO*2", "W CMDR=80",
-        "R CI=62",   "R CI=60",   "R ISTA=00"};
+    const std::vector<std::string> expected = {"R ISTA=84", "R RBCL=03",  "R RBCH=00",
+                                               "R RSTA=A0", "RB RFIFO*2", "W CMDR=80",
+                                               "R CI=62",   "R CI=60",    "R ISTA=00"};
     EXPECT_EQ(expected, Bus().Log());
     EXPECT_EQ((std::vector<LONG>{12}), TakeEvents());
     EXPECT_EQ(6, m_pIsac->GetActivationState());
@@ -152,8 +154,8 @@ TEST_F(VdIsacTest, ExtendedInterruptsPostTheirEventsInOrder)
         BYTE nExir;
         std::vector<LONG> events;
     } kCases[] = {
-        {0xC0, {0, 1}}, {0x10, {2}}, {0x04, {4}}, {0x02, {5}}, {0x01, {6}}, {0x20, {}}, {0x08, {}},
-        {0xFF, {0, 1, 2, 4, 5, 6}},
+        {0xC0, {0, 1}}, {0x10, {2}}, {0x04, {4}}, {0x02, {5}},
+        {0x01, {6}},    {0x20, {}},  {0x08, {}},  {0xFF, {0, 1, 2, 4, 5, 6}},
     };
     for (const auto& c : kCases)
     {
