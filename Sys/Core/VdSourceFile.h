@@ -36,4 +36,5 @@ enum VdSourceFile : uint32_t
     VD_FILE_NIC_HEADER = 130, // the board operations that only a bus board provides
     VD_FILE_FS_FIFO = 140,
     VD_FILE_TBC = 141,
+    VD_FILE_ISAC = 147,
 };

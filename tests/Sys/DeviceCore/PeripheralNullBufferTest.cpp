@@ -14,6 +14,7 @@
 #include <ZorDeviceIoctl.h>
 #include <ZorJtagIoctl.h>
 #include "Sys/DeviceCore/VdCodec.h"
+#include "Sys/DeviceCore/VdIsac.h"
 #include "Sys/DeviceCore/VdTbc.h"
 #include "Sys/Driver/VdIoctlDispatcher.h"
 #include "tests/Sys/DeviceCore/ChipBenchFixture.h"
@@ -24,6 +25,7 @@ enum class Target
 {
     Codec,
     Tbc,
+    Isac, // no codes of its own: the device base's answer it
 };
 
 const struct
@@ -38,6 +40,7 @@ const struct
     {Target::Tbc, ZORJTAG_IO_CONTROL, 24, 12, "ZORJTAG_IO_CONTROL"},
     {Target::Tbc, ZORJTAG_IO_SCAN_IR, 40, 12, "ZORJTAG_IO_SCAN_IR"},
     {Target::Tbc, ZORJTAG_IO_SCAN_DR, 40, 12, "ZORJTAG_IO_SCAN_DR"},
+    {Target::Isac, ZORDRV_IO_RESULT_CODE_2_STRING, 32, 12, "ZORDRV_IO_RESULT_CODE_2_STRING"},
 };
 
 class PeripheralNullBufferTest : public ChipBench
@@ -58,16 +61,28 @@ protected:
         ASSERT_TRUE(m_pBoard->RegisterChild(m_pTbc));
         m_pBoard->Carry(m_pTbc, "tbc");
         ASSERT_EQ(0u, m_pTbc->StartUp(0, 0));
+        m_pIsac = MakeChip<VdIsac>("isac", 0, false);
+        ASSERT_NE(nullptr, m_pIsac);
     }
 
     DWORD Handle(Target target) const
     {
-        return target == Target::Codec ? m_pCodec->GetHandle() : m_pTbc->GetHandle();
+        switch (target)
+        {
+        case Target::Codec:
+            return m_pCodec->GetHandle();
+        case Target::Tbc:
+            return m_pTbc->GetHandle();
+        case Target::Isac:
+            return m_pIsac->GetHandle();
+        }
+        return 0;
     }
 
     TbcPinMap m_pinMap = {};
     VdCodec* m_pCodec = nullptr;
     VdTbc* m_pTbc = nullptr;
+    VdIsac* m_pIsac = nullptr;
 };
 
 TEST_F(PeripheralNullBufferTest, ANullBufferOfAStatedLengthIsAWrongSizeForEveryCode)
