@@ -11,6 +11,7 @@
 #include "Sys/Core/VdRegisterBus.h"
 #include "Sys/DeviceCore/VdCodecRc.h"
 #include "Sys/DeviceCore/VdDspRequest.h"
+#include "Sys/DeviceCore/VdFirstHighwayMask.h"
 
 namespace
 {
@@ -79,15 +80,7 @@ ZorRc VdCodec::ConnectPipe(VdPipe* pPipe, DWORD nEnd, LONG /*nHighway*/, const B
         return VD_RC_CODEC_PIPE_MASK_LENGTH_INVALID;
     }
     VdTimeslotMaskT aMask;
-    memset(aMask, 0, sizeof(aMask));
-    const BYTE* pAvailable = GetAvailabilityMap(CODEC_HIGHWAY_INDEX);
-    for (DWORD i = 0; i < VD_HIGHWAY_TIMESLOTS; ++i)
-    {
-        if (pAvailable[i] == VD_TIMESLOT_FREE)
-        {
-            aMask[i] = VD_TIMESLOT_TAKEN;
-        }
-    }
+    VdMaskOfFirstHighway(this, aMask);
     // Without a highway the number is one that no highway has, which the registration refuses.
     return RegisterPipeConnection(pPipe, nEnd, GetHighwayNumber(CODEC_HIGHWAY_INDEX), aMask, sizeof(aMask));
 }
