@@ -9,6 +9,7 @@
 #include "Sys/Core/VdRegisterBus.h"
 #include "Sys/DeviceCore/VdAicRc.h"
 #include "Sys/DeviceCore/VdAlis.h"
+#include "Sys/DeviceCore/VdOwnAttribute.h"
 
 namespace
 {
@@ -264,17 +265,8 @@ ZorRc VdAic::GetAttributeType(DWORD nId, DWORD* pnType, DWORD* pnSize, DWORD* pb
     {
         return VdHwDevice::GetAttributeType(nId, pnType, pnSize, pbReadOnly);
     }
-    if (nId != ATTR_SET_ID)
-    {
-        *pnType = ZOR_ATTR_TYPE_BINARY;
-        *pnSize = 0;
-        *pbReadOnly = 1;
-        return VD_RC_AIC_ATTR_TYPE_UNKNOWN_ID;
-    }
-    *pnType = ZOR_ATTR_TYPE_UINT32;
-    *pnSize = sizeof(DWORD);
-    *pbReadOnly = 0;
-    return ZOR_S_OK;
+    return VdOwnAttributeType(nId, ATTR_SET_ID, ZOR_ATTR_TYPE_UINT32, VD_RC_AIC_ATTR_TYPE_UNKNOWN_ID, pnType,
+                              pnSize, pbReadOnly);
 }
 
 ZorRc VdAic::GetAttributeValue(DWORD nId, void* pBuffer, DWORD cbBuffer, DWORD* pcbReturned)
@@ -283,18 +275,8 @@ ZorRc VdAic::GetAttributeValue(DWORD nId, void* pBuffer, DWORD cbBuffer, DWORD* 
     {
         return VdHwDevice::GetAttributeValue(nId, pBuffer, cbBuffer, pcbReturned);
     }
-    *pcbReturned = 0;
-    if (nId != ATTR_SET_ID)
-    {
-        return VD_RC_AIC_ATTR_GET_UNKNOWN_ID;
-    }
-    if (pBuffer == nullptr || cbBuffer < sizeof(DWORD))
-    {
-        return VD_RC_AIC_ATTR_GET_SMALL;
-    }
-    memcpy(pBuffer, &m_nSetId, sizeof(DWORD));
-    *pcbReturned = sizeof(DWORD);
-    return ZOR_S_OK;
+    return VdOwnAttributeValue(nId, ATTR_SET_ID, m_nSetId, VD_RC_AIC_ATTR_GET_UNKNOWN_ID,
+                               VD_RC_AIC_ATTR_GET_SMALL, pBuffer, cbBuffer, pcbReturned);
 }
 
 // A new set is loaded into all eight chips at once.

@@ -30,7 +30,7 @@ public:
     static constexpr DWORD CONTROL_REGISTERS = 6;  // CR0-CR5
     static constexpr DWORD EXTENDED_REGISTERS = 8; // XR0-XR7
     static constexpr DWORD COEFFICIENTS = 16;
-    static constexpr DWORD COEFFICIENT_CB = 8;  // the long coefficients
+    static constexpr DWORD COEFFICIENT_CB = 8; // the long coefficients
     static constexpr DWORD SHORT_COEFFICIENT_CB = 4;
     static constexpr DWORD DTMF_DIGITS = 12; // "0"-"9", "*", "#"
     static constexpr DWORD DTMF_CB = 4;

@@ -107,7 +107,8 @@ ZorRc VdAic::WriteCr(LONG nChip, DWORD nRegister, BYTE nValue)
     {
         return VD_RC_AIC_WRITE_CR_CHIP;
     }
-    const WORD nCommand = static_cast<WORD>(Command(COMMAND_WRITE_CR, nRegister) + nValue + LinePowerState(nChip));
+    const WORD nCommand =
+        static_cast<WORD>(Command(COMMAND_WRITE_CR, nRegister) + nValue + LinePowerState(nChip));
     SendCommand(ChipMask(nChip) + SELECT_REGISTER, nCommand, WRITE_WAIT_US, false);
     return ZOR_S_OK;
 }
@@ -122,7 +123,8 @@ ZorRc VdAic::ReadCr(LONG nChip, DWORD nRegister, BYTE* pnValue)
     {
         return VD_RC_AIC_READ_CR_REGISTER;
     }
-    *pnValue = SendReadCommand(ChipMask(nChip) + SELECT_READ + SELECT_REGISTER, Command(COMMAND_READ_CR, nRegister));
+    *pnValue =
+        SendReadCommand(ChipMask(nChip) + SELECT_READ + SELECT_REGISTER, Command(COMMAND_READ_CR, nRegister));
     return ZOR_S_OK;
 }
 
@@ -146,8 +148,8 @@ ZorRc VdAic::WriteXr(LONG nChip, DWORD nRegister, BYTE nValue)
     {
         return VD_RC_AIC_WRITE_XR_CHIP;
     }
-    SendCommand(ChipMask(nChip) + SELECT_REGISTER, Command(COMMAND_WRITE_XR, nRegister) + nValue, WRITE_WAIT_US,
-                false);
+    SendCommand(ChipMask(nChip) + SELECT_REGISTER, Command(COMMAND_WRITE_XR, nRegister) + nValue,
+                WRITE_WAIT_US, false);
     return ZOR_S_OK;
 }
 
@@ -161,7 +163,8 @@ ZorRc VdAic::ReadXr(LONG nChip, DWORD nRegister, BYTE* pnValue)
     {
         return VD_RC_AIC_READ_XR_REGISTER;
     }
-    *pnValue = SendReadCommand(ChipMask(nChip) + SELECT_READ + SELECT_REGISTER, Command(COMMAND_READ_XR, nRegister));
+    *pnValue =
+        SendReadCommand(ChipMask(nChip) + SELECT_READ + SELECT_REGISTER, Command(COMMAND_READ_XR, nRegister));
     return ZOR_S_OK;
 }
 
@@ -241,7 +244,8 @@ ZorRc VdAic::ReadCoef(LONG nChip, DWORD nCoefficient, DWORD nLength, BYTE* pByte
         return VD_RC_AIC_READ_COEF_LENGTH;
     }
     VdDriverLockGuard lock;
-    (void)VdAic::WriteReg16(REG_SELECT, static_cast<WORD>(ChipMask(nChip) + SELECT_READ + CoefficientSelect(nLength)));
+    (void)VdAic::WriteReg16(REG_SELECT,
+                            static_cast<WORD>(ChipMask(nChip) + SELECT_READ + CoefficientSelect(nLength)));
     (void)VdAic::WriteReg16(REG_COMMAND, Command(COMMAND_READ_COEF, nCoefficient));
     lock.Release();
     OsaStallExecution(static_cast<unsigned long long>(nLength) * COEF_READ_WAIT_US_PER_BYTE);
@@ -278,8 +282,8 @@ ZorRc VdAic::SetPowerState(LONG nChip, DWORD nState)
     {
         m_apLines[nChip]->SetPowerStateMember(nState);
     }
-    SendCommand(ChipMask(nChip) + SELECT_REGISTER, static_cast<WORD>(nState + COMMAND_POWER_STATE), READ_WAIT_US,
-                true);
+    SendCommand(ChipMask(nChip) + SELECT_REGISTER, static_cast<WORD>(nState + COMMAND_POWER_STATE),
+                READ_WAIT_US, true);
     return ZOR_S_OK;
 }
 

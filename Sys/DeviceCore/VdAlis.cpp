@@ -10,12 +10,12 @@
 #include "Sys/Core/VdPipe.h"
 #include "Sys/DeviceCore/VdAic.h"
 #include "Sys/DeviceCore/VdAlisRc.h"
-#include "Sys/DeviceCore/VdFirstHighwayMask.h"
+#include "Sys/DeviceCore/VdFirstHighwayPipe.h"
+#include "Sys/DeviceCore/VdOwnAttribute.h"
 
 namespace
 {
 constexpr LONG PIPE_KBPS = 128; // the line's two time slots
-constexpr LONG HIGHWAY_INDEX = 0;
 constexpr DWORD CR_ENABLE = 4;
 constexpr BYTE CR4_CHIP_ENABLED = 0x02;
 constexpr DWORD CR_DIALING = 1;
@@ -38,7 +38,8 @@ VdDevice* VdAlis::Create(VdDevice* pParent, DWORD /*nArgument*/)
     return CreateUnder<VdAlis>(pParent);
 }
 
-VdAlis::VdAlis() : m_nPowerState(VdAic::POWER_STATE_0), m_nChipMask(0), m_nFlags(0), m_bFlagAttribute(0), m_bOffHook(0)
+VdAlis::VdAlis()
+    : m_nPowerState(VdAic::POWER_STATE_0), m_nChipMask(0), m_nFlags(0), m_bFlagAttribute(0), m_bOffHook(0)
 {
 }
 
@@ -239,7 +240,8 @@ void VdAlis::SwitchChipEnable(VdAic* pAic, bool bEnable)
     BYTE nCr4 = 0;
     (void)pAic->ReadCr(nChip, CR_ENABLE, &nCr4);
     OSA_TRACE(bEnable ? "CR4 = %#X (before enabling)\n" : "CR4 = %#X (before disabling)\n", (unsigned)nCr4);
-    const BYTE nNew = bEnable ? static_cast<BYTE>(nCr4 | CR4_CHIP_ENABLED) : static_cast<BYTE>(nCr4 & ~CR4_CHIP_ENABLED);
+    const BYTE nNew =
+        bEnable ? static_cast<BYTE>(nCr4 | CR4_CHIP_ENABLED) : static_cast<BYTE>(nCr4 & ~CR4_CHIP_ENABLED);
     (void)pAic->WriteCr(nChip, CR_ENABLE, nNew);
     (void)pAic->ReadCr(nChip, CR_ENABLE, &nCr4);
     OSA_TRACE(bEnable ? "CR4 = %#X (after enabling)\n" : "CR4 = %#X (after disabling)\n", (unsigned)nCr4);
@@ -305,17 +307,9 @@ ZorRc VdAlis::ReadReg8(DWORD nRegister, BYTE* pnValue)
 
 ZorRc VdAlis::ConnectPipe(VdPipe* pPipe, DWORD nEnd, LONG /*nHighway*/, const BYTE* /*pMask*/, DWORD cbMask)
 {
-    if (pPipe->GetCapacity() != PIPE_KBPS)
-    {
-        return VD_RC_ALIS_PIPE_CAPACITY_NOT_SUPPORTED;
-    }
-    if (static_cast<LONG>(cbMask) < 0 || cbMask > VD_HIGHWAY_TIMESLOTS)
-    {
-        return VD_RC_ALIS_PIPE_MASK_LENGTH_INVALID;
-    }
-    VdTimeslotMaskT aMask;
-    VdMaskOfFirstHighway(this, aMask);
-    return RegisterPipeConnection(pPipe, nEnd, GetHighwayNumber(HIGHWAY_INDEX), aMask, sizeof(aMask));
+    return VdConnectPipeOnFirstHighway(this, pPipe, nEnd, cbMask, PIPE_KBPS,
+                                       VD_RC_ALIS_PIPE_CAPACITY_NOT_SUPPORTED,
+                                       VD_RC_ALIS_PIPE_MASK_LENGTH_INVALID);
 }
 
 ZorRc VdAlis::DisconnectPipe(VdPipe* pPipe, DWORD nEnd)
@@ -331,17 +325,8 @@ ZorRc VdAlis::GetAttributeType(DWORD nId, DWORD* pnType, DWORD* pnSize, DWORD* p
     {
         return VdHwDevice::GetAttributeType(nId, pnType, pnSize, pbReadOnly);
     }
-    if (nId != ATTR_FLAG)
-    {
-        *pnType = ZOR_ATTR_TYPE_BINARY;
-        *pnSize = 0;
-        *pbReadOnly = 1;
-        return VD_RC_ALIS_ATTR_TYPE_UNKNOWN_ID;
-    }
-    *pnType = ZOR_ATTR_TYPE_BOOL;
-    *pnSize = sizeof(DWORD);
-    *pbReadOnly = 0;
-    return ZOR_S_OK;
+    return VdOwnAttributeType(nId, ATTR_FLAG, ZOR_ATTR_TYPE_BOOL, VD_RC_ALIS_ATTR_TYPE_UNKNOWN_ID, pnType,
+                              pnSize, pbReadOnly);
 }
 
 ZorRc VdAlis::GetAttributeValue(DWORD nId, void* pBuffer, DWORD cbBuffer, DWORD* pcbReturned)
@@ -350,18 +335,8 @@ ZorRc VdAlis::GetAttributeValue(DWORD nId, void* pBuffer, DWORD cbBuffer, DWORD*
     {
         return VdHwDevice::GetAttributeValue(nId, pBuffer, cbBuffer, pcbReturned);
     }
-    *pcbReturned = 0;
-    if (nId != ATTR_FLAG)
-    {
-        return VD_RC_ALIS_ATTR_GET_UNKNOWN_ID;
-    }
-    if (pBuffer == nullptr || cbBuffer < sizeof(DWORD))
-    {
-        return VD_RC_ALIS_ATTR_GET_SMALL;
-    }
-    memcpy(pBuffer, &m_bFlagAttribute, sizeof(DWORD));
-    *pcbReturned = sizeof(DWORD);
-    return ZOR_S_OK;
+    return VdOwnAttributeValue(nId, ATTR_FLAG, m_bFlagAttribute, VD_RC_ALIS_ATTR_GET_UNKNOWN_ID,
+                               VD_RC_ALIS_ATTR_GET_SMALL, pBuffer, cbBuffer, pcbReturned);
 }
 
 ZorRc VdAlis::SetAttributeValue(DWORD nId, const void* pValue, DWORD cbValue)

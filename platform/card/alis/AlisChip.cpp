@@ -37,7 +37,8 @@ AlisChip::AlisChip(std::function<std::uint64_t()> nowUs) : m_nowUs(std::move(now
 
 std::uint32_t AlisChip::CoefficientLength(std::uint32_t n)
 {
-    return n >= FIRST_SHORT_COEFFICIENT && n <= LAST_SHORT_COEFFICIENT ? SHORT_COEFFICIENT_BYTES : COEFFICIENT_BYTES;
+    return n >= FIRST_SHORT_COEFFICIENT && n <= LAST_SHORT_COEFFICIENT ? SHORT_COEFFICIENT_BYTES
+                                                                       : COEFFICIENT_BYTES;
 }
 
 void AlisChip::PowerOn()
@@ -206,8 +207,8 @@ void AlisChip::ReadCoefficient(std::uint8_t nCommand, std::uint8_t* pData, std::
     const std::uint32_t n = nCommand & COEFFICIENT_NUMBER;
     if (nCount != CoefficientLength(n))
     {
-        Violation("coefficient " + std::to_string(n) + " read as " + std::to_string(nCount) + " bytes, it has " +
-                  std::to_string(CoefficientLength(n)));
+        Violation("coefficient " + std::to_string(n) + " read as " + std::to_string(nCount) +
+                  " bytes, it has " + std::to_string(CoefficientLength(n)));
     }
     std::memcpy(pData, m_aanCoefficients[n], nCount < COEFFICIENT_BYTES ? nCount : COEFFICIENT_BYTES);
 }

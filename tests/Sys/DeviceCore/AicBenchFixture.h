@@ -41,8 +41,8 @@ protected:
         ChipBench::SetUp();
         static const char* const NAMES[] = {"SEL", nullptr, "CMD", nullptr, "C12", nullptr, "C34", nullptr,
                                             "C56", nullptr, "C7",  nullptr, "IEN", nullptr, "IST"};
-        static const char* const READ_BACK[] = {"RB2", nullptr, "RB4", nullptr, "RB6",
-                                                nullptr, "RB8", nullptr, "RB10"};
+        static const char* const READ_BACK[] = {"RB2",   nullptr, "RB4",   nullptr, "RB6",
+                                                nullptr, "RB8",   nullptr, "RB10"};
         Bus().NameRegisters(AIC_BASE, NAMES, sizeof(NAMES) / sizeof(NAMES[0]));
         Bus().NameRegisters(AIC_BASE + ZorCard::AicChip::READ_BACK + 2, READ_BACK,
                             sizeof(READ_BACK) / sizeof(READ_BACK[0]));
@@ -89,10 +89,7 @@ protected:
         Bus().ClearLog();
     }
     // A line opened with the bench's event queue.
-    void OpenLine(LONG nChip)
-    {
-        ASSERT_EQ(0u, Alis(nChip)->Open(OWNER, EVENT_SOURCE, &m_queue));
-    }
+    void OpenLine(LONG nChip) { ASSERT_EQ(0u, Alis(nChip)->Open(OWNER, EVENT_SOURCE, &m_queue)); }
     std::vector<LONG> TakeEvents(LONG nChip)
     {
         std::vector<LONG> codes;

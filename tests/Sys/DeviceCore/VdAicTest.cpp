@@ -137,7 +137,9 @@ TEST_F(VdAicTest, ChipCommandsOnTheRegisters)
         std::function<ZorRc()> call;
         Log log;
     } aCases[] = {
-        {"CR2 of chips 0 and 2", [&] { return m_pAic->WriteCrMask(0x05, 2, 0x5A); }, {"W16 SEL=0105", "W16 CMD=125A"}},
+        {"CR2 of chips 0 and 2",
+         [&] { return m_pAic->WriteCrMask(0x05, 2, 0x5A); },
+         {"W16 SEL=0105", "W16 CMD=125A"}},
         {"CR1 of chip 5 with its power state",
          [&] { return m_pAic->WriteCr(5, 1, 0x41); },
          {"W16 SEL=0120", "W16 CMD=9141"}},
@@ -169,7 +171,9 @@ TEST_F(VdAicTest, ChipCommandsOnTheRegisters)
         {"reset of chips 2 and 3",
          [&] { return m_pAic->ResetAlis(0x0C); },
          {"W16 SEL=810C", "W16 CMD=BF00", "W16 SEL=810C", "W16 CMD=3F00"}},
-        {"on hook of chips 1 and 7", [&] { return m_pAic->GoOnHook(0x82); }, {"W16 SEL=0182", "W16 CMD=1800"}},
+        {"on hook of chips 1 and 7",
+         [&] { return m_pAic->GoOnHook(0x82); },
+         {"W16 SEL=0182", "W16 CMD=1800"}},
     };
     for (const auto& c : aCases)
     {
@@ -230,11 +234,15 @@ TEST_F(VdAicTest, RefusedChipOperationsTouchNoRegister)
         {"ReadXr chip 8", [&] { return m_pAic->ReadXr(8, 0, &nValue); }, VD_RC_AIC_READ_XR_CHIP},
         {"WriteCoef chip 8", [&] { return m_pAic->WriteCoef(8, 0, 8, abBytes); }, VD_RC_AIC_WRITE_COEF_CHIP},
         {"ReadCoef chip 8", [&] { return m_pAic->ReadCoef(8, 0, 8, abOut); }, VD_RC_AIC_READ_COEF_CHIP},
-        {"SetPowerState chip 8", [&] { return m_pAic->SetPowerState(8, 0x4000); }, VD_RC_AIC_SET_POWER_STATE_CHIP},
+        {"SetPowerState chip 8", [&] { return m_pAic->SetPowerState(8, 0x4000); },
+         VD_RC_AIC_SET_POWER_STATE_CHIP},
         {"GetPowerState chip 8", [&] { return m_pAic->GetPowerState(8, &nState); }, VD_RC_AIC_READ_XR_CHIP},
-        {"PulseDial chip 8", [&] { return m_pAic->PulseDial(8, abDigits, 1, 1, 1, 1); }, VD_RC_AIC_PULSE_DIAL_CHIP},
-        {"SendDtmfDigits chip 8", [&] { return m_pAic->SendDtmfDigits(8, abBytes, 1, 1, 1); }, VD_RC_AIC_SEND_DTMF_CHIP},
-        {"PlayToneBursts chip 8", [&] { return m_pAic->PlayToneBursts(8, 0, 1, 1, 1); }, VD_RC_AIC_TONE_BURSTS_CHIP},
+        {"PulseDial chip 8", [&] { return m_pAic->PulseDial(8, abDigits, 1, 1, 1, 1); },
+         VD_RC_AIC_PULSE_DIAL_CHIP},
+        {"SendDtmfDigits chip 8", [&] { return m_pAic->SendDtmfDigits(8, abBytes, 1, 1, 1); },
+         VD_RC_AIC_SEND_DTMF_CHIP},
+        {"PlayToneBursts chip 8", [&] { return m_pAic->PlayToneBursts(8, 0, 1, 1, 1); },
+         VD_RC_AIC_TONE_BURSTS_CHIP},
         {"StartTone chip 8", [&] { return m_pAic->StartTone(8, 1); }, VD_RC_AIC_START_TONE_CHIP},
         {"StopTone chip 8", [&] { return m_pAic->StopTone(8); }, VD_RC_AIC_STOP_TONE_CHIP},
         {"WriteCrMask CR6", [&] { return m_pAic->WriteCrMask(1, 6, 1); }, VD_RC_AIC_WRITE_CR_MASK_REGISTER},
@@ -243,16 +251,18 @@ TEST_F(VdAicTest, RefusedChipOperationsTouchNoRegister)
         {"WriteXrMask XR8", [&] { return m_pAic->WriteXrMask(1, 8, 1); }, VD_RC_AIC_WRITE_XR_MASK_REGISTER},
         {"WriteXr XR8", [&] { return m_pAic->WriteXr(0, 8, 1); }, VD_RC_AIC_WRITE_XR_REGISTER},
         {"ReadXr XR8", [&] { return m_pAic->ReadXr(0, 8, &nValue); }, VD_RC_AIC_READ_XR_REGISTER},
-        {"WriteCoefMask 16", [&] { return m_pAic->WriteCoefMask(1, 16, 8, abBytes); }, VD_RC_AIC_WRITE_COEF_MASK_NUMBER},
-        {"WriteCoefMask length 6",
-         [&] { return m_pAic->WriteCoefMask(1, 0, 6, abBytes); },
+        {"WriteCoefMask 16", [&] { return m_pAic->WriteCoefMask(1, 16, 8, abBytes); },
+         VD_RC_AIC_WRITE_COEF_MASK_NUMBER},
+        {"WriteCoefMask length 6", [&] { return m_pAic->WriteCoefMask(1, 0, 6, abBytes); },
          VD_RC_AIC_WRITE_COEF_MASK_LENGTH},
         {"WriteCoef 16", [&] { return m_pAic->WriteCoef(0, 16, 8, abBytes); }, VD_RC_AIC_WRITE_COEF_NUMBER},
-        {"WriteCoef length 0", [&] { return m_pAic->WriteCoef(0, 0, 0, abBytes); }, VD_RC_AIC_WRITE_COEF_LENGTH},
+        {"WriteCoef length 0", [&] { return m_pAic->WriteCoef(0, 0, 0, abBytes); },
+         VD_RC_AIC_WRITE_COEF_LENGTH},
         {"ReadCoef 16", [&] { return m_pAic->ReadCoef(0, 16, 8, abOut); }, VD_RC_AIC_READ_COEF_NUMBER},
         {"ReadCoef length 5", [&] { return m_pAic->ReadCoef(0, 0, 5, abOut); }, VD_RC_AIC_READ_COEF_LENGTH},
         {"StartTone generator 3", [&] { return m_pAic->StartTone(0, 3); }, VD_RC_AIC_START_TONE_GENERATOR},
-        {"DTMF index 12", [&] { return m_pAic->SendDtmfDigits(0, abDigits, 1, 1, 1); }, VD_RC_AIC_SEND_DTMF_BAD_INDEX},
+        {"DTMF index 12", [&] { return m_pAic->SendDtmfDigits(0, abDigits, 1, 1, 1); },
+         VD_RC_AIC_SEND_DTMF_BAD_INDEX},
     };
     for (const auto& c : aCases)
     {
@@ -277,8 +287,8 @@ TEST_F(VdAicTest, ReadCoefGivesExactlyTheCoefficient)
     ASSERT_EQ(0u, m_pAic->ReadCoef(3, 5, 8, abOut));
     EXPECT_EQ(0, memcmp(abLong, abOut, 8));
     EXPECT_EQ(0xEE, abOut[8]);
-    EXPECT_EQ((Log{"W16 SEL=8408", "W16 CMD=2500", "R16 RB2=2501", "R16 RB4=1223", "R16 RB6=3445", "R16 RB8=5667",
-                   "R16 RB10=7800"}),
+    EXPECT_EQ((Log{"W16 SEL=8408", "W16 CMD=2500", "R16 RB2=2501", "R16 RB4=1223", "R16 RB6=3445",
+                   "R16 RB8=5667", "R16 RB10=7800"}),
               Bus().Log());
     const std::vector<long long> anTimes = Bus().LogTimesUs();
     EXPECT_GE(anTimes[2] - anTimes[1], 160000);
@@ -287,7 +297,8 @@ TEST_F(VdAicTest, ReadCoefGivesExactlyTheCoefficient)
     ASSERT_EQ(0u, m_pAic->ReadCoef(3, 10, 4, abOut));
     EXPECT_EQ(0, memcmp(abShort, abOut, 4));
     EXPECT_EQ(0xEE, abOut[4]);
-    EXPECT_EQ((Log{"W16 SEL=8208", "W16 CMD=2A00", "R16 RB2=2A9A", "R16 RB4=ABBC", "R16 RB6=CD00"}), Bus().Log());
+    EXPECT_EQ((Log{"W16 SEL=8208", "W16 CMD=2A00", "R16 RB2=2A9A", "R16 RB4=ABBC", "R16 RB6=CD00"}),
+              Bus().Log());
 }
 
 // Opening loads the set: coefficients (9-13 short) and the register image, CR5, XR4 and XR7 left.
@@ -304,7 +315,8 @@ TEST_F(VdAicTest, OpeningLoadsTheConfigurationSet)
         EXPECT_EQ((std::vector<BYTE>{0x00, 0x42, 0x48, 0x81, 0xA5, 0x80, 0x00, 0x98}), Coefficient(nChip, 0));
         EXPECT_EQ((std::vector<BYTE>{0x25, 0xC7, 0x10, 0xD5}), Coefficient(nChip, 9));
         EXPECT_EQ((std::vector<BYTE>{0xB2, 0x55, 0x0F, 0x8E}), Coefficient(nChip, 13));
-        EXPECT_EQ((std::vector<BYTE>{0xFD, 0xB5, 0xBA, 0x07, 0xDA, 0x00, 0x00, 0x00}), Coefficient(nChip, 15));
+        EXPECT_EQ((std::vector<BYTE>{0xFD, 0xB5, 0xBA, 0x07, 0xDA, 0x00, 0x00, 0x00}),
+                  Coefficient(nChip, 15));
         const BYTE abControl[5] = {0xFF, 0x05, 0x04, 0x00, 0x00};
         for (DWORD n = 0; n < 5; ++n)
         {
@@ -393,7 +405,8 @@ TEST_F(VdAicTest, AttributeTypesAndUnknownIds)
     }
     DWORD nValue = 0;
     DWORD cbReturned = 9;
-    EXPECT_EQ(VD_RC_AIC_ATTR_GET_SMALL, m_pAic->GetAttributeValue(VdAic::ATTR_SET_ID, &nValue, 3, &cbReturned));
+    EXPECT_EQ(VD_RC_AIC_ATTR_GET_SMALL,
+              m_pAic->GetAttributeValue(VdAic::ATTR_SET_ID, &nValue, 3, &cbReturned));
     EXPECT_EQ(0u, cbReturned);
 }
 
@@ -531,8 +544,8 @@ TEST_F(VdAicTest, OffHookSequencePerSet)
         Bus().ClearLog();
         ASSERT_EQ(0u, m_pAic->GoOffHook(0x04));
         Log expected = c.retune;
-        for (const char* psz : {"W16 SEL=0104", "W16 CMD=5500", "W16 SEL=0104", "W16 CMD=1804", "W16 SEL=0104",
-                                "W16 CMD=9500"})
+        for (const char* psz :
+             {"W16 SEL=0104", "W16 CMD=5500", "W16 SEL=0104", "W16 CMD=1804", "W16 SEL=0104", "W16 CMD=9500"})
         {
             expected.push_back(psz);
         }
@@ -580,8 +593,8 @@ TEST_F(VdAicTest, TonesAndDtmf)
     EXPECT_EQ(0x01, Chip(1).Control(1));
     Bus().ClearLog();
     ASSERT_EQ(0u, m_pAic->PlayToneBursts(1, 0, 2, 10, 10));
-    EXPECT_EQ((Log{"W16 SEL=0102", "W16 CMD=1141", "W16 SEL=0102", "W16 CMD=1101", "W16 SEL=0102", "W16 CMD=1141",
-                   "W16 SEL=0102", "W16 CMD=1101"}),
+    EXPECT_EQ((Log{"W16 SEL=0102", "W16 CMD=1141", "W16 SEL=0102", "W16 CMD=1101", "W16 SEL=0102",
+                   "W16 CMD=1141", "W16 SEL=0102", "W16 CMD=1101"}),
               Bus().Log());
 }
 } // namespace

@@ -58,8 +58,8 @@ protected:
             memcpy(&input[16], &hDevice, sizeof(hDevice));
         }
         std::vector<BYTE> output(cbOutput + 4, 0xEE);
-        OsaIrp irp = {nCode, input.data(), output.data(), static_cast<DWORD>(input.size()), cbOutput, 0, 0x55,
-                      OWNER};
+        OsaIrp irp = {nCode, input.data(), output.data(), static_cast<DWORD>(input.size()), cbOutput,
+                      0,     0x55,         OWNER};
         Reply reply = {};
         reply.nStatus = Alis(LINE)->OnIoControl(&irp);
         reply.cbReturned = irp.m_nBytesReturned;
@@ -82,7 +82,8 @@ protected:
         request.m_anWord[0] = nMs;
         return Send(ZORPOTS_IO_HOOK_FLASH, Image(request), 12).nResult;
     }
-    DWORD Dial(const std::string& digits, DWORD nCount, DWORD nMake = 40, DWORD nBreak = 60, DWORD nPause = 700)
+    DWORD Dial(const std::string& digits, DWORD nCount, DWORD nMake = 40, DWORD nBreak = 60,
+               DWORD nPause = 700)
     {
         ZorPotsPulseDialRequest request = {};
         request.m_nFirst = nMake;
@@ -116,14 +117,15 @@ TEST_F(VdAlisTest, RequestSizes)
         DWORD cbInput;
         DWORD cbOutput;
     } aRequests[] = {
-        {ZORPOTS_IO_OFF_HOOK, 20, 12},   {ZORPOTS_IO_ON_HOOK, 20, 12},     {ZORPOTS_IO_HOOK_FLASH, 32, 12},
+        {ZORPOTS_IO_OFF_HOOK, 20, 12},    {ZORPOTS_IO_ON_HOOK, 20, 12},     {ZORPOTS_IO_HOOK_FLASH, 32, 12},
         {ZORPOTS_IO_PULSE_DIAL, 172, 12}, {ZORPOTS_IO_SET_LI_MODE, 24, 12}, {ZORPOTS_IO_GET_LI_MODE, 20, 16},
     };
     for (const auto& r : aRequests)
     {
         SCOPED_TRACE(testing::Message() << std::hex << r.nCode);
-        for (const auto& sizes : {std::make_pair(r.cbInput - 4, r.cbOutput), std::make_pair(r.cbInput + 4, r.cbOutput),
-                                  std::make_pair(r.cbInput, r.cbOutput - 4), std::make_pair(r.cbInput, r.cbOutput + 4)})
+        for (const auto& sizes :
+             {std::make_pair(r.cbInput - 4, r.cbOutput), std::make_pair(r.cbInput + 4, r.cbOutput),
+              std::make_pair(r.cbInput, r.cbOutput - 4), std::make_pair(r.cbInput, r.cbOutput + 4)})
         {
             Bus().ClearLog();
             const Reply reply = Send(r.nCode, std::vector<BYTE>(sizes.first, 0), sizes.second);
@@ -240,7 +242,8 @@ TEST_F(VdAlisTest, ADialEndsOffHook)
 // The four power states are the only line modes; the read answers XR6's state in bits 15-14.
 TEST_F(VdAlisTest, LineModes)
 {
-    for (DWORD nMode : {VdAic::POWER_STATE_2, VdAic::POWER_STATE_1, VdAic::POWER_STATE_3, VdAic::POWER_STATE_0})
+    for (DWORD nMode :
+         {VdAic::POWER_STATE_2, VdAic::POWER_STATE_1, VdAic::POWER_STATE_3, VdAic::POWER_STATE_0})
     {
         SCOPED_TRACE(nMode);
         ASSERT_EQ(0u, SetMode(nMode));
@@ -368,8 +371,8 @@ TEST_F(VdAlisTest, EnableAndDisableSwitchTheChip)
     ASSERT_EQ(0u, Alis(LINE)->WriteReg8(4, 0x40));
     Bus().ClearLog();
     ASSERT_EQ(0u, Alis(LINE)->Enable());
-    EXPECT_EQ((Log{"irq-on alis3", "W16 SEL=8108", "W16 CMD=3400", "R16 CMD=3440", "W16 SEL=0108", "W16 CMD=1442",
-                   "W16 SEL=8108", "W16 CMD=3400", "R16 CMD=3442"}),
+    EXPECT_EQ((Log{"irq-on alis3", "W16 SEL=8108", "W16 CMD=3400", "R16 CMD=3440", "W16 SEL=0108",
+                   "W16 CMD=1442", "W16 SEL=8108", "W16 CMD=3400", "R16 CMD=3442"}),
               Bus().Log());
     EXPECT_EQ(0x42, Chip(LINE).Control(4));
     ASSERT_EQ(0u, Alis(LINE)->Disable());
@@ -394,7 +397,8 @@ TEST_F(VdAlisTest, FlagAttribute)
     EXPECT_EQ(4u, cbReturned);
     const WORD nShort = 0;
     EXPECT_EQ(VD_RC_ALIS_ATTR_SET_SIZE, Alis(LINE)->SetAttributeValue(VdAlis::ATTR_FLAG, &nShort, 2));
-    EXPECT_EQ(VD_RC_ALIS_ATTR_GET_SMALL, Alis(LINE)->GetAttributeValue(VdAlis::ATTR_FLAG, &nRead, 2, &cbReturned));
+    EXPECT_EQ(VD_RC_ALIS_ATTR_GET_SMALL,
+              Alis(LINE)->GetAttributeValue(VdAlis::ATTR_FLAG, &nRead, 2, &cbReturned));
     EXPECT_EQ(0u, cbReturned);
     EXPECT_EQ(VD_RC_ALIS_ATTR_TYPE_UNKNOWN_ID, Alis(LINE)->GetAttributeType(9, &nType, &nSize, &bReadOnly));
     EXPECT_EQ(ZOR_ATTR_TYPE_BINARY, nType);
@@ -440,7 +444,8 @@ TEST_F(VdAlisTest, DebugDump)
         LONG nCmd;
         Log log;
     } aCases[] = {
-        {-1, {"W16 SEL=8108", "W16 CMD=3E00", "R16 CMD=3E00", "W16 SEL=8108", "W16 CMD=3100", "R16 CMD=3105"}},
+        {-1,
+         {"W16 SEL=8108", "W16 CMD=3E00", "R16 CMD=3E00", "W16 SEL=8108", "W16 CMD=3100", "R16 CMD=3105"}},
         {4, {"W16 SEL=8108", "W16 CMD=3400", "R16 CMD=3400"}},
         {9, {"W16 SEL=8108", "W16 CMD=3B00", "R16 CMD=3B3B"}},
         {14, {}},
