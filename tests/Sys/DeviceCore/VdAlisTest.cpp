@@ -6,7 +6,9 @@
 #include <stddef.h>
 #include <string.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <ZorAttributes.h>
@@ -211,6 +213,47 @@ TEST_F(VdAlisTest, PulseTimes)
     EXPECT_GE(changes[1].nTimeUs - changes[0].nTimeUs, 65000u); // break
     EXPECT_GE(changes[2].nTimeUs - changes[1].nTimeUs, 35000u); // make
     EXPECT_GE(changes[3].nTimeUs - changes[2].nTimeUs, 65000u);
+}
+
+// The interrupt service runs while a line dials, as the board's deferred routine does: the
+// commands of the two never interleave on the controller, and neither the dial nor the rings of
+// another line are lost. The rings are few (the queue's size), so that the service's own time
+// adds little to the dial's pauses.
+TEST_F(VdAlisTest, InterruptServiceDuringADial)
+{
+    constexpr LONG RINGING = 5;
+    constexpr int MAX_RINGS = 40;
+    OpenLine(RINGING);
+    ASSERT_EQ(0u, Plain(ZORPOTS_IO_OFF_HOOK));
+    Chip(LINE).ClearHookChanges();
+    std::atomic<bool> bDialled{false};
+    int nRings = 0;
+    std::thread service(
+        [&]
+        {
+            while (!bDialled.load() && nRings < MAX_RINGS)
+            {
+                VdDriverLockGuard lock;
+                Chip(RINGING).Ring();
+                ++nRings;
+                (void)m_pAic->OnServeIrqs();
+            }
+        });
+    const DWORD rc = Dial("909", 3, 20, 20, 500);
+    bDialled.store(true);
+    service.join();
+    EXPECT_EQ(0u, rc);
+    EXPECT_EQ((std::vector<int>{9, 10, 9}), Chip(LINE).DialledDigits(INTER_DIGIT_US));
+    EXPECT_EQ(0, Bus().UnlockedAccesses());
+    EventRecord record = {};
+    int nRingEvents = 0;
+    while (m_queue.Get(&record) == ZOR_S_OK)
+    {
+        EXPECT_EQ(Alis(RINGING)->GetHandle(), record.m_hSource);
+        EXPECT_EQ(VdAlis::EVENT_RING, record.m_nEventCode);
+        ++nRingEvents;
+    }
+    EXPECT_EQ(nRings, nRingEvents);
 }
 
 // A digit without a pulse count, or a count beyond the request's digit field, dials nothing.
