@@ -256,6 +256,33 @@ TEST_F(VdAlisTest, InterruptServiceDuringADial)
     EXPECT_EQ(nRings, nRingEvents);
 }
 
+// A dial takes the driver-wide mutex per command, never across its waits: another thread gets
+// the mutex while the dial is under way, after its first break.
+TEST_F(VdAlisTest, ADialLetsGoOfTheDriverMutexBetweenCommands)
+{
+    ASSERT_EQ(0u, Plain(ZORPOTS_IO_OFF_HOOK));
+    Chip(LINE).ClearHookChanges();
+    std::atomic<bool> bDone{false};
+    size_t nSeen = 0; // the hook changes the other thread first saw under the mutex
+    std::thread watcher(
+        [&]
+        {
+            while (!bDone.load() && nSeen == 0)
+            {
+                {
+                    VdDriverLockGuard lock;
+                    nSeen = Chip(LINE).HookChanges().size();
+                }
+                std::this_thread::yield();
+            }
+        });
+    ASSERT_EQ(0u, Dial("0000000000", 10, 20, 20, 100));
+    bDone.store(true);
+    watcher.join();
+    EXPECT_GT(nSeen, 0u);
+    EXPECT_LT(nSeen, Chip(LINE).HookChanges().size());
+}
+
 // A digit without a pulse count, or a count beyond the request's digit field, dials nothing.
 TEST_F(VdAlisTest, RefusedDialsSendNothing)
 {
