@@ -62,14 +62,17 @@ TEST_F(AicChipTest, WhatTheRealPartsWouldMisHandle)
              (void)p->m_chip.ReadWord(AicChip::REG_COMMAND);
          },
          "answer read before"},
-        {"a select word of no kind", [](AicChipTest* p) { p->Write(0x0001, 0x1000); }, "select 0x0001 names no"},
-        {"a select word of two kinds", [](AicChipTest* p) { p->Write(0x0301, 0x1000); }, "select 0x0301 names no"},
+        {"a select word of no kind", [](AicChipTest* p) { p->Write(0x0001, 0x1000); },
+         "select 0x0001 names no"},
+        {"a select word of two kinds", [](AicChipTest* p) { p->Write(0x0301, 0x1000); },
+         "select 0x0301 names no"},
         {"no chip selected", [](AicChipTest* p) { p->Write(0x0100, 0x1000); }, "command 0x1000 with no chip"},
-        {"a read command on a write select", [](AicChipTest* p) { p->Write(0x0101, 0x3000); }, "command 0x3000 disagrees"},
-        {"a coefficient command on a register select",
-         [](AicChipTest* p) { p->Write(0x0101, 0x0300); },
+        {"a read command on a write select", [](AicChipTest* p) { p->Write(0x0101, 0x3000); },
+         "command 0x3000 disagrees"},
+        {"a coefficient command on a register select", [](AicChipTest* p) { p->Write(0x0101, 0x0300); },
          "command 0x0300 disagrees"},
-        {"a read from two chips", [](AicChipTest* p) { (void)p->Read(0x8103, 0x3000); }, "read command 0x0030 to several"},
+        {"a read from two chips", [](AicChipTest* p) { (void)p->Read(0x8103, 0x3000); },
+         "read command 0x0030 to several"},
         {"a coefficient without its byte registers",
          [](AicChipTest* p)
          {
@@ -80,10 +83,10 @@ TEST_F(AicChipTest, WhatTheRealPartsWouldMisHandle)
          },
          "coefficient command 0x0000 without"},
         {"a write of the interrupt status",
-         [](AicChipTest* p) { p->m_chip.WriteWord(AicChip::REG_IRQ_STATUS, 0); },
-         "write of the read-only"},
+         [](AicChipTest* p) { p->m_chip.WriteWord(AicChip::REG_IRQ_STATUS, 0); }, "write of the read-only"},
         {"a read-back written", [](AicChipTest* p) { p->m_chip.WriteWord(0x202, 0); }, "write of 0x0202"},
-        {"the loop closed while powered down", [](AicChipTest* p) { p->Write(0x0101, 0x1804); }, "ALIS#0: line loop"},
+        {"the loop closed while powered down", [](AicChipTest* p) { p->Write(0x0101, 0x1804); },
+         "ALIS#0: line loop"},
         {"a command while in reset",
          [](AicChipTest* p)
          {
@@ -100,9 +103,9 @@ TEST_F(AicChipTest, WhatTheRealPartsWouldMisHandle)
              p->m_chip.WriteWord(AicChip::REG_COMMAND, 0x0000);
          },
          "ALIS#0: coefficient 0 written with 4 bytes"},
-        {"a missing control register", [](AicChipTest* p) { p->Write(0x0101, 0x1600); }, "ALIS#0: write of CR6"},
-        {"a missing controller register",
-         [](AicChipTest* p) { (void)p->m_chip.ReadWord(0x10); },
+        {"a missing control register", [](AicChipTest* p) { p->Write(0x0101, 0x1600); },
+         "ALIS#0: write of CR6"},
+        {"a missing controller register", [](AicChipTest* p) { (void)p->m_chip.ReadWord(0x10); },
          "read of 0x0010"},
     };
     for (const auto& c : aCases)
