@@ -11,13 +11,13 @@
 #include "Sys/Core/VdRegisterBus.h"
 #include "Sys/DeviceCore/VdCodecRc.h"
 #include "Sys/DeviceCore/VdDspRequest.h"
+#include "Sys/DeviceCore/VdFirstHighwayPipe.h"
 
 namespace
 {
 constexpr DWORD CODEC_SET_LAW_REQUEST_CB = sizeof(ZorBrdCodecSetLawRequest);
 constexpr DWORD CODEC_SET_LAW_REPLY_CB = sizeof(ZorBrdSetClocksReply);
 constexpr DWORD CODEC_LAW_OFFSET = offsetof(ZorBrdCodecSetLawRequest, nLaw);
-constexpr LONG CODEC_HIGHWAY_INDEX = 0;
 } // namespace
 
 const VdClassInfo VdCodec::s_ClassInfo = {"VdCodec", &VdCodec::Create, &VdHwDevice::s_ClassInfo, 0};
@@ -70,26 +70,9 @@ LONG VdCodec::OnIoControl(OsaIrp* pIrp)
 // are not looked at.
 ZorRc VdCodec::ConnectPipe(VdPipe* pPipe, DWORD nEnd, LONG /*nHighway*/, const BYTE* /*pMask*/, DWORD cbMask)
 {
-    if (pPipe->GetCapacity() != VD_KBPS_PER_TIMESLOT)
-    {
-        return VD_RC_CODEC_PIPE_CAPACITY_NOT_SUPPORTED;
-    }
-    if (static_cast<LONG>(cbMask) < 0 || cbMask > VD_HIGHWAY_TIMESLOTS)
-    {
-        return VD_RC_CODEC_PIPE_MASK_LENGTH_INVALID;
-    }
-    VdTimeslotMaskT aMask;
-    memset(aMask, 0, sizeof(aMask));
-    const BYTE* pAvailable = GetAvailabilityMap(CODEC_HIGHWAY_INDEX);
-    for (DWORD i = 0; i < VD_HIGHWAY_TIMESLOTS; ++i)
-    {
-        if (pAvailable[i] == VD_TIMESLOT_FREE)
-        {
-            aMask[i] = VD_TIMESLOT_TAKEN;
-        }
-    }
-    // Without a highway the number is one that no highway has, which the registration refuses.
-    return RegisterPipeConnection(pPipe, nEnd, GetHighwayNumber(CODEC_HIGHWAY_INDEX), aMask, sizeof(aMask));
+    return VdConnectPipeOnFirstHighway(this, pPipe, nEnd, cbMask, VD_KBPS_PER_TIMESLOT,
+                                       VD_RC_CODEC_PIPE_CAPACITY_NOT_SUPPORTED,
+                                       VD_RC_CODEC_PIPE_MASK_LENGTH_INVALID);
 }
 
 ZorRc VdCodec::DisconnectPipe(VdPipe* pPipe, DWORD nEnd)

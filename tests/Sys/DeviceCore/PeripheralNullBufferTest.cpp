@@ -13,11 +13,12 @@
 #include <ZorBoardIoctl.h>
 #include <ZorDeviceIoctl.h>
 #include <ZorJtagIoctl.h>
+#include <ZorPotsIoctl.h>
 #include "Sys/DeviceCore/VdCodec.h"
 #include "Sys/DeviceCore/VdIsac.h"
 #include "Sys/DeviceCore/VdTbc.h"
 #include "Sys/Driver/VdIoctlDispatcher.h"
-#include "tests/Sys/DeviceCore/ChipBenchFixture.h"
+#include "tests/Sys/DeviceCore/AicBenchFixture.h"
 
 namespace
 {
@@ -26,6 +27,7 @@ enum class Target
     Codec,
     Tbc,
     Isac, // no codes of its own: the device base's answer it
+    Alis,
 };
 
 const struct
@@ -41,14 +43,21 @@ const struct
     {Target::Tbc, ZORJTAG_IO_SCAN_IR, 40, 12, "ZORJTAG_IO_SCAN_IR"},
     {Target::Tbc, ZORJTAG_IO_SCAN_DR, 40, 12, "ZORJTAG_IO_SCAN_DR"},
     {Target::Isac, ZORDRV_IO_RESULT_CODE_2_STRING, 32, 12, "ZORDRV_IO_RESULT_CODE_2_STRING"},
+    {Target::Alis, ZORPOTS_IO_OFF_HOOK, 20, 12, "ZORPOTS_IO_OFF_HOOK"},
+    {Target::Alis, ZORPOTS_IO_ON_HOOK, 20, 12, "ZORPOTS_IO_ON_HOOK"},
+    {Target::Alis, ZORPOTS_IO_HOOK_FLASH, 32, 12, "ZORPOTS_IO_HOOK_FLASH"},
+    {Target::Alis, ZORPOTS_IO_PULSE_DIAL, 172, 12, "ZORPOTS_IO_PULSE_DIAL"},
+    {Target::Alis, ZORPOTS_IO_SET_LI_MODE, 24, 12, "ZORPOTS_IO_SET_LI_MODE"},
+    {Target::Alis, ZORPOTS_IO_GET_LI_MODE, 20, 16, "ZORPOTS_IO_GET_LI_MODE"},
 };
 
-class PeripheralNullBufferTest : public ChipBench
+// On the bench of the analog interface controller, whose line 0 answers the line requests.
+class PeripheralNullBufferTest : public AicBench
 {
 protected:
     void SetUp() override
     {
-        ChipBench::SetUp();
+        AicBench::SetUp();
         m_pinMap = {};
         Bus().ScriptTbcPinMap(&m_pinMap, ZOR_S_OK);
         Bus().ScriptRegister(0, 0);
@@ -75,6 +84,8 @@ protected:
             return m_pTbc->GetHandle();
         case Target::Isac:
             return m_pIsac->GetHandle();
+        case Target::Alis:
+            return Alis(0)->GetHandle();
         }
         return 0;
     }

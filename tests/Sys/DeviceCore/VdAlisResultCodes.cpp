@@ -1,0 +1,38 @@
+// Named result codes of the analog line interface.
+#include "Sys/DeviceCore/VdAlisRc.h"
+#include "tests/Sys/Core/ResultCodeTable.h"
+
+ZOR_RESULT_CODE_ROWS(VdAlis, ZOR_RC_ROW(VD_RC_ALIS_PIPE_CAPACITY_NOT_SUPPORTED, 16, 106, 17),
+                     ZOR_RC_ROW(VD_RC_ALIS_PIPE_MASK_LENGTH_INVALID, 16, 110, 9),
+                     ZOR_RC_ROW(VD_RC_ALIS_HOOK_FLASH_ON_HOOK, 16, 192, 21),
+                     ZOR_RC_ROW(VD_RC_ALIS_LINE_MODE_INVALID, 16, 236, 9),
+                     ZOR_RC_ROW(VD_RC_ALIS_PULSE_DIAL_TOO_MANY_DIGITS, 16, 258, 9),
+                     ZOR_RC_ROW(VD_RC_ALIS_OFF_HOOK_NO_CONTROLLER, 16, 140, 5),
+                     ZOR_RC_ROW(VD_RC_ALIS_ON_HOOK_NO_CONTROLLER, 16, 160, 5),
+                     ZOR_RC_ROW(VD_RC_ALIS_HOOK_FLASH_NO_CONTROLLER, 16, 186, 5),
+                     ZOR_RC_ROW(VD_RC_ALIS_PULSE_DIAL_NO_CONTROLLER, 16, 214, 5),
+                     ZOR_RC_ROW(VD_RC_ALIS_SET_MODE_NO_CONTROLLER, 16, 232, 5),
+                     ZOR_RC_ROW(VD_RC_ALIS_GET_MODE_NO_CONTROLLER, 16, 246, 5),
+                     ZOR_RC_ROW(VD_RC_ALIS_SERVE_NO_CONTROLLER, 16, 380, 5),
+                     ZOR_RC_ROW(VD_RC_ALIS_ENABLE_NO_CONTROLLER, 16, 451, 5),
+                     ZOR_RC_ROW(VD_RC_ALIS_DISABLE_NO_CONTROLLER, 16, 484, 5),
+                     ZOR_RC_ROW(VD_RC_ALIS_ATTR_TYPE_UNKNOWN_ID, 16, 603, 16),
+                     ZOR_RC_ROW(VD_RC_ALIS_ATTR_GET_SMALL, 16, 626, 9),
+                     ZOR_RC_ROW(VD_RC_ALIS_ATTR_GET_UNKNOWN_ID, 16, 631, 16),
+                     ZOR_RC_ROW(VD_RC_ALIS_ATTR_SET_SIZE, 16, 651, 9),
+                     ZOR_RC_ROW(VD_RC_ALIS_ATTR_SET_UNKNOWN_ID, 16, 655, 16),
+                     ZOR_RC_ROW(VD_RC_ALIS_WRITE_REG8_INVALID, 16, 672, 9),
+                     ZOR_RC_ROW(VD_RC_ALIS_READ_REG8_INVALID, 16, 687, 9),
+                     ZOR_RC_ROW(VD_RC_ALIS_WRITE_REG8_NO_CONTROLLER, 16, 668, 5),
+                     ZOR_RC_ROW(VD_RC_ALIS_READ_REG8_NO_CONTROLLER, 16, 683, 5), )
+
+// The codes that callers of a line see, by their values.
+static_assert(
+    VD_RC_ALIS_ENABLE_NO_CONTROLLER == 0x8801C305u && VD_RC_ALIS_DISABLE_NO_CONTROLLER == 0x8801E405u &&
+        VD_RC_ALIS_WRITE_REG8_INVALID == 0x8802A009u && VD_RC_ALIS_READ_REG8_INVALID == 0x8802AF09u &&
+        VD_RC_ALIS_PIPE_CAPACITY_NOT_SUPPORTED == 0x88006A11u &&
+        VD_RC_ALIS_PIPE_MASK_LENGTH_INVALID == 0x88006E09u && VD_RC_ALIS_ATTR_GET_SMALL == 0x88027209u &&
+        VD_RC_ALIS_ATTR_SET_SIZE == 0x88028B09u && VD_RC_ALIS_ATTR_GET_UNKNOWN_ID == 0x88027710u &&
+        VD_RC_ALIS_ATTR_SET_UNKNOWN_ID == 0x88028F10u && VD_RC_ALIS_HOOK_FLASH_ON_HOOK == 0x8800C015u &&
+        VD_RC_ALIS_ATTR_TYPE_UNKNOWN_ID == 0x88025B10u,
+    "line codes");
