@@ -13,6 +13,7 @@
 #include <ZorBoardIoctl.h>
 #include <ZorDeviceIoctl.h>
 #include <ZorJtagIoctl.h>
+#include "Sys/DeviceCore/VdAmbT8100.h"
 #include "Sys/DeviceCore/VdCodec.h"
 #include "Sys/DeviceCore/VdTbc.h"
 #include "Sys/Driver/VdIoctlDispatcher.h"
@@ -24,6 +25,7 @@ enum class Target
 {
     Codec,
     Tbc,
+    T8100,
 };
 
 const struct
@@ -38,7 +40,11 @@ const struct
     {Target::Tbc, ZORJTAG_IO_CONTROL, 24, 12, "ZORJTAG_IO_CONTROL"},
     {Target::Tbc, ZORJTAG_IO_SCAN_IR, 40, 12, "ZORJTAG_IO_SCAN_IR"},
     {Target::Tbc, ZORJTAG_IO_SCAN_DR, 40, 12, "ZORJTAG_IO_SCAN_DR"},
+    {Target::T8100, ZORBRD_IO_TSS_CONST_BYTE, 30, 12, "ZORBRD_IO_TSS_CONST_BYTE"},
 };
+
+// The switch's four ports, registers that read back what was written.
+constexpr DWORD T8100_BASE = 0x200;
 
 class PeripheralNullBufferTest : public ChipBench
 {
@@ -58,16 +64,35 @@ protected:
         ASSERT_TRUE(m_pBoard->RegisterChild(m_pTbc));
         m_pBoard->Carry(m_pTbc, "tbc");
         ASSERT_EQ(0u, m_pTbc->StartUp(0, 0));
+        for (DWORD nPort = 0; nPort < VD_AMB_PORT_COUNT; ++nPort)
+        {
+            Bus().ScriptRegister(T8100_BASE + 2 * nPort, 0);
+        }
+        m_pT8100 = static_cast<VdAmbT8100*>(VdAmbT8100::Create(m_pBoard, 0));
+        ASSERT_NE(nullptr, m_pT8100);
+        ASSERT_TRUE(m_pBoard->RegisterChild(m_pT8100));
+        m_pBoard->Carry(m_pT8100, "t8100");
+        ASSERT_EQ(0u, m_pT8100->StartUp(T8100_BASE, 0));
     }
 
     DWORD Handle(Target target) const
     {
-        return target == Target::Codec ? m_pCodec->GetHandle() : m_pTbc->GetHandle();
+        switch (target)
+        {
+        case Target::Codec:
+            return m_pCodec->GetHandle();
+        case Target::Tbc:
+            return m_pTbc->GetHandle();
+        case Target::T8100:
+            break;
+        }
+        return m_pT8100->GetHandle();
     }
 
     TbcPinMap m_pinMap = {};
     VdCodec* m_pCodec = nullptr;
     VdTbc* m_pTbc = nullptr;
+    VdAmbT8100* m_pT8100 = nullptr;
 };
 
 TEST_F(PeripheralNullBufferTest, ANullBufferOfAStatedLengthIsAWrongSizeForEveryCode)
