@@ -890,13 +890,14 @@ bool VdAmbT8100::FindTag(EndKind eKind, const Address& address, DWORD* pnTag) co
     return false;
 }
 
-bool VdAmbT8100::FindSourceForTag(DWORD nTag, DWORD* pnAddress) const
+bool VdAmbT8100::FindSourceForTag(DWORD nTag, Address* pSource) const
 {
     const struct
     {
         const CamShadowTable* pTable;
         const char* pszName;
-    } aCams[] = {{&m_camL, "CAM-L"}, {&m_camO, "CAM-O"}, {&m_camE, "CAM-E"}};
+        DWORD nFirstHighway; // of the CAM's streams
+    } aCams[] = {{&m_camL, "CAM-L", 0}, {&m_camO, "CAM-O", VD_AMB_LOCAL_HIGHWAYS}, {&m_camE, "CAM-E", VD_AMB_LOCAL_HIGHWAYS}};
     for (const auto& cam : aCams)
     {
         for (DWORD i = 0; i < m_nCamSize; ++i)
@@ -907,7 +908,8 @@ bool VdAmbT8100::FindSourceForTag(DWORD nTag, DWORD* pnAddress) const
                 OSA_TRACE("VdAmbT8100[Brd:%d]::FindSourceForTag()  %s: nAddr=%d, nTs=%d, nCtrlStream=0x%.2X, nTag=%d\n",
                           (int)BoardInstance(), cam.pszName, (int)i, (int)(entry.m_nTs & ENTRY_TIMESLOT),
                           (unsigned)entry.m_nCtrlStream, (int)entry.m_nTag);
-                *pnAddress = i;
+                pSource->m_nHighway = cam.nFirstHighway + entry.m_nCtrlStream;
+                pSource->m_nTimeslot = entry.m_nTs & ENTRY_TIMESLOT;
                 return true;
             }
         }
@@ -949,7 +951,7 @@ ZorRc VdAmbT8100::ValidateConnection(const Address& source, const Address& sink,
     *pPlan = ConnectionPlan{0, false, false, false};
     DWORD nSourceTag = 0;
     DWORD nSinkTag = 0;
-    DWORD nAddress = 0;
+    Address other = {0, 0};
     if (FindTag(END_SOURCE, source, &nSourceTag))
     {
         if (FindTag(END_SINK, sink, &nSinkTag))
@@ -962,12 +964,12 @@ ZorRc VdAmbT8100::ValidateConnection(const Address& source, const Address& sink,
                           (int)sink.m_nTimeslot, (int)nSourceTag);
                 return VD_RC_T8100_CONNECTION_EXISTS;
             }
-            if (FindSourceForTag(nSinkTag, &nAddress))
+            if (FindSourceForTag(nSinkTag, &other))
             {
                 OSA_TRACE("ERROR: This sink(hwy=%d,ts=%d) is already connected to source(hwy=%d,ts=%d). Cannot move "
                           "the connection to sourcesource(hwy=%d,ts=%d) without first disconnecting\n",
-                          (int)sink.m_nHighway, (int)sink.m_nTimeslot, (int)source.m_nHighway,
-                          (int)source.m_nTimeslot, (int)source.m_nHighway, (int)source.m_nTimeslot);
+                          (int)sink.m_nHighway, (int)sink.m_nTimeslot, (int)other.m_nHighway,
+                          (int)other.m_nTimeslot, (int)source.m_nHighway, (int)source.m_nTimeslot);
                 return VD_RC_T8100_SINK_CONNECTED_ELSEWHERE;
             }
             OSA_TRACE("ERROR: We should not get here (FindTag() or FindSourceForTag() are not working properly)\n");
@@ -985,12 +987,12 @@ ZorRc VdAmbT8100::ValidateConnection(const Address& source, const Address& sink,
         // A sink without a source: the source joins its tag.
         OSA_TRACE("VdAmbT8100[Brd:%d]::ValidateConnection()  Adding the source connection for nTag=%d\n",
                   (int)BoardInstance(), (int)nSinkTag);
-        if (FindSourceForTag(nSinkTag, &nAddress))
+        if (FindSourceForTag(nSinkTag, &other))
         {
             OSA_TRACE("VdAmbT8100[Brd:%d]::ValidateConnection()  ERROR: This sink(hwy=%d,ts=%d) is already connected "
                       "to source(hwy=%d,ts=%d)\n",
-                      (int)BoardInstance(), (int)sink.m_nHighway, (int)sink.m_nTimeslot, (int)source.m_nHighway,
-                      (int)source.m_nTimeslot);
+                      (int)BoardInstance(), (int)sink.m_nHighway, (int)sink.m_nTimeslot, (int)other.m_nHighway,
+                      (int)other.m_nTimeslot);
             return VD_RC_T8100_SINK_HAS_A_SOURCE;
         }
         pPlan->m_nTag = nSinkTag;
@@ -1012,7 +1014,7 @@ ZorRc VdAmbT8100::ValidateDisconnection(const Address& source, const Address& si
     *pPlan = ConnectionPlan{0, false, false, false};
     DWORD nSourceTag = 0;
     DWORD nSinkTag = 0;
-    DWORD nAddress = 0;
+    Address other = {0, 0};
     if (FindTag(END_SOURCE, source, &nSourceTag))
     {
         if (!FindTag(END_SINK, sink, &nSinkTag))
@@ -1039,10 +1041,11 @@ ZorRc VdAmbT8100::ValidateDisconnection(const Address& source, const Address& si
         OSA_TRACE("ERROR: This sink(hwy=%d,ts=%d) has no tag\n", (int)sink.m_nHighway, (int)sink.m_nTimeslot);
         return VD_RC_T8100_DISCONNECT_NO_TAGS;
     }
-    if (FindSourceForTag(nSinkTag, &nAddress))
+    if (FindSourceForTag(nSinkTag, &other))
     {
-        OSA_TRACE("ERROR: This sink(hwy=%d,ts=%d) is not connected to source(hwy=%d,ts=%d)\n", (int)sink.m_nHighway,
-                  (int)sink.m_nTimeslot, (int)source.m_nHighway, (int)source.m_nTimeslot);
+        OSA_TRACE("ERROR: This sink(hwy=%d,ts=%d) is connected to source(hwy=%d,ts=%d), not to source(hwy=%d,ts=%d)\n",
+                  (int)sink.m_nHighway, (int)sink.m_nTimeslot, (int)other.m_nHighway, (int)other.m_nTimeslot,
+                  (int)source.m_nHighway, (int)source.m_nTimeslot);
         return VD_RC_T8100_DISCONNECT_SINK_HAS_A_SOURCE;
     }
     // A sink whose tag has no source goes.

@@ -173,7 +173,8 @@ private:
     bool ClaimNextFreeTag(DWORD* pnTag);
     void FreeTag(DWORD nTag);
     bool FindTag(EndKind eKind, const Address& address, DWORD* pnTag) const;
-    bool FindSourceForTag(DWORD nTag, DWORD* pnAddress) const;
+    // The source entry of a tag, as the address of that source.
+    bool FindSourceForTag(DWORD nTag, Address* pSource) const;
     void CountSinksConnectionsForTag(DWORD nTag, DWORD* pnCount) const;
     ZorRc ValidateConnection(const Address& source, const Address& sink, ConnectionPlan* pPlan);
     ZorRc ValidateDisconnection(const Address& source, const Address& sink, ConnectionPlan* pPlan);
