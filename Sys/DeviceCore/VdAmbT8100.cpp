@@ -111,8 +111,8 @@ constexpr BYTE CAM_WRITE_LOCAL = 0xE3;
 constexpr BYTE CAM_DELETE_EVEN = 0xE4;
 constexpr BYTE CAM_DELETE_ODD = 0xE5;
 constexpr BYTE CAM_DELETE_LOCAL = 0xE7;
-constexpr BYTE CAM_DELETE_OFFSET = 0x04; // write command + 4
-constexpr BYTE CAM_SEARCH_OFFSET = 0x10; // write command + 0x10
+constexpr BYTE CAM_DELETE_OFFSET = 0x04;    // write command + 4
+constexpr BYTE CAM_SEARCH_OFFSET = 0x10;    // write command + 0x10
 constexpr BYTE CAM_READ_HIGH_OFFSET = 0x20; // read command - 0x20 for addresses of 256 or more
 constexpr BYTE CAM_CLEAR_ODD = 0xE9;
 constexpr BYTE CAM_CLEAR_ODD_HIGH = 0xC9;
@@ -143,9 +143,9 @@ constexpr DWORD STRESS_MARKER_END = 0x8062B142u;
 constexpr DWORD CONST_BYTE_REQUEST_CB = sizeof(ZorBrdTssConstByteRequest);
 constexpr DWORD CONST_BYTE_REPLY_CB = sizeof(ZorBrdSetClocksReply);
 
-constexpr LONG EVENT_CLOCK_FIRST = 0;     // clock-error bit 7 .. bit 0: events 0-7
-constexpr LONG EVENT_SYSTEM_FIRST = 11;   // system-error bit 4 .. bit 0: events 11-15
-constexpr DWORD SYSTEM_EVENT_BITS = 5;    // bits 4-0 post events
+constexpr LONG EVENT_CLOCK_FIRST = 0;   // clock-error bit 7 .. bit 0: events 0-7
+constexpr LONG EVENT_SYSTEM_FIRST = 11; // system-error bit 4 .. bit 0: events 11-15
+constexpr DWORD SYSTEM_EVENT_BITS = 5;  // bits 4-0 post events
 constexpr DWORD BITS_PER_BYTE = 8;
 
 const char* const EVENT_TEXTS[] = {
@@ -167,6 +167,10 @@ const char* const EVENT_TEXTS[] = {
     "Fallback Enable Indicator",
 };
 constexpr LONG EVENT_COUNT = sizeof(EVENT_TEXTS) / sizeof(EVENT_TEXTS[0]);
+
+// The order in which a tag's entries are searched.
+constexpr DWORD TAG_CAMS = 3;
+const char* const TAG_CAM_NAMES[TAG_CAMS] = {"CAM-L", "CAM-O", "CAM-E"};
 
 bool IsLocal(DWORD nHighway)
 {
@@ -294,8 +298,9 @@ ZorRc VdAmbT8100::AmbWriteReg8(DWORD nPort, BYTE nValue)
 {
     if (nPort >= VD_AMB_PORT_COUNT)
     {
-        OSA_TRACE("VdAmbT8100[Brd:%d]::AmbWriteReg8()   Error: Register (%X) is out of range for m_sqRegAddr\n",
-                  (int)BoardInstance(), (unsigned)nPort);
+        OSA_TRACE(
+            "VdAmbT8100[Brd:%d]::AmbWriteReg8()   Error: Register (%X) is out of range for m_sqRegAddr\n",
+            (int)BoardInstance(), (unsigned)nPort);
         return VD_RC_T8100_PORT_INVALID;
     }
     (void)GetRegisterBus()->WriteReg8(m_sqRegAddr[nPort], nValue);
@@ -306,8 +311,9 @@ BYTE VdAmbT8100::AmbReadReg8(DWORD nPort)
 {
     if (nPort >= VD_AMB_PORT_COUNT)
     {
-        OSA_TRACE("VdAmbT8100[Brd:%d]::AmbReadReg8()   Error: Register (%X) is out of range for m_sqRegAddr\n",
-                  (int)BoardInstance(), (unsigned)nPort);
+        OSA_TRACE(
+            "VdAmbT8100[Brd:%d]::AmbReadReg8()   Error: Register (%X) is out of range for m_sqRegAddr\n",
+            (int)BoardInstance(), (unsigned)nPort);
         return 0;
     }
     BYTE nValue = 0;
@@ -390,7 +396,8 @@ ZorRc VdAmbT8100::OnInit()
     OSA_TRACE("VdAmbT8100[Brd:%d]::OnInit()  DEV_ID (Revision Status) = 0x%.2X\n", (int)BoardInstance(),
               (unsigned)nRevision);
     const BYTE nFamily = nRevision & REVISION_FAMILY_MASK;
-    m_nCamSize = nFamily == REVISION_LARGE_CAM_A || nFamily == REVISION_LARGE_CAM_B ? CAM_SIZE_LARGE : CAM_SIZE_SMALL;
+    m_nCamSize =
+        nFamily == REVISION_LARGE_CAM_A || nFamily == REVISION_LARGE_CAM_B ? CAM_SIZE_LARGE : CAM_SIZE_SMALL;
 
     rc = SetClocks(1, 0, 0);
     if (rc != ZOR_S_OK)
@@ -436,8 +443,8 @@ ZorRc VdAmbT8100::SetClocks(DWORD nMode, DWORD nSource, DWORD nOption)
     (void)WriteAmbReg(REG_PAGE_CONTROL, REG_CLOCK_9, nReg9);
 
     const BYTE nLowCode = bLine ? static_cast<BYTE>(nSource - CLOCK_LINE_CKM_OFFSET) : CLOCK_CKM_LOW[nSource];
-    const BYTE nCkm = static_cast<BYTE>(CKM_BASE + (bLine && nOption == 0 ? CKM_LINE_OPTION_0 : 0) + nLowCode +
-                                        (bMasterSplit ? CKM_MASTER_SPLIT : 0));
+    const BYTE nCkm = static_cast<BYTE>(CKM_BASE + (bLine && nOption == 0 ? CKM_LINE_OPTION_0 : 0) +
+                                        nLowCode + (bMasterSplit ? CKM_MASTER_SPLIT : 0));
     OSA_TRACE("Write %.2X to AMB_CKM\n", (unsigned)nCkm);
     (void)WriteAmbReg(REG_PAGE_CONTROL, REG_CLOCK_MODE, nCkm);
 
@@ -445,10 +452,10 @@ ZorRc VdAmbT8100::SetClocks(DWORD nMode, DWORD nSource, DWORD nOption)
     WriteMasterControl();
 
     (void)WriteAmbReg(REG_PAGE_CONTROL, REG_CLOCK_1, bMasterSplit ? CLOCK_1_MASTER_SPLIT : 0);
-    const BYTE nClock2 = static_cast<BYTE>(
-        CLOCK_2_BASE + (nMode == CLOCK_MODE_SPLIT_3 ? CLOCK_2_MODE_3 : 0) +
-        (nSource == CLOCK_SOURCE_3 || nSource == CLOCK_SOURCE_5 ? CLOCK_2_SOURCE_3_5 : 0) +
-        (bMasterSplit ? CLOCK_2_MASTER_SPLIT : 0));
+    const BYTE nClock2 =
+        static_cast<BYTE>(CLOCK_2_BASE + (nMode == CLOCK_MODE_SPLIT_3 ? CLOCK_2_MODE_3 : 0) +
+                          (nSource == CLOCK_SOURCE_3 || nSource == CLOCK_SOURCE_5 ? CLOCK_2_SOURCE_3_5 : 0) +
+                          (bMasterSplit ? CLOCK_2_MASTER_SPLIT : 0));
     (void)WriteAmbReg(REG_PAGE_CONTROL, REG_CLOCK_2, nClock2);
     const bool bSelected = nSource == CLOCK_SOURCE_8 || (bLine && nOption == 0);
     (void)WriteAmbReg(REG_PAGE_CONTROL, REG_CLOCK_3, bSelected ? CLOCK_3_SELECTED : CLOCK_3_OTHER);
@@ -537,7 +544,8 @@ ZorRc VdAmbT8100::ServeClockErrors()
     {
         if ((m_nClockErrors & (1u << nBit)) != 0)
         {
-            (void)PostEvent(GetEventSourceId(), EVENT_CLOCK_FIRST + static_cast<LONG>(BITS_PER_BYTE - 1 - nBit), 0);
+            (void)PostEvent(GetEventSourceId(),
+                            EVENT_CLOCK_FIRST + static_cast<LONG>(BITS_PER_BYTE - 1 - nBit), 0);
         }
     }
     return ZOR_S_OK;
@@ -564,8 +572,8 @@ void VdAmbT8100::ServeSystemErrors()
     {
         if ((m_nSystemErrors & (1u << nBit)) != 0)
         {
-            (void)PostEvent(GetEventSourceId(), EVENT_SYSTEM_FIRST + static_cast<LONG>(SYSTEM_EVENT_BITS - 1 - nBit),
-                            0);
+            (void)PostEvent(GetEventSourceId(),
+                            EVENT_SYSTEM_FIRST + static_cast<LONG>(SYSTEM_EVENT_BITS - 1 - nBit), 0);
         }
     }
 }
@@ -704,7 +712,8 @@ ZorRc VdAmbT8100::SetConstByte(DWORD nHighway, DWORD nTimeslot, BYTE nValue)
     }
     if (IsLocal(nHighway))
     {
-        (void)WriteAmbReg(static_cast<BYTE>(PAGE_CONNECTION_DATA + nHighway), static_cast<BYTE>(nTimeslot), nValue);
+        (void)WriteAmbReg(static_cast<BYTE>(PAGE_CONNECTION_DATA + nHighway), static_cast<BYTE>(nTimeslot),
+                          nValue);
         (void)WriteAmbReg(static_cast<BYTE>(PAGE_CONNECTION_CONTROL + nHighway), static_cast<BYTE>(nTimeslot),
                           CONTROL_CONSTANT);
         return ZOR_S_OK;
@@ -735,8 +744,8 @@ LONG VdAmbT8100::AnswerConstByte(OsaIrp* pIrp)
     const DWORD nHighway = request.Word(offsetof(ZorBrdTssConstByteRequest, nHighway));
     const DWORD nTimeslot = request.Word(offsetof(ZorBrdTssConstByteRequest, nTimeSlot));
     const BYTE nValue = request.Bytes(offsetof(ZorBrdTssConstByteRequest, nValue))[0];
-    OSA_TRACE("ZORBRD_IO_TSS_CONST_BYTE: nHighWayOut = %d, nTimeSlotOut = %d, nConstValue = %d\n", (int)nHighway,
-              (int)nTimeslot, (int)nValue);
+    OSA_TRACE("ZORBRD_IO_TSS_CONST_BYTE: nHighWayOut = %d, nTimeSlotOut = %d, nConstValue = %d\n",
+              (int)nHighway, (int)nTimeslot, (int)nValue);
     return request.Complete(SetConstByte(nHighway, nTimeslot, nValue));
 }
 
@@ -809,7 +818,8 @@ void VdAmbT8100::ReadCam(BYTE nCmd, DWORD nIndex, BYTE* pnTs, BYTE* pnCtrlStream
     *pnCtrlStream = 0;
     *pnTag = 0;
     const CamShadowTable* pTable = ShadowOf(nCmd);
-    OSA_ASSERT_TEXT(pTable != nullptr, "nCmd == VD_AMB_CAM_RDCL || nCmd == VD_AMB_CAM_RDCO || nCmd == VD_AMB_CAM_RDCE");
+    OSA_ASSERT_TEXT(pTable != nullptr,
+                    "nCmd == VD_AMB_CAM_RDCL || nCmd == VD_AMB_CAM_RDCO || nCmd == VD_AMB_CAM_RDCE");
     if (pTable == nullptr)
     {
         OSA_TRACE("VdAmbT8100[Brd:%d]::ReadCam()  ERROR: Unsupported command for ReadCam() nCmd = %X\n",
@@ -856,7 +866,8 @@ bool VdAmbT8100::ClaimNextFreeTag(DWORD* pnTag)
         if (m_anTags[nTag] == 0)
         {
             m_anTags[nTag] = 1;
-            OSA_TRACE("VdAmbT8100[Brd:%d]::ClaimNextFreeTag  Claimed nTag=%d\n", (int)BoardInstance(), (int)nTag);
+            OSA_TRACE("VdAmbT8100[Brd:%d]::ClaimNextFreeTag  Claimed nTag=%d\n", (int)BoardInstance(),
+                      (int)nTag);
             *pnTag = nTag;
             return true;
         }
@@ -890,26 +901,19 @@ bool VdAmbT8100::FindTag(EndKind eKind, const Address& address, DWORD* pnTag) co
     return false;
 }
 
-bool VdAmbT8100::FindSourceForTag(DWORD nTag, Address* pSource) const
+bool VdAmbT8100::NextTagEntry(DWORD nTag, EndKind eKind, TagEntryCursor* pCursor) const
 {
-    const struct
+    const CamShadowTable* const apTables[] = {&m_camL, &m_camO, &m_camE};
+    const BYTE nSinkFlag = eKind == END_SINK ? STREAM_SINK : 0;
+    for (; pCursor->m_nCam < TAG_CAMS; ++pCursor->m_nCam, pCursor->m_nIndex = 0)
     {
-        const CamShadowTable* pTable;
-        const char* pszName;
-        DWORD nFirstHighway; // of the CAM's streams
-    } aCams[] = {{&m_camL, "CAM-L", 0}, {&m_camO, "CAM-O", VD_AMB_LOCAL_HIGHWAYS}, {&m_camE, "CAM-E", VD_AMB_LOCAL_HIGHWAYS}};
-    for (const auto& cam : aCams)
-    {
-        for (DWORD i = 0; i < m_nCamSize; ++i)
+        while (pCursor->m_nIndex < m_nCamSize)
         {
-            const CamShadowEntry& entry = cam.pTable->m_aEntries[i];
-            if ((entry.m_nTs & ENTRY_VALID) != 0 && (entry.m_nCtrlStream & STREAM_SINK) == 0 && entry.m_nTag == nTag)
+            const CamShadowEntry& entry = apTables[pCursor->m_nCam]->m_aEntries[pCursor->m_nIndex++];
+            if ((entry.m_nTs & ENTRY_VALID) != 0 && (entry.m_nCtrlStream & STREAM_SINK) == nSinkFlag &&
+                entry.m_nTag == nTag)
             {
-                OSA_TRACE("VdAmbT8100[Brd:%d]::FindSourceForTag()  %s: nAddr=%d, nTs=%d, nCtrlStream=0x%.2X, nTag=%d\n",
-                          (int)BoardInstance(), cam.pszName, (int)i, (int)(entry.m_nTs & ENTRY_TIMESLOT),
-                          (unsigned)entry.m_nCtrlStream, (int)entry.m_nTag);
-                pSource->m_nHighway = cam.nFirstHighway + entry.m_nCtrlStream;
-                pSource->m_nTimeslot = entry.m_nTs & ENTRY_TIMESLOT;
+                pCursor->m_pEntry = &entry;
                 return true;
             }
         }
@@ -917,29 +921,36 @@ bool VdAmbT8100::FindSourceForTag(DWORD nTag, Address* pSource) const
     return false;
 }
 
+bool VdAmbT8100::FindSourceForTag(DWORD nTag, Address* pSource) const
+{
+    TagEntryCursor cursor;
+    if (!NextTagEntry(nTag, END_SOURCE, &cursor))
+    {
+        return false;
+    }
+    const CamShadowEntry& entry = *cursor.m_pEntry;
+    OSA_TRACE("VdAmbT8100[Brd:%d]::FindSourceForTag()  %s: nAddr=%d, nTs=%d, nCtrlStream=0x%.2X, nTag=%d\n",
+              (int)BoardInstance(), TAG_CAM_NAMES[cursor.m_nCam], (int)(cursor.m_nIndex - 1),
+              (int)(entry.m_nTs & ENTRY_TIMESLOT), (unsigned)entry.m_nCtrlStream, (int)entry.m_nTag);
+    // CAM-L holds local streams, CAM-O and CAM-E the H-bus streams.
+    pSource->m_nHighway = entry.m_nCtrlStream + (cursor.m_nCam == 0 ? 0 : VD_AMB_LOCAL_HIGHWAYS);
+    pSource->m_nTimeslot = entry.m_nTs & ENTRY_TIMESLOT;
+    return true;
+}
+
 void VdAmbT8100::CountSinksConnectionsForTag(DWORD nTag, DWORD* pnCount) const
 {
-    const struct
-    {
-        const CamShadowTable* pTable;
-        const char* pszName;
-    } aCams[] = {{&m_camL, "CAM-L"}, {&m_camO, "CAM-O"}, {&m_camE, "CAM-E"}};
     DWORD nCount = 0;
-    for (const auto& cam : aCams)
+    TagEntryCursor cursor;
+    while (NextTagEntry(nTag, END_SINK, &cursor))
     {
-        for (DWORD i = 0; i < m_nCamSize; ++i)
-        {
-            const CamShadowEntry& entry = cam.pTable->m_aEntries[i];
-            if ((entry.m_nTs & ENTRY_VALID) != 0 && (entry.m_nCtrlStream & STREAM_SINK) != 0 && entry.m_nTag == nTag)
-            {
-                OSA_TRACE(
-                    "VdAmbT8100[Brd:%d]::CountSinksConnectionsForTag()  %s: nAddr=%d, nTs=%d, nCtrlStream=0x%.2X, "
-                    "nTag=%d\n",
-                    (int)BoardInstance(), cam.pszName, (int)i, (int)(entry.m_nTs & ENTRY_TIMESLOT),
-                    (unsigned)entry.m_nCtrlStream, (int)entry.m_nTag);
-                ++nCount;
-            }
-        }
+        const CamShadowEntry& entry = *cursor.m_pEntry;
+        OSA_TRACE(
+            "VdAmbT8100[Brd:%d]::CountSinksConnectionsForTag()  %s: nAddr=%d, nTs=%d, nCtrlStream=0x%.2X, "
+            "nTag=%d\n",
+            (int)BoardInstance(), TAG_CAM_NAMES[cursor.m_nCam], (int)(cursor.m_nIndex - 1),
+            (int)(entry.m_nTs & ENTRY_TIMESLOT), (unsigned)entry.m_nCtrlStream, (int)entry.m_nTag);
+        ++nCount;
     }
     *pnCount = nCount;
 }
@@ -958,21 +969,24 @@ ZorRc VdAmbT8100::ValidateConnection(const Address& source, const Address& sink,
         {
             if (nSinkTag == nSourceTag)
             {
-                OSA_TRACE("ERROR: Connection already exists between source(hwy=%d,ts=%d) and sink(hwy=%d,ts=%d) "
-                          "nTag=%d\n",
-                          (int)source.m_nHighway, (int)source.m_nTimeslot, (int)sink.m_nHighway,
-                          (int)sink.m_nTimeslot, (int)nSourceTag);
+                OSA_TRACE(
+                    "ERROR: Connection already exists between source(hwy=%d,ts=%d) and sink(hwy=%d,ts=%d) "
+                    "nTag=%d\n",
+                    (int)source.m_nHighway, (int)source.m_nTimeslot, (int)sink.m_nHighway,
+                    (int)sink.m_nTimeslot, (int)nSourceTag);
                 return VD_RC_T8100_CONNECTION_EXISTS;
             }
             if (FindSourceForTag(nSinkTag, &other))
             {
-                OSA_TRACE("ERROR: This sink(hwy=%d,ts=%d) is already connected to source(hwy=%d,ts=%d). Cannot move "
+                OSA_TRACE("ERROR: This sink(hwy=%d,ts=%d) is already connected to source(hwy=%d,ts=%d). "
+                          "Cannot move "
                           "the connection to sourcesource(hwy=%d,ts=%d) without first disconnecting\n",
                           (int)sink.m_nHighway, (int)sink.m_nTimeslot, (int)other.m_nHighway,
                           (int)other.m_nTimeslot, (int)source.m_nHighway, (int)source.m_nTimeslot);
                 return VD_RC_T8100_SINK_CONNECTED_ELSEWHERE;
             }
-            OSA_TRACE("ERROR: We should not get here (FindTag() or FindSourceForTag() are not working properly)\n");
+            OSA_TRACE(
+                "ERROR: We should not get here (FindTag() or FindSourceForTag() are not working properly)\n");
             return VD_RC_T8100_CONNECTION_TABLES_INCONSISTENT;
         }
         pPlan->m_nTag = nSourceTag;
@@ -989,10 +1003,11 @@ ZorRc VdAmbT8100::ValidateConnection(const Address& source, const Address& sink,
                   (int)BoardInstance(), (int)nSinkTag);
         if (FindSourceForTag(nSinkTag, &other))
         {
-            OSA_TRACE("VdAmbT8100[Brd:%d]::ValidateConnection()  ERROR: This sink(hwy=%d,ts=%d) is already connected "
+            OSA_TRACE("VdAmbT8100[Brd:%d]::ValidateConnection()  ERROR: This sink(hwy=%d,ts=%d) is already "
+                      "connected "
                       "to source(hwy=%d,ts=%d)\n",
-                      (int)BoardInstance(), (int)sink.m_nHighway, (int)sink.m_nTimeslot, (int)other.m_nHighway,
-                      (int)other.m_nTimeslot);
+                      (int)BoardInstance(), (int)sink.m_nHighway, (int)sink.m_nTimeslot,
+                      (int)other.m_nHighway, (int)other.m_nTimeslot);
             return VD_RC_T8100_SINK_HAS_A_SOURCE;
         }
         pPlan->m_nTag = nSinkTag;
@@ -1019,13 +1034,15 @@ ZorRc VdAmbT8100::ValidateDisconnection(const Address& source, const Address& si
     {
         if (!FindTag(END_SINK, sink, &nSinkTag))
         {
-            OSA_TRACE("ERROR: This sink(hwy=%d,ts=%d) has no tag\n", (int)sink.m_nHighway, (int)sink.m_nTimeslot);
+            OSA_TRACE("ERROR: This sink(hwy=%d,ts=%d) has no tag\n", (int)sink.m_nHighway,
+                      (int)sink.m_nTimeslot);
             return VD_RC_T8100_DISCONNECT_SINK_HAS_NO_TAG;
         }
         if (nSinkTag != nSourceTag)
         {
             OSA_TRACE("ERROR: This sink(hwy=%d,ts=%d) is not connected to source(hwy=%d,ts=%d)\n",
-                      (int)sink.m_nHighway, (int)sink.m_nTimeslot, (int)source.m_nHighway, (int)source.m_nTimeslot);
+                      (int)sink.m_nHighway, (int)sink.m_nTimeslot, (int)source.m_nHighway,
+                      (int)source.m_nTimeslot);
             return VD_RC_T8100_DISCONNECT_OTHER_TAG;
         }
         DWORD nSinks = 0;
@@ -1035,7 +1052,8 @@ ZorRc VdAmbT8100::ValidateDisconnection(const Address& source, const Address& si
         pPlan->m_bSink = true;
         return ZOR_S_OK;
     }
-    OSA_TRACE("ERROR: This source(hwy=%d,ts=%d) has no tag\n", (int)source.m_nHighway, (int)source.m_nTimeslot);
+    OSA_TRACE("ERROR: This source(hwy=%d,ts=%d) has no tag\n", (int)source.m_nHighway,
+              (int)source.m_nTimeslot);
     if (!FindTag(END_SINK, sink, &nSinkTag))
     {
         OSA_TRACE("ERROR: This sink(hwy=%d,ts=%d) has no tag\n", (int)sink.m_nHighway, (int)sink.m_nTimeslot);
@@ -1043,7 +1061,8 @@ ZorRc VdAmbT8100::ValidateDisconnection(const Address& source, const Address& si
     }
     if (FindSourceForTag(nSinkTag, &other))
     {
-        OSA_TRACE("ERROR: This sink(hwy=%d,ts=%d) is connected to source(hwy=%d,ts=%d), not to source(hwy=%d,ts=%d)\n",
+        OSA_TRACE("ERROR: This sink(hwy=%d,ts=%d) is connected to source(hwy=%d,ts=%d), not to "
+                  "source(hwy=%d,ts=%d)\n",
                   (int)sink.m_nHighway, (int)sink.m_nTimeslot, (int)other.m_nHighway, (int)other.m_nTimeslot,
                   (int)source.m_nHighway, (int)source.m_nTimeslot);
         return VD_RC_T8100_DISCONNECT_SINK_HAS_A_SOURCE;
@@ -1058,7 +1077,8 @@ bool VdAmbT8100::HasRoomFor(const Address& source, const Address& sink, const Co
 {
     const CamShadowTable* pSourceTable = ShadowOfHighway(source.m_nHighway);
     const CamShadowTable* pSinkTable = ShadowOfHighway(sink.m_nHighway);
-    const DWORD nSourceNeeds = (plan.m_bSource ? 1u : 0u) + (plan.m_bSink && pSinkTable == pSourceTable ? 1u : 0u);
+    const DWORD nSourceNeeds =
+        (plan.m_bSource ? 1u : 0u) + (plan.m_bSink && pSinkTable == pSourceTable ? 1u : 0u);
     if (nSourceNeeds > ShadowFreeEntries(*pSourceTable))
     {
         return false;
@@ -1074,13 +1094,18 @@ void VdAmbT8100::WriteCam(BYTE nCmd, BYTE nTs, BYTE nCtrlStream, WORD nTag)
     case CAM_WRITE_EVEN:
     case CAM_WRITE_ODD:
     case CAM_WRITE_LOCAL:
-        (void)ShadowAdd(nCmd == CAM_WRITE_EVEN ? &m_camE : nCmd == CAM_WRITE_ODD ? &m_camO : &m_camL, nTs,
-                        nCtrlStream, nTag);
+        (void)ShadowAdd(nCmd == CAM_WRITE_EVEN  ? &m_camE
+                        : nCmd == CAM_WRITE_ODD ? &m_camO
+                                                : &m_camL,
+                        nTs, nCtrlStream, nTag);
         break;
     case CAM_DELETE_EVEN:
     case CAM_DELETE_ODD:
     case CAM_DELETE_LOCAL:
-        ShadowRemove(nCmd == CAM_DELETE_EVEN ? &m_camE : nCmd == CAM_DELETE_ODD ? &m_camO : &m_camL, nTs, nCtrlStream);
+        ShadowRemove(nCmd == CAM_DELETE_EVEN  ? &m_camE
+                     : nCmd == CAM_DELETE_ODD ? &m_camO
+                                              : &m_camL,
+                     nTs, nCtrlStream);
         bWrite = false;
         break;
     default:
@@ -1103,19 +1128,20 @@ void VdAmbT8100::WriteCam(BYTE nCmd, BYTE nTs, BYTE nCtrlStream, WORD nTag)
     (void)WriteAmbReg(nCmd, 0, nCmd);
 }
 
-void VdAmbT8100::ApplyPlan(const Address& source, const Address& sink, const ConnectionPlan& plan, bool bDelete)
+void VdAmbT8100::ApplyPlan(const Address& source, const Address& sink, const ConnectionPlan& plan,
+                           bool bDelete)
 {
     const BYTE nOffset = bDelete ? CAM_DELETE_OFFSET : 0;
     const WORD nTag = static_cast<WORD>(plan.m_nTag);
     if (plan.m_bSource)
     {
-        WriteCam(static_cast<BYTE>(CamWriteCommand(source.m_nHighway) + nOffset), static_cast<BYTE>(source.m_nTimeslot),
-                 StreamByte(END_SOURCE, source.m_nHighway), nTag);
+        WriteCam(static_cast<BYTE>(CamWriteCommand(source.m_nHighway) + nOffset),
+                 static_cast<BYTE>(source.m_nTimeslot), StreamByte(END_SOURCE, source.m_nHighway), nTag);
     }
     if (plan.m_bSink)
     {
-        WriteCam(static_cast<BYTE>(CamWriteCommand(sink.m_nHighway) + nOffset), static_cast<BYTE>(sink.m_nTimeslot),
-                 StreamByte(END_SINK, sink.m_nHighway), nTag);
+        WriteCam(static_cast<BYTE>(CamWriteCommand(sink.m_nHighway) + nOffset),
+                 static_cast<BYTE>(sink.m_nTimeslot), StreamByte(END_SINK, sink.m_nHighway), nTag);
     }
 }
 
@@ -1167,8 +1193,8 @@ ZorRc VdAmbT8100::BreakXConnect(DWORD nHwIn, DWORD nChIn, DWORD nHwOut, DWORD nC
 {
     VdDriverLockGuard driverLock;
     OsaLockGuard guard(&m_connectionMutex);
-    OSA_TRACE("VdAmbT8100[Brd:%d]::BreakXConnect  hwIn=%d, chIn=%d,  hwOut=%d, chOut=%d\n", (int)BoardInstance(),
-              (int)nHwIn, (int)nChIn, (int)nHwOut, (int)nChOut);
+    OSA_TRACE("VdAmbT8100[Brd:%d]::BreakXConnect  hwIn=%d, chIn=%d,  hwOut=%d, chOut=%d\n",
+              (int)BoardInstance(), (int)nHwIn, (int)nChIn, (int)nHwOut, (int)nChOut);
     if (nChIn > VD_AMB_MAX_TIMESLOT || nChOut > VD_AMB_MAX_TIMESLOT)
     {
         return VD_RC_T8100_DISCONNECT_TIMESLOT_INVALID;
@@ -1193,7 +1219,8 @@ ZorRc VdAmbT8100::BreakXConnect(DWORD nHwIn, DWORD nChIn, DWORD nHwOut, DWORD nC
     ApplyPlan(source, sink, plan, true);
     if (plan.m_bSource && plan.m_bSink)
     {
-        OSA_TRACE("VdAmbT8100[Brd:%d]::BreakXConnect  Freeing nTag=%d\n", (int)BoardInstance(), (int)plan.m_nTag);
+        OSA_TRACE("VdAmbT8100[Brd:%d]::BreakXConnect  Freeing nTag=%d\n", (int)BoardInstance(),
+                  (int)plan.m_nTag);
         FreeTag(plan.m_nTag);
     }
     return ZOR_S_OK;
@@ -1236,7 +1263,8 @@ ZorRc VdAmbT8100::DbgDump(LONG nCmd)
     }
 }
 
-ZorRc VdAmbT8100::DumpReadPolled(BYTE nHigh, BYTE nLow, ZorRc rcTimeout, const char* pszBusyTrace, BYTE* pnValue)
+ZorRc VdAmbT8100::DumpReadPolled(BYTE nHigh, BYTE nLow, ZorRc rcTimeout, const char* pszBusyTrace,
+                                 BYTE* pnValue)
 {
     VdDriverLockGuard driverLock;
     (void)AmbWriteReg8(VD_AMB_ADDR_LOW_REG, nLow);
@@ -1270,17 +1298,18 @@ ZorRc VdAmbT8100::DumpConnectionMemory()
         {
             BYTE nConnected = 0;
             BYTE nControl = 0;
-            ZorRc rc = DumpReadPolled(static_cast<BYTE>(PAGE_CONNECTION_DATA + nStream), static_cast<BYTE>(nTimeslot),
-                                      VD_RC_T8100_DUMP_DATA_BUSY_TIMEOUT,
+            ZorRc rc = DumpReadPolled(static_cast<BYTE>(PAGE_CONNECTION_DATA + nStream),
+                                      static_cast<BYTE>(nTimeslot), VD_RC_T8100_DUMP_DATA_BUSY_TIMEOUT,
                                       "VdAmbT8100::DbgDump()  CAM operation completed with busyCount=%d\n",
                                       &nConnected);
             if (rc != ZOR_S_OK)
             {
                 return rc;
             }
-            rc = DumpReadPolled(static_cast<BYTE>(PAGE_CONNECTION_CONTROL + nStream), static_cast<BYTE>(nTimeslot),
-                                VD_RC_T8100_DUMP_CONTROL_BUSY_TIMEOUT,
-                                "VdAmbT8100::DbgDump  CAM operation completed with busyCount=%d\n", &nControl);
+            rc =
+                DumpReadPolled(static_cast<BYTE>(PAGE_CONNECTION_CONTROL + nStream),
+                               static_cast<BYTE>(nTimeslot), VD_RC_T8100_DUMP_CONTROL_BUSY_TIMEOUT,
+                               "VdAmbT8100::DbgDump  CAM operation completed with busyCount=%d\n", &nControl);
             if (rc != ZOR_S_OK)
             {
                 return rc;
@@ -1381,7 +1410,8 @@ void VdAmbT8100::DumpFindEntry(DWORD nCmd)
     }
     if (nErrors != 0)
     {
-        OSA_TRACE("Could not Find Entry (nTs=%d, nCtrlStream=0x%.2X) in CAM\n", (int)nTs, (unsigned)nCtrlStream);
+        OSA_TRACE("Could not Find Entry (nTs=%d, nCtrlStream=0x%.2X) in CAM\n", (int)nTs,
+                  (unsigned)nCtrlStream);
         return;
     }
     OSA_TRACE("Found CAM Entry (nTs=%d, nCtrlStream=0x%.2X) at nAddr=%d\n", (int)nTs, (unsigned)nCtrlStream,
@@ -1395,8 +1425,8 @@ void VdAmbT8100::DumpFindEntry(DWORD nCmd)
         OSA_TRACE("Unexpected: CAM adress was not in use\n");
         return;
     }
-    OSA_TRACE("CAM: nAddr=%d, nTs=%d, nCtrlStream=0x%.2X, nTag=%d\n", (int)nAddress, (int)(nEntryTs & ENTRY_TIMESLOT),
-              (unsigned)nEntryStream, (int)nTag);
+    OSA_TRACE("CAM: nAddr=%d, nTs=%d, nCtrlStream=0x%.2X, nTag=%d\n", (int)nAddress,
+              (int)(nEntryTs & ENTRY_TIMESLOT), (unsigned)nEntryStream, (int)nTag);
 }
 
 void VdAmbT8100::DumpBusStress()

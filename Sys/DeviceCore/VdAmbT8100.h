@@ -122,7 +122,10 @@ public:
     void ReadCam(BYTE nCmd, DWORD nIndex, BYTE* pnTs, BYTE* pnCtrlStream, WORD* pnTag) const;
     DWORD GetCamSize() const { return m_nCamSize; }
     bool IsTagInUse(DWORD nTag) const { return nTag < VD_AMB_CAM_ENTRIES && m_anTags[nTag] != 0; }
-    DWORD GetHbusStreamGroupRate(DWORD nId) const { return m_aeHbusRate[nId % VD_AMB_MAX_HBUS_STREAM_GROUPS]; }
+    DWORD GetHbusStreamGroupRate(DWORD nId) const
+    {
+        return m_aeHbusRate[nId % VD_AMB_MAX_HBUS_STREAM_GROUPS];
+    }
 
     // The device of the board on which the bus stress test writes its markers (register 0x28,
     // 32 bits); the board that carries the switch hands it over, null when it has none.
@@ -138,6 +141,13 @@ private:
     {
         DWORD m_nHighway;
         DWORD m_nTimeslot;
+    };
+    // A walk over the mirrored entries of one tag: CAM-L, CAM-O, then CAM-E.
+    struct TagEntryCursor
+    {
+        DWORD m_nCam = 0;
+        DWORD m_nIndex = 0; // the entry after the one found
+        const CamShadowEntry* m_pEntry = nullptr;
     };
     struct ConnectionPlan
     {
@@ -173,6 +183,8 @@ private:
     bool ClaimNextFreeTag(DWORD* pnTag);
     void FreeTag(DWORD nTag);
     bool FindTag(EndKind eKind, const Address& address, DWORD* pnTag) const;
+    // The next valid entry of the end kind with the tag; false after the last.
+    bool NextTagEntry(DWORD nTag, EndKind eKind, TagEntryCursor* pCursor) const;
     // The source entry of a tag, as the address of that source.
     bool FindSourceForTag(DWORD nTag, Address* pSource) const;
     void CountSinksConnectionsForTag(DWORD nTag, DWORD* pnCount) const;

@@ -89,8 +89,9 @@ void T8100Chip::PowerOn()
 std::uint32_t T8100Chip::CamSize() const
 {
     const std::uint8_t nFamily = m_nDeviceId & DEVICE_ID_FAMILY_MASK;
-    return nFamily == DEVICE_ID_FAMILY_LARGE_CAM_A || nFamily == DEVICE_ID_FAMILY_LARGE_CAM_B ? MAX_CAM_ENTRIES
-                                                                                             : SMALL_CAM_ENTRIES;
+    return nFamily == DEVICE_ID_FAMILY_LARGE_CAM_A || nFamily == DEVICE_ID_FAMILY_LARGE_CAM_B
+               ? MAX_CAM_ENTRIES
+               : SMALL_CAM_ENTRIES;
 }
 
 std::uint32_t T8100Chip::UsedEntries(Cam eCam) const
@@ -258,7 +259,7 @@ std::uint8_t T8100Chip::ReadData()
             return 0;
         }
         return (m_nAddressHigh & 0xF0) == PAGE_CONNECTION_DATA ? m_aConnectionData[nStream][m_nAddressLow]
-                                                                : m_aConnectionControl[nStream][m_nAddressLow];
+                                                               : m_aConnectionControl[nStream][m_nAddressLow];
     }
     if (nAddress == REG_CLOCK_ERRORS || nAddress == REG_SYSTEM_ERRORS || nAddress == REG_DEVICE_ID ||
         IsStorageRegister(nAddress))
@@ -399,7 +400,8 @@ int T8100Chip::FindMatch(Cam eCam) const
     for (std::uint32_t i = 0; i < CamSize(); ++i)
     {
         const CamEntry& entry = m_aCams[eCam][i];
-        if (entry.m_bValid && entry.m_nTimeslot == (m_nCamTimeslot & TIMESLOT_MASK) && entry.m_nStream == m_nCamStream)
+        if (entry.m_bValid && entry.m_nTimeslot == (m_nCamTimeslot & TIMESLOT_MASK) &&
+            entry.m_nStream == m_nCamStream)
         {
             return static_cast<int>(i);
         }
@@ -410,7 +412,8 @@ int T8100Chip::FindMatch(Cam eCam) const
 void T8100Chip::CamWrite(Cam eCam)
 {
     const std::string what = std::string(CAM_NAMES[eCam]) + " {ts " + std::to_string(m_nCamTimeslot) +
-                             ", stream 0x" + Hex(m_nCamStream, 2) + ", tag " + std::to_string(m_nCamTag) + "}";
+                             ", stream 0x" + Hex(m_nCamStream, 2) + ", tag " + std::to_string(m_nCamTag) +
+                             "}";
     m_nTagBytes = 0;
     if (m_nCamTimeslot > TIMESLOT_MASK)
     {

@@ -128,7 +128,10 @@ public:
 
     // --- What a test looks at -------------------------------------------------------------------
     std::uint32_t CamSize() const;
-    const CamEntry& Entry(Cam eCam, std::uint32_t nIndex) const { return m_aCams[eCam][nIndex % MAX_CAM_ENTRIES]; }
+    const CamEntry& Entry(Cam eCam, std::uint32_t nIndex) const
+    {
+        return m_aCams[eCam][nIndex % MAX_CAM_ENTRIES];
+    }
     std::uint32_t UsedEntries(Cam eCam) const;
     // The value of a storage or read-only register (0 for one the chip does not have).
     std::uint8_t Register(std::uint16_t nAddress) const;
@@ -156,7 +159,10 @@ private:
     // Busy time of the data access that has just begun.
     void StartBusy();
     void Violation(const std::string& text);
-    std::uint16_t Address() const { return static_cast<std::uint16_t>((m_nAddressHigh << 8) | m_nAddressLow); }
+    std::uint16_t Address() const
+    {
+        return static_cast<std::uint16_t>((m_nAddressHigh << 8) | m_nAddressLow);
+    }
 
     std::uint8_t m_nDeviceId;
     bool m_bInReset = false;

@@ -73,7 +73,8 @@ protected:
     void SetUp() override
     {
         ChipBench::SetUp();
-        static const char* const kNames[PORT_SPAN] = {"MCR", nullptr, "ADL", nullptr, "ADH", nullptr, "DATA", nullptr};
+        static const char* const kNames[PORT_SPAN] = {"MCR", nullptr, "ADL",  nullptr,
+                                                      "ADH", nullptr, "DATA", nullptr};
         Bus().NameRegisters(BASE, kNames, PORT_SPAN);
         Bus().AttachModel(BASE, PORT_SPAN, &m_wiring);
         ASSERT_EQ(ZOR_S_OK, m_queue.SetSize(4096));
@@ -98,6 +99,12 @@ protected:
         m_pSwitch = MakeChip<VdAmbT8100>("t8100", BASE);
         ASSERT_NE(nullptr, m_pSwitch);
         ASSERT_EQ(ZOR_S_OK, m_rcStart);
+    }
+    // Another chip at the switch's ports (null: the bench chip again), the switch started again on it.
+    void RestartOn(T8100Wiring* pWiring)
+    {
+        Bus().AttachModel(BASE, PORT_SPAN, pWiring != nullptr ? pWiring : &m_wiring);
+        ASSERT_EQ(ZOR_S_OK, m_pSwitch->SwReset());
     }
     void OpenAndEnable()
     {
@@ -180,4 +187,15 @@ protected:
     T8100Wiring m_wiring{&m_chip, {0, 2, 4, 6}};
     VdEventQueue m_queue;
     VdAmbT8100* m_pSwitch = nullptr;
+};
+
+// The bench with the switch started.
+class T8100StartedBench : public T8100Bench
+{
+protected:
+    void SetUp() override
+    {
+        T8100Bench::SetUp();
+        StartSwitch();
+    }
 };

@@ -3,7 +3,9 @@
 // that change nothing, and full tables.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Sys/Core/VdDriverLockGuard.h"
@@ -22,13 +24,12 @@ struct Entry
     WORD nTag;
 };
 
-class VdAmbT8100ConnectionTest : public T8100Bench
+class VdAmbT8100ConnectionTest : public T8100StartedBench
 {
 protected:
     void SetUp() override
     {
-        T8100Bench::SetUp();
-        StartSwitch();
+        T8100StartedBench::SetUp();
         Bus().ClearLog();
     }
     void TearDown() override
@@ -56,7 +57,8 @@ protected:
         std::string text;
         for (const Entry& e : entries)
         {
-            text += "{" + std::to_string(e.nTs) + "," + std::to_string(e.nStream) + "," + std::to_string(e.nTag) + "}";
+            text += "{" + std::to_string(e.nTs) + "," + std::to_string(e.nStream) + "," +
+                    std::to_string(e.nTag) + "}";
         }
         return text;
     }
@@ -72,7 +74,9 @@ protected:
         {
             BYTE nCmd;
             Chip::Cam eCam;
-        } aCams[] = {{VD_AMB_CAM_RDCE, Chip::CAM_EVEN}, {VD_AMB_CAM_RDCO, Chip::CAM_ODD}, {VD_AMB_CAM_RDCL, Chip::CAM_LOCAL}};
+        } aCams[] = {{VD_AMB_CAM_RDCE, Chip::CAM_EVEN},
+                     {VD_AMB_CAM_RDCO, Chip::CAM_ODD},
+                     {VD_AMB_CAM_RDCL, Chip::CAM_LOCAL}};
         for (const auto& cam : aCams)
         {
             for (DWORD i = 0; i < VD_AMB_CAM_ENTRIES; ++i)
@@ -300,8 +304,7 @@ TEST_F(VdAmbT8100ConnectionTest, ALargeChipTakesTagsAbove255)
 {
     Chip chip(0x52);
     T8100Wiring wiring(&chip, {0, 2, 4, 6});
-    Bus().AttachModel(BASE, PORT_SPAN, &wiring);
-    ASSERT_EQ(ZOR_S_OK, m_pSwitch->SwReset());
+    RestartOn(&wiring);
     ASSERT_EQ(512u, m_pSwitch->GetCamSize());
     for (DWORD i = 0; i < 300; ++i)
     {
@@ -310,13 +313,12 @@ TEST_F(VdAmbT8100ConnectionTest, ALargeChipTakesTagsAbove255)
     Bus().ClearLog();
     ASSERT_EQ(ZOR_S_OK, m_pSwitch->XConnect(0, 100, 18, 100));
     EXPECT_EQ((Lines{"B000=64", "B100=00", "B200=2C", "B200=01", "E300=E3", "B000=64", "B100=82", "B200=2C",
-                        "B200=01", "E000=E0"}),
+                     "B200=01", "E000=E0"}),
               Accesses());
     EXPECT_EQ(300, chip.Entry(Chip::CAM_EVEN, 0).m_nTag);
     EXPECT_TRUE(chip.Violations().empty());
     // The mirror follows the large chip; the bench chip is empty again after the reset.
-    Bus().AttachModel(BASE, PORT_SPAN, &m_wiring);
-    ASSERT_EQ(ZOR_S_OK, m_pSwitch->SwReset());
+    RestartOn(nullptr);
     EXPECT_TRUE(TagsInUse().empty());
 }
 
@@ -332,5 +334,36 @@ TEST_F(VdAmbT8100ConnectionTest, ConnectionsHoldTheDriverMutex)
     ASSERT_EQ(ZOR_S_OK, m_pSwitch->BreakXConnect(3, 5, 7, 9));
     EXPECT_FALSE(Accesses().empty());
     EXPECT_EQ(nBefore, Bus().UnlockedAccesses());
+}
+
+// The interrupt service on the board's thread, while an application thread connects and
+// disconnects: no register access of the one falls between an address and its data of the other.
+TEST_F(VdAmbT8100ConnectionTest, TheInterruptServiceNeverComesBetweenAddressAndData)
+{
+    std::atomic<bool> bDone{false};
+    std::thread service(
+        [this, &bDone]
+        {
+            while (!bDone.load())
+            {
+                (void)Serve();
+            }
+        });
+    for (DWORD i = 0; i < 200; ++i)
+    {
+        ASSERT_EQ(ZOR_S_OK, m_pSwitch->XConnect(2, i % 128, 17, 6));
+        ASSERT_EQ(ZOR_S_OK, m_pSwitch->XConnect(3, 5, 7, i % 32));
+        ASSERT_EQ(ZOR_S_OK, m_pSwitch->BreakXConnect(2, i % 128, 17, 6));
+    }
+    bDone.store(true);
+    service.join();
+    ExpectCam(Chip::CAM_LOCAL, {});
+    ExpectCam(Chip::CAM_ODD, {});
+    for (DWORD nTimeslot = 0; nTimeslot < 32; ++nTimeslot)
+    {
+        EXPECT_EQ(5, m_chip.ConnectionData(7, nTimeslot)) << nTimeslot;
+        EXPECT_EQ(0x13, m_chip.ConnectionControl(7, nTimeslot)) << nTimeslot;
+    }
+    EXPECT_TRUE(TagsInUse().empty());
 }
 } // namespace

@@ -15,13 +15,15 @@ namespace
 using Chip = ZorCard::T8100Chip;
 using Lines = std::vector<std::string>;
 
-class VdAmbT8100DumpTest : public T8100Bench
+class VdAmbT8100DumpTest : public T8100StartedBench
 {
 protected:
-    void SetUp() override
+    // The first n accesses since the log was cleared (fewer when there are fewer).
+    Lines FirstAccesses(size_t n)
     {
-        T8100Bench::SetUp();
-        StartSwitch();
+        Lines accesses = Accesses();
+        accesses.resize(std::min(n, accesses.size()));
+        return accesses;
     }
     size_t Count(const std::string& access)
     {
@@ -47,11 +49,9 @@ TEST_F(VdAmbT8100DumpTest, ConnectionMemory)
     m_chip.SetBusyReads(2);
     Bus().ClearLog();
     ASSERT_EQ(ZOR_S_OK, m_pSwitch->DbgDump(VD_AMB_DUMP_CONNECTION_MEMORY));
-    const Lines accesses = Accesses();
-    ASSERT_GE(accesses.size(), 8u);
     EXPECT_EQ((Lines{"R 4000=00", "R MCR=03", "R MCR=03", "R MCR=02", "R 5000=00", "R MCR=03", "R MCR=03",
-                        "R MCR=02"}),
-              Lines(accesses.begin(), accesses.begin() + 8));
+                     "R MCR=02"}),
+              FirstAccesses(8));
     EXPECT_EQ(1u, Count("R 4709=05"));
     EXPECT_EQ(1u, Count("R 5709=13"));
     EXPECT_EQ(16u * 32u, CountPrefix("R 4"));
@@ -75,8 +75,7 @@ TEST_F(VdAmbT8100DumpTest, ConnectionMemoryBusyTimeout)
         SCOPED_TRACE(c.nHangAt);
         Chip chip;
         T8100Wiring wiring(&chip, {0, 2, 4, 6});
-        Bus().AttachModel(BASE, PORT_SPAN, &wiring);
-        ASSERT_EQ(ZOR_S_OK, m_pSwitch->SwReset());
+        RestartOn(&wiring);
         chip.HangAtDataAccess(c.nHangAt);
         Bus().ClearLog();
         EXPECT_EQ(c.rc, m_pSwitch->DbgDump(VD_AMB_DUMP_CONNECTION_MEMORY));
@@ -85,7 +84,7 @@ TEST_F(VdAmbT8100DumpTest, ConnectionMemoryBusyTimeout)
         EXPECT_EQ(50002u, Count("R MCR=03"));
         EXPECT_TRUE(chip.Violations().empty());
     }
-    Bus().AttachModel(BASE, PORT_SPAN, &m_wiring);
+    RestartOn(nullptr);
 }
 
 // The last of 50,001 polls may still find the chip done (the first read); the command is the low
@@ -95,7 +94,8 @@ TEST_F(VdAmbT8100DumpTest, ThePollExaminesFiftyThousandAndOneReads)
     m_chip.SetBusyReads(50000);
     m_chip.HangAtDataAccess(2);
     Bus().ClearLog();
-    EXPECT_EQ(VD_RC_T8100_DUMP_CONTROL_BUSY_TIMEOUT, m_pSwitch->DbgDump(VD_AMB_DUMP_CONNECTION_MEMORY | 0x10000));
+    EXPECT_EQ(VD_RC_T8100_DUMP_CONTROL_BUSY_TIMEOUT,
+              m_pSwitch->DbgDump(VD_AMB_DUMP_CONNECTION_MEMORY | 0x10000));
     EXPECT_EQ(2u, CountPrefix("R 4") + CountPrefix("R 5"));
     EXPECT_EQ(50000u + 50002u, Count("R MCR=03"));
     m_chip.SetBusyReads(0);
@@ -108,12 +108,10 @@ TEST_F(VdAmbT8100DumpTest, CamsAreReadBack)
     ASSERT_EQ(ZOR_S_OK, m_pSwitch->XConnect(2, 4, 17, 6));
     Bus().ClearLog();
     ASSERT_EQ(ZOR_S_OK, m_pSwitch->DbgDump(VD_AMB_DUMP_CAMS));
-    const Lines accesses = Accesses();
-    ASSERT_GE(accesses.size(), 8u);
     // CAM-O first: entry 0 is the sink.
     EXPECT_EQ((Lines{"ED00=ED", "R ED00=86", "R ED00=81", "R ED00=00", "ED01=ED", "R ED01=00", "R ED01=00",
-                        "R ED01=00"}),
-              Lines(accesses.begin(), accesses.begin() + 8));
+                     "R ED01=00"}),
+              FirstAccesses(8));
     EXPECT_EQ(256u, CountPrefix("ED"));
     EXPECT_EQ(256u, CountPrefix("EC"));
     EXPECT_EQ(256u, CountPrefix("EF"));
@@ -124,15 +122,14 @@ TEST_F(VdAmbT8100DumpTest, ALargeChipReadsTheHighHalfAndTheTagHighByte)
 {
     Chip chip(0x21);
     T8100Wiring wiring(&chip, {0, 2, 4, 6});
-    Bus().AttachModel(BASE, PORT_SPAN, &wiring);
-    ASSERT_EQ(ZOR_S_OK, m_pSwitch->SwReset());
+    RestartOn(&wiring);
     Bus().ClearLog();
     ASSERT_EQ(ZOR_S_OK, m_pSwitch->DbgDump(VD_AMB_DUMP_CAMS));
     EXPECT_EQ(256u, CountPrefix("ED"));
     EXPECT_EQ(256u, CountPrefix("CD"));
     EXPECT_EQ(256u * 4u, CountPrefix("R CD"));
     EXPECT_TRUE(chip.Violations().empty());
-    Bus().AttachModel(BASE, PORT_SPAN, &m_wiring);
+    RestartOn(nullptr);
 }
 
 // The chip's CAM-O is cleared; the driver's mirror is not.
@@ -159,7 +156,7 @@ TEST_F(VdAmbT8100DumpTest, FindAnEntry)
     Bus().ClearLog();
     ASSERT_EQ(ZOR_S_OK, m_pSwitch->DbgDump(static_cast<LONG>(0x91050003u)));
     EXPECT_EQ((Lines{"B0--=05", "B1--=81", "F1--=F1", "R F1--=00", "R 002A=00", "ED00=ED", "R ED00=85",
-                        "R ED00=81", "R ED00=00"}),
+                     "R ED00=81", "R ED00=00"}),
               Accesses());
 
     // A local source.

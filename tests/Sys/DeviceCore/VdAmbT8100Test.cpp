@@ -22,15 +22,7 @@ namespace
 using Chip = ZorCard::T8100Chip;
 using Lines = std::vector<std::string>;
 
-class VdAmbT8100Test : public T8100Bench
-{
-protected:
-    void SetUp() override
-    {
-        T8100Bench::SetUp();
-        StartSwitch();
-    }
-};
+using VdAmbT8100Test = T8100StartedBench;
 
 TEST_F(VdAmbT8100Test, DeviceTypesAndClass)
 {
@@ -46,7 +38,7 @@ TEST_F(VdAmbT8100Test, StartUpProgramsTheChip)
     Bus().ClearLog();
     ASSERT_EQ(ZOR_S_OK, m_pSwitch->SwReset());
     const Lines expected = {
-        "0018=00", "MCR=E2",  "MCR=E0",  "R 00FE=41", "0009=03", "0000=C0", "MCR=00", "0001=00",
+        "0018=00", "MCR=E2",  "MCR=E0",  "R 00FE=41", "0009=03", "0000=C0", "MCR=00",  "0001=00",
         "0002=E0", "0003=40", "002B=FF", "0006=41",   "0005=65", "000C=15", "0010=55", "0011=55",
         "0020=37", "0021=40", "0018=00", "0018=00",   "0004=C0", "MCR=02",
     };
@@ -67,13 +59,12 @@ TEST_F(VdAmbT8100Test, CamSizeFollowsTheRevision)
     {
         Chip chip(c.nRevision);
         T8100Wiring wiring(&chip, {0, 2, 4, 6});
-        Bus().AttachModel(BASE, PORT_SPAN, &wiring);
-        ASSERT_EQ(ZOR_S_OK, m_pSwitch->SwReset());
+        RestartOn(&wiring);
         EXPECT_EQ(c.nCamSize, m_pSwitch->GetCamSize()) << std::hex << (int)c.nRevision;
         EXPECT_EQ(c.nCamSize, chip.CamSize());
         EXPECT_TRUE(chip.Violations().empty());
     }
-    Bus().AttachModel(BASE, PORT_SPAN, &m_wiring);
+    RestartOn(nullptr);
 }
 
 // On a ZELTO_PCI board the two address ports trade places.
@@ -108,18 +99,19 @@ TEST_F(VdAmbT8100Test, SetClocksProgramsTheClockRegisters)
         BYTE nReg9, nCkm, nReg1, nReg2, nReg3;
         bool bSplit;
     } aCases[] = {
-        {1, 0, 0, 0x03, 0xC0, 0x00, 0xE0, 0x40, false}, {2, 0, 0, 0x03, 0xE0, 0x80, 0xEC, 0x40, true},
-        {3, 0, 0, 0x03, 0xE0, 0x80, 0xEE, 0x40, true},  {1, 1, 0, 0x00, 0xC1, 0x00, 0xE0, 0x40, false},
-        {1, 2, 0, 0x00, 0xC2, 0x00, 0xE0, 0x40, false}, {1, 3, 0, 0x01, 0xC2, 0x00, 0xF0, 0x40, false},
-        {1, 4, 0, 0x00, 0xC3, 0x00, 0xE0, 0x40, false}, {2, 5, 0, 0x01, 0xC3, 0x00, 0xF0, 0x40, true},
-        {1, 6, 0, 0x00, 0xC4, 0x00, 0xE0, 0x40, false}, {1, 7, 0, 0x03, 0xC5, 0x00, 0xE0, 0x40, false},
-        {1, 8, 0, 0x00, 0xC6, 0x00, 0xE0, 0xC0, false}, {3, 9, 0, 0x00, 0xC7, 0x00, 0xE2, 0x40, true},
+        {1, 0, 0, 0x03, 0xC0, 0x00, 0xE0, 0x40, false},  {2, 0, 0, 0x03, 0xE0, 0x80, 0xEC, 0x40, true},
+        {3, 0, 0, 0x03, 0xE0, 0x80, 0xEE, 0x40, true},   {1, 1, 0, 0x00, 0xC1, 0x00, 0xE0, 0x40, false},
+        {1, 2, 0, 0x00, 0xC2, 0x00, 0xE0, 0x40, false},  {1, 3, 0, 0x01, 0xC2, 0x00, 0xF0, 0x40, false},
+        {1, 4, 0, 0x00, 0xC3, 0x00, 0xE0, 0x40, false},  {2, 5, 0, 0x01, 0xC3, 0x00, 0xF0, 0x40, true},
+        {1, 6, 0, 0x00, 0xC4, 0x00, 0xE0, 0x40, false},  {1, 7, 0, 0x03, 0xC5, 0x00, 0xE0, 0x40, false},
+        {1, 8, 0, 0x00, 0xC6, 0x00, 0xE0, 0xC0, false},  {3, 9, 0, 0x00, 0xC7, 0x00, 0xE2, 0x40, true},
         {1, 10, 0, 0x00, 0xD8, 0x00, 0xE0, 0xC0, false}, {1, 12, 1, 0x00, 0xCA, 0x00, 0xE0, 0x40, false},
-        {2, 17, 2, 0x01, 0xEF, 0x80, 0xEC, 0x40, true}, {3, 13, 0, 0x00, 0xFB, 0x80, 0xEE, 0xC0, true},
+        {2, 17, 2, 0x01, 0xEF, 0x80, 0xEC, 0x40, true},  {3, 13, 0, 0x00, 0xFB, 0x80, 0xEE, 0xC0, true},
     };
     for (const auto& c : aCases)
     {
-        SCOPED_TRACE(testing::Message() << "mode " << c.nMode << " source " << c.nSource << " option " << c.nOption);
+        SCOPED_TRACE(testing::Message()
+                     << "mode " << c.nMode << " source " << c.nSource << " option " << c.nOption);
         ASSERT_EQ(ZOR_S_OK, m_pSwitch->SetClocks(c.nMode, c.nSource, c.nOption));
         EXPECT_EQ(c.nReg9, m_chip.Register(0x0009));
         EXPECT_EQ(c.nCkm, m_chip.Register(Chip::REG_CLOCK_MODE));
@@ -242,11 +234,22 @@ TEST_F(VdAmbT8100InterruptTest, ClockProgrammingReenablesTheInterruptOfAWorkingD
 TEST_F(VdAmbT8100Test, EventTexts)
 {
     const char* const aszTexts[] = {
-        "C8A or Frame A Clock failed", "C8B or Frame B Clock failed", "FR_COMPn Clock failed",
-        "C16+ C16- Clock failed", "C4 or C2 Clock failed", "SCLKX2 Clock failed", "SCLK Clock failed",
-        "NETREF Clock failed", "Even CAM Overflow Error (No Match)", "Odd CAM Overflow Error (No Match)",
-        "Local CAM Overflow Error (No Match)", "Even CAM Overflow Error", "Odd CAM Overflow Error",
-        "Local CAM Overflow Error", "H-BUS Data Memory Access Error", "Fallback Enable Indicator",
+        "C8A or Frame A Clock failed",
+        "C8B or Frame B Clock failed",
+        "FR_COMPn Clock failed",
+        "C16+ C16- Clock failed",
+        "C4 or C2 Clock failed",
+        "SCLKX2 Clock failed",
+        "SCLK Clock failed",
+        "NETREF Clock failed",
+        "Even CAM Overflow Error (No Match)",
+        "Odd CAM Overflow Error (No Match)",
+        "Local CAM Overflow Error (No Match)",
+        "Even CAM Overflow Error",
+        "Odd CAM Overflow Error",
+        "Local CAM Overflow Error",
+        "H-BUS Data Memory Access Error",
+        "Fallback Enable Indicator",
     };
     for (LONG nCode = 0; nCode < 16; ++nCode)
     {
@@ -275,7 +278,8 @@ TEST_F(VdAmbT8100Test, AttributeTypes)
         EXPECT_EQ(0u, bReadOnly);
     }
     DWORD nType = 9, nSize = 9, bReadOnly = 9;
-    EXPECT_EQ(VD_RC_T8100_ATTRIBUTE_TYPE_UNKNOWN, m_pSwitch->GetAttributeType(16, &nType, &nSize, &bReadOnly));
+    EXPECT_EQ(VD_RC_T8100_ATTRIBUTE_TYPE_UNKNOWN,
+              m_pSwitch->GetAttributeType(16, &nType, &nSize, &bReadOnly));
     EXPECT_EQ((DWORD)ZOR_ATTR_TYPE_BINARY, nType);
     EXPECT_EQ(0u, nSize);
     EXPECT_EQ(1u, bReadOnly);
@@ -332,7 +336,8 @@ TEST_F(VdAmbT8100Test, AttributeRefusals)
     DWORD nValue = 4096;
     BYTE small[3] = {};
     EXPECT_EQ(VD_RC_T8100_ATTRIBUTE_GET_BUFFER_TOO_SMALL, m_pSwitch->GetAttributeValue(8, small, 3, nullptr));
-    EXPECT_EQ(VD_RC_T8100_ATTRIBUTE_GET_BUFFER_TOO_SMALL, m_pSwitch->GetAttributeValue(8, nullptr, 4, nullptr));
+    EXPECT_EQ(VD_RC_T8100_ATTRIBUTE_GET_BUFFER_TOO_SMALL,
+              m_pSwitch->GetAttributeValue(8, nullptr, 4, nullptr));
     EXPECT_EQ(VD_RC_T8100_ATTRIBUTE_SET_BUFFER_TOO_SMALL, m_pSwitch->SetAttributeValue(8, &nValue, 3));
     EXPECT_EQ(VD_RC_T8100_ATTRIBUTE_GET_UNKNOWN, m_pSwitch->GetAttributeValue(16, &nValue, 4, nullptr));
     EXPECT_EQ(VD_RC_T8100_ATTRIBUTE_SET_UNKNOWN, m_pSwitch->SetAttributeValue(16, &nValue, 4));
