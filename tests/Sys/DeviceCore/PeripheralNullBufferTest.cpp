@@ -14,6 +14,7 @@
 #include <ZorDeviceIoctl.h>
 #include <ZorJtagIoctl.h>
 #include <ZorPotsIoctl.h>
+#include "Sys/DeviceCore/VdAmbT8100.h"
 #include "Sys/DeviceCore/VdCodec.h"
 #include "Sys/DeviceCore/VdIsac.h"
 #include "Sys/DeviceCore/VdTbc.h"
@@ -28,6 +29,7 @@ enum class Target
     Tbc,
     Isac, // no codes of its own: the device base's answer it
     Alis,
+    T8100,
 };
 
 const struct
@@ -49,7 +51,11 @@ const struct
     {Target::Alis, ZORPOTS_IO_PULSE_DIAL, 172, 12, "ZORPOTS_IO_PULSE_DIAL"},
     {Target::Alis, ZORPOTS_IO_SET_LI_MODE, 24, 12, "ZORPOTS_IO_SET_LI_MODE"},
     {Target::Alis, ZORPOTS_IO_GET_LI_MODE, 20, 16, "ZORPOTS_IO_GET_LI_MODE"},
+    {Target::T8100, ZORBRD_IO_TSS_CONST_BYTE, 30, 12, "ZORBRD_IO_TSS_CONST_BYTE"},
 };
+
+// The switch's four ports, registers that read back what was written.
+constexpr DWORD T8100_BASE = 0x200;
 
 // On the bench of the analog interface controller, whose line 0 answers the line requests.
 class PeripheralNullBufferTest : public AicBench
@@ -72,6 +78,15 @@ protected:
         ASSERT_EQ(0u, m_pTbc->StartUp(0, 0));
         m_pIsac = MakeChip<VdIsac>("isac", 0, false);
         ASSERT_NE(nullptr, m_pIsac);
+        for (DWORD nPort = 0; nPort < VD_AMB_PORT_COUNT; ++nPort)
+        {
+            Bus().ScriptRegister(T8100_BASE + 2 * nPort, 0);
+        }
+        m_pT8100 = static_cast<VdAmbT8100*>(VdAmbT8100::Create(m_pBoard, 0));
+        ASSERT_NE(nullptr, m_pT8100);
+        ASSERT_TRUE(m_pBoard->RegisterChild(m_pT8100));
+        m_pBoard->Carry(m_pT8100, "t8100");
+        ASSERT_EQ(0u, m_pT8100->StartUp(T8100_BASE, 0));
     }
 
     DWORD Handle(Target target) const
@@ -86,6 +101,8 @@ protected:
             return m_pIsac->GetHandle();
         case Target::Alis:
             return Alis(0)->GetHandle();
+        case Target::T8100:
+            return m_pT8100->GetHandle();
         }
         return 0;
     }
@@ -94,6 +111,7 @@ protected:
     VdCodec* m_pCodec = nullptr;
     VdTbc* m_pTbc = nullptr;
     VdIsac* m_pIsac = nullptr;
+    VdAmbT8100* m_pT8100 = nullptr;
 };
 
 TEST_F(PeripheralNullBufferTest, ANullBufferOfAStatedLengthIsAWrongSizeForEveryCode)
