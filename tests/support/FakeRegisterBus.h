@@ -20,6 +20,7 @@
 // A register without a name shows its address ("0x2A").
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -53,6 +54,9 @@ public:
     DWORD AddressOf(const std::string& name) const;
     // A register that is polled: a read that logs the same line as the one before is not logged again.
     void LogRepeatedReadsOnce(DWORD nAddress);
+    // Off: the 16- and 32-bit register accesses are answered but not logged (a long serial
+    // stream through a pin register).
+    void LogWideAccesses(bool bOn) { m_bLogWide = bOn; }
 
     // A 16-bit board register whose bits are wired to a chip model's pins (not owned): its reads
     // and writes go to the wiring instead of a scripted value.
@@ -123,10 +127,31 @@ public:
     ZorRc ReadReg16(DWORD nAddress, WORD* pnValue) override;
     void OnFramerStatus(const FalcAlarmStatus* pAlarmStatus,
                         const FalcErrorCounters* pErrorCounters) override;
+    // A plain bus carries no add-on module: each carrier operation fails the test (the module
+    // tests' carrier provides them).
+    ZorRc RegisterHwReset(LONG nHwType, LONG nInstance, LONG nBit) override;
+    ZorRc RegisterHwInterrupt(LONG nHwType, LONG nInstance, LONG nBit) override;
+    ZorRc ChildWriteRegBuf16(LONG nInstance, DWORD nBase, DWORD nAddress, const WORD* pBuffer,
+                             DWORD nCount) override;
+    ZorRc ChildReadRegBuf16(LONG nInstance, DWORD nBase, DWORD nAddress, WORD* pBuffer, DWORD nCount) override;
+    ZorRc ChildWriteReg16(LONG nInstance, DWORD nBase, DWORD nAddress, WORD nValue) override;
+    ZorRc ChildReadReg16(LONG nInstance, DWORD nBase, DWORD nAddress, WORD* pnValue) override;
+    ZorRc ChildIssueDspInt(LONG nInstance) override;
+    ZorRc ChildSetHpicResetBit(LONG nInstance) override;
+    ZorRc SetAsmProgramLine(LONG nLevel) override;
+    DWORD AsmIsConfigured() override;
+    ZorRc SetAsmDspFamily(DWORD nValue) override;
+    ZorRc SetAsmControlFlag(DWORD nValue) override;
 
     // --- The wider registers of a board device ---------------------------------------------------
     ZorRc WriteReg32(DWORD nAddress, DWORD nValue);
     ZorRc ReadReg32(DWORD nAddress, DWORD* pnValue);
+
+protected:
+    // For a bus that carries more: a line of its own in the log, and the count of an access made
+    // without the driver-wide mutex.
+    void RecordLine(const std::string& line) { Record(NO_ADDRESS, line, false); }
+    void CountAccessLock() { CountLockedState(); }
 
 private:
     struct Model
@@ -196,4 +221,5 @@ private:
     std::vector<std::string> m_log;
     std::vector<long long> m_anLogTimesUs;
     int m_nUnlockedAccesses = 0;
+    std::atomic<bool> m_bLogWide{true};
 };
