@@ -103,8 +103,8 @@ ZorRc VdAsm::CreateDsps(const DspKind& kind)
     }
     for (DWORD i = 0; i < m_nDsps; ++i)
     {
-        VdDsp* pDsp =
-            static_cast<VdDsp*>(DynamicCast(&VdDsp::s_ClassInfo, VdClassInfo::CreateObject(kind.m_pClassInfo, this, 0)));
+        VdDsp* pDsp = static_cast<VdDsp*>(
+            DynamicCast(&VdDsp::s_ClassInfo, VdClassInfo::CreateObject(kind.m_pClassInfo, this, 0)));
         if (pDsp == nullptr)
         {
             return VD_RC_ASM_DSP_NOT_CREATED;

@@ -60,7 +60,8 @@ protected:
         DWORD m_nDspType;
         LONG m_nHwType;
         bool m_bResetPulse;      // the C54x processors: a 1 ms reset pulse after registration
-        bool m_bSharedHpiBase;   // all on StartAddr2 (told apart by instance), else StartAddr2 + 16 (i + 1) x map word
+        bool m_bSharedHpiBase;   // all on StartAddr2 (told apart by instance), else StartAddr2 + 16 (i + 1) x
+                                 // map word
         const char* m_pszFamily; // in the traces: "C55x", "C54x"
     };
 

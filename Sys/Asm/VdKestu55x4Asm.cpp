@@ -38,8 +38,8 @@ DWORD DspControlRegister(LONG nDev)
 }
 } // namespace
 
-const VdClassInfo VdKestu55x4Asm::s_ClassInfo = {"VdKestu55x4Asm", &VdKestu55x4Asm::Create, &VdAsm::s_ClassInfo,
-                                                 0};
+const VdClassInfo VdKestu55x4Asm::s_ClassInfo = {"VdKestu55x4Asm", &VdKestu55x4Asm::Create,
+                                                 &VdAsm::s_ClassInfo, 0};
 
 VdDevice* VdKestu55x4Asm::Create(VdDevice* pParent, DWORD /*nArgument*/)
 {
@@ -87,8 +87,9 @@ ZorRc VdKestu55x4Asm::OnInit()
     (void)ReadReg16(VD_ASM_BIDR_REG, &nId);
     if ((nId & ID_MASK) != DESIGN_ID)
     {
-        OSA_TRACE("VdKestu55x4Asm::OnInit  Wrong ID value (0x%X) in BIDR_REG in the 55r4ude FPGA. Expected 0x09.\n",
-                  (unsigned)nId);
+        OSA_TRACE(
+            "VdKestu55x4Asm::OnInit  Wrong ID value (0x%X) in BIDR_REG in the 55r4ude FPGA. Expected 0x09.\n",
+            (unsigned)nId);
         return VD_RC_KESTU55_WRONG_ID;
     }
     WORD nControl = 0;
@@ -96,9 +97,10 @@ ZorRc VdKestu55x4Asm::OnInit()
     (void)ReadReg16(VD_ASM_BCTL_REG, &nControl);
     if (nControl != BCTL_TEST)
     {
-        OSA_TRACE("VdKestu55x4Asm::OnInit  Can't write to the BCTL_REG in the 55r4ude FPGA. Wrote 0x%.4X, Read "
-                  "0x%.4X.\n",
-                  (unsigned)BCTL_TEST, (unsigned)nControl);
+        OSA_TRACE(
+            "VdKestu55x4Asm::OnInit  Can't write to the BCTL_REG in the 55r4ude FPGA. Wrote 0x%.4X, Read "
+            "0x%.4X.\n",
+            (unsigned)BCTL_TEST, (unsigned)nControl);
         return VD_RC_KESTU55_CONTROL_NOT_WRITABLE;
     }
     (void)WriteReg16(VD_ASM_BCTL_REG, 0);
@@ -106,7 +108,8 @@ ZorRc VdKestu55x4Asm::OnInit()
     OSA_TRACE("VdKestu55x4Asm::OnInit  BCTL_REG reads 0x%.4X after 0\n", (unsigned)nControl);
     (void)WriteReg16(VD_ASM_BCTL_REG, BCTL_RUN);
     // Each C55x pulses its own reset in its initialisation.
-    const DspKind kind = {&VdDspC55x::s_ClassInfo, ZOR_DSP_TYPE_C55X, VD_HW_TYPE_DSP_C55X, false, true, "C55x"};
+    const DspKind kind = {
+        &VdDspC55x::s_ClassInfo, ZOR_DSP_TYPE_C55X, VD_HW_TYPE_DSP_C55X, false, true, "C55x"};
     return CreateDsps(kind);
 }
 
@@ -152,9 +155,10 @@ ZorRc VdKestu55x4Asm::ConfigureFpga()
     VdRegisterBus* pBus = GetRegisterBus();
     OSA_TRACE("55r4UDE %s configured before the load\n",
               pBus != nullptr && pBus->AsmIsConfigured() != 0 ? "already" : "not");
-    (void)ConfigureSpartan2FromImg(pTbc, Fpga55r4UdeImage(), FPGA_55R4UDE_IMAGE_CB, IR_CFG_IN, GetJtagChain());
+    (void)ConfigureSpartan2FromImg(pTbc, Fpga55r4UdeImage(), FPGA_55R4UDE_IMAGE_CB, IR_CFG_IN,
+                                   GetJtagChain());
     rc = pBus != nullptr && pBus->AsmIsConfigured() != 0 ? static_cast<ZorRc>(ZOR_S_OK)
-                                                           : VD_RC_KESTU55_FPGA_NOT_CONFIGURED;
+                                                         : VD_RC_KESTU55_FPGA_NOT_CONFIGURED;
     if (ZOR_FAILED(rc))
     {
         OSA_TRACE("Error: 55r4UDE failed to configure.\n");

@@ -40,7 +40,8 @@ const struct
 };
 } // namespace
 
-const VdClassInfo VdKestu5xnAsm::s_ClassInfo = {"VdKestu5xnAsm", &VdKestu5xnAsm::Create, &VdAsm::s_ClassInfo, 0};
+const VdClassInfo VdKestu5xnAsm::s_ClassInfo = {"VdKestu5xnAsm", &VdKestu5xnAsm::Create, &VdAsm::s_ClassInfo,
+                                                0};
 
 VdDevice* VdKestu5xnAsm::Create(VdDevice* pParent, DWORD /*nArgument*/)
 {
@@ -95,8 +96,8 @@ ZorRc VdKestu5xnAsm::OnInit()
     {
         (void)pBus->SetAsmDspFamily(C54X_FAMILY);
     }
-    const DspKind kind = {&VdDspC548C549::s_ClassInfo, ZOR_DSP_TYPE_C548_C549, VD_HW_TYPE_DSP_C54X, true, false,
-                          "C54x"};
+    const DspKind kind = {
+        &VdDspC548C549::s_ClassInfo, ZOR_DSP_TYPE_C548_C549, VD_HW_TYPE_DSP_C54X, true, false, "C54x"};
     return CreateDsps(kind);
 }
 

@@ -68,8 +68,8 @@ WORD ReadFirstHalf(const void* pValue)
 const VdClassInfo VdDspC54x::s_ClassInfo = {"VdDspC54x", nullptr, &VdDsp::s_ClassInfo, 0};
 
 VdDspC54x::VdDspC54x()
-    : m_map{0, 0, 0, 0, 0}, m_abHpiData{}, m_pReplyBuffer(nullptr), m_nReplyBufferWords(0), m_pEventData(nullptr),
-      m_nEventDataWords(0), m_nServiceTaskRef(0), m_nServiceTime(0), m_sides{}
+    : m_map{0, 0, 0, 0, 0}, m_abHpiData{}, m_pReplyBuffer(nullptr), m_nReplyBufferWords(0),
+      m_pEventData(nullptr), m_nEventDataWords(0), m_nServiceTaskRef(0), m_nServiceTime(0), m_sides{}
 {
     FlushVdIrp(VD_DSP_COMMAND_PATH);
     SetVdIrpQueueLimit(VD_DSP_COMMAND_PATH, COMMAND_QUEUE_LIMIT);
@@ -95,8 +95,7 @@ LONG VdDspC54x::GetHwDeviceType() const
     return VD_HW_TYPE_DSP_C54X;
 }
 
-void VdDspC54x::AttachBuffers(WORD* pReplyBuffer, WORD* pEventData, DWORD nEventDataWords,
-                              DWORD nReplyWords)
+void VdDspC54x::AttachBuffers(WORD* pReplyBuffer, WORD* pEventData, DWORD nEventDataWords, DWORD nReplyWords)
 {
     m_pReplyBuffer = pReplyBuffer;
     m_nReplyBufferWords = nReplyWords;

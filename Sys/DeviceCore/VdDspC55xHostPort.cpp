@@ -58,8 +58,9 @@ ZorRc VdDspC55x::ReadReg16(DWORD nAddress, WORD* pnValue)
 ZorRc VdDspC55x::WriteReg16Buf(DWORD nAddress, const WORD* pWords, DWORD nCount)
 {
     VdRegisterBus* pBus = GetRegisterBus();
-    return pBus == nullptr ? VD_RC_DSP_C55X_NO_CARRIER
-                           : pBus->ChildWriteRegBuf16(GetInstance(), GetStartAddr(), nAddress, pWords, nCount);
+    return pBus == nullptr
+               ? VD_RC_DSP_C55X_NO_CARRIER
+               : pBus->ChildWriteRegBuf16(GetInstance(), GetStartAddr(), nAddress, pWords, nCount);
 }
 
 ZorRc VdDspC55x::ReadReg16Buf(DWORD nAddress, WORD* pWords, DWORD nCount)

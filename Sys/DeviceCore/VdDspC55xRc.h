@@ -13,7 +13,8 @@ constexpr ZorRc VD_RC_DSP_C55X_NO_RUN_COMMAND = ZorMakeRc(VD_FILE_DSP_C55X, 1133
 // A word-addressed program block (the C54x's form) names no byte address.
 constexpr ZorRc VD_RC_DSP_C55X_NO_WORD_BLOCK = ZorMakeRc(VD_FILE_DSP_C55X, 1137, ZOR_E_NOT_IMPLEMENTED);
 // Program images are not supported.
-constexpr ZorRc VD_RC_DSP_C55X_IMAGE_NOT_IMPLEMENTED = ZorMakeRc(VD_FILE_DSP_C55X, 1141, ZOR_E_NOT_IMPLEMENTED);
+constexpr ZorRc VD_RC_DSP_C55X_IMAGE_NOT_IMPLEMENTED =
+    ZorMakeRc(VD_FILE_DSP_C55X, 1141, ZOR_E_NOT_IMPLEMENTED);
 // Host-port test: a word read back differs from the one written.
 constexpr ZorRc VD_RC_DSP_C55X_HPI_TEST_FAILED = ZorMakeRc(VD_FILE_DSP_C55X, 1210, ZOR_E_FAIL);
 // Host-port test: more than 250 words differed.
@@ -32,7 +33,8 @@ constexpr ZorRc VD_RC_DSP_C55X_HPI_BUFFER_NOT_LOCKED = ZorMakeRc(VD_FILE_DSP_C55
 // Program start: a run address above 0xFFFFF or negative.
 constexpr ZorRc VD_RC_DSP_C55X_START_BAD_ADDRESS = ZorMakeRc(VD_FILE_DSP_C55X, 1402, ZOR_E_INVALID_ARG);
 // Logical devices that a C55x does not offer yet.
-constexpr ZorRc VD_RC_DSP_C55X_CREATE_NOT_IMPLEMENTED = ZorMakeRc(VD_FILE_DSP_C55X, 1502, ZOR_E_NOT_IMPLEMENTED);
+constexpr ZorRc VD_RC_DSP_C55X_CREATE_NOT_IMPLEMENTED =
+    ZorMakeRc(VD_FILE_DSP_C55X, 1502, ZOR_E_NOT_IMPLEMENTED);
 // Attributes: an id above the class's last.
 constexpr ZorRc VD_RC_DSP_C55X_ATTR_TYPE_UNKNOWN_ID = ZorMakeRc(VD_FILE_DSP_C55X, 1602, ZOR_E_NOT_FOUND);
 constexpr ZorRc VD_RC_DSP_C55X_ATTR_GET_UNKNOWN_ID = ZorMakeRc(VD_FILE_DSP_C55X, 1606, ZOR_E_NOT_FOUND);

@@ -289,10 +289,6 @@ DWORD FakeRegisterBus::ReadWide(DWORD nAddress, const Width& width)
     {
         nValue = pWired->Read() & width.m_nMask;
     }
-    if (!m_bLogWide)
-    {
-        return nValue;
-    }
     Record(nAddress,
            std::string("R") + width.m_pszBits + " " + NameOf(nAddress) + "=" + Hex(nValue, width.m_nDigits),
            true);
@@ -318,10 +314,6 @@ void FakeRegisterBus::WriteWide(DWORD nAddress, DWORD nValue, const Width& width
     if (pWired != nullptr)
     {
         pWired->Write(static_cast<WORD>(nValue & width.m_nMask));
-    }
-    if (!m_bLogWide)
-    {
-        return;
     }
     Record(nAddress,
            std::string("W") + width.m_pszBits + " " + NameOf(nAddress) + "=" + Hex(nValue, width.m_nDigits),

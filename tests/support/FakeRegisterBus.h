@@ -20,7 +20,6 @@
 // A register without a name shows its address ("0x2A").
 #pragma once
 
-#include <atomic>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -54,9 +53,6 @@ public:
     DWORD AddressOf(const std::string& name) const;
     // A register that is polled: a read that logs the same line as the one before is not logged again.
     void LogRepeatedReadsOnce(DWORD nAddress);
-    // Off: the 16- and 32-bit register accesses are answered but not logged (a long serial
-    // stream through a pin register).
-    void LogWideAccesses(bool bOn) { m_bLogWide = bOn; }
 
     // A 16-bit board register whose bits are wired to a chip model's pins (not owned): its reads
     // and writes go to the wiring instead of a scripted value.
@@ -133,7 +129,8 @@ public:
     ZorRc RegisterHwInterrupt(LONG nHwType, LONG nInstance, LONG nBit) override;
     ZorRc ChildWriteRegBuf16(LONG nInstance, DWORD nBase, DWORD nAddress, const WORD* pBuffer,
                              DWORD nCount) override;
-    ZorRc ChildReadRegBuf16(LONG nInstance, DWORD nBase, DWORD nAddress, WORD* pBuffer, DWORD nCount) override;
+    ZorRc ChildReadRegBuf16(LONG nInstance, DWORD nBase, DWORD nAddress, WORD* pBuffer,
+                            DWORD nCount) override;
     ZorRc ChildWriteReg16(LONG nInstance, DWORD nBase, DWORD nAddress, WORD nValue) override;
     ZorRc ChildReadReg16(LONG nInstance, DWORD nBase, DWORD nAddress, WORD* pnValue) override;
     ZorRc ChildIssueDspInt(LONG nInstance) override;
@@ -221,5 +218,4 @@ private:
     std::vector<std::string> m_log;
     std::vector<long long> m_anLogTimesUs;
     int m_nUnlockedAccesses = 0;
-    std::atomic<bool> m_bLogWide{true};
 };

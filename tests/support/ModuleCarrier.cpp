@@ -45,10 +45,42 @@ ZorCard::DspC55xChip* ModuleCarrier::C55x(LONG nInstance, const char* pszOperati
     auto it = m_c55x.find(nInstance);
     if (it == m_c55x.end())
     {
-        ADD_FAILURE() << pszOperation << " for C55x instance " << nInstance << ", which the carrier does not hold";
+        ADD_FAILURE() << pszOperation << " for C55x instance " << nInstance
+                      << ", which the carrier does not hold";
         return nullptr;
     }
     return it->second;
+}
+
+// --- The pin register -----------------------------------------------------------------------------
+
+void ModuleCarrier::AttachPinRegister(DWORD nAddress, WiredRegister* pRegister)
+{
+    AttachWiredRegister(nAddress, pRegister);
+    m_nPinAddress = nAddress;
+    m_pPins = pRegister;
+}
+
+ZorRc ModuleCarrier::WriteReg16(DWORD nAddress, WORD nValue)
+{
+    if (m_bLogPins || m_pPins == nullptr || nAddress != m_nPinAddress)
+    {
+        return FakeRegisterBus::WriteReg16(nAddress, nValue);
+    }
+    ++m_nPinAccesses;
+    m_pPins->Write(nValue);
+    return ZOR_S_OK;
+}
+
+ZorRc ModuleCarrier::ReadReg16(DWORD nAddress, WORD* pnValue)
+{
+    if (m_bLogPins || m_pPins == nullptr || nAddress != m_nPinAddress)
+    {
+        return FakeRegisterBus::ReadReg16(nAddress, pnValue);
+    }
+    ++m_nPinAccesses;
+    *pnValue = m_pPins->Read();
+    return ZOR_S_OK;
 }
 
 // --- Registration and the registered lines -----------------------------------------------------

@@ -12,7 +12,9 @@
 //   "c55x.0 W 10000=7A00"  "c55x.0 R 04010?8000"  "c55x.0 WB 04018*3"  "c55x.0 RB 000C6*2"
 //   "c55x.0 dsp-int"  "c55x.0 boot-release"
 //   "dsp-family 0"  "control-flag 0"  "program-line 1"  "done? 1"
-// With m_bLogMemory false the C55x memory accesses are counted, not logged.
+// With m_bLogMemory false the C55x memory accesses are counted, not logged; with m_bLogPins false
+// the pin register's accesses are answered straight by its wiring, counted, not logged (a JTAG
+// stream of half a million bits).
 #pragma once
 
 #include <functional>
@@ -34,6 +36,9 @@ public:
     // A C54x processor model (not owned) whose host port lies at nBase, its byte registers
     // nStride carrier addresses apart; its reset line is that of (C54x, instance).
     void AttachC54x(LONG nInstance, DWORD nBase, LONG nStride, ZorCard::DspChip* pChip);
+    // The register whose bits are the module's JTAG pins (not owned).
+    void AttachPinRegister(DWORD nAddress, WiredRegister* pRegister);
+    DWORD PinAccesses() const { return m_nPinAccesses; }
     // The FPGA's DONE line.
     void WireDoneLine(std::function<bool()> fnDone) { m_fnDone = std::move(fnDone); }
 
@@ -43,12 +48,15 @@ public:
     DWORD MemoryAccesses() const { return m_nMemoryAccesses; }
 
     bool m_bLogMemory = true;
+    bool m_bLogPins = true;
     ZorRc m_rcRegister = ZOR_S_OK; // the answer of the registrations
     DWORD m_nDspFamily = 0xFFFFFFFFu;
     DWORD m_nControlFlag = 0xFFFFFFFFu;
     LONG m_nProgramLine = -1;
 
     // --- VdRegisterBus --------------------------------------------------------------------------
+    ZorRc WriteReg16(DWORD nAddress, WORD nValue) override;
+    ZorRc ReadReg16(DWORD nAddress, WORD* pnValue) override;
     ZorRc RegisterHwReset(LONG nHwType, LONG nInstance, LONG nBit) override;
     ZorRc RegisterHwInterrupt(LONG nHwType, LONG nInstance, LONG nBit) override;
     ZorRc AssertHwReset(LONG nHwType, LONG nInstance) override;
@@ -57,7 +65,8 @@ public:
     ZorRc DisableHwInterrupt(LONG nHwType, LONG nInstance) override;
     ZorRc ChildWriteRegBuf16(LONG nInstance, DWORD nBase, DWORD nAddress, const WORD* pBuffer,
                              DWORD nCount) override;
-    ZorRc ChildReadRegBuf16(LONG nInstance, DWORD nBase, DWORD nAddress, WORD* pBuffer, DWORD nCount) override;
+    ZorRc ChildReadRegBuf16(LONG nInstance, DWORD nBase, DWORD nAddress, WORD* pBuffer,
+                            DWORD nCount) override;
     ZorRc ChildWriteReg16(LONG nInstance, DWORD nBase, DWORD nAddress, WORD nValue) override;
     ZorRc ChildReadReg16(LONG nInstance, DWORD nBase, DWORD nAddress, WORD* pnValue) override;
     ZorRc ChildIssueDspInt(LONG nInstance) override;
@@ -97,4 +106,7 @@ private:
     std::map<Key, LONG> m_interruptBits;
     std::function<bool()> m_fnDone;
     DWORD m_nMemoryAccesses = 0;
+    DWORD m_nPinAddress = NO_ADDRESS;
+    WiredRegister* m_pPins = nullptr;
+    DWORD m_nPinAccesses = 0;
 };

@@ -128,8 +128,9 @@ void DspC55xChip::RunStub()
         aStub[i] = m_memory.Read(kStubAddress / 2 + i);
     }
     const bool bBranch = aStub[0] == kStubWord0 && (aStub[1] & kByteMask) == kStubWord1Low &&
-                         (aStub[2] & kStubWord2High) == kStubWord2High && (aStub[2] >> kByteShift) == (kStubWord2High >> kByteShift) && (aStub[3] & kByteMask) == 0 &&
-                         aStub[4] == kStubWord4;
+                         (aStub[2] & kStubWord2High) == kStubWord2High &&
+                         (aStub[2] >> kByteShift) == (kStubWord2High >> kByteShift) &&
+                         (aStub[3] & kByteMask) == 0 && aStub[4] == kStubWord4;
     if (!bBranch)
     {
         Violation("start stub at %05X is no branch", kStubAddress);

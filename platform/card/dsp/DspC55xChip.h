@@ -67,7 +67,10 @@ public:
     std::uint32_t RunAddress() const { return m_nRunAddress; }
     std::uint32_t ProgramEntries() const { return m_nProgramEntries; }
     std::uint16_t Word(std::uint32_t nByteAddress) { return m_memory.Read(nByteAddress / 2); }
-    void SetWord(std::uint32_t nByteAddress, std::uint16_t nValue) { m_memory.Write(nByteAddress / 2, nValue); }
+    void SetWord(std::uint32_t nByteAddress, std::uint16_t nValue)
+    {
+        m_memory.Write(nByteAddress / 2, nValue);
+    }
     std::uint8_t Byte(std::uint32_t nByteAddress);
     std::uint32_t HostAccesses() const { return m_nHostAccesses; }
     const std::vector<std::string>& Violations() const { return m_violations; }
@@ -82,7 +85,10 @@ private:
 
     // DspProgramBus: word addresses.
     std::uint16_t ReadWord(std::uint32_t nAddress) override { return m_memory.Read(nAddress); }
-    void WriteWord(std::uint32_t nAddress, std::uint16_t nValue) override { m_memory.Write(nAddress, nValue); }
+    void WriteWord(std::uint32_t nAddress, std::uint16_t nValue) override
+    {
+        m_memory.Write(nAddress, nValue);
+    }
     void RaiseHostInterrupt() override { m_bHint = true; }
 
     DspMemory m_memory;

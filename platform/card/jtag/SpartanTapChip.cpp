@@ -11,7 +11,8 @@ constexpr std::uint32_t kBitsPerByte = 8;
 
 } // namespace
 
-SpartanTapChip::SpartanTapChip(std::uint32_t nIdCode, std::uint32_t nUserCode, std::uint32_t nConfigurationBits)
+SpartanTapChip::SpartanTapChip(std::uint32_t nIdCode, std::uint32_t nUserCode,
+                               std::uint32_t nConfigurationBits)
     : TapChip({IR_SPARTAN_BITS, IR_SPARTAN_CAPTURE, IR_SPARTAN_IDCODE, IR_USERCODE}, nIdCode, nUserCode),
       m_nConfigurationBits(nConfigurationBits)
 {

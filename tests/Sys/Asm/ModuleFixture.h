@@ -71,7 +71,7 @@ protected:
         m_pinMap.m_aPins[VD_TBC_PIN_LEVEL13] = {MODULE_JTAG_REG, MODULE_BIT_PIN13, 0};
         m_pinMap.m_aPins[VD_TBC_PIN_TDO] = {MODULE_JTAG_REG, MODULE_BIT_TDO, 0};
         m_carrier.ScriptTbcPinMap(&m_pinMap, ZOR_S_OK);
-        m_carrier.AttachWiredRegister(MODULE_JTAG_REG, &m_jtag);
+        m_carrier.AttachPinRegister(MODULE_JTAG_REG, &m_jtag);
         m_carrier.ScriptBootMode(ZOR_S_OK);
         // The JTAG controller a module makes is on no table of the carrier.
         m_carrier.ScriptChip(VD_HW_TYPE_TBC, 0, "tbc");
@@ -80,11 +80,13 @@ protected:
     {
         for (ZorCard::TapChip* pTap : m_chain)
         {
-            EXPECT_TRUE(pTap->Violations().empty()) << (pTap->Violations().empty() ? "" : pTap->Violations()[0]);
+            EXPECT_TRUE(pTap->Violations().empty())
+                << (pTap->Violations().empty() ? "" : pTap->Violations()[0]);
         }
         for (const auto& pChip : m_c55x)
         {
-            EXPECT_TRUE(pChip->Violations().empty()) << (pChip->Violations().empty() ? "" : pChip->Violations()[0]);
+            EXPECT_TRUE(pChip->Violations().empty())
+                << (pChip->Violations().empty() ? "" : pChip->Violations()[0]);
         }
         // The module and its JTAG controller take no lock: the carrier's registers lock themselves.
         WinceTest::ResetAll();
@@ -101,8 +103,9 @@ protected:
             ZorCard::DspChip* pChip = nullptr;
             ASSERT_TRUE(ZorCard::DspChip::Create(eClass, &pChip));
             m_c54x.emplace_back(pChip);
-            m_carrier.AttachC54x(static_cast<LONG>(i), MODULE_HPI_BASE + 16 * (i + 1) * static_cast<DWORD>(nMapWord),
-                                 nMapWord, pChip);
+            m_carrier.AttachC54x(static_cast<LONG>(i),
+                                 MODULE_HPI_BASE + 16 * (i + 1) * static_cast<DWORD>(nMapWord), nMapWord,
+                                 pChip);
         }
     }
     void AttachC55x(DWORD nCount)

@@ -36,8 +36,10 @@ protected:
             EXPECT_EQ(nDspType, pDsp->GetDspType());
             EXPECT_EQ(pModule, pDsp->GetParent());
             EXPECT_EQ(VD_ASM_FIRST_HIGHWAY + static_cast<LONG>(i), pDsp->GetHighwayNumber(0));
-            EXPECT_EQ(static_cast<LONG>(i) + 2, m_carrier.ResetBit(VD_HW_TYPE_DSP_C54X, static_cast<LONG>(i)));
-            EXPECT_EQ(static_cast<LONG>(i) + 2, m_carrier.InterruptBit(VD_HW_TYPE_DSP_C54X, static_cast<LONG>(i)));
+            EXPECT_EQ(static_cast<LONG>(i) + 2,
+                      m_carrier.ResetBit(VD_HW_TYPE_DSP_C54X, static_cast<LONG>(i)));
+            EXPECT_EQ(static_cast<LONG>(i) + 2,
+                      m_carrier.InterruptBit(VD_HW_TYPE_DSP_C54X, static_cast<LONG>(i)));
             EXPECT_EQ(MODULE_HPI_BASE + 16 * (i + 1) * static_cast<DWORD>(nMapWord), pDsp->GetStartAddr());
             EXPECT_EQ(nMapWord, pDsp->GetRegisterMapMode());
             // Started: its model booted the kernel or waits in its loader.
@@ -123,7 +125,8 @@ TEST_F(VdAsmTest, TheFourProcessorModulesStartTheirProcessorsAtTheirBases)
         DWORD nClkIn;
         DWORD nClkMax;
     } cases[] = {
-        {"C54CST", DspClassId::C54Cst, ZOR_DSP_TYPE_C54CST, ZOR_DEVICE_KESTU_5X4_ASM_CST, 10000000, 120000000},
+        {"C54CST", DspClassId::C54Cst, ZOR_DSP_TYPE_C54CST, ZOR_DEVICE_KESTU_5X4_ASM_CST, 10000000,
+         120000000},
         {"C5410A", DspClassId::C5410a, ZOR_DSP_TYPE_C5410A, ZOR_DEVICE_KESTU_5X4_ASM_EX, 10666666, 160000000},
     };
     for (const auto& c : cases)
@@ -188,8 +191,10 @@ TEST_F(VdAsmTest, TheFourProcessorModulesReadTheirCpldsUserCode)
         m_chain.clear();
         EXPECT_TRUE(cpld.Violations().empty());
     }
-    EXPECT_EQ(0, VdTbc::CompareVector("11111001011000010110000010010011", VdKestu5x4Cst::IDCODE_TEMPLATE, 'X'));
-    EXPECT_EQ(1, VdTbc::CompareVector("11111001011000010110000010010010", VdKestu5x4Cst::IDCODE_TEMPLATE, 'X'));
+    EXPECT_EQ(0,
+              VdTbc::CompareVector("11111001011000010110000010010011", VdKestu5x4Cst::IDCODE_TEMPLATE, 'X'));
+    EXPECT_EQ(1,
+              VdTbc::CompareVector("11111001011000010110000010010010", VdKestu5x4Cst::IDCODE_TEMPLATE, 'X'));
 }
 
 // Two CPLDs in the chain, "KS5BUF" next to TDI: each is read with the other in BYPASS.

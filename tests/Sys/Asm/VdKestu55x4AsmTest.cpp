@@ -28,7 +28,8 @@ constexpr DWORD STREAM_BITS = 559224;
 class DesignRegister : public FakeRegisterBus::WiredRegister
 {
 public:
-    DesignRegister(const ZorCard::SpartanTapChip& fpga, WORD nValue, WORD nReadMask, std::vector<std::string>* pLog)
+    DesignRegister(const ZorCard::SpartanTapChip& fpga, WORD nValue, WORD nReadMask,
+                   std::vector<std::string>* pLog)
         : m_fpga(fpga), m_nValue(nValue), m_nReadMask(nReadMask), m_pLog(pLog)
     {
     }
@@ -75,7 +76,7 @@ protected:
             m_carrier.AttachWiredRegister(MODULE_WINDOW + VD_ASM_DSP_CONTROL_REG + 2 * i, &m_dspControl[i]);
         }
         // The stream's 559,224 bits: the pin register's accesses are counted, not logged.
-        m_carrier.LogWideAccesses(false);
+        m_carrier.m_bLogPins = false;
         m_carrier.m_bLogMemory = false;
     }
     void TearDown() override
@@ -86,7 +87,7 @@ protected:
 
     ZorCard::SpartanTapChip m_fpga{FPGA_IDCODE, UserCodeOf("U4DE"), STREAM_BITS};
     std::vector<std::string> m_designLog;
-    DesignRegister m_bidr{m_fpga, 0x0109, 0xFFFF, &m_designLog};
+    DesignRegister m_bidr{m_fpga, 0xFF09, 0xFFFF, &m_designLog}; // any high byte
     DesignRegister m_bctl{m_fpga, 0x0000, 0xFFFF, &m_designLog};
     DesignRegister m_dspControl[4] = {{m_fpga, 0, 0xFFFF, &m_designLog},
                                       {m_fpga, 0, 0xFFFF, &m_designLog},
@@ -117,6 +118,8 @@ TEST_F(VdKestu55x4AsmTest, InitialisationConfiguresTheFpgaAndStartsFourProcessor
     EXPECT_TRUE(m_fpga.ConfigurationTaken());
     EXPECT_EQ(1u, m_fpga.ConfigurationsShifted());
     EXPECT_EQ(STREAM_BITS, m_fpga.LastStreamBits());
+    // Each bit: TDO read, TDI set, a TCK pulse (each pin change a read and a write of the register).
+    EXPECT_GE(m_carrier.PinAccesses(), 7 * STREAM_BITS);
     EXPECT_EQ(0u, m_carrier.m_nDspFamily);
     EXPECT_EQ(0u, m_carrier.m_nControlFlag);
     EXPECT_EQ(1, m_carrier.m_nProgramLine);
@@ -135,7 +138,8 @@ TEST_F(VdKestu55x4AsmTest, InitialisationConfiguresTheFpgaAndStartsFourProcessor
         EXPECT_EQ(MODULE_HPI_BASE, pDsp->GetStartAddr());
         EXPECT_EQ(VD_ASM_FIRST_HIGHWAY + static_cast<LONG>(i), pDsp->GetHighwayNumber(0));
         EXPECT_EQ(static_cast<LONG>(i) + 2, m_carrier.ResetBit(VD_HW_TYPE_DSP_C55X, static_cast<LONG>(i)));
-        EXPECT_EQ(static_cast<LONG>(i) + 2, m_carrier.InterruptBit(VD_HW_TYPE_DSP_C55X, static_cast<LONG>(i)));
+        EXPECT_EQ(static_cast<LONG>(i) + 2,
+                  m_carrier.InterruptBit(VD_HW_TYPE_DSP_C55X, static_cast<LONG>(i)));
         EXPECT_TRUE(pDsp->IsStartedUp());
         // Its own reset pulse left it in its boot mode.
         EXPECT_EQ(ZorCard::DspC55xChip::State::BootMode, m_c55x[i]->GetState());
@@ -175,7 +179,6 @@ TEST_F(VdKestu55x4AsmTest, TheDesignsIdentityAndControlRegistersAreChecked)
         WORD nControlReadMask;
         ZorRc rc;
     } cases[] = {
-        {0xFF09, 0xFFFF, ZOR_S_OK},
         {0x0108, 0xFFFF, VD_RC_KESTU55_WRONG_ID},
         {0x0109, 0xFFFE, VD_RC_KESTU55_CONTROL_NOT_WRITABLE},
     };

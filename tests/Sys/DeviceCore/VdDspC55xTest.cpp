@@ -169,7 +169,8 @@ TEST_F(VdDspC55xTest, BlocksThatDoNotFitAreRefusedWithNothingWritten)
     {
         DWORD nCount;
         DWORD nAddress;
-    } cases[] = {{0, 0x2000}, {257, 0x2000}, {256, 0x50000 - 128}, {2, 0x4FFFF}, {1, 0x50000}, {16, 0xFFFFFFF8u}};
+    } cases[] = {{0, 0x2000},  {257, 0x2000}, {256, 0x50000 - 128},
+                 {2, 0x4FFFF}, {1, 0x50000},  {16, 0xFFFFFFF8u}};
     const std::vector<BYTE> bytes(256, 0x5A);
     for (const auto& c : cases)
     {
@@ -214,7 +215,8 @@ TEST_F(VdDspC55xTest, WindowRangesThatDoNotFitAreRefused)
         DWORD nAddress;
         DWORD nCount;
         DWORD nReason;
-    } cases[] = {{0, 0x80000000u, ZOR_E_INVALID_ARG}, {0xFFFFFFFEu, 2, ZOR_E_INVALID_ARG}, {0x2000, 0, ZOR_E_FAIL}};
+    } cases[] = {
+        {0, 0x80000000u, ZOR_E_INVALID_ARG}, {0xFFFFFFFEu, 2, ZOR_E_INVALID_ARG}, {0x2000, 0, ZOR_E_FAIL}};
     WORD aBuffer[4] = {};
     for (DWORD nCode : {ZORDSP_IO_READ_HPI, ZORDSP_IO_WRITE_HPI})
     {
@@ -337,20 +339,22 @@ TEST_F(VdDspC55xTest, ClassAnswersItsKindAndRefusesWhatItDoesNotOffer)
     DWORD nSize = 9;
     DWORD bReadOnly = 0;
     EXPECT_EQ(ZOR_E_NOT_FOUND, ZorRcGetReason(m_pDsp->GetAttributeType(ZOR_ATTR_DSP_SYSTEM_VALUE, &nType,
-                                                                         &nSize, &bReadOnly)));
+                                                                       &nSize, &bReadOnly)));
     EXPECT_EQ(3u, nType);
     EXPECT_EQ(0u, nSize);
     EXPECT_EQ(1u, bReadOnly);
     DWORD nValue = 0;
     DWORD cbReturned = 0;
-    EXPECT_EQ(0u, m_pDsp->GetAttributeValue(ZOR_ATTR_DSP_IOCTL_CODE_ADDR, &nValue, sizeof(nValue), &cbReturned));
+    EXPECT_EQ(0u,
+              m_pDsp->GetAttributeValue(ZOR_ATTR_DSP_IOCTL_CODE_ADDR, &nValue, sizeof(nValue), &cbReturned));
     EXPECT_EQ(0x4010u, nValue);
     VdDevice* pDevice = reinterpret_cast<VdDevice*>(1);
     EXPECT_EQ(ZOR_E_NOT_IMPLEMENTED,
               ZorRcGetReason(m_pDsp->CreateLogicalDevice(0, ZOR_DEVICE_TONE_FSK_DETECTOR, &pDevice)));
     EXPECT_EQ(nullptr, pDevice);
     EXPECT_EQ(ZOR_E_NOT_SUPPORTED, ZorRcGetReason(m_pDsp->CreateLogicalDevice(0, -12, &pDevice)));
-    DspRequest image(ZORDSP_IO_DOWNLOAD_PROGRAM_IMAGE, ZORDSP_DOWNLOAD_IMAGE_REQUEST_CB, ZORDSP_RESULT_REPLY_CB);
+    DspRequest image(ZORDSP_IO_DOWNLOAD_PROGRAM_IMAGE, ZORDSP_DOWNLOAD_IMAGE_REQUEST_CB,
+                     ZORDSP_RESULT_REPLY_CB);
     EXPECT_EQ(0, image.Send(m_pDsp));
     EXPECT_EQ(ZOR_E_NOT_IMPLEMENTED, ZorRcGetReason(image.Result()));
     m_pDsp->SetDspType(ZOR_DSP_TYPE_C55X);
