@@ -192,6 +192,22 @@ void VdAsm::CloseTbc(VdTbc* pTbc)
     delete pTbc;
 }
 
+ZorRc VdAsm::BeginIdentityRead(char* pszText, DWORD cchText, VdTbc** ppTbc)
+{
+    *ppTbc = nullptr;
+    ZorRc rc = VdHwDevice::IdentifyProgrammableLogic(pszText, cchText);
+    return ZOR_FAILED(rc) ? rc : OpenTbc(ppTbc);
+}
+
+void VdAsm::ScanDeviceCode(VdTbc* pTbc, const char* pszInstructions, const char* pszData, DWORD nFirst,
+                           char* pszCode)
+{
+    char szCapture[VdTbc::VECTOR_BUFFER] = {};
+    pTbc->ScanIr(m_nJtagChain, pszInstructions, szCapture);
+    pTbc->ScanDr(m_nJtagChain, pszData, szCapture);
+    VdTbc::CutVectorString(szCapture, nFirst, VD_ASM_ID_BITS, pszCode);
+}
+
 void VdAsm::AppendUserCode(char* pszText, DWORD cchText, const char* pszLabel, const char* pszBits)
 {
     BYTE abCode[USER_CODE_CHARS + 1] = {};

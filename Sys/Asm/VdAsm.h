@@ -73,6 +73,12 @@ protected:
     // controller already deleted).
     ZorRc OpenTbc(VdTbc** ppTbc);
     static void CloseTbc(VdTbc* pTbc);
+    // The start of an identity read: the base's identity, then a controller (OpenTbc).
+    ZorRc BeginIdentityRead(char* pszText, DWORD cchText, VdTbc** ppTbc);
+    // One device's 32-bit register: the instruction scan, the data scan, and the device's bits
+    // of the capture from character nFirst on (pszCode holds 33).
+    void ScanDeviceCode(VdTbc* pTbc, const char* pszInstructions, const char* pszData, DWORD nFirst,
+                        char* pszCode);
     // Appends label, the four characters of the 32-bit user code and a line end.
     static void AppendUserCode(char* pszText, DWORD cchText, const char* pszLabel, const char* pszBits);
 

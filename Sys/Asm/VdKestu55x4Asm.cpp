@@ -132,14 +132,12 @@ ZorRc VdKestu55x4Asm::IdentifyProgrammableLogic(char* pszText, DWORD cchText)
     {
         return rc;
     }
-    char szCapture[VdTbc::VECTOR_BUFFER] = {};
-    pTbc->ScanIr(GetJtagChain(), IR_IDCODE, szCapture);
-    pTbc->ScanDr(GetJtagChain(), ONE_DEVICE_SCAN, szCapture);
-    OSA_TRACE("55R4UDE Id Code: %s\n", szCapture);
-    pTbc->ScanIr(GetJtagChain(), IR_USERCODE, szCapture);
-    pTbc->ScanDr(GetJtagChain(), ONE_DEVICE_SCAN, szCapture);
-    OSA_TRACE("55R4UDE User Code: %s\n", szCapture);
-    AppendUserCode(pszText, cchText, "55R4UDE: ", szCapture);
+    char szCode[VD_ASM_ID_BITS + 1] = {};
+    ScanDeviceCode(pTbc, IR_IDCODE, ONE_DEVICE_SCAN, 0, szCode);
+    OSA_TRACE("55R4UDE Id Code: %s\n", szCode);
+    ScanDeviceCode(pTbc, IR_USERCODE, ONE_DEVICE_SCAN, 0, szCode);
+    OSA_TRACE("55R4UDE User Code: %s\n", szCode);
+    AppendUserCode(pszText, cchText, "55R4UDE: ", szCode);
     CloseTbc(pTbc);
     return ZOR_S_OK;
 }

@@ -46,30 +46,20 @@ ZorRc VdKestu5x4Module::OnInit()
 
 ZorRc VdKestu5x4Module::IdentifyProgrammableLogic(char* pszText, DWORD cchText)
 {
-    ZorRc rc = VdAsm::IdentifyProgrammableLogic(pszText, cchText);
-    if (ZOR_FAILED(rc))
-    {
-        return rc;
-    }
     VdTbc* pTbc = nullptr;
-    rc = OpenTbc(&pTbc);
+    ZorRc rc = BeginIdentityRead(pszText, cchText, &pTbc);
     if (ZOR_FAILED(rc))
     {
         return rc;
     }
-    char szCapture[VdTbc::VECTOR_BUFFER] = {};
     char szCode[VD_ASM_ID_BITS + 1] = {};
-    pTbc->ScanIr(GetJtagChain(), IR_IDCODE, szCapture);
-    pTbc->ScanDr(GetJtagChain(), ONE_DEVICE_SCAN, szCapture);
-    VdTbc::CutVectorString(szCapture, 0, VD_ASM_ID_BITS, szCode);
+    ScanDeviceCode(pTbc, IR_IDCODE, ONE_DEVICE_SCAN, 0, szCode);
     OSA_TRACE("K5X4PAIC Id Code: %s\n", szCode);
     if (VdTbc::CompareVector(szCode, IDCODE_TEMPLATE, 'X') != 0)
     {
         OSA_TRACE("**** K5X4PAIC Id Code mismatch\n");
     }
-    pTbc->ScanIr(GetJtagChain(), IR_USERCODE, szCapture);
-    pTbc->ScanDr(GetJtagChain(), ONE_DEVICE_SCAN, szCapture);
-    VdTbc::CutVectorString(szCapture, 0, VD_ASM_ID_BITS, szCode);
+    ScanDeviceCode(pTbc, IR_USERCODE, ONE_DEVICE_SCAN, 0, szCode);
     AppendUserCode(pszText, cchText, "K5X4PAIC: ", szCode);
     CloseTbc(pTbc);
     return ZOR_S_OK;

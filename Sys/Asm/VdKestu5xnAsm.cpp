@@ -103,13 +103,8 @@ ZorRc VdKestu5xnAsm::OnInit()
 
 ZorRc VdKestu5xnAsm::IdentifyProgrammableLogic(char* pszText, DWORD cchText)
 {
-    ZorRc rc = VdAsm::IdentifyProgrammableLogic(pszText, cchText);
-    if (ZOR_FAILED(rc))
-    {
-        return rc;
-    }
     VdTbc* pTbc = nullptr;
-    rc = OpenTbc(&pTbc);
+    ZorRc rc = BeginIdentityRead(pszText, cchText, &pTbc);
     if (ZOR_FAILED(rc))
     {
         return rc;
@@ -124,17 +119,12 @@ ZorRc VdKestu5xnAsm::IdentifyProgrammableLogic(char* pszText, DWORD cchText)
         {IR_BUF_IDCODE, IR_BUF_USERCODE, BUF_FIRST, "KS5BUF: "},
         {IR_AIC_IDCODE, IR_AIC_USERCODE, AIC_FIRST, "KS5AIC: "},
     };
-    char szCapture[VdTbc::VECTOR_BUFFER] = {};
     char szCode[VD_ASM_ID_BITS + 1] = {};
     for (const auto& device : devices)
     {
-        pTbc->ScanIr(GetJtagChain(), device.pszIdScan, szCapture);
-        pTbc->ScanDr(GetJtagChain(), TWO_DEVICE_SCAN, szCapture);
-        VdTbc::CutVectorString(szCapture, device.nFirst, VD_ASM_ID_BITS, szCode);
+        ScanDeviceCode(pTbc, device.pszIdScan, TWO_DEVICE_SCAN, device.nFirst, szCode);
         OSA_TRACE("%sId Code: %s\n", device.pszLabel, szCode);
-        pTbc->ScanIr(GetJtagChain(), device.pszUserScan, szCapture);
-        pTbc->ScanDr(GetJtagChain(), TWO_DEVICE_SCAN, szCapture);
-        VdTbc::CutVectorString(szCapture, device.nFirst, VD_ASM_ID_BITS, szCode);
+        ScanDeviceCode(pTbc, device.pszUserScan, TWO_DEVICE_SCAN, device.nFirst, szCode);
         AppendUserCode(pszText, cchText, device.pszLabel, szCode);
     }
     CloseTbc(pTbc);
