@@ -13,6 +13,7 @@
 #include "Sys/Asm/VdKestu5x4Ex.h"
 #include "Sys/Asm/VdKestu5xnAsm.h"
 #include "Sys/DeviceCore/VdDspC54x.h"
+#include "Sys/DeviceCore/VdDspClockMode.h"
 #include "tests/Sys/Asm/ModuleFixture.h"
 
 namespace
@@ -124,10 +125,12 @@ TEST_F(VdAsmTest, TheFourProcessorModulesStartTheirProcessorsAtTheirBases)
         LONG nApiType;
         DWORD nClkIn;
         DWORD nClkMax;
+        WORD nClockMode;
     } cases[] = {
-        {"C54CST", DspClassId::C54Cst, ZOR_DSP_TYPE_C54CST, ZOR_DEVICE_KESTU_5X4_ASM_CST, 10000000,
-         120000000},
-        {"C5410A", DspClassId::C5410a, ZOR_DSP_TYPE_C5410A, ZOR_DEVICE_KESTU_5X4_ASM_EX, 10666666, 160000000},
+        {"C54CST", DspClassId::C54Cst, ZOR_DSP_TYPE_C54CST, ZOR_DEVICE_KESTU_5X4_ASM_CST, 10000000, 120000000,
+         0xB400},
+        {"C5410A", DspClassId::C5410a, ZOR_DSP_TYPE_C5410A, ZOR_DEVICE_KESTU_5X4_ASM_EX, 10666666, 160000000,
+         0xE400},
     };
     for (const auto& c : cases)
     {
@@ -140,6 +143,11 @@ TEST_F(VdAsmTest, TheFourProcessorModulesStartTheirProcessorsAtTheirBases)
         EXPECT_EQ(c.nApiType, pModule->GetApiDeviceType());
         EXPECT_EQ(c.nClkIn, pModule->GetDspClkInFrequency());
         EXPECT_EQ(c.nClkMax, pModule->GetDspMaxFrequency());
+        // The clock mode its processors start with: from their parent's clocks.
+        WORD nClockMode = 0;
+        EXPECT_EQ(0u, VdDspClockMode::Select(pModule->GetDspClkInFrequency(), pModule->GetDspMaxFrequency(),
+                                             &nClockMode));
+        EXPECT_EQ(c.nClockMode, nClockMode);
         ExpectProcessorsOn(pModule, 4, c.nDspType, 2);
         const std::vector<std::string> log = m_carrier.Log();
         auto itRegister = std::find(log.begin(), log.end(), "register-irq 7.0=2");
