@@ -329,6 +329,42 @@ TEST_F(VdDspC55xTest, TheEventRingDeliversTheProgramsNotifications)
     EXPECT_EQ(m_pDsp->GetHostReadPointer(), m_pChip->Word(0x00C2));
 }
 
+// A ring of 8 words: the read pointer wraps from its end (byte 0xC4 + 16) to its start.
+TEST_F(VdDspC55xTest, TheReadPointerWrapsAtTheRingsEnd)
+{
+    Open();
+    ASSERT_EQ(0u, m_pBoard->Enable());
+    const DWORD nRingWords = 8;
+    ASSERT_EQ(0u, m_pDsp->SetAttributeValue(ZOR_ATTR_DSP_EVENT_BUF_LEN, &nRingWords, sizeof(nRingWords)));
+    ZorCard::DspFirmwareMap map = C55X_FIRMWARE_MAP;
+    map.nEventRingLength = 8;
+    m_firmware.SetMemoryMap(map);
+    ASSERT_EQ(0u, Start());
+    EventRecord record = {};
+    while (m_queue.Get(&record) == ZOR_S_OK)
+    {
+    }
+    const DWORD nPointerBefore = m_pDsp->GetHostReadPointer();
+    for (WORD nWord : {0x0011, 0x0022, 0x0033})
+    {
+        {
+            VdDriverLockGuard lock;
+            m_firmware.Notify(0xFF00, ZORSPM1_NOTIFY_INTERNAL_ERROR, 9, {nWord});
+        }
+        for (int i = 0; i < 50; ++i)
+        {
+            CardStep();
+        }
+        ASSERT_EQ(ZOR_S_OK, m_queue.Get(&record)) << nWord;
+        EXPECT_EQ(ZOR_DSP_EVENT_INTERNAL_ERROR, record.m_nEventCode);
+        EXPECT_EQ(nWord, record.m_nParam2);
+    }
+    // Three records of five words each.
+    const DWORD nExpected = 0x00C4 + ((nPointerBefore - 0x00C4) / 2 + 15) % nRingWords * 2;
+    EXPECT_EQ(nExpected, m_pDsp->GetHostReadPointer());
+    EXPECT_EQ(ZOR_DEVICE_WORKING, m_pDsp->GetState());
+}
+
 // --- Class -----------------------------------------------------------------------------------------
 
 TEST_F(VdDspC55xTest, ClassAnswersItsKindAndRefusesWhatItDoesNotOffer)
