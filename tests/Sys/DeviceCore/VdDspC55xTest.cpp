@@ -40,6 +40,16 @@ protected:
         *pnResult = request.Result();
         return nStatus;
     }
+    // Open on a working board, one memory-map attribute set and the program built for the same
+    // map, then started.
+    void StartWithMap(DWORD nAttribute, DWORD nValue, const ZorCard::DspFirmwareMap& map)
+    {
+        Open();
+        ASSERT_EQ(0u, m_pBoard->Enable());
+        ASSERT_EQ(0u, m_pDsp->SetAttributeValue(nAttribute, &nValue, sizeof(nValue)));
+        m_firmware.SetMemoryMap(map);
+        ASSERT_EQ(0u, Start());
+    }
     LONG SendWindow(DWORD nCode, DWORD nAddress, DWORD nCount, void* pBuffer, DWORD* pnResult)
     {
         DspRequest request(nCode, ZORDSP_HPI_WINDOW_REQUEST_CB, ZORDSP_RESULT_REPLY_CB);
@@ -266,14 +276,9 @@ TEST_F(VdDspC55xTest, AHostPortWithAStuckDataLineFailsItsTest)
 // and each part's words lie at the fixed byte addresses of the mailbox.
 TEST_F(VdDspC55xTest, ALongerCommandGoesInPartsOfTheDataAreasBytes)
 {
-    Open();
-    ASSERT_EQ(0u, m_pBoard->Enable());
-    const DWORD nWords = 100;
-    ASSERT_EQ(0u, m_pDsp->SetAttributeValue(ZOR_ATTR_DSP_IOCTL_DATA_MAX_SIZE, &nWords, sizeof(nWords)));
     ZorCard::DspFirmwareMap map = C55X_FIRMWARE_MAP;
     map.nMailboxDataWords = 100;
-    m_firmware.SetMemoryMap(map);
-    ASSERT_EQ(0u, Start());
+    ASSERT_NO_FATAL_FAILURE(StartWithMap(ZOR_ATTR_DSP_IOCTL_DATA_MAX_SIZE, map.nMailboxDataWords, map));
     std::vector<BYTE> data(300);
     for (size_t i = 0; i < data.size(); ++i)
     {
@@ -332,14 +337,10 @@ TEST_F(VdDspC55xTest, TheEventRingDeliversTheProgramsNotifications)
 // A ring of 8 words: the read pointer wraps from its end (byte 0xC4 + 16) to its start.
 TEST_F(VdDspC55xTest, TheReadPointerWrapsAtTheRingsEnd)
 {
-    Open();
-    ASSERT_EQ(0u, m_pBoard->Enable());
     const DWORD nRingWords = 8;
-    ASSERT_EQ(0u, m_pDsp->SetAttributeValue(ZOR_ATTR_DSP_EVENT_BUF_LEN, &nRingWords, sizeof(nRingWords)));
     ZorCard::DspFirmwareMap map = C55X_FIRMWARE_MAP;
-    map.nEventRingLength = 8;
-    m_firmware.SetMemoryMap(map);
-    ASSERT_EQ(0u, Start());
+    map.nEventRingLength = nRingWords;
+    ASSERT_NO_FATAL_FAILURE(StartWithMap(ZOR_ATTR_DSP_EVENT_BUF_LEN, nRingWords, map));
     EventRecord record = {};
     while (m_queue.Get(&record) == ZOR_S_OK)
     {
