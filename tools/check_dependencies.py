@@ -89,6 +89,8 @@ FORBIDDEN = [
      "the board base knows no chips and no cards"),
     (r"^Sys/DeviceCore/", r"^Sys/(Nic|NicPcmcia)/",
      "chips never include boards"),
+    (r"^Sys/Asm/", r"^Sys/(Nic|NicPcmcia|Driver|ZorDrv)/",
+     "an add-on module reaches its carrier through the register bus, never the board classes"),
 ]
 
 # --- The check -----------------------------------------------------------------------------

@@ -4,7 +4,8 @@
 // class: register access by width at a board register address (the chip's base plus the
 // register's offset), the board's locked read-modify-write, and the chip's reset line and
 // interrupt source, the register translation, the processors' boot-mode line, the line
-// termination, the codec's law, the JTAG pin map, the board's state and a framer's status report.
+// termination, the codec's law, the JTAG pin map, the board's state and a framer's status report,
+// and what an add-on module and its processors ask of their carrier.
 // The board classes implement it; tests give a chip a recording fake.
 //
 // It lives beside the hardware base, which forwards every chip's reset and interrupt requests
@@ -65,6 +66,29 @@ public:
     // valid for the call only.
     virtual void OnFramerStatus(const FalcAlarmStatus* pAlarmStatus,
                                 const FalcErrorCounters* pErrorCounters) = 0;
+
+    // --- Add-on module carriers ----------------------------------------------------------------
+    // A module registers its processors' reset and interrupt bits in the carrier's tables.
+    virtual ZorRc RegisterHwReset(LONG nHwType, LONG nInstance, LONG nBit) = 0;
+    virtual ZorRc RegisterHwInterrupt(LONG nHwType, LONG nInstance, LONG nBit) = 0;
+    // The memory of a byte-addressed processor of a module: processor nInstance at host-port
+    // base nBase, a 16-bit word at DSP byte address nAddress (and the nCount words from it on).
+    virtual ZorRc ChildWriteRegBuf16(LONG nInstance, DWORD nBase, DWORD nAddress, const WORD* pBuffer,
+                                     DWORD nCount) = 0;
+    virtual ZorRc ChildReadRegBuf16(LONG nInstance, DWORD nBase, DWORD nAddress, WORD* pBuffer,
+                                    DWORD nCount) = 0;
+    virtual ZorRc ChildWriteReg16(LONG nInstance, DWORD nBase, DWORD nAddress, WORD nValue) = 0;
+    virtual ZorRc ChildReadReg16(LONG nInstance, DWORD nBase, DWORD nAddress, WORD* pnValue) = 0;
+    // The host-to-DSP interrupt of such a processor, and the host-port bit that lets it leave its
+    // boot mode into the start stub.
+    virtual ZorRc ChildIssueDspInt(LONG nInstance) = 0;
+    virtual ZorRc ChildSetHpicResetBit(LONG nInstance) = 0;
+    // The module's programmable logic: its FPGA's PROGRAM# line, whether the FPGA is configured
+    // (its DONE line; 0 when not), the processor family (1 C54x, 0 C55x) and the control flag.
+    virtual ZorRc SetAsmProgramLine(LONG nLevel) = 0;
+    virtual DWORD AsmIsConfigured() = 0;
+    virtual ZorRc SetAsmDspFamily(DWORD nValue) = 0;
+    virtual ZorRc SetAsmControlFlag(DWORD nValue) = 0;
 
 protected:
     // The bus is never deleted through this interface.

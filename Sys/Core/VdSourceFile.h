@@ -20,6 +20,7 @@ enum VdSourceFile : uint32_t
     VD_FILE_DSP_C5400X = 23,
     VD_FILE_DSP_COMMAND_STREAM = 24,
     VD_FILE_DSP_CLOCK_MODE = 25,
+    VD_FILE_DSP_C55X = 28,
     VD_FILE_EEPROM = 29,
     VD_FILE_DRIVER = 44,
     VD_FILE_DRIVER_DEVICE = 45,
@@ -37,4 +38,7 @@ enum VdSourceFile : uint32_t
     VD_FILE_FS_FIFO = 140,
     VD_FILE_TBC = 141,
     VD_FILE_ISAC = 147,
+    VD_FILE_ASM = 150, // the add-on module base
+    VD_FILE_KESTU_55X4_ASM = 151,
+    VD_FILE_KESTU_5X_ASM = 152, // the C54x modules
 };

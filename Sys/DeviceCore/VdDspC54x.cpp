@@ -68,8 +68,8 @@ WORD ReadFirstHalf(const void* pValue)
 const VdClassInfo VdDspC54x::s_ClassInfo = {"VdDspC54x", nullptr, &VdDsp::s_ClassInfo, 0};
 
 VdDspC54x::VdDspC54x()
-    : m_map{0, 0, 0, 0, 0}, m_abHpiData{}, m_pReplyBuffer(nullptr), m_pEventData(nullptr),
-      m_nEventDataWords(0), m_nServiceTaskRef(0), m_nServiceTime(0), m_sides{}
+    : m_map{0, 0, 0, 0, 0}, m_abHpiData{}, m_pReplyBuffer(nullptr), m_nReplyBufferWords(0),
+      m_pEventData(nullptr), m_nEventDataWords(0), m_nServiceTaskRef(0), m_nServiceTime(0), m_sides{}
 {
     FlushVdIrp(VD_DSP_COMMAND_PATH);
     SetVdIrpQueueLimit(VD_DSP_COMMAND_PATH, COMMAND_QUEUE_LIMIT);
@@ -95,9 +95,10 @@ LONG VdDspC54x::GetHwDeviceType() const
     return VD_HW_TYPE_DSP_C54X;
 }
 
-void VdDspC54x::AttachBuffers(WORD* pReplyBuffer, WORD* pEventData, DWORD nEventDataWords)
+void VdDspC54x::AttachBuffers(WORD* pReplyBuffer, WORD* pEventData, DWORD nEventDataWords, DWORD nReplyWords)
 {
     m_pReplyBuffer = pReplyBuffer;
+    m_nReplyBufferWords = nReplyWords;
     m_pEventData = pEventData;
     m_nEventDataWords = nEventDataWords;
 }
@@ -361,7 +362,7 @@ ZorRc VdDspC54x::SetAttributeValue(DWORD nId, const void* pValue, DWORD cbValue)
         return ZOR_S_OK;
     case ZOR_ATTR_DSP_IOCTL_DATA_MAX_SIZE:
         // Replies are read into the reply buffer, which has room for this many words.
-        if (nHalf == 0 || m_pReplyBuffer == nullptr || nHalf > VD_DSP_REPLY_BUFFER_WORDS)
+        if (nHalf == 0 || m_pReplyBuffer == nullptr || nHalf > m_nReplyBufferWords)
         {
             return VD_RC_DSP_C54X_ATTR_SET_BAD_MAILBOX_SIZE;
         }

@@ -105,7 +105,7 @@ public:
     ZorRc PollHint(DWORD nTimeoutMs);
 
     // --- Program start and system commands ------------------------------------------------
-    ZorRc StartProgram(LONG nRunAddress);
+    virtual ZorRc StartProgram(LONG nRunAddress);
     // Re-initialises the processor's serial ports after a clock change of the board.
     ZorRc InitBsp();
     // One system command (handle 0xFF00) and its reply; *pcbReply gets the reply's size. One
@@ -152,8 +152,9 @@ protected:
 
     void SetMemoryMap(const VdDspMemoryMap& map) { m_map = map; }
     // The reply and event data buffers of a concrete class (the event buffer holds the ring
-    // length it was built for plus one word).
-    void AttachBuffers(WORD* pReplyBuffer, WORD* pEventData, DWORD nEventDataWords);
+    // length it was built for plus one word; the reply buffer the largest mailbox data area).
+    void AttachBuffers(WORD* pReplyBuffer, WORD* pEventData, DWORD nEventDataWords,
+                       DWORD nReplyWords = VD_DSP_REPLY_BUFFER_WORDS);
     // Forgets every logical device, connect point, command and event state, and flushes path 0.
     void ResetProtocolState();
     void ClearProgramFlags();
@@ -176,6 +177,45 @@ protected:
     ZorRc ReadWindowWords(DWORD nAddress, DWORD nCount, WORD* pBuffer);
     ZorRc WriteWindowWords(DWORD nAddress, DWORD nCount, const WORD* pWords);
 
+    // --- How the protocol reaches the program's memory (a processor that addresses its memory
+    // otherwise replaces these; the caller holds the driver-wide mutex) -------------------------
+    // Writes one part: head words by the options, whole data words, an odd last byte, DSPINT.
+    virtual void WriteGenericHpiBuffer(WORD hDspDevHandle, WORD nCode, DWORD nTaskRef, const BYTE* pData,
+                                       DWORD cbPart, DWORD bEndFlag);
+    // The bytes of one mailbox part of a longer request.
+    virtual DWORD MailboxPartBytes() const;
+    // Word 0 of the mailbox; then the three head words of a hand-back and its data words.
+    virtual WORD ReadMailboxCodeWord();
+    virtual void ReadMailboxHead(WORD* phHandle, WORD* pnTaskRef, WORD* pnDataLen);
+    virtual void ReadMailboxData(WORD* pBuffer, DWORD nWords);
+    // The event service's acknowledge of the host interrupt.
+    virtual void AcknowledgeHostInterrupt();
+    // The word at the read pointer, which stays.
+    virtual WORD ReadRecordCodeWord();
+    // The word at the read pointer; the pointer moves on by one word, wrapping at the ring's end.
+    virtual WORD ReadEventWord();
+    // nWords from the read pointer in at most two buffered reads, the second from the ring's start.
+    virtual void ReadEventBlock(WORD* pBuffer, DWORD nWords);
+    virtual void AdvanceReadPointer();
+    // Tells the program the read pointer after a record.
+    virtual void WriteHostReadPointer();
+    // Every ring word the empty mark, the read pointer at the ring's start, the mailbox free.
+    virtual void PrepareRingAndMailbox();
+    // The first word of the start command, and the wait before it.
+    virtual ZorRc SelectStartClockWord(WORD* pnClockWord);
+    virtual DWORD StartSettleUs() const;
+
+    // The part of a start after the run: the processor enabled (and for the start its board and
+    // parent), the program marked loaded, the start dialogue, the board's and parent's states back.
+    ZorRc EnableAndStartDialogue();
+    void SetHostReadPointer(WORD nAddress) { m_dsp2HostCmdBufAddr = nAddress; }
+    void MarkProgramStarted(bool bStarted) { m_bProgramStarted = bStarted; }
+    // Forgets the command in the mailbox and flushes path 0 (a start must not wait behind it).
+    void ForgetMailbox();
+    bool IoctlHasHandle() const { return m_bIoctlHasHandle != 0; }
+    bool IoctlHasTaskRef() const { return m_bIoctlHasTaskRef != 0; }
+    void ClearHpiBusy() { m_bHpiBusy = false; }
+
 private:
     struct DeviceConnection
     {
@@ -191,9 +231,6 @@ private:
     };
 
     // --- Command mailbox (VdDspC54xMailbox.cpp) -------------------------------------------------
-    // Writes one part: head words by the options, whole data words, an odd last byte, DSPINT.
-    void WriteGenericHpiBuffer(WORD hDspDevHandle, WORD nCode, DWORD nTaskRef, const BYTE* pData,
-                               DWORD cbPart, DWORD bEndFlag);
     // The event service's look at the mailbox: 0 while the command runs or after a part or a
     // reply was dealt with; a failure with reason 5 after a fault that disabled the processor.
     ZorRc ServeCommandReply();
@@ -205,12 +242,7 @@ private:
     void ForgetCommand();
 
     // --- Event ring (VdDspC54xEventRing.cpp) ----------------------------------------------------
-    // The word at the read pointer; the pointer moves on by one, wrapping at the ring's end.
-    WORD ReadEventWord();
-    // nWords from the read pointer in at most two buffered reads, the second from the ring's start.
-    void ReadEventBlock(WORD* pBuffer, DWORD nWords);
     void SkipEventWords(DWORD nWords);
-    void AdvanceReadPointer();
     // One record after its code word (*pnDataLen its data count): 0 when served, a failure with
     // reason 5 after a fault.
     ZorRc ServeRecord(WORD nCodeWord, WORD* pnDataLen);
@@ -232,8 +264,6 @@ private:
     // Disconnects every logical device of the side whose connect point is nIndex.
     void DisconnectDevicesAt(VdPipe* pPipe, LONG nDirection, LONG nIndex);
     // --- Program start (VdDspC54xStart.cpp) ---------------------------------------------------
-    // Every ring word the empty mark, the read pointer at the ring's start, the mailbox free.
-    void PrepareRingAndMailbox();
     ZorRc StartDialogue();
 
     // Runs access(bus, high-byte address, low-byte address) for a host-port register on the
@@ -287,6 +317,7 @@ private:
     OsaEvent m_evDspIoCommandComplete;
     WORD* m_pReplyBuffer;
     DWORD m_nReplyWords;
+    DWORD m_nReplyBufferWords;
 
     // Event ring.
     WORD m_dsp2HostCmdBufAddr;

@@ -25,7 +25,7 @@ ZorRc VdDspC54x::OnServeIrqs()
     {
         return ZOR_S_OK;
     }
-    (void)WriteHpic(VD_DSP_HPIC_HINT);
+    AcknowledgeHostInterrupt();
     if (!m_bProgramLoaded || !m_bProgramStarted)
     {
         return ZOR_S_OK; // a kernel's HINT: acknowledged, nothing to read
@@ -48,9 +48,7 @@ ZorRc VdDspC54x::OnServeIrqs()
                 return rc;
             }
         }
-        (void)SetHpia(m_dsp2HostCmdBufAddr);
-        WORD nCodeWord = 0;
-        (void)ReadHpid(&nCodeWord);
+        const WORD nCodeWord = ReadRecordCodeWord();
         if ((nCodeWord & VD_DSP_NOTIFY_CODE_MASK) == VD_DSP_RING_EMPTY)
         {
             return ZOR_S_OK;
@@ -120,8 +118,7 @@ ZorRc VdDspC54x::ServeRecord(WORD nCodeWord, WORD* pnDataLen)
         ServeSystemNotify(nCode, hDspDevHandle, nDataLen);
     }
     // The program learns from this word which ring words are free again.
-    (void)SetHpia(static_cast<WORD>(m_map.m_nEventBufProcessingAddr - 1));
-    (void)WriteHpid(m_dsp2HostCmdBufAddr);
+    WriteHostReadPointer();
     return ZOR_S_OK;
 }
 
@@ -176,6 +173,25 @@ LONG VdDspC54x::TakeSingleDataWord(WORD nDataLen, DWORD* pnConsumed)
 }
 
 // --- Reading the ring -------------------------------------------------------------------------------
+
+void VdDspC54x::AcknowledgeHostInterrupt()
+{
+    (void)WriteHpic(VD_DSP_HPIC_HINT);
+}
+
+WORD VdDspC54x::ReadRecordCodeWord()
+{
+    WORD nCodeWord = 0;
+    (void)SetHpia(m_dsp2HostCmdBufAddr);
+    (void)ReadHpid(&nCodeWord);
+    return nCodeWord;
+}
+
+void VdDspC54x::WriteHostReadPointer()
+{
+    (void)SetHpia(static_cast<WORD>(m_map.m_nEventBufProcessingAddr - 1));
+    (void)WriteHpid(m_dsp2HostCmdBufAddr);
+}
 
 void VdDspC54x::AdvanceReadPointer()
 {

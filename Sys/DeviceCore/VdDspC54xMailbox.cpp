@@ -70,8 +70,7 @@ ZorRc VdDspC54x::StartHpiCommand(WORD hDspDevHandle, WORD nCode, DWORD nTaskRef,
     {
         memcpy(m_abHpiData, pData, cbData);
     }
-    // The part size is the data area's size taken as bytes.
-    const DWORD cbPart = m_map.m_nIoctlDataMaxSize;
+    const DWORD cbPart = MailboxPartBytes();
     if (cbData > cbPart)
     {
         m_cbHpiRemaining = cbData - cbPart;
@@ -120,23 +119,45 @@ void VdDspC54x::WriteGenericHpiBuffer(WORD hDspDevHandle, WORD nCode, DWORD nTas
     (void)WriteHpic(VD_DSP_HPIC_CLEAR);
 }
 
-// --- The hand-back ----------------------------------------------------------------------------------
+// The part size is the data area's size taken as bytes.
+DWORD VdDspC54x::MailboxPartBytes() const
+{
+    return m_map.m_nIoctlDataMaxSize;
+}
 
-ZorRc VdDspC54x::ServeCommandReply()
+WORD VdDspC54x::ReadMailboxCodeWord()
 {
     WORD nWord0 = 0;
     (void)SetHpia(m_map.m_nIoctlCodeAddr);
     (void)ReadHpid(&nWord0);
-    if (nWord0 != VD_DSP_MAILBOX_FREE)
+    return nWord0;
+}
+
+// The head words follow word 0 through the port's increment, and the data follow them.
+void VdDspC54x::ReadMailboxHead(WORD* phHandle, WORD* pnTaskRef, WORD* pnDataLen)
+{
+    (void)ReadHpid(phHandle);
+    (void)ReadHpid(pnTaskRef);
+    (void)ReadHpid(pnDataLen);
+}
+
+void VdDspC54x::ReadMailboxData(WORD* pBuffer, DWORD nWords)
+{
+    (void)ReadReg16Buf(VD_DSP_HPID_INC_REG, pBuffer, nWords);
+}
+
+// --- The hand-back ----------------------------------------------------------------------------------
+
+ZorRc VdDspC54x::ServeCommandReply()
+{
+    if (ReadMailboxCodeWord() != VD_DSP_MAILBOX_FREE)
     {
         return ZOR_S_OK; // the command still runs
     }
     WORD hReplyHandle = 0;
     WORD nTaskRef = 0;
     WORD nDataLen = 0;
-    (void)ReadHpid(&hReplyHandle);
-    (void)ReadHpid(&nTaskRef);
-    (void)ReadHpid(&nDataLen);
+    ReadMailboxHead(&hReplyHandle, &nTaskRef, &nDataLen);
     m_nServiceTaskRef = nTaskRef;
     if (nDataLen > m_map.m_nIoctlDataMaxSize)
     {
@@ -145,7 +166,7 @@ ZorRc VdDspC54x::ServeCommandReply()
         return Fault(VD_RC_DSP_C54X_REPLY_TOO_LONG);
     }
     // A part's hand-back: the next part goes out, the last one with the request's end flag.
-    const DWORD cbPart = m_map.m_nIoctlDataMaxSize;
+    const DWORD cbPart = MailboxPartBytes();
     if (m_cbHpiRemaining > cbPart)
     {
         const BYTE* pPart = m_pHpiRemaining;
@@ -195,7 +216,7 @@ ZorRc VdDspC54x::DeliverSystemReply(WORD nDataLen)
     m_nReplyWords = nDataLen;
     if (nDataLen > 0)
     {
-        (void)ReadReg16Buf(VD_DSP_HPID_INC_REG, m_pReplyBuffer, nDataLen);
+        ReadMailboxData(m_pReplyBuffer, nDataLen);
     }
     m_bWaitingForReply = false;
     m_nSystemTicket = VdDspCommandTickets::NO_TICKET;
@@ -233,7 +254,7 @@ ZorRc VdDspC54x::DeliverDeviceReply(WORD nTaskRef, WORD nDataLen)
     }
     if (nDataLen > 0)
     {
-        (void)ReadReg16Buf(VD_DSP_HPID_INC_REG, m_pEventData, nDataLen);
+        ReadMailboxData(m_pEventData, nDataLen);
     }
     (void)pDevice->OnDeviceNotify(
         ZORDSP_SDK_EVENT_COMMAND_COMPLETE, nTaskRef, static_cast<DWORD>(m_nServiceTime),

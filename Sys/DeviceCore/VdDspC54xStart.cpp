@@ -44,6 +44,11 @@ ZorRc VdDspC54x::StartProgram(LONG nRunAddress)
     PrepareRingAndMailbox();
     m_bProgramStarted = true;
     (void)IssueRunCmd(static_cast<DWORD>(nRunAddress));
+    return EnableAndStartDialogue();
+}
+
+ZorRc VdDspC54x::EnableAndStartDialogue()
+{
     ZorRc rc = Enable();
     if (ZOR_FAILED(rc))
     {
@@ -88,12 +93,18 @@ ZorRc VdDspC54x::StartProgram(LONG nRunAddress)
     return rc;
 }
 
-void VdDspC54x::PrepareRingAndMailbox()
+void VdDspC54x::ForgetMailbox()
 {
     VdDriverLockGuard lock;
     // A request that never got its reply must not block the start dialogue.
     FlushVdIrp(VD_DSP_COMMAND_PATH);
     ForgetCommand();
+}
+
+void VdDspC54x::PrepareRingAndMailbox()
+{
+    VdDriverLockGuard lock;
+    ForgetMailbox();
     m_dsp2HostCmdBufAddr = m_map.m_nEventBufStartAddr;
     (void)SetHpia(static_cast<WORD>(m_map.m_nEventBufStartAddr - 1));
     WriteHpidFill(VD_DSP_RING_EMPTY, m_map.m_nEventBufLen);
@@ -103,19 +114,30 @@ void VdDspC54x::PrepareRingAndMailbox()
     (void)WriteHpid(VD_DSP_MAILBOX_FREE);
 }
 
-ZorRc VdDspC54x::StartDialogue()
+// The clock-mode value that the parent's clocks select.
+ZorRc VdDspC54x::SelectStartClockWord(WORD* pnClockWord)
 {
     const VdHwDevice* pHost =
         static_cast<const VdHwDevice*>(DynamicCast(&VdHwDevice::s_ClassInfo, GetParent()));
     const DWORD nClkIn = pHost != nullptr ? pHost->GetDspClkInFrequency() : 0;
     const DWORD nClkMax = pHost != nullptr ? pHost->GetDspMaxFrequency() : 0;
+    return VdDspClockMode::Select(nClkIn, nClkMax, pnClockWord);
+}
+
+DWORD VdDspC54x::StartSettleUs() const
+{
+    return START_SETTLE_US;
+}
+
+ZorRc VdDspC54x::StartDialogue()
+{
     WORD nClkMdVal = 0;
-    ZorRc rc = VdDspClockMode::Select(nClkIn, nClkMax, &nClkMdVal);
+    ZorRc rc = SelectStartClockWord(&nClkMdVal);
     if (ZOR_FAILED(rc))
     {
         return rc;
     }
-    OsaStallExecution(START_SETTLE_US);
+    OsaStallExecution(StartSettleUs());
 
     const WORD aStart[] = {nClkMdVal, ZOR_INTERFACE_VERSION.m_nMajor, ZOR_INTERFACE_VERSION.m_nMinor,
                            ZOR_INTERFACE_VERSION.m_nStatus, ZOR_INTERFACE_VERSION.m_nLevel};

@@ -573,3 +573,14 @@ LONG VdTbc::AnswerScan(OsaIrp* pIrp, bool bInstruction)
     }
     return request.Complete(rc);
 }
+
+void VdTbc::CutVectorString(const char* pszVector, DWORD nFirst, DWORD nCount, char* pszOut)
+{
+    const size_t nLength = strlen(pszVector);
+    DWORD n = 0;
+    for (size_t k = nFirst; k < nLength && n < nCount; ++k, ++n)
+    {
+        pszOut[n] = pszVector[k];
+    }
+    pszOut[n] = '\0';
+}

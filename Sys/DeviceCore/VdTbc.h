@@ -80,6 +80,9 @@ public:
     static LONG CompareVector(const char* pszCaptured, const char* pszTemplate, char cBit);
     static char InvertBit(char cBit);
     static void PrintVector(const char* pszVector);
+    // nCount characters of the text from character nFirst on (fewer where the text ends), then a
+    // NUL: one device's bits out of a capture of the whole chain.
+    static void CutVectorString(const char* pszVector, DWORD nFirst, DWORD nCount, char* pszOut);
 
 private:
     bool TdoHigh();

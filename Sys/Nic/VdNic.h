@@ -82,29 +82,29 @@ public:
     /* 9 */ ZorRc SetCodecLaw(LONG nLaw) override;
     // Told by a framer after its status changed; the boards of this driver do nothing with it.
     /* 10 */ virtual VdNic* FramerStatusHook(const void* pStatusRecord, const void* pChangeRecord);
-    /* 11 */ virtual ZorRc ChildWriteRegBuf16(LONG nInstance, DWORD nBase, DWORD nRegister,
-                                              const WORD* pBuffer, DWORD nCount);
-    /* 12 */ virtual ZorRc ChildReadRegBuf16(LONG nInstance, DWORD nBase, DWORD nRegister, WORD* pBuffer,
-                                             DWORD nCount);
-    /* 13 */ virtual ZorRc ChildWriteReg16(LONG nInstance, DWORD nBase, DWORD nRegister, WORD nValue);
-    /* 14 */ virtual ZorRc ChildReadReg16(LONG nInstance, DWORD nBase, DWORD nRegister, WORD* pnValue);
+    /* 11 */ ZorRc ChildWriteRegBuf16(LONG nInstance, DWORD nBase, DWORD nRegister, const WORD* pBuffer,
+                                      DWORD nCount) override;
+    /* 12 */ ZorRc ChildReadRegBuf16(LONG nInstance, DWORD nBase, DWORD nRegister, WORD* pBuffer,
+                                     DWORD nCount) override;
+    /* 13 */ ZorRc ChildWriteReg16(LONG nInstance, DWORD nBase, DWORD nRegister, WORD nValue) override;
+    /* 14 */ ZorRc ChildReadReg16(LONG nInstance, DWORD nBase, DWORD nRegister, WORD* pnValue) override;
     /* 15 */ virtual ZorRc ReservedNicOperation1(DWORD nArgument);
     /* 16 */ virtual ZorRc ReservedNicOperation2(DWORD nArgument);
-    /* 17 */ virtual ZorRc SetAsmProgramLine(LONG nLevel);
-    /* 18 */ virtual ZorRc ChildIssueDspInt(LONG nInstance);
-    /* 19 */ virtual ZorRc ChildSetHpicResetBit(LONG nInstance);
+    /* 17 */ ZorRc SetAsmProgramLine(LONG nLevel) override;
+    /* 18 */ ZorRc ChildIssueDspInt(LONG nInstance) override;
+    /* 19 */ ZorRc ChildSetHpicResetBit(LONG nInstance) override;
     // 0: no add-on module logic is configured.
-    /* 20 */ virtual DWORD AsmIsConfigured();
-    /* 21 */ virtual ZorRc SetAsmDspFamily(DWORD nValue);
-    /* 22 */ virtual ZorRc SetAsmControlFlag(DWORD nValue);
+    /* 20 */ DWORD AsmIsConfigured() override;
+    /* 21 */ ZorRc SetAsmDspFamily(DWORD nValue) override;
+    /* 22 */ ZorRc SetAsmControlFlag(DWORD nValue) override;
     /* 23 */ virtual ZorRc ReservedNicOperation3(DWORD nArgument);
     // The address of the board's 120-byte JTAG pin map.
     /* 24 */ ZorRc GetTbcPinMap(const void** ppPinMap) override;
     /* 25 */ ZorRc SetDspBootMode(LONG nOn) override;
 
     // --- Registration (by the card class's OnInit, before the chip starts) ------------------
-    ZorRc RegisterHwReset(LONG nHwType, LONG nInstance, LONG nBit);
-    ZorRc RegisterHwInterrupt(LONG nHwType, LONG nInstance, LONG nBit);
+    ZorRc RegisterHwReset(LONG nHwType, LONG nInstance, LONG nBit) override;
+    ZorRc RegisterHwInterrupt(LONG nHwType, LONG nInstance, LONG nBit) override;
     ZorRc FindHwReset(LONG nHwType, LONG nInstance, LONG* pnBit) const;
     ZorRc FindHwInterrupt(LONG nHwType, LONG nInstance, LONG* pnBit) const;
 

@@ -595,3 +595,75 @@ void FakeRegisterBus::OnFramerStatus(const FalcAlarmStatus* pAlarmStatus,
     }
     Record(NO_ADDRESS, line, false);
 }
+
+// --- Add-on module carriers ----------------------------------------------------------------------
+
+namespace
+{
+ZorRc NoCarrier(const char* pszOperation)
+{
+    ADD_FAILURE() << "The carrier operation " << pszOperation << ", which a plain bus does not carry";
+    return FakeRegisterBus::RC_UNSCRIPTED;
+}
+} // namespace
+
+ZorRc FakeRegisterBus::RegisterHwReset(LONG, LONG, LONG)
+{
+    return NoCarrier("RegisterHwReset");
+}
+
+ZorRc FakeRegisterBus::RegisterHwInterrupt(LONG, LONG, LONG)
+{
+    return NoCarrier("RegisterHwInterrupt");
+}
+
+ZorRc FakeRegisterBus::ChildWriteRegBuf16(LONG, DWORD, DWORD, const WORD*, DWORD)
+{
+    return NoCarrier("ChildWriteRegBuf16");
+}
+
+ZorRc FakeRegisterBus::ChildReadRegBuf16(LONG, DWORD, DWORD, WORD*, DWORD)
+{
+    return NoCarrier("ChildReadRegBuf16");
+}
+
+ZorRc FakeRegisterBus::ChildWriteReg16(LONG, DWORD, DWORD, WORD)
+{
+    return NoCarrier("ChildWriteReg16");
+}
+
+ZorRc FakeRegisterBus::ChildReadReg16(LONG, DWORD, DWORD, WORD*)
+{
+    return NoCarrier("ChildReadReg16");
+}
+
+ZorRc FakeRegisterBus::ChildIssueDspInt(LONG)
+{
+    return NoCarrier("ChildIssueDspInt");
+}
+
+ZorRc FakeRegisterBus::ChildSetHpicResetBit(LONG)
+{
+    return NoCarrier("ChildSetHpicResetBit");
+}
+
+ZorRc FakeRegisterBus::SetAsmProgramLine(LONG)
+{
+    return NoCarrier("SetAsmProgramLine");
+}
+
+DWORD FakeRegisterBus::AsmIsConfigured()
+{
+    (void)NoCarrier("AsmIsConfigured");
+    return 0;
+}
+
+ZorRc FakeRegisterBus::SetAsmDspFamily(DWORD)
+{
+    return NoCarrier("SetAsmDspFamily");
+}
+
+ZorRc FakeRegisterBus::SetAsmControlFlag(DWORD)
+{
+    return NoCarrier("SetAsmControlFlag");
+}

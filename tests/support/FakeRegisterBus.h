@@ -123,10 +123,32 @@ public:
     ZorRc ReadReg16(DWORD nAddress, WORD* pnValue) override;
     void OnFramerStatus(const FalcAlarmStatus* pAlarmStatus,
                         const FalcErrorCounters* pErrorCounters) override;
+    // A plain bus carries no add-on module: each carrier operation fails the test (the module
+    // tests' carrier provides them).
+    ZorRc RegisterHwReset(LONG nHwType, LONG nInstance, LONG nBit) override;
+    ZorRc RegisterHwInterrupt(LONG nHwType, LONG nInstance, LONG nBit) override;
+    ZorRc ChildWriteRegBuf16(LONG nInstance, DWORD nBase, DWORD nAddress, const WORD* pBuffer,
+                             DWORD nCount) override;
+    ZorRc ChildReadRegBuf16(LONG nInstance, DWORD nBase, DWORD nAddress, WORD* pBuffer,
+                            DWORD nCount) override;
+    ZorRc ChildWriteReg16(LONG nInstance, DWORD nBase, DWORD nAddress, WORD nValue) override;
+    ZorRc ChildReadReg16(LONG nInstance, DWORD nBase, DWORD nAddress, WORD* pnValue) override;
+    ZorRc ChildIssueDspInt(LONG nInstance) override;
+    ZorRc ChildSetHpicResetBit(LONG nInstance) override;
+    ZorRc SetAsmProgramLine(LONG nLevel) override;
+    DWORD AsmIsConfigured() override;
+    ZorRc SetAsmDspFamily(DWORD nValue) override;
+    ZorRc SetAsmControlFlag(DWORD nValue) override;
 
     // --- The wider registers of a board device ---------------------------------------------------
     ZorRc WriteReg32(DWORD nAddress, DWORD nValue);
     ZorRc ReadReg32(DWORD nAddress, DWORD* pnValue);
+
+protected:
+    // For a bus that carries more: a line of its own in the log, and the count of an access made
+    // without the driver-wide mutex.
+    void RecordLine(const std::string& line) { Record(NO_ADDRESS, line, false); }
+    void CountAccessLock() { CountLockedState(); }
 
 private:
     struct Model

@@ -30,6 +30,9 @@ struct DspFirmwareMap
     std::uint16_t nEventReadPointer;
     std::uint16_t nMailboxAddress;
     std::uint16_t nMailboxDataWords;
+    // The host's addresses per word address: 2 on a byte-addressed processor (the C55x), whose
+    // program tells its map and reads the host's read pointer as byte addresses.
+    std::uint16_t nHostAddressScale = 1;
 };
 
 struct DspClass

@@ -236,9 +236,9 @@ std::vector<std::uint16_t> DspFirmware::StartProgram(const DspFirmwareCommand& c
     m_ring.Rewind();
     std::vector<std::uint16_t> reply(kStartReplyWords, 0);
     reply[0] = m_nStartResult;
-    reply[1] = m_map.nEventRingStart;
+    reply[1] = static_cast<std::uint16_t>(m_map.nEventRingStart * m_map.nHostAddressScale);
     reply[2] = m_map.nEventRingLength;
-    reply[3] = m_map.nMailboxAddress;
+    reply[3] = static_cast<std::uint16_t>(m_map.nMailboxAddress * m_map.nHostAddressScale);
     reply[4] = m_map.nMailboxDataWords;
     reply.resize(m_nStartReplyWords);
     return reply;

@@ -46,8 +46,10 @@ bool DspFirmwareRing::Fill(DspProgramBus& bus, std::uint32_t* pnUnread, std::uin
     *pnUnread = 0;
     *pnFree = 0;
     const std::uint32_t nLength = m_map.nEventRingLength;
-    const std::uint32_t nReadPointer = bus.ReadWord(m_map.nEventReadPointer);
-    if (nLength == 0 || nReadPointer < m_map.nEventRingStart ||
+    const std::uint32_t nHostPointer = bus.ReadWord(m_map.nEventReadPointer);
+    const std::uint32_t nScale = m_map.nHostAddressScale != 0 ? m_map.nHostAddressScale : 1;
+    const std::uint32_t nReadPointer = nHostPointer / nScale;
+    if (nHostPointer % nScale != 0 || nLength == 0 || nReadPointer < m_map.nEventRingStart ||
         nReadPointer >= m_map.nEventRingStart + nLength)
     {
         return false;

@@ -31,16 +31,17 @@ void TapChip::OnRise()
     switch (m_state)
     {
     case State::CaptureIr:
-        m_nShift = IR_CAPTURE;
+        m_nShift = m_design.nIrCapture;
         break;
     case State::CaptureDr:
-        m_nShift = m_nInstruction == IR_IDCODE ? m_nIdCode : 0;
+        m_nShift = CaptureDr(m_nInstruction);
         break;
     case State::ShiftIr:
-        Shift(IR_BITS);
+        Shift(m_design.nIrBits);
         break;
     case State::ShiftDr:
-        Shift(DrLength());
+        OnShiftDrBit(m_nInstruction, m_bTdi);
+        Shift(DrLength(m_nInstruction));
         break;
     default:
         break;
@@ -49,10 +50,10 @@ void TapChip::OnRise()
     switch (m_state)
     {
     case State::TestLogicReset:
-        m_nInstruction = IR_IDCODE;
+        m_nInstruction = m_design.nIdcode;
         break;
     case State::UpdateIr:
-        m_nInstruction = static_cast<std::uint32_t>(m_nShift) & ((1u << IR_BITS) - 1);
+        m_nInstruction = static_cast<std::uint32_t>(m_nShift) & ((1u << m_design.nIrBits) - 1);
         break;
     case State::UpdateDr:
         m_nLastDataIn = static_cast<std::uint32_t>(m_nShift);
@@ -60,6 +61,21 @@ void TapChip::OnRise()
     default:
         break;
     }
+    OnTckRise(m_state);
+}
+
+std::uint32_t TapChip::DrLength(std::uint32_t nInstruction) const
+{
+    return nInstruction == m_design.nIdcode || nInstruction == m_design.nUsercode ? 32 : 1;
+}
+
+std::uint64_t TapChip::CaptureDr(std::uint32_t nInstruction) const
+{
+    if (nInstruction == m_design.nIdcode)
+    {
+        return m_nIdCode;
+    }
+    return nInstruction == m_design.nUsercode ? m_nUserCode : 0;
 }
 
 // TDI enters at the top of the register, the bottom bit leaves towards TDO.
