@@ -219,7 +219,7 @@ ZorRc VdFalc::CreateLogicalDevice(DWORD /*nArgument*/, LONG nDeviceType, VdDevic
     if (!RegisterChild(pDevice))
     {
         delete pDevice;
-        return VD_RC_FALC_CREATE_INSTANTIATION;
+        return VD_RC_FALC_CREATE_NOT_REGISTERED;
     }
     ZorRc rc = pDevice->Initialize();
     if (ZOR_FAILED(rc))

@@ -222,6 +222,8 @@ constexpr ZorRc VD_RC_FALC_CREATE_EXISTS = ZorMakeRc(VD_FILE_FALC, 1740, ZOR_E_A
 constexpr ZorRc VD_RC_FALC_CREATE_TYPE = ZorMakeRc(VD_FILE_FALC, 1744, ZOR_E_NOT_SUPPORTED);
 // CreateLogicalDevice: the device could not be made.
 constexpr ZorRc VD_RC_FALC_CREATE_INSTANTIATION = ZorMakeRc(VD_FILE_FALC, 1750, ZOR_E_OUT_OF_MEMORY);
+// CreateLogicalDevice: the framer did not take the device as its child.
+constexpr ZorRc VD_RC_FALC_CREATE_NOT_REGISTERED = ZorMakeRc(VD_FILE_FALC, 1756, ZOR_E_OUT_OF_MEMORY);
 // ConnectLogicalDevice: the destination is not this framer's HDLC receiver.
 constexpr ZorRc VD_RC_FALC_CONNECT_NOT_RECEIVER = ZorMakeRc(VD_FILE_FALC, 1770, ZOR_E_NOT_FOUND);
 // ConnectLogicalDevice: the source is not this framer's HDLC sender.
