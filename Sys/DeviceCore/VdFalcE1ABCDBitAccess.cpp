@@ -3,14 +3,18 @@
 #include <ZorDeviceTypes.h>
 #include "Sys/DeviceCore/VdFalc.h"
 
-const VdClassInfo VdFalcE1ABCDBitAccess::s_ClassInfo = {"VdFalcE1ABCDBitAccess", &VdFalcE1ABCDBitAccess::Create, &VdFalcBitAccessDevice::s_ClassInfo, 0};
+const VdClassInfo VdFalcE1ABCDBitAccess::s_ClassInfo = {
+    "VdFalcE1ABCDBitAccess", &VdFalcE1ABCDBitAccess::Create, &VdFalcBitAccessDevice::s_ClassInfo, 0};
 
 VdDevice* VdFalcE1ABCDBitAccess::Create(VdDevice* pParent, DWORD /*nArgument*/)
 {
     return CreateUnder<VdFalcE1ABCDBitAccess>(pParent);
 }
 
-VdFalcE1ABCDBitAccess::VdFalcE1ABCDBitAccess() : VdFalcBitAccessDevice(&VdFalc::ABCDBitAccessEnable, &VdFalc::ABCDBitAccessDisable, false) {}
+VdFalcE1ABCDBitAccess::VdFalcE1ABCDBitAccess()
+    : VdFalcBitAccessDevice(&VdFalc::ABCDBitAccessEnable, &VdFalc::ABCDBitAccessDisable, false)
+{
+}
 
 const VdClassInfo* VdFalcE1ABCDBitAccess::GetClassInfo() const
 {

@@ -231,7 +231,8 @@ ZorRc VdFalc::GetChannelizedABCDBitData(DWORD nChannel, DWORD* pnNibble)
     {
         return rc;
     }
-    *pnNibble = nChannel <= HIGH_NIBBLE_CHANNELS ? static_cast<DWORD>(nRs >> 4) : static_cast<DWORD>(nRs & NIBBLE_MASK);
+    *pnNibble = nChannel <= HIGH_NIBBLE_CHANNELS ? static_cast<DWORD>(nRs >> 4)
+                                                 : static_cast<DWORD>(nRs & NIBBLE_MASK);
     return ZOR_S_OK;
 }
 
@@ -240,10 +241,10 @@ void VdFalc::WriteAbcdBits()
 {
     for (DWORD i = 0; i < FA_E1_ABCD_REGISTERS; ++i)
     {
-        const BYTE nByte = m_bChannelizedAccess
-                               ? static_cast<BYTE>((m_abChannelTx[i + 1] << 4) |
-                                                   m_abChannelTx[i + 1 + HIGH_NIBBLE_CHANNELS])
-                               : m_abAbcdTx[i];
+        const BYTE nByte =
+            m_bChannelizedAccess
+                ? static_cast<BYTE>((m_abChannelTx[i + 1] << 4) | m_abChannelTx[i + 1 + HIGH_NIBBLE_CHANNELS])
+                : m_abAbcdTx[i];
         (void)WriteReg8(AbcdRegister(i), nByte);
     }
     m_bAbcdTxPending = 0;
@@ -264,7 +265,8 @@ void VdFalc::ServeCasc()
             DWORD nNibble = 0;
             if (ZOR_FAILED(GetChannelizedABCDBitData(nChannel, &nNibble)))
             {
-                OSA_TRACE("VdFalc(#%d) GetChannelizedABCDBitData() failed on ServeCasc() \n", (int)GetInstance());
+                OSA_TRACE("VdFalc(#%d) GetChannelizedABCDBitData() failed on ServeCasc() \n",
+                          (int)GetInstance());
                 return;
             }
             if (m_abChannelRx[nChannel] != nNibble)

@@ -2,7 +2,8 @@
 
 #include <ZorDeviceTypes.h>
 
-const VdClassInfo VdFalcHdlcReceiver::s_ClassInfo = {"VdFalcHdlcReceiver", &VdFalcHdlcReceiver::Create, &VdFalcHdlcDevice::s_ClassInfo, 0};
+const VdClassInfo VdFalcHdlcReceiver::s_ClassInfo = {"VdFalcHdlcReceiver", &VdFalcHdlcReceiver::Create,
+                                                     &VdFalcHdlcDevice::s_ClassInfo, 0};
 
 VdDevice* VdFalcHdlcReceiver::Create(VdDevice* pParent, DWORD /*nArgument*/)
 {

@@ -2,7 +2,8 @@
 
 #include <ZorDeviceTypes.h>
 
-const VdClassInfo VdFalcHdlcSender::s_ClassInfo = {"VdFalcHdlcSender", &VdFalcHdlcSender::Create, &VdFalcHdlcDevice::s_ClassInfo, 0};
+const VdClassInfo VdFalcHdlcSender::s_ClassInfo = {"VdFalcHdlcSender", &VdFalcHdlcSender::Create,
+                                                   &VdFalcHdlcDevice::s_ClassInfo, 0};
 
 VdDevice* VdFalcHdlcSender::Create(VdDevice* pParent, DWORD /*nArgument*/)
 {

@@ -93,7 +93,8 @@ ZorRc VdFalc::ConnectPipe(VdPipe* pPipe, DWORD nEnd, LONG nHighway, const BYTE* 
         }
         if (bSecond && pMask[i] != VD_TIMESLOT_TAKEN)
         {
-            OSA_TRACE("Error Only multiples of 64kbit/s pipes are supported by the Falc HDLC Sender/Receiver\n");
+            OSA_TRACE(
+                "Error Only multiples of 64kbit/s pipes are supported by the Falc HDLC Sender/Receiver\n");
             return VD_RC_FALC_PIPE_SUBCHANNEL;
         }
         if (static_cast<LONG>(i) > nMaxTs)
@@ -145,7 +146,8 @@ ZorRc VdFalc::MarkPipeTimeslots(VdPipe* pPipe, DWORD nEnd, bool bInUse)
 {
     const LONG nHighway = pPipe->GetEndHighway(nEnd);
     const bool bLineTo = nEnd == VD_PIPE_END_TO && nHighway == GetHighwayNumber(FIRST_HIGHWAY_INDEX);
-    const bool bSignallingFrom = nEnd == VD_PIPE_END_FROM && nHighway == GetHighwayNumber(SECOND_HIGHWAY_INDEX);
+    const bool bSignallingFrom =
+        nEnd == VD_PIPE_END_FROM && nHighway == GetHighwayNumber(SECOND_HIGHWAY_INDEX);
     if (!bLineTo && !bSignallingFrom)
     {
         return ZOR_S_OK;
@@ -325,24 +327,28 @@ ZorRc VdFalc::DisconnectHdlc(VdPipe* pPipe, VdDevice* pDevice, VdFalcLogicalSlot
     {
         if (bReceiver)
         {
-            OSA_TRACE("VdFalc[%d]::DisconnectHdlcReceiver pSignallingPipe(%X) != "
-                      "pHdlcReceiver->m_pSignallingPipe(%X)\n",
-                      (int)GetInstance(), (unsigned)pPipe->GetHandle(),
-                      (unsigned)(pHdlc->m_pSignallingPipe != nullptr ? pHdlc->m_pSignallingPipe->GetHandle() : 0));
+            OSA_TRACE(
+                "VdFalc[%d]::DisconnectHdlcReceiver pSignallingPipe(%X) != "
+                "pHdlcReceiver->m_pSignallingPipe(%X)\n",
+                (int)GetInstance(), (unsigned)pPipe->GetHandle(),
+                (unsigned)(pHdlc->m_pSignallingPipe != nullptr ? pHdlc->m_pSignallingPipe->GetHandle() : 0));
             return VD_RC_FALC_DISCONNECT_RECEIVER_PIPE;
         }
-        OSA_TRACE("VdFalc[%d]::DisconnectHdlcSender pSignallingPipe(%X) != pHdlcSender->m_pSignallingPipe(%X)\n",
-                  (int)GetInstance(), (unsigned)pPipe->GetHandle(),
-                  (unsigned)(pHdlc->m_pSignallingPipe != nullptr ? pHdlc->m_pSignallingPipe->GetHandle() : 0));
+        OSA_TRACE(
+            "VdFalc[%d]::DisconnectHdlcSender pSignallingPipe(%X) != pHdlcSender->m_pSignallingPipe(%X)\n",
+            (int)GetInstance(), (unsigned)pPipe->GetHandle(),
+            (unsigned)(pHdlc->m_pSignallingPipe != nullptr ? pHdlc->m_pSignallingPipe->GetHandle() : 0));
         return VD_RC_FALC_DISCONNECT_SENDER_PIPE;
     }
     if (bReceiver)
     {
-        OSA_TRACE("VdFalc[%d]::DisconnectHdlcReceiver  Disabling Internal Time-Slot Signaling\n", (int)GetInstance());
+        OSA_TRACE("VdFalc[%d]::DisconnectHdlcReceiver  Disabling Internal Time-Slot Signaling\n",
+                  (int)GetInstance());
     }
     else
     {
-        OSA_TRACE("VdFalc[%d]::DisconnectHdlcSender  Disabling Internal Time-Slot Signaling\n", (int)GetInstance());
+        OSA_TRACE("VdFalc[%d]::DisconnectHdlcSender  Disabling Internal Time-Slot Signaling\n",
+                  (int)GetInstance());
     }
     (void)ClrBitReg8(FA_CCR1, FA_CCR1_EITS);
     const DWORD faFirst = bReceiver ? FA_RTR1 : FA_TTR1;

@@ -3,14 +3,18 @@
 #include <ZorDeviceTypes.h>
 #include "Sys/DeviceCore/VdFalc.h"
 
-const VdClassInfo VdFalcT1RobBitAccess::s_ClassInfo = {"VdFalcT1RobBitAccess", &VdFalcT1RobBitAccess::Create, &VdFalcBitAccessDevice::s_ClassInfo, 0};
+const VdClassInfo VdFalcT1RobBitAccess::s_ClassInfo = {"VdFalcT1RobBitAccess", &VdFalcT1RobBitAccess::Create,
+                                                       &VdFalcBitAccessDevice::s_ClassInfo, 0};
 
 VdDevice* VdFalcT1RobBitAccess::Create(VdDevice* pParent, DWORD /*nArgument*/)
 {
     return CreateUnder<VdFalcT1RobBitAccess>(pParent);
 }
 
-VdFalcT1RobBitAccess::VdFalcT1RobBitAccess() : VdFalcBitAccessDevice(&VdFalc::BitRobAccessEnable, &VdFalc::BitRobAccessDisable, false) {}
+VdFalcT1RobBitAccess::VdFalcT1RobBitAccess()
+    : VdFalcBitAccessDevice(&VdFalc::BitRobAccessEnable, &VdFalc::BitRobAccessDisable, false)
+{
+}
 
 const VdClassInfo* VdFalcT1RobBitAccess::GetClassInfo() const
 {

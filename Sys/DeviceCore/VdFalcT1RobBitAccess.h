@@ -1,5 +1,5 @@
-// VdFalcT1RobBitAccess: the T1 robbed bits and TR08 states, hosted by a framer. A stand-in that switches the framer's
-// access with its enable and disable and carries the framer's events; the device's requests come
+// VdFalcT1RobBitAccess: the T1 robbed bits and TR08 states, hosted by a framer. A stand-in that switches the
+// framer's access with its enable and disable and carries the framer's events; the device's requests come
 // with the signalling-bit device classes.
 #pragma once
 

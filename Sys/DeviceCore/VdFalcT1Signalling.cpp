@@ -261,7 +261,8 @@ void VdFalc::ServeRsc()
             DWORD nNibble = 0;
             if (ZOR_FAILED(GetChannelizedBitRobData(nChannel, &nNibble)))
             {
-                OSA_TRACE("VdFalc(#%d) GetChannelizedBitRobData() failed on ServeRsc() \n", (int)GetInstance());
+                OSA_TRACE("VdFalc(#%d) GetChannelizedBitRobData() failed on ServeRsc() \n",
+                          (int)GetInstance());
                 return;
             }
             if (m_abChannelRx[nChannel] != nNibble)
@@ -320,7 +321,8 @@ void VdFalc::ServeTr08()
             m_nTr08aBits[c] = static_cast<BYTE>((m_nTr08aBits[c] << 1) | (nField >> 1));
             m_nTr08bBits[c] = static_cast<BYTE>((m_nTr08bBits[c] << 1) | (nField & 1));
         }
-        const BYTE nKey = static_cast<BYTE>(((m_nTr08aBits[c] & NIBBLE_MASK) << 4) | (m_nTr08bBits[c] & NIBBLE_MASK));
+        const BYTE nKey =
+            static_cast<BYTE>(((m_nTr08aBits[c] & NIBBLE_MASK) << 4) | (m_nTr08bBits[c] & NIBBLE_MASK));
         const BYTE nState = Tr08StateOf(nKey);
         if (nState != TR08_NO_STATE && nState != m_abTr08State[c])
         {

@@ -34,7 +34,10 @@ struct Event
 {
     int32_t nCode;
     int32_t nParameter;
-    bool operator==(const Event& other) const { return nCode == other.nCode && nParameter == other.nParameter; }
+    bool operator==(const Event& other) const
+    {
+        return nCode == other.nCode && nParameter == other.nParameter;
+    }
 };
 
 class FramerHostedDevicesEndToEndTest : public StdCardSession
@@ -45,10 +48,13 @@ protected:
         StdCardSession::SetUp();
         ASSERT_EQ(0, ZorDrvConnectLib());
         ASSERT_EQ(0, ZorDrvCreateEventQueue(1024, -1, &m_hQueue));
-        ASSERT_EQ(0, ZorDrvOpenPhysicalDevice(ZOR_HANDLE_DRIVER, ZOR_DEVICE_BRAK_PCMCIA, 0, 0, m_hQueue, &m_hBoard));
+        ASSERT_EQ(0, ZorDrvOpenPhysicalDevice(ZOR_HANDLE_DRIVER, ZOR_DEVICE_BRAK_PCMCIA, 0, 0, m_hQueue,
+                                              &m_hBoard));
         ASSERT_EQ(0, ZorDrvEnable(m_hBoard, 0, 0));
-        ASSERT_EQ(0, ZorDrvOpenPhysicalDevice(m_hBoard, ZOR_DEVICE_LI_T1E1, 0, kLine0Source, m_hQueue, &m_ahLine[0]));
-        ASSERT_EQ(0, ZorDrvOpenPhysicalDevice(m_hBoard, ZOR_DEVICE_LI_T1E1, 1, kLine1Source, m_hQueue, &m_ahLine[1]));
+        ASSERT_EQ(0, ZorDrvOpenPhysicalDevice(m_hBoard, ZOR_DEVICE_LI_T1E1, 0, kLine0Source, m_hQueue,
+                                              &m_ahLine[0]));
+        ASSERT_EQ(0, ZorDrvOpenPhysicalDevice(m_hBoard, ZOR_DEVICE_LI_T1E1, 1, kLine1Source, m_hQueue,
+                                              &m_ahLine[1]));
         E1ConfigRecord record = {};
         record.eTxLineCode = 1;
         record.eRxLineCode = 1;
@@ -150,15 +156,17 @@ TEST_F(FramerHostedDevicesEndToEndTest, AbcdBitsSentOnLineZeroAreReportedOnLineO
     ASSERT_EQ(0, ZorDrvWriteReg8(m_ahLine[0], kXs2Index, 0xD5));
     Advance(4);
     EXPECT_EQ(0xD5, ZorMachine::Framer(1)->ReadRegister(kRs2Offset));
-    EXPECT_EQ((std::vector<Event>{{ZOR_T1E1_EVENT_SIGNALLING_BITS, 0x00000001}}), TakeEventsOf(kLine1AbcdSource));
+    EXPECT_EQ((std::vector<Event>{{ZOR_T1E1_EVENT_SIGNALLING_BITS, 0x00000001}}),
+              TakeEventsOf(kLine1AbcdSource));
     EXPECT_TRUE(TakeEventsOf(kLine0AbcdSource).empty());
 }
 
 // Each of the six types once per framer; a second of a type waits for the first's close.
 TEST_F(FramerHostedDevicesEndToEndTest, TheSixHostedTypesOnceEach)
 {
-    for (int32_t nType : {ZOR_DEVICE_HDLC_SENDER, ZOR_DEVICE_HDLC_RECEIVER, ZOR_DEVICE_T1_ROB_BIT_ACCESS,
-                          ZOR_DEVICE_E1_S_BIT_ACCESS, ZOR_DEVICE_E1_ABCD_BIT_ACCESS, ZOR_DEVICE_T1_DL_BIT_ACCESS})
+    for (int32_t nType :
+         {ZOR_DEVICE_HDLC_SENDER, ZOR_DEVICE_HDLC_RECEIVER, ZOR_DEVICE_T1_ROB_BIT_ACCESS,
+          ZOR_DEVICE_E1_S_BIT_ACCESS, ZOR_DEVICE_E1_ABCD_BIT_ACCESS, ZOR_DEVICE_T1_DL_BIT_ACCESS})
     {
         const ZOR_HANDLE hDevice = Create(0, nType, 0);
         uint32_t nValue = 0;

@@ -40,14 +40,13 @@ enum class Target
     EveryDevice
 };
 
-constexpr Target kDeviceKinds[] = {Target::Driver,       Target::Board,        Target::CtBus,
-                                   Target::Framer,       Target::Processor,    Target::EventQueue,
-                                   Target::Pipe,         Target::HdlcSender,   Target::HdlcReceiver,
-                                   Target::RobBitAccess, Target::SBitAccess,   Target::AbcdBitAccess,
-                                   Target::DlBitAccess};
+constexpr Target kDeviceKinds[] = {
+    Target::Driver,     Target::Board,         Target::CtBus,      Target::Framer,       Target::Processor,
+    Target::EventQueue, Target::Pipe,          Target::HdlcSender, Target::HdlcReceiver, Target::RobBitAccess,
+    Target::SBitAccess, Target::AbcdBitAccess, Target::DlBitAccess};
 
-constexpr LONG kFramerHostedTypes[] = {ZOR_DEVICE_HDLC_SENDER,       ZOR_DEVICE_HDLC_RECEIVER,
-                                       ZOR_DEVICE_T1_ROB_BIT_ACCESS, ZOR_DEVICE_E1_S_BIT_ACCESS,
+constexpr LONG kFramerHostedTypes[] = {ZOR_DEVICE_HDLC_SENDER,        ZOR_DEVICE_HDLC_RECEIVER,
+                                       ZOR_DEVICE_T1_ROB_BIT_ACCESS,  ZOR_DEVICE_E1_S_BIT_ACCESS,
                                        ZOR_DEVICE_E1_ABCD_BIT_ACCESS, ZOR_DEVICE_T1_DL_BIT_ACCESS};
 constexpr DWORD kFramerHostedCount = sizeof(kFramerHostedTypes) / sizeof(kFramerHostedTypes[0]);
 

@@ -128,8 +128,8 @@ TEST_F(VdFalcLineSetup, T1SetUpWithRobbedBitSignallingTurnsTheRobbedBitsOn)
     const FalcLog log = Log();
     const auto itLineOn = std::find(log.begin(), log.end(), "M XPM2 40:00");
     ASSERT_NE(log.end(), itLineOn);
-    EXPECT_EQ(log.end(), std::find_if(itLineOn, log.end(), [](const std::string& line)
-                                      { return line.rfind("W XPM", 0) == 0; }));
+    EXPECT_EQ(log.end(), std::find_if(itLineOn, log.end(),
+                                      [](const std::string& line) { return line.rfind("W XPM", 0) == 0; }));
     EXPECT_NE(log.end(), std::find(itLineOn, log.end(), "M XSP.FMR5 40:40"));
     EXPECT_EQ(1, std::count(log.begin(), log.end(), "M FMR1 40:40"));
     EXPECT_TRUE(m_pFalc->IsT1Active());

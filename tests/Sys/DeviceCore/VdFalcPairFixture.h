@@ -103,6 +103,14 @@ protected:
         Settle(s_anMultiframes[record.eFrameFormat]);
     }
 
+    // The sample T1 record with another frame format.
+    void SetUpT1InFormat(int32_t eFrameFormat)
+    {
+        T1ConfigRecord record = FalcModelTest::SampleT1();
+        record.eFrameFormat = eFrameFormat;
+        SetUpT1(record);
+    }
+
     // A hosted device of the type on framer n, opened and enabled.
     VdLogicalDevice* Host(int n, LONG nType)
     {

@@ -168,8 +168,8 @@ TEST_F(VdFalcPipes, T1IdleChannelsCountFromTimeSlotOne)
     m_bus.ClearLog();
     EXPECT_EQ(ZOR_S_OK, m_pFalc->EnablePipe(&m_pipes[0], VD_PIPE_END_TO));
     EXPECT_EQ((std::vector<BYTE>{0x7F, 0xFF, 0xFE, 0x00}), Registers("ICB1"));
-    EXPECT_FALC_LOG((FalcLog{"R XSP.FMR5=00", "R ICB1=FF", "W ICB1=7F", "R ICB2=FF", "R ICB3=FF", "W ICB3=FE"}),
-                    Log());
+    EXPECT_FALC_LOG(
+        (FalcLog{"R XSP.FMR5=00", "R ICB1=FF", "W ICB1=7F", "R ICB2=FF", "R ICB3=FF", "W ICB3=FE"}), Log());
 }
 
 // The signalling highway: the HDLC sender's from end uses the line's time slots.
@@ -225,7 +225,8 @@ TEST_F(VdFalcPipes, EachHostedTypeOnceUntilItsDeviceCloses)
     EXPECT_EQ(VD_RC_FALC_CREATE_EXISTS, m_pFalc->CreateLogicalDevice(0, ZOR_DEVICE_HDLC_SENDER, &pDevice));
     // A close of a device that is not the slot's changes nothing.
     m_pFalc->OnLogicalDeviceClosing(nullptr);
-    EXPECT_EQ(VD_RC_FALC_CREATE_EXISTS, m_pFalc->CreateLogicalDevice(0, ZOR_DEVICE_E1_S_BIT_ACCESS, &pDevice));
+    EXPECT_EQ(VD_RC_FALC_CREATE_EXISTS,
+              m_pFalc->CreateLogicalDevice(0, ZOR_DEVICE_E1_S_BIT_ACCESS, &pDevice));
 }
 
 // The framer's close closes its hosted devices; opened again it hosts anew.
@@ -255,8 +256,8 @@ TEST_F(VdFalcPipes, TheHdlcReceiverTakesThePipesTimeSlotsUntilThatPipeDisconnect
     EXPECT_EQ(VD_RC_FALC_CONNECT_NOT_PAIR, m_pFalc->ConnectLogicalDevice(pSender, 0, pReceiver, 0));
     m_bus.ClearLog();
     ASSERT_EQ(ZOR_S_OK, m_pFalc->ConnectLogicalDevice(&m_pipes[0], 0, pReceiver, 0));
-    EXPECT_FALC_LOG((FalcLog{"W RTR1=00", "W RTR2=00", "W RTR3=00", "W RTR4=00", "M RTR1 10:10", "M RTR1 04:04",
-                             "M RTR3 80:80"}),
+    EXPECT_FALC_LOG((FalcLog{"W RTR1=00", "W RTR2=00", "W RTR3=00", "W RTR4=00", "M RTR1 10:10",
+                             "M RTR1 04:04", "M RTR3 80:80"}),
                     Log());
     EXPECT_EQ(&m_pipes[0], pReceiver->m_pSignallingPipe);
     EXPECT_EQ(1u, pReceiver->m_bSignallingConnected);
@@ -264,7 +265,8 @@ TEST_F(VdFalcPipes, TheHdlcReceiverTakesThePipesTimeSlotsUntilThatPipeDisconnect
 
     // Another pipe's disconnect is refused and leaves the time slots.
     m_bus.ClearLog();
-    EXPECT_EQ(VD_RC_FALC_DISCONNECT_RECEIVER_PIPE, m_pFalc->DisconnectLogicalDevice(&m_pipes[1], 0, pReceiver, 0));
+    EXPECT_EQ(VD_RC_FALC_DISCONNECT_RECEIVER_PIPE,
+              m_pFalc->DisconnectLogicalDevice(&m_pipes[1], 0, pReceiver, 0));
     EXPECT_EQ(ZOR_E_NOT_FOUND, ZorRcGetReason(VD_RC_FALC_DISCONNECT_RECEIVER_PIPE));
     EXPECT_FALC_LOG(FalcLog{}, Log());
     EXPECT_EQ((std::vector<BYTE>{0x14, 0x00, 0x80, 0x00}), Registers("RTR1"));
@@ -276,7 +278,8 @@ TEST_F(VdFalcPipes, TheHdlcReceiverTakesThePipesTimeSlotsUntilThatPipeDisconnect
     EXPECT_EQ(0, ChipRegister("CCR1") & FA_CCR1_EITS);
     EXPECT_EQ(nullptr, pReceiver->m_pSignallingPipe);
     EXPECT_EQ(0u, pReceiver->m_bSignallingConnected);
-    EXPECT_EQ(VD_RC_FALC_DISCONNECT_NOT_RECEIVER, m_pFalc->DisconnectLogicalDevice(&m_pipes[0], 0, pReceiver, 0));
+    EXPECT_EQ(VD_RC_FALC_DISCONNECT_NOT_RECEIVER,
+              m_pFalc->DisconnectLogicalDevice(&m_pipes[0], 0, pReceiver, 0));
 }
 
 TEST_F(VdFalcPipes, TheHdlcSenderFeedsThePipesTimeSlotsAfterATransmitterReset)
@@ -297,7 +300,8 @@ TEST_F(VdFalcPipes, TheHdlcSenderFeedsThePipesTimeSlotsAfterATransmitterReset)
     EXPECT_EQ("W CMDR=01", log.back());
     EXPECT_EQ(&m_pipes[0], pSender->m_pSignallingPipe);
 
-    EXPECT_EQ(VD_RC_FALC_DISCONNECT_SENDER_PIPE, m_pFalc->DisconnectLogicalDevice(pSender, 0, &m_pipes[1], 0));
+    EXPECT_EQ(VD_RC_FALC_DISCONNECT_SENDER_PIPE,
+              m_pFalc->DisconnectLogicalDevice(pSender, 0, &m_pipes[1], 0));
     EXPECT_EQ((std::vector<BYTE>{0x40, 0x00, 0x00, 0x01}), Registers("TTR1"));
     // Another pipe's disconnection leaves the sender connected.
     ASSERT_EQ(ZOR_S_OK, m_pFalc->DisconnectPipe(&m_pipes[1], VD_PIPE_END_FROM));

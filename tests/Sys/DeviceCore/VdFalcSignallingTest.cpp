@@ -43,8 +43,9 @@ TEST_F(VdFalcE1Signalling, AbcdMasksCrossTheLineAsChangedPlanes)
     const DWORD anSent[] = {0x20000001, 0x3FFFFFFF, 0x00000002, 0x3FFFFFFF}; // A: 1, 30; C: 2
     ASSERT_EQ(ZOR_S_OK, Falc(0)->SetABCDBitData(anSent));
     RunMultiframes(4);
-    EXPECT_DEVICE_EVENTS((FalcDeviceEvents{{SIGNALLING, 0x20000001}, {SIGNALLING, static_cast<LONG>(0x80000002)}}),
-                         EventsOf(pFar));
+    EXPECT_DEVICE_EVENTS(
+        (FalcDeviceEvents{{SIGNALLING, 0x20000001}, {SIGNALLING, static_cast<LONG>(0x80000002)}}),
+        EventsOf(pFar));
     DWORD anReceived[4] = {};
     ASSERT_EQ(ZOR_S_OK, Falc(1)->GetABCDBitData(anReceived));
     EXPECT_EQ(std::vector<DWORD>(std::begin(anSent), std::end(anSent)),
@@ -81,7 +82,8 @@ TEST_F(VdFalcE1Signalling, ChannelizedAbcdNibblesCrossPerChannel)
     ASSERT_EQ(ZOR_S_OK, Falc(0)->SetChannelizedABCDBitData(16, 0x1A));
     ASSERT_EQ(ZOR_S_OK, Falc(0)->SetChannelizedABCDBitData(30, 0x9));
     RunMultiframes(4);
-    EXPECT_DEVICE_EVENTS((FalcDeviceEvents{{SIGNALLING, (1 << 8) | 0x0}, {SIGNALLING, (16 << 8) | 0xA},
+    EXPECT_DEVICE_EVENTS((FalcDeviceEvents{{SIGNALLING, (1 << 8) | 0x0},
+                                           {SIGNALLING, (16 << 8) | 0xA},
                                            {SIGNALLING, (30 << 8) | 0x9}}),
                          EventsOf(pFar));
     EXPECT_EQ(0x0A, ChipRegister(1, XS1 + 1));
@@ -136,7 +138,7 @@ TEST_F(VdFalcE1Signalling, SiBitsWithAndWithoutTheCrc4Multiframe)
         record.eRxFrameFormat = bCrc4 ? 2 : 0;
         SetUpE1(record);
         for (const auto& si : {std::make_pair(DWORD{1}, DWORD{0}), std::make_pair(DWORD{0}, DWORD{1}),
-                                std::make_pair(DWORD{1}, DWORD{1})})
+                               std::make_pair(DWORD{1}, DWORD{1})})
         {
             ASSERT_EQ(ZOR_S_OK, Falc(0)->SetE1SiBits(si.first, si.second));
             RunMultiframes(3);
@@ -160,15 +162,16 @@ TEST_F(VdFalcT1Signalling, RobbedBitBlocksPerFrameFormat)
         FalcDeviceEvents expected;
     } aCases[] = {
         {0, {{SIGNALLING, B_PLANE | 0x400000}, {SIGNALLING, A_PLANE | 0x000002}}},
-        {2, {{SIGNALLING, D_PLANE | 0x000000}, {SIGNALLING, C_PLANE | 0x000004},
-             {SIGNALLING, B_PLANE | 0x400000}, {SIGNALLING, A_PLANE | 0x000002}}},
+        {2,
+         {{SIGNALLING, D_PLANE | 0x000000},
+          {SIGNALLING, C_PLANE | 0x000004},
+          {SIGNALLING, B_PLANE | 0x400000},
+          {SIGNALLING, A_PLANE | 0x000002}}},
     };
     for (const auto& c : aCases)
     {
         SCOPED_TRACE(c.eFrameFormat);
-        T1ConfigRecord record = FalcModelTest::SampleT1();
-        record.eFrameFormat = c.eFrameFormat;
-        SetUpT1(record);
+        SetUpT1InFormat(c.eFrameFormat);
         VdLogicalDevice* pNear = Host(0, ZOR_DEVICE_T1_ROB_BIT_ACCESS);
         VdLogicalDevice* pFar = Host(1, ZOR_DEVICE_T1_ROB_BIT_ACCESS);
         RunMultiframes(4);
@@ -228,8 +231,8 @@ TEST_F(VdFalcT1Signalling, ChannelizedRobbedBitsCrossPerChannel)
 }
 
 // TR08 reads RS1-RS12 as 2-bit fields, four channels to a register (RS1-RS6, then RS7-RS12):
-// the last four a- and b-bits of each channel make its state. The near chip's XS bytes are written raw, as the line carries
-// them.
+// the last four a- and b-bits of each channel make its state. The near chip's XS bytes are written raw, as
+// the line carries them.
 TEST_F(VdFalcT1Signalling, Tr08StatesFromTheRawSignallingBytes)
 {
     T1ConfigRecord record = FalcModelTest::SampleT1();
@@ -256,7 +259,7 @@ TEST_F(VdFalcT1Signalling, Tr08StatesFromTheRawSignallingBytes)
         {0xFF, 0xFF, {{48, (1 << 8) | 4}, {48, (2 << 8) | 4}, {48, (3 << 8) | 4}}}, // a 1111, b 1111
         {0x80, 0x80, {{48, (1 << 8) | 3}, {48, (2 << 8) | 0}, {48, (3 << 8) | 0}}}, // ch 1: a 1111, b 0000
         {0x50, 0x50, {{48, (1 << 8) | 1}, {48, (2 << 8) | 1}}},                     // a 0000, b 1111
-        {0x40, 0x00, {{48, (1 << 8) | 2}, {48, (2 << 8) | 0}}},                   // ch 1: b 1010
+        {0x40, 0x00, {{48, (1 << 8) | 2}, {48, (2 << 8) | 0}}},                     // ch 1: b 1010
     };
     for (const auto& step : aSteps)
     {
@@ -284,15 +287,14 @@ TEST_F(VdFalcT1Signalling, DlBitsPerFrameFormat)
     for (const auto& c : aCases)
     {
         SCOPED_TRACE(c.eFrameFormat);
-        T1ConfigRecord record = FalcModelTest::SampleT1();
-        record.eFrameFormat = c.eFrameFormat;
-        SetUpT1(record);
+        SetUpT1InFormat(c.eFrameFormat);
         VdLogicalDevice* pNear = Host(0, ZOR_DEVICE_T1_DL_BIT_ACCESS);
         VdLogicalDevice* pFar = Host(1, ZOR_DEVICE_T1_DL_BIT_ACCESS);
         ASSERT_EQ(ZOR_S_OK, Falc(0)->SetT1DlBits(0x123456));
         RunMultiframes(4);
         FalcDeviceEvents sent = EventsOf(pNear);
-        sent.erase(std::remove_if(sent.begin(), sent.end(), [](const FalcDeviceEvent& event)
+        sent.erase(std::remove_if(sent.begin(), sent.end(),
+                                  [](const FalcDeviceEvent& event)
                                   { return event.first == ZOR_T1E1_EVENT_DL_BITS_RECEIVED; }),
                    sent.end()); // the far end's DL bits, 0
         EXPECT_DEVICE_EVENTS((FalcDeviceEvents{{ZOR_T1E1_EVENT_DL_BITS_SENT, 0x123456}}), sent);
@@ -342,9 +344,7 @@ TEST_F(VdFalcE1Signalling, TheT1KindsAndTheKindsNotEnabledAreRefusedInE1)
 
 TEST_F(VdFalcT1Signalling, TheE1KindsAreRefusedInT1AndRobbedBitsInF4)
 {
-    T1ConfigRecord record = FalcModelTest::SampleT1();
-    record.eFrameFormat = 1; // F4
-    SetUpT1(record);
+    SetUpT1InFormat(1); // F4
     DWORD nSi1 = 0;
     DWORD nSi2 = 0;
     const Refusal aRefusals[] = {
