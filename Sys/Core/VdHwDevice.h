@@ -164,6 +164,11 @@ public:
     {
         return nIndex >= 0 && nIndex < m_nHighways ? m_anHighwayNumbers[nIndex] : -1;
     }
+    // The number of time slots of the highway at an index, 0 for an index that has none.
+    LONG GetHighwaySpeed(LONG nIndex) const
+    {
+        return nIndex >= 0 && nIndex < m_nHighways ? m_anHighwaySpeeds[nIndex] : 0;
+    }
     // The maps of one highway index (null for an index not below VD_MAX_HIGHWAYS); an index
     // that is not set up has every time slot taken.
     const BYTE* GetAvailabilityMap(LONG nIndex) const;

@@ -100,6 +100,15 @@ void VdFalc::InitializeMembers()
     m_bDlTxPending = 0;
     m_bRobBitTxPending = 0;
     m_bAbcdTxPending = 0;
+    memset(m_anRobBitTx, 0, sizeof(m_anRobBitTx));
+    memset(m_abAbcdTx, 0, sizeof(m_abAbcdTx));
+    memset(m_abChannelTx, 0, sizeof(m_abChannelTx));
+    memset(m_anRobBitRx, 0, sizeof(m_anRobBitRx));
+    memset(m_anAbcdRx, 0, sizeof(m_anAbcdRx));
+    memset(m_abChannelRx, 0, sizeof(m_abChannelRx));
+    memset(m_abSaRx, 0, sizeof(m_abSaRx));
+    m_nDlTxData = 0;
+    m_nSignallingIrqCount = 0;
     m_l1Status = 0;
     m_bLosState = 1;
     m_nSlipsPositive = 0;
@@ -236,9 +245,4 @@ ZorRc VdFalc::SetChipOption(DWORD /*nValue*/)
 ZorRc VdFalc::GetChipOption(DWORD* /*pnValue*/)
 {
     return VD_RC_FALC_GET_CHIP_OPTION_NOT_SUPPORTED;
-}
-
-ZorRc VdFalc::BitRobAccessEnable()
-{
-    return VD_RC_FALC_ROB_BIT_NOT_IMPLEMENTED;
 }

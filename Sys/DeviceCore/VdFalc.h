@@ -26,6 +26,7 @@
 #include "Sys/DeviceCore/VdFalcXpmTable.h"
 
 class VdLogicalDevice;
+class VdPipe;
 
 // The logical devices a framer hosts, each at most once.
 enum VdFalcLogicalSlot : DWORD
@@ -46,6 +47,7 @@ struct VdFalcLogicalDeviceSlot
 };
 
 constexpr DWORD FA_T1_CHANNELS = 24;
+constexpr int32_t FA_T1_FRAME_F72 = 3; // the T1 frame format of the TR08 signalling
 constexpr DWORD FA_RESET_BUDGET = 100;
 constexpr DWORD FA_RESYNC_BUDGET = 100;
 
@@ -88,6 +90,21 @@ public:
     void WriteBufToOneReg8(DWORD faReg, const BYTE* pBuffer, DWORD nCount) override;
     void ReadBufFromOneReg8(DWORD faReg, BYTE* pBuffer, DWORD nCount) override;
     ZorRc Read2Reg8(DWORD faReg1, DWORD faReg2, BYTE* pnValue1, BYTE* pnValue2) override;
+    // Pipes on the framer's two highways: the first carries the line's time slots, the second
+    // the HDLC time-slot signalling.
+    ZorRc ConnectPipe(VdPipe* pPipe, DWORD nEnd, LONG nHighway, const BYTE* pMask, DWORD cbMask) override;
+    ZorRc DisconnectPipe(VdPipe* pPipe, DWORD nEnd) override;
+    // The transmit time slots of the pipe end go in use (enable) or back to the idle code.
+    ZorRc EnablePipe(VdPipe* pPipe, DWORD nEnd) override;
+    ZorRc DisablePipe(VdPipe* pPipe, DWORD nEnd) override;
+    // One of the six hosted devices, at most one of each type.
+    ZorRc CreateLogicalDevice(DWORD nArgument, LONG nDeviceType, VdDevice** ppDevice) override;
+    void OnLogicalDeviceClosing(VdDevice* pLogicalDevice) override;
+    // HDLC time-slot signalling: a pipe into the HDLC receiver, or the HDLC sender into a pipe.
+    ZorRc ConnectLogicalDevice(VdDevice* pSource, DWORD nSourceArgument, VdDevice* pDestination,
+                               DWORD nDestinationArgument) override;
+    ZorRc DisconnectLogicalDevice(VdDevice* pSource, DWORD nSourceArgument, VdDevice* pDestination,
+                                  DWORD nDestinationArgument) override;
 
     // --- Framer operations, in slot order -------------------------------------------------
     /* 58 */ virtual ZorRc SetSystemTval();
@@ -101,9 +118,12 @@ public:
     /* 66 */ virtual ZorRc SetReceiveInputThreshold(DWORD nMillivolts);
     /* 67 */ virtual ZorRc GetReceiveInputThreshold(DWORD* pnMillivolts);
     /* 68 */ virtual ZorRc InsertSingleBitDefect(DWORD nDefectType);
-    // 69 GetBitRobData and 72 WriteBitRobData belong to the signalling-bit access.
+    // The received robbed bits: four words A, B, C, D, each tagged with its plane in the top byte.
+    /* 69 */ virtual ZorRc GetBitRobData(DWORD* pBlock);
     /* 70 */ virtual ZorRc SetSystemClockRate(DWORD nRate);
     /* 71 */ virtual ZorRc SetSystemDataRate(DWORD nRate);
+    // The queued robbed bits to XS1-XS12, at the multiframe that takes them.
+    /* 72 */ virtual ZorRc WriteBitRobData();
     /* 73 */ virtual ZorRc SetChipOption(DWORD nValue);
     /* 74 */ virtual ZorRc GetChipOption(DWORD* pnValue);
     /* 75 */ virtual ZorRc SetRemoteAlarmModes(LONG nTxMode, LONG nRxMode);
@@ -123,6 +143,34 @@ public:
     ZorRc XmitPinControl(DWORD bEnable);
     // LCR1's sequence bits (ZorT1E1PrbsMode, second value 0 or 1); reason 53 for other values.
     ZorRc SetE1PrbsConfig(DWORD nMode, DWORD nValue);
+
+    // --- Signalling-bit access (each kind off after every open) -----------------------------
+    // E1 CAS ABCD bits. Bit-mask form: four words A, B, C, D, bit n channel n + 1 (1-30);
+    // channelized form: one channel's nibble, A in bit 3.
+    ZorRc ABCDBitAccessEnable();
+    ZorRc ABCDBitAccessDisable();
+    ZorRc SetABCDBitData(const DWORD* pMasks);
+    ZorRc GetABCDBitData(DWORD* pMasks);
+    ZorRc SetChannelizedABCDBitData(DWORD nChannel, DWORD nNibble);
+    ZorRc GetChannelizedABCDBitData(DWORD nChannel, DWORD* pnNibble);
+    // E1 Sa4-Sa8 (index 0-4) and the two Si bits.
+    ZorRc EnableE1SBitAccess();
+    ZorRc DisableE1SBitAccess();
+    ZorRc SetE1SaBit(DWORD nIndex, DWORD nValue);
+    ZorRc GetE1SaBit(DWORD nIndex, DWORD* pnValue);
+    ZorRc SetE1SiBits(DWORD nSi1, DWORD nSi2);
+    ZorRc GetE1SiBits(DWORD* pnSi1, DWORD* pnSi2);
+    // T1 robbed bits: the block of four words A, B, C, D (bits 0-23 channels 1-24) or one
+    // channel's nibble. The T1 set-up turns the access on itself with signalling mode 2.
+    virtual ZorRc BitRobAccessEnable();
+    ZorRc BitRobAccessDisable();
+    ZorRc SetBitRobData(const DWORD* pBlock);
+    ZorRc SetChannelizedBitRobData(DWORD nChannel, DWORD nNibble);
+    ZorRc GetChannelizedBitRobData(DWORD nChannel, DWORD* pnNibble);
+    // T1 DL bits (up to 24, sent with the frame format's registers).
+    ZorRc EnableT1DlBitAccess();
+    ZorRc DisableT1DlBitAccess();
+    ZorRc SetT1DlBits(DWORD nValue);
 
     // --- Register helpers -----------------------------------------------------------------
     // The register byte, or 0 for an index that names no register.
@@ -185,6 +233,9 @@ public:
     const BYTE* GetImrSaved() const { return m_abImrSaved; }
     BYTE GetSystemClockRate() const { return m_nSystemClockRate; }
     BYTE GetSystemDataRate() const { return m_nSystemDataRate; }
+    // The idle mask, byte k for time slots 8k (bit 7) to 8k + 7.
+    const BYTE* GetIdleMask() const { return m_abIdleMask; }
+    DWORD GetSignallingIrqCount() const { return m_nSignallingIrqCount; }
 
 protected:
     // The framer's members back to their open values.
@@ -197,8 +248,6 @@ protected:
     // The register-map word as a divisor (1 on the cards of this system).
     DWORD RegisterUnits() const;
     bool IsFalc56Map() const;
-    // T1 with signalling mode 2 turns robbed-bit access on at the end of its set-up.
-    virtual ZorRc BitRobAccessEnable();
 
     LONG m_sqRegAddr[FA_REG_COUNT];
     LONG m_sqRegShadow[FA_REG_COUNT];
@@ -263,6 +312,41 @@ private:
     void PostFramerEvent(LONG nEventCode, LONG nParameter);
     // A hosted logical device of the slot, null when there is none.
     VdLogicalDevice* HostedDevice(VdFalcLogicalSlot eSlot) const;
+    void PostOnHostedDevice(VdFalcLogicalSlot eSlot, LONG nEventCode, LONG nParameter);
+
+    // --- Signalling-bit access ----------------------------------------------------------------
+    // An interrupt mask changed on the chip and in the masks that the next enable restores.
+    void ChangeImr(DWORD nImr, BYTE nBits, bool bUnmask);
+    void ChangeAbcdMasks(bool bUnmask);
+    void ChangeRobBitMasks(bool bUnmask);
+    void ChangeDlMasks(bool bUnmask);
+    // After a line-mode set-up loaded its masks: the kinds of that mode that are on get their
+    // masks and signalling bit again, those of the other mode are switched off.
+    void ReapplySignallingAccess(LONG nLiMode);
+    bool IsClearChannel(DWORD nChannel) const;
+    int32_t T1FrameFormat() const { return m_t1Config.eFrameFormat; }
+    // XDL1-XDL3 / RDL1-RDL3 that the T1 frame format carries: F12 one, ESF two, F72 three, F4 none.
+    static DWORD DlRegisterCount(int32_t eFrameFormat);
+    // The E1 ABCD registers (XS2-XS16 / RS2-RS16) and the four masks.
+    static void AbcdMasksToBytes(const DWORD* pMasks, BYTE* pBytes);
+    static void AbcdBytesToMasks(const BYTE* pBytes, DWORD* pMasks);
+    ZorRc ReadAbcdMasks(DWORD* pMasks);
+    // The handlers that the interrupt service runs.
+    void ServeReceivedSpareBits();
+    void ServeCasc();
+    void ServeRsc();
+    void ServeTr08();
+    void WriteAbcdBits();
+    void WriteDlBits();
+
+    // --- Pipes and hosted devices -------------------------------------------------------------
+    // The slot of a device's class, FA_SLOT_COUNT for none.
+    static VdFalcLogicalSlot SlotOf(const VdDevice* pDevice);
+    // The transmit time slots of the end's map marked in use or idle.
+    ZorRc MarkPipeTimeslots(VdPipe* pPipe, DWORD nEnd, bool bInUse);
+    ZorRc ConnectHdlcReceiver(VdPipe* pPipe, VdDevice* pDevice);
+    ZorRc ConnectHdlcSender(VdDevice* pDevice, VdPipe* pPipe);
+    ZorRc DisconnectHdlc(VdPipe* pPipe, VdDevice* pDevice, VdFalcLogicalSlot eSlot);
 
     // --- Requests -------------------------------------------------------------------------
     LONG AnswerConfigurationRead(OsaIrp* pIrp, bool bT1);
@@ -313,6 +397,15 @@ private:
     BYTE m_abTr08State[FA_T1_CHANNELS];
     DWORD m_bTr08;
     BYTE m_abImrSaved[FA_IMR_REGISTERS];
+    DWORD m_anRobBitTx[FA_SIGNALLING_PLANES];
+    BYTE m_abAbcdTx[FA_E1_ABCD_REGISTERS];
+    BYTE m_abChannelTx[FA_E1_CHANNELS + 1]; // by channel number, 1-30 (T1 1-24)
+    DWORD m_anRobBitRx[FA_SIGNALLING_PLANES];
+    DWORD m_anAbcdRx[FA_SIGNALLING_PLANES];
+    BYTE m_abChannelRx[FA_E1_CHANNELS + 1];
+    BYTE m_abSaRx[FA_SA_REGISTERS];
+    DWORD m_nDlTxData;
+    DWORD m_nSignallingIrqCount;
     BYTE m_nSystemClockRate;
     BYTE m_nSystemDataRate;
 };

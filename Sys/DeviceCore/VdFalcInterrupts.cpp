@@ -28,13 +28,17 @@ ZorRc VdFalc::OnSyncEnable(DWORD nArgument)
     return VdHwDevice::OnSyncEnable(nArgument);
 }
 
-// The masks in force are the ones the next enable restores, so that the changes the signalling
-// access made to them while the framer ran outlive a disable.
+// The masks in force are the ones the next enable restores, so that the changes made to them
+// while the framer ran outlive a disable. A framer that is not working has all masked on the
+// chip: the masks to restore are the saved ones then.
 ZorRc VdFalc::OnSyncDisable(DWORD nArgument)
 {
-    for (DWORD i = 0; i < FA_IMR_REGISTERS; ++i)
+    if (GetState() == ZOR_DEVICE_WORKING)
     {
-        m_abImrSaved[i] = static_cast<BYTE>(m_sqRegShadow[FA_IMR0 + i] & 0xFF);
+        for (DWORD i = 0; i < FA_IMR_REGISTERS; ++i)
+        {
+            m_abImrSaved[i] = static_cast<BYTE>(m_sqRegShadow[FA_IMR0 + i] & 0xFF);
+        }
     }
     for (DWORD i = 0; i < FA_IMR_REGISTERS; ++i)
     {
@@ -156,11 +160,13 @@ void VdFalc::ActOnLostConfiguration(LONG nCause)
     (void)Disable();
 }
 
-// Received signalling bits (bit 4: Sa / DL bits, first; bit 3: CAS / robbed bits, last) belong to
-// the framer's bit-access devices, which the signalling-bit access serves; a framer reaches here
-// without them, since it has not created any.
+// The received Sa or DL bits come first, the received CAS or robbed bits last.
 void VdFalc::ServeIsr0(BYTE nIsr0)
 {
+    if ((nIsr0 & FA_ISR0_RMB) != 0)
+    {
+        ServeReceivedSpareBits();
+    }
     VdLogicalDevice* pReceiver = HostedDevice(FA_SLOT_HDLC_RECEIVER);
     if ((nIsr0 & FA_ISR0_HDLC_RECEIVER) != 0 && pReceiver != nullptr)
     {
@@ -174,10 +180,20 @@ void VdFalc::ServeIsr0(BYTE nIsr0)
     {
         PostFramerEvent(ZOR_T1E1_EVENT_RX_CRC_ERROR, 0);
     }
+    if ((nIsr0 & FA_ISR0_CASC_RSC) != 0)
+    {
+        if (m_nLiMode == FA_LI_MODE_T1)
+        {
+            ServeRsc();
+        }
+        else
+        {
+            ServeCasc();
+        }
+    }
 }
 
-// Bits 7 and 3 (the multiframe that takes queued robbed, ABCD or DL bits) belong to the
-// signalling-bit access like the received bits: nothing is queued before its devices exist.
+// Bits 7 and 3 announce the multiframe that takes the queued robbed, ABCD or DL bits.
 void VdFalc::ServeIsr1(BYTE nIsr1)
 {
     VdLogicalDevice* pSender = HostedDevice(FA_SLOT_HDLC_SENDER);
@@ -200,6 +216,29 @@ void VdFalc::ServeIsr1(BYTE nIsr1)
         if ((nFrs1 & FA_FRS1_XLO) != 0)
         {
             PostFramerEvent(ZOR_T1E1_EVENT_TX_LINE_OPEN, 0);
+        }
+    }
+    if ((nIsr1 & FA_ISR1_CASE) != 0)
+    {
+        if (m_bRobBitTxPending && m_bRobBitAccess)
+        {
+            (void)WriteBitRobData();
+            m_bRobBitTxPending = 0;
+        }
+        if (m_bTr08 && m_bChannelizedAccess && m_bRobBitAccess && T1FrameFormat() == FA_T1_FRAME_F72)
+        {
+            ServeTr08();
+        }
+    }
+    if ((nIsr1 & FA_ISR1_XMB) != 0)
+    {
+        if (m_bAbcdTxPending && m_bAbcdBitAccess)
+        {
+            WriteAbcdBits();
+        }
+        else if (m_bDlTxPending && m_bDlBitAccess)
+        {
+            WriteDlBits();
         }
     }
 }

@@ -26,7 +26,7 @@ constexpr LONG RECEIVE_SLICER_E1 = 2;
 constexpr int32_t T1_SIGNALLING_ROBBED_BITS = 2;
 constexpr int32_t T1_FRAME_F12 = 0;
 constexpr int32_t T1_FRAME_ESF = 2;
-constexpr int32_t T1_FRAME_F72 = 3;
+constexpr int32_t T1_FRAME_F72 = FA_T1_FRAME_F72;
 
 // The masks that the next interrupt-synchronised enable writes to IMR0-IMR5.
 constexpr BYTE E1_IMR_MASKS[FA_IMR_REGISTERS] = {0x1C, 0x0A, 0x00, 0x38, 0x00, 0x00};
@@ -142,6 +142,7 @@ ZorRc VdFalc::LoadIdleAndMasks(LONG nLiMode, BYTE nIdleCode, const BYTE* pabImrM
         return rc;
     }
     memcpy(m_abImrSaved, pabImrMasks, sizeof(m_abImrSaved));
+    ReapplySignallingAccess(nLiMode);
     return ZOR_S_OK;
 }
 

@@ -133,8 +133,6 @@ constexpr ZorRc VD_RC_FALC_RECEIVE_SLICER_NOT_IMPLEMENTED =
 constexpr ZorRc VD_RC_FALC_BIT_DEFECT_NOT_IMPLEMENTED = ZorMakeRc(VD_FILE_FALC, 962, ZOR_E_NOT_IMPLEMENTED);
 constexpr ZorRc VD_RC_FALC_SET_CHIP_OPTION_NOT_SUPPORTED = ZorMakeRc(VD_FILE_FALC, 968, ZOR_E_NOT_SUPPORTED);
 constexpr ZorRc VD_RC_FALC_GET_CHIP_OPTION_NOT_SUPPORTED = ZorMakeRc(VD_FILE_FALC, 974, ZOR_E_NOT_SUPPORTED);
-// Robbed-bit access at the end of a T1 set-up with signalling mode 2: not yet provided here.
-constexpr ZorRc VD_RC_FALC_ROB_BIT_NOT_IMPLEMENTED = ZorMakeRc(VD_FILE_FALC, 980, ZOR_E_NOT_IMPLEMENTED);
 
 // --- Interrupt service, enable and texts ---------------------------------------------------------
 // OnServeIrqs: IPC or GIS showed a chip that lost its configuration; nothing else was served.
@@ -164,3 +162,81 @@ constexpr ZorRc VD_RC_FALC_ATTR_GET_SMALL = ZorMakeRc(VD_FILE_FALC, 1230, ZOR_E_
 constexpr ZorRc VD_RC_FALC_ATTR_GET_UNKNOWN = ZorMakeRc(VD_FILE_FALC, 1234, ZOR_E_NOT_FOUND);
 constexpr ZorRc VD_RC_FALC_ATTR_SET_SMALL = ZorMakeRc(VD_FILE_FALC, 1250, ZOR_E_INVALID_ARG);
 constexpr ZorRc VD_RC_FALC_ATTR_SET_UNKNOWN = ZorMakeRc(VD_FILE_FALC, 1254, ZOR_E_NOT_FOUND);
+
+// --- Signalling-bit access -----------------------------------------------------------------------
+// E1 ABCD bits.
+constexpr ZorRc VD_RC_FALC_ABCD_ENABLE_NOT_E1 = ZorMakeRc(VD_FILE_FALC, 1310, FA_E_WRONG_CONTEXT);
+constexpr ZorRc VD_RC_FALC_ABCD_DISABLE_NOT_E1 = ZorMakeRc(VD_FILE_FALC, 1330, FA_E_WRONG_CONTEXT);
+constexpr ZorRc VD_RC_FALC_ABCD_SET_CHANNELIZED = ZorMakeRc(VD_FILE_FALC, 1340, FA_E_WRONG_CONTEXT);
+constexpr ZorRc VD_RC_FALC_ABCD_SET_NOT_ENABLED = ZorMakeRc(VD_FILE_FALC, 1342, FA_E_NOT_SET_UP);
+constexpr ZorRc VD_RC_FALC_ABCD_GET_CHANNELIZED = ZorMakeRc(VD_FILE_FALC, 1350, FA_E_WRONG_CONTEXT);
+constexpr ZorRc VD_RC_FALC_ABCD_GET_NOT_ENABLED = ZorMakeRc(VD_FILE_FALC, 1352, FA_E_NOT_SET_UP);
+constexpr ZorRc VD_RC_FALC_ABCD_SET_CHANNEL_BIT_MASK = ZorMakeRc(VD_FILE_FALC, 1360, FA_E_WRONG_CONTEXT);
+constexpr ZorRc VD_RC_FALC_ABCD_SET_CHANNEL_INVALID = ZorMakeRc(VD_FILE_FALC, 1362, ZOR_E_INVALID_ARG);
+constexpr ZorRc VD_RC_FALC_ABCD_SET_CHANNEL_NOT_ENABLED = ZorMakeRc(VD_FILE_FALC, 1364, FA_E_NOT_SET_UP);
+constexpr ZorRc VD_RC_FALC_ABCD_GET_CHANNEL_BIT_MASK = ZorMakeRc(VD_FILE_FALC, 1370, FA_E_WRONG_CONTEXT);
+constexpr ZorRc VD_RC_FALC_ABCD_GET_CHANNEL_NOT_ENABLED = ZorMakeRc(VD_FILE_FALC, 1372, FA_E_NOT_SET_UP);
+constexpr ZorRc VD_RC_FALC_ABCD_GET_CHANNEL_INVALID = ZorMakeRc(VD_FILE_FALC, 1374, ZOR_E_INVALID_ARG);
+// E1 Sa and Si bits.
+constexpr ZorRc VD_RC_FALC_SA_ENABLE_NOT_E1 = ZorMakeRc(VD_FILE_FALC, 1410, FA_E_WRONG_CONTEXT);
+constexpr ZorRc VD_RC_FALC_SA_DISABLE_NOT_E1 = ZorMakeRc(VD_FILE_FALC, 1416, FA_E_WRONG_CONTEXT);
+constexpr ZorRc VD_RC_FALC_SA_SET_NOT_E1 = ZorMakeRc(VD_FILE_FALC, 1420, FA_E_WRONG_CONTEXT);
+constexpr ZorRc VD_RC_FALC_SA_SET_NOT_ENABLED = ZorMakeRc(VD_FILE_FALC, 1422, FA_E_NOT_SET_UP);
+constexpr ZorRc VD_RC_FALC_SA_SET_INDEX = ZorMakeRc(VD_FILE_FALC, 1424, ZOR_E_INVALID_ARG);
+constexpr ZorRc VD_RC_FALC_SA_GET_NOT_E1 = ZorMakeRc(VD_FILE_FALC, 1430, FA_E_WRONG_CONTEXT);
+constexpr ZorRc VD_RC_FALC_SA_GET_NOT_ENABLED = ZorMakeRc(VD_FILE_FALC, 1432, FA_E_NOT_SET_UP);
+constexpr ZorRc VD_RC_FALC_SA_GET_INDEX = ZorMakeRc(VD_FILE_FALC, 1434, ZOR_E_INVALID_ARG);
+constexpr ZorRc VD_RC_FALC_SI_SET_NOT_E1 = ZorMakeRc(VD_FILE_FALC, 1440, FA_E_WRONG_CONTEXT);
+constexpr ZorRc VD_RC_FALC_SI_GET_NOT_E1 = ZorMakeRc(VD_FILE_FALC, 1446, FA_E_WRONG_CONTEXT);
+// T1 robbed bits.
+constexpr ZorRc VD_RC_FALC_ROB_ENABLE_NOT_T1 = ZorMakeRc(VD_FILE_FALC, 1510, FA_E_WRONG_CONTEXT);
+constexpr ZorRc VD_RC_FALC_ROB_ENABLE_F4 = ZorMakeRc(VD_FILE_FALC, 1514, FA_E_NOT_SET_UP);
+constexpr ZorRc VD_RC_FALC_ROB_DISABLE_NOT_T1 = ZorMakeRc(VD_FILE_FALC, 1520, FA_E_WRONG_CONTEXT);
+constexpr ZorRc VD_RC_FALC_ROB_SET_CHANNELIZED = ZorMakeRc(VD_FILE_FALC, 1530, FA_E_WRONG_CONTEXT);
+constexpr ZorRc VD_RC_FALC_ROB_SET_NOT_ENABLED = ZorMakeRc(VD_FILE_FALC, 1532, FA_E_NOT_SET_UP);
+constexpr ZorRc VD_RC_FALC_ROB_GET_CHANNELIZED = ZorMakeRc(VD_FILE_FALC, 1540, FA_E_WRONG_CONTEXT);
+constexpr ZorRc VD_RC_FALC_ROB_GET_NOT_ENABLED = ZorMakeRc(VD_FILE_FALC, 1542, FA_E_NOT_SET_UP);
+constexpr ZorRc VD_RC_FALC_ROB_GET_F4 = ZorMakeRc(VD_FILE_FALC, 1544, FA_E_WRONG_CONTEXT);
+constexpr ZorRc VD_RC_FALC_ROB_SET_CHANNEL_BIT_MASK = ZorMakeRc(VD_FILE_FALC, 1550, FA_E_WRONG_CONTEXT);
+constexpr ZorRc VD_RC_FALC_ROB_SET_CHANNEL_INVALID = ZorMakeRc(VD_FILE_FALC, 1552, ZOR_E_INVALID_ARG);
+constexpr ZorRc VD_RC_FALC_ROB_SET_CHANNEL_NOT_ENABLED = ZorMakeRc(VD_FILE_FALC, 1554, FA_E_NOT_SET_UP);
+constexpr ZorRc VD_RC_FALC_ROB_GET_CHANNEL_BIT_MASK = ZorMakeRc(VD_FILE_FALC, 1560, FA_E_WRONG_CONTEXT);
+constexpr ZorRc VD_RC_FALC_ROB_GET_CHANNEL_INVALID = ZorMakeRc(VD_FILE_FALC, 1562, ZOR_E_INVALID_ARG);
+constexpr ZorRc VD_RC_FALC_ROB_GET_CHANNEL_NOT_ENABLED = ZorMakeRc(VD_FILE_FALC, 1564, FA_E_NOT_SET_UP);
+constexpr ZorRc VD_RC_FALC_ROB_GET_CHANNEL_F4 = ZorMakeRc(VD_FILE_FALC, 1566, FA_E_WRONG_CONTEXT);
+// T1 DL bits.
+constexpr ZorRc VD_RC_FALC_DL_ENABLE_NOT_T1 = ZorMakeRc(VD_FILE_FALC, 1610, FA_E_WRONG_CONTEXT);
+constexpr ZorRc VD_RC_FALC_DL_DISABLE_NOT_T1 = ZorMakeRc(VD_FILE_FALC, 1616, FA_E_WRONG_CONTEXT);
+constexpr ZorRc VD_RC_FALC_DL_SET_NOT_ENABLED = ZorMakeRc(VD_FILE_FALC, 1620, FA_E_NOT_SET_UP);
+
+// --- Pipes and hosted logical devices ------------------------------------------------------------
+// ConnectPipe: a mask length of 0 or above 512.
+constexpr ZorRc VD_RC_FALC_PIPE_MASK_LENGTH = ZorMakeRc(VD_FILE_FALC, 1710, ZOR_E_NOT_SUPPORTED);
+// ConnectPipe: less than a whole time slot on the signalling highway.
+constexpr ZorRc VD_RC_FALC_PIPE_SUBCHANNEL = ZorMakeRc(VD_FILE_FALC, 1716, ZOR_E_NOT_SUPPORTED);
+// ConnectPipe: a time slot beyond the highway.
+constexpr ZorRc VD_RC_FALC_PIPE_TIMESLOT = ZorMakeRc(VD_FILE_FALC, 1720, FA_E_INVALID_CHANNEL);
+// CreateLogicalDevice: the type's device exists already.
+constexpr ZorRc VD_RC_FALC_CREATE_EXISTS = ZorMakeRc(VD_FILE_FALC, 1740, ZOR_E_ALREADY_EXISTS);
+// CreateLogicalDevice: a type that the framer does not host.
+constexpr ZorRc VD_RC_FALC_CREATE_TYPE = ZorMakeRc(VD_FILE_FALC, 1744, ZOR_E_NOT_SUPPORTED);
+// CreateLogicalDevice: the device could not be made.
+constexpr ZorRc VD_RC_FALC_CREATE_INSTANTIATION = ZorMakeRc(VD_FILE_FALC, 1750, ZOR_E_OUT_OF_MEMORY);
+// CreateLogicalDevice: the framer did not take the device as its child.
+constexpr ZorRc VD_RC_FALC_CREATE_NOT_REGISTERED = ZorMakeRc(VD_FILE_FALC, 1756, ZOR_E_OUT_OF_MEMORY);
+// ConnectLogicalDevice: the destination is not this framer's HDLC receiver.
+constexpr ZorRc VD_RC_FALC_CONNECT_NOT_RECEIVER = ZorMakeRc(VD_FILE_FALC, 1770, ZOR_E_NOT_FOUND);
+// ConnectLogicalDevice: the source is not this framer's HDLC sender.
+constexpr ZorRc VD_RC_FALC_CONNECT_NOT_SENDER = ZorMakeRc(VD_FILE_FALC, 1776, ZOR_E_NOT_FOUND);
+// ConnectLogicalDevice: neither a pipe into a device nor a device into a pipe.
+constexpr ZorRc VD_RC_FALC_CONNECT_NOT_PAIR = ZorMakeRc(VD_FILE_FALC, 1780, ZOR_E_INVALID_ARG);
+// DisconnectLogicalDevice: not this framer's connected HDLC receiver.
+constexpr ZorRc VD_RC_FALC_DISCONNECT_NOT_RECEIVER = ZorMakeRc(VD_FILE_FALC, 1790, ZOR_E_NOT_FOUND);
+// DisconnectLogicalDevice: not this framer's connected HDLC sender.
+constexpr ZorRc VD_RC_FALC_DISCONNECT_NOT_SENDER = ZorMakeRc(VD_FILE_FALC, 1796, ZOR_E_NOT_FOUND);
+// DisconnectLogicalDevice: the receiver is connected to another pipe.
+constexpr ZorRc VD_RC_FALC_DISCONNECT_RECEIVER_PIPE = ZorMakeRc(VD_FILE_FALC, 1800, ZOR_E_NOT_FOUND);
+// DisconnectLogicalDevice: the sender is connected to another pipe.
+constexpr ZorRc VD_RC_FALC_DISCONNECT_SENDER_PIPE = ZorMakeRc(VD_FILE_FALC, 1806, ZOR_E_NOT_FOUND);
+// DisconnectLogicalDevice: neither a pipe into a device nor a device into a pipe.
+constexpr ZorRc VD_RC_FALC_DISCONNECT_NOT_PAIR = ZorMakeRc(VD_FILE_FALC, 1810, ZOR_E_INVALID_ARG);

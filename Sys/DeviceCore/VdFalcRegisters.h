@@ -41,6 +41,9 @@ enum VdFalcRegIndex : DWORD
     FA_XPM2 = 38,
     FA_IDLE = 41,
     FA_XSA4 = 42, // XSA4-XSA8 / XDL1-XDL3, CCB1, CCB2
+    FA_XDL1 = 42,
+    FA_XDL2 = 43,
+    FA_XDL3 = 44,
     FA_CCB1 = 45,
     FA_CCB2 = 46,
     FA_FMR3 = 47, // FMR3 / CCB3
@@ -54,6 +57,8 @@ enum VdFalcRegIndex : DWORD
     FA_NO_REGISTER = 59, // an index without a register on the FALC-LH
     FA_FRS0 = 60,
     FA_FRS1 = 61,
+    FA_RSW = 62,  // RSW / FRS2
+    FA_RSP = 63,  // RSP / FRS3
     FA_FECL = 64, // FECL, FECH, CVCL, CVCH, CEC1L ... CEC3H (low byte first)
     FA_FECH = 65,
     FA_CVCL = 66,
@@ -66,7 +71,11 @@ enum VdFalcRegIndex : DWORD
     FA_CEC2H = 73,
     FA_CEC3L = 74,
     FA_CEC3H = 75,
-    FA_DEC = 80, // RSA8 / RDL3 read, DEC written
+    FA_RSA4 = 76, // RSA4-RSA8 / RDL1-RDL3
+    FA_RDL1 = 76,
+    FA_RDL2 = 77,
+    FA_RDL3 = 78,
+    FA_DEC = 80, // RSA8 read, DEC written
     FA_SIS = 83,
     FA_RSIS = 84,
     FA_RBCL = 85,
@@ -78,7 +87,8 @@ enum VdFalcRegIndex : DWORD
     FA_ISR4 = 91,
     FA_GIS = 92,
     FA_VSTR = 93,
-    FA_XS1 = 94, // XS1-XS16 / RS1-RS16
+    FA_XS1 = 94, // XS1-XS16 written / RS1-RS16 read
+    FA_RS1 = 94,
     FA_XS16 = 109,
     FA_LCR1 = 111,
     FA_ISR5 = 116,
@@ -93,12 +103,19 @@ constexpr DWORD FA_ICB_REGISTERS = 4;
 constexpr DWORD FA_T1_ICB_REGISTERS = 3;
 constexpr DWORD FA_IMR_REGISTERS = 6;
 constexpr DWORD FA_CCB_REGISTERS = 3;
+constexpr DWORD FA_SA_REGISTERS = 5;             // Sa4-Sa8
+constexpr DWORD FA_E1_ABCD_REGISTERS = 15;       // XS2-XS16 / RS2-RS16
+constexpr DWORD FA_T1_SIGNALLING_REGISTERS = 12; // XS1-XS12 / RS1-RS12
+constexpr DWORD FA_E1_CHANNELS = 30;
+constexpr DWORD FA_SIGNALLING_PLANES = 4; // A, B, C, D
 
 // Commands written to CMDR.
 constexpr BYTE FA_CMDR_SRES = 0x01;           // signalling (HDLC) transmitter reset
 constexpr BYTE FA_CMDR_RESET_RECEIVER = 0x51; // after every line set-up and software reset
 constexpr BYTE FA_CMDR_RMC = 0x80;            // receive message complete
 
+// CCR1
+constexpr BYTE FA_CCR1_EITS = 0x10; // HDLC on the time slots of RTR / TTR (internal time-slot signalling)
 // SIS
 constexpr BYTE FA_SIS_CEC = 0x04; // command executing
 // GIS: bit n announces ISRn.
@@ -193,6 +210,7 @@ constexpr BYTE FA_FMR1_PMOD = 0x10; // T1 mode
 constexpr BYTE FA_FMR1_XFS = 0x08;  // E1 CRC4 multiframe / T1 CRC
 constexpr BYTE FA_FMR1_ECM = 0x04;  // counters latched once a second
 constexpr BYTE FA_FMR1_IMOD = 0x02; // FALC-LH system interface
+constexpr BYTE FA_FMR1_ENSA = 0x20; // E1 Sa bits / T1 DL bits from their registers
 constexpr BYTE FA_FMR1_XAIS = 0x01; // transmit AIS
 // FMR2
 constexpr BYTE FA_FMR2_RFS_MASK_E1 = 0xC0; // E1 receive frame format
@@ -219,8 +237,13 @@ constexpr BYTE FA_FMR4_KEEP_MASK = static_cast<BYTE>(~FA_FMR4_SSC_MASK); // kept
 constexpr BYTE FA_XSP_XAP = 0x80;   // E1: transmit the auxiliary pattern / T1: FMR5 bit 7
 constexpr BYTE FA_XSP_CASEN = 0x40; // E1 CAS / T1 robbed-bit signalling on
 constexpr BYTE FA_XSP_AXS = 0x04;
-constexpr BYTE FA_XSP_SI_MASK = 0x03; // the two Si bits
-constexpr BYTE FA_FMR5_EIBR = 0x08;   // T1 channelized signalling access
+constexpr BYTE FA_XSP_SI_MASK = 0x03;    // the two Si bits
+constexpr BYTE FA_FMR5_EIBR = 0x08;      // T1 channelized signalling access
+constexpr BYTE FA_FMR5_TR08 = 0x80;      // T1 F72: TR08 signalling
+constexpr BYTE FA_XSP_XSIF = 0x04;       // E1 Si bit without the CRC4 multiframe
+constexpr BYTE FA_XSP_XS13 = 0x02;       // E1 Si bit of frame 13 with the CRC4 multiframe
+constexpr BYTE FA_XSP_XS15 = 0x01;       // E1 Si bit of frame 15 with the CRC4 multiframe
+constexpr BYTE FA_XS1_MULTIFRAME = 0x0B; // E1 XS1: the CAS multiframe alignment and spare bits
 // XC0 / XC1, RC0 / RC1: system time offsets
 constexpr BYTE FA_XC1_ODD = 0x80;
 constexpr BYTE FA_RC0_ODD = 0x80;

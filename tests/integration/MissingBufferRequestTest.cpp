@@ -30,11 +30,25 @@ enum class Target
     Processor,
     EventQueue,
     Pipe,
+    // The framer's hosted logical devices, in the order of kFramerHostedTypes.
+    HdlcSender,
+    HdlcReceiver,
+    RobBitAccess,
+    SBitAccess,
+    AbcdBitAccess,
+    DlBitAccess,
     EveryDevice
 };
 
-constexpr Target kDeviceKinds[] = {Target::Driver,    Target::Board,      Target::CtBus, Target::Framer,
-                                   Target::Processor, Target::EventQueue, Target::Pipe};
+constexpr Target kDeviceKinds[] = {
+    Target::Driver,     Target::Board,         Target::CtBus,      Target::Framer,       Target::Processor,
+    Target::EventQueue, Target::Pipe,          Target::HdlcSender, Target::HdlcReceiver, Target::RobBitAccess,
+    Target::SBitAccess, Target::AbcdBitAccess, Target::DlBitAccess};
+
+constexpr LONG kFramerHostedTypes[] = {ZOR_DEVICE_HDLC_SENDER,        ZOR_DEVICE_HDLC_RECEIVER,
+                                       ZOR_DEVICE_T1_ROB_BIT_ACCESS,  ZOR_DEVICE_E1_S_BIT_ACCESS,
+                                       ZOR_DEVICE_E1_ABCD_BIT_ACCESS, ZOR_DEVICE_T1_DL_BIT_ACCESS};
+constexpr DWORD kFramerHostedCount = sizeof(kFramerHostedTypes) / sizeof(kFramerHostedTypes[0]);
 
 struct RequestRow
 {
@@ -117,6 +131,7 @@ const RequestRow kRows[] = {
     ROW(Driver, ZOR_IO_CMD_ZorDrvGetDeviceHandle, 24, 12),
     ROW(Driver, ZORDRV_IO_OPEN_PHYSICAL_DEVICE, 36, 16),
     ROW(Processor, ZORDRV_IO_CREATE_LOGICAL_DEVICE, 36, 16),
+    ROW(Framer, ZORDRV_IO_CREATE_LOGICAL_DEVICE, 36, 16),
     ROW(Driver, ZORDRV_IO_CREATE_EVENT_QUEUE, 28, 16),
     ROW(Driver, ZORDRV_IO_CREATE_PIPE, 24, 16),
     ROW(Board, ZORDRV_IO_POLL_EVENTS, 20, 12),
@@ -152,6 +167,18 @@ const char* KindName(Target target)
         return "event queue";
     case Target::Pipe:
         return "pipe";
+    case Target::HdlcSender:
+        return "framer's HDLC sender";
+    case Target::HdlcReceiver:
+        return "framer's HDLC receiver";
+    case Target::RobBitAccess:
+        return "framer's robbed-bit access";
+    case Target::SBitAccess:
+        return "framer's Sa-bit access";
+    case Target::AbcdBitAccess:
+        return "framer's ABCD-bit access";
+    case Target::DlBitAccess:
+        return "framer's DL-bit access";
     case Target::EveryDevice:
         break;
     }
@@ -206,6 +233,11 @@ protected:
         m_hProcessor = ChildHandle(m_hBoard, ZOR_DEVICE_DSP);
         m_hQueue = Create(ZORDRV_IO_CREATE_EVENT_QUEUE, {16, static_cast<DWORD>(-1), 0});
         m_hPipe = Create(ZORDRV_IO_CREATE_PIPE, {64, 0});
+        for (DWORD i = 0; i < kFramerHostedCount; ++i)
+        {
+            m_ahHosted[i] = Create(ZORDRV_IO_CREATE_LOGICAL_DEVICE,
+                                   {m_hFramer, static_cast<DWORD>(kFramerHostedTypes[i]), m_hQueue, 0, 0});
+        }
     }
 
     // A request of cbRequest bytes, zero but for the handle of the addressed object.
@@ -235,6 +267,13 @@ protected:
             return m_hQueue;
         case Target::Pipe:
             return m_hPipe;
+        case Target::HdlcSender:
+        case Target::HdlcReceiver:
+        case Target::RobBitAccess:
+        case Target::SBitAccess:
+        case Target::AbcdBitAccess:
+        case Target::DlBitAccess:
+            return m_ahHosted[static_cast<int>(target) - static_cast<int>(Target::HdlcSender)];
         case Target::EveryDevice:
             break;
         }
@@ -274,6 +313,7 @@ protected:
     DWORD m_hProcessor = 0;
     DWORD m_hQueue = 0;
     DWORD m_hPipe = 0;
+    DWORD m_ahHosted[kFramerHostedCount] = {};
 
 private:
     DWORD ChildHandle(DWORD hHost, LONG nType)

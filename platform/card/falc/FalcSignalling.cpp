@@ -69,6 +69,14 @@ void FalcSignalling::ShowSaBits(const FalcSignallingImage& image)
     m_registers.Show(FalcReg::RspFrs3, 0, static_cast<std::uint8_t>(image.nXsp & SpareBitsMask));
 }
 
+// The DL bits that a multiframe of the T1 frame format carries: one register's worth in F12,
+// two in ESF, three in F72, none in F4.
+std::uint32_t FalcSignalling::DlRegistersOf(std::uint8_t nFrameFormat)
+{
+    static constexpr std::uint32_t DlRegisters[] = {1, 0, 2, FalcDlRegisters}; // F12, F4, ESF, F72
+    return nFrameFormat < sizeof(DlRegisters) / sizeof(DlRegisters[0]) ? DlRegisters[nFrameFormat] : 0;
+}
+
 void FalcSignalling::Receive(const FalcLineMode& mode, const FalcLineFrame& frame)
 {
     if (!frame.bMultiframeEnd)
@@ -81,7 +89,7 @@ void FalcSignalling::Receive(const FalcLineMode& mode, const FalcLineFrame& fram
     if (!mode.bT1)
         ShowSaBits(image);
     else if (image.bSaFromRegisters)
-        for (std::uint32_t i = 0; i < FalcDlRegisters; ++i)
+        for (std::uint32_t i = 0; i < DlRegistersOf(mode.nFrameFormat); ++i)
             m_registers.Show(FalcReg::Rsa4Rdl1, i, image.abXsa[i]);
     m_interrupts.Latch(FalcBit::ISR0, isr0);
 }

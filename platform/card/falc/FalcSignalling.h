@@ -30,6 +30,7 @@ private:
     static constexpr std::uint32_t T1SignallingRegisters = 12;
     static constexpr std::uint8_t SpareBitsMask = 0x07; // XSP bits 2-0: the Si and spare bits
 
+    static std::uint32_t DlRegistersOf(std::uint8_t nFrameFormat);
     FalcSignallingImage Snapshot() const;
     bool ShowSignalling(const FalcSignallingImage& image, std::uint32_t nRegisters);
     void ShowSaBits(const FalcSignallingImage& image);

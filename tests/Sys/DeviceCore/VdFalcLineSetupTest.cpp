@@ -114,7 +114,9 @@ TEST_F(VdFalcLineSetup, T1SetUpKeepsChannelizedAccess)
     EXPECT_EQ(0x08, ChipRegister("XSP.FMR5") & 0x08);
 }
 
-TEST_F(VdFalcLineSetup, T1SetUpWithRobbedBitSignallingLeavesThePulseShape)
+// Signalling mode 2 ends the set-up with the robbed-bit access on, instead of the pulse shape;
+// its interrupts are open once the framer is enabled.
+TEST_F(VdFalcLineSetup, T1SetUpWithRobbedBitSignallingTurnsTheRobbedBitsOn)
 {
     FillXpmTables();
     T1ConfigRecord record = SampleT1();
@@ -122,11 +124,18 @@ TEST_F(VdFalcLineSetup, T1SetUpWithRobbedBitSignallingLeavesThePulseShape)
     m_pFalc->StoreT1Config(record);
     ASSERT_EQ(ZOR_S_OK, m_pFalc->SetClockMode(FA_CLOCK_MODE_SLAVE));
     m_bus.ClearLog();
-    EXPECT_EQ(VD_RC_FALC_ROB_BIT_NOT_IMPLEMENTED, m_pFalc->SetLiMode(FA_LI_MODE_T1));
+    EXPECT_EQ(ZOR_S_OK, m_pFalc->SetLiMode(FA_LI_MODE_T1));
     const FalcLog log = Log();
-    EXPECT_EQ("M XPM2 40:00", log.back());
+    const auto itLineOn = std::find(log.begin(), log.end(), "M XPM2 40:00");
+    ASSERT_NE(log.end(), itLineOn);
+    EXPECT_EQ(log.end(), std::find_if(itLineOn, log.end(),
+                                      [](const std::string& line) { return line.rfind("W XPM", 0) == 0; }));
+    EXPECT_NE(log.end(), std::find(itLineOn, log.end(), "M XSP.FMR5 40:40"));
     EXPECT_EQ(1, std::count(log.begin(), log.end(), "M FMR1 40:40"));
     EXPECT_TRUE(m_pFalc->IsT1Active());
+    ASSERT_EQ(ZOR_S_OK, m_pFalc->Enable());
+    EXPECT_EQ(0x00, ChipRegister("IMR0") & FA_ISR0_CASC_RSC);
+    EXPECT_EQ(0x00, ChipRegister("IMR1") & FA_ISR1_CASE);
 }
 
 // Nothing of the set-up is written before the mode, the stored record and the clock mode have

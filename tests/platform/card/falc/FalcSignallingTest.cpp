@@ -101,11 +101,39 @@ TEST_P(FalcSignallingTest, T1RobbedAndDlBits)
     for (std::uint32_t i = 0; i < 12; ++i)
         EXPECT_EQ(0xC0 + i, Read(b, FalcReg::Xs1, i)) << "RS" << i + 1;
     EXPECT_EQ(0x00, Read(b, FalcReg::Xs1, 12)); // T1 has twelve
-    for (std::uint32_t i = 0; i < FalcDlRegisters; ++i)
-        EXPECT_EQ(0x31 + i, Read(b, FalcReg::Rsa4Rdl1, i)) << "RDL" << i + 1;
+    EXPECT_EQ(0x31, Read(b, FalcReg::Rsa4Rdl1, 0)) << "RDL1";
+    EXPECT_EQ(0x32, Read(b, FalcReg::Rsa4Rdl1, 1)) << "RDL2";
+    EXPECT_EQ(0x00, Read(b, FalcReg::Rsa4Rdl1, 2)) << "ESF carries two DL registers";
     // Robbed-bit signalling on: CASE with every transmit multiframe.
     Read(a, FalcReg::Isr0, FalcBit::ISR1);
     EXPECT_EQ(3u, CountInterrupts(a, FalcBit::ISR1, FalcBit::ISR1_CASE, 3 * EsfMultiframe));
+}
+
+// A multiframe carries as many DL bits as its frame format has: XDL1 in F12, XDL1-XDL2 in ESF,
+// XDL1-XDL3 in F72, none in F4; the receive registers beyond them keep what they held.
+TEST_P(FalcSignallingTest, T1DlBitsPerFrameFormat)
+{
+    const struct
+    {
+        std::uint8_t frameFormat;
+        std::uint32_t nCarried;
+    } cases[] = {{0, 1}, {1, 0}, {2, 2}, {3, 3}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(c.frameFormat));
+        for (FalcChip* pChip : {&a, &b})
+        {
+            pChip->SetReset(true);
+            pChip->SetReset(false);
+        }
+        SetUpBoth(true, c.frameFormat);
+        SetBits(a, FalcReg::Fmr1, FalcBit::FMR1_ENSA);
+        for (std::uint32_t i = 0; i < FalcDlRegisters; ++i)
+            Write(a, FalcReg::Xsa4Xdl1, static_cast<std::uint8_t>(0x51 + i), i);
+        line.Advance(2 * 72);
+        for (std::uint32_t i = 0; i < FalcDlRegisters; ++i)
+            EXPECT_EQ(i < c.nCarried ? 0x51 + i : 0x00, Read(b, FalcReg::Rsa4Rdl1, i)) << "RDL" << i + 1;
+    }
 }
 
 TEST_P(FalcSignallingTest, NothingCrossesWithoutFrameAlignment)

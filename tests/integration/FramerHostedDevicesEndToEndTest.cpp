@@ -1,0 +1,218 @@
+// The framers' hosted logical devices and pipes on the standard card, through the library: the
+// card's two lines are crossed, so what line 0's framer sends in its signalling registers comes
+// out of line 1's framer as events of its ABCD-bit device; a pipe's time slots leave the idle
+// code on line 0's chip; a pipe on the signalling highway selects the HDLC receiver's time slots
+// until that pipe, not another, is disconnected.
+#include <vector>
+
+#include <ZorDeviceTypes.h>
+#include <ZorHwDll.h>
+#include <ZorHwDllT1E1.h>
+#include <ZorT1E1Attributes.h>
+#include <ZorT1E1Ioctl.h>
+#include <zor_machine.h>
+#include "tests/integration/StdCardSession.h"
+
+namespace
+{
+constexpr int32_t kLine0Source = 50;
+constexpr int32_t kLine1Source = 51;
+constexpr int32_t kLine0AbcdSource = 52;
+constexpr int32_t kLine1AbcdSource = 53;
+constexpr uint32_t kOneSecondMs = 1000;
+constexpr ZOR_RESULT kEmptyQueue = 1;
+// The framer's logical index of XS2 (written) / RS2 (read).
+constexpr uint32_t kXs2Index = 95;
+// FALC-LH chip offsets.
+constexpr uint32_t kRs2Offset = 0x71;
+constexpr uint32_t kRtr1Offset = 0x0C;
+constexpr uint32_t kIcb1Offset = 0x30;
+constexpr int32_t kLineHighway = 0;
+constexpr int32_t kSignallingHighway = 16;
+
+struct Event
+{
+    int32_t nCode;
+    int32_t nParameter;
+    bool operator==(const Event& other) const
+    {
+        return nCode == other.nCode && nParameter == other.nParameter;
+    }
+};
+
+class FramerHostedDevicesEndToEndTest : public StdCardSession
+{
+protected:
+    void SetUp() override
+    {
+        StdCardSession::SetUp();
+        ASSERT_EQ(0, ZorDrvConnectLib());
+        ASSERT_EQ(0, ZorDrvCreateEventQueue(1024, -1, &m_hQueue));
+        ASSERT_EQ(0, ZorDrvOpenPhysicalDevice(ZOR_HANDLE_DRIVER, ZOR_DEVICE_BRAK_PCMCIA, 0, 0, m_hQueue,
+                                              &m_hBoard));
+        ASSERT_EQ(0, ZorDrvEnable(m_hBoard, 0, 0));
+        ASSERT_EQ(0, ZorDrvOpenPhysicalDevice(m_hBoard, ZOR_DEVICE_LI_T1E1, 0, kLine0Source, m_hQueue,
+                                              &m_ahLine[0]));
+        ASSERT_EQ(0, ZorDrvOpenPhysicalDevice(m_hBoard, ZOR_DEVICE_LI_T1E1, 1, kLine1Source, m_hQueue,
+                                              &m_ahLine[1]));
+        E1ConfigRecord record = {};
+        record.eTxLineCode = 1;
+        record.eRxLineCode = 1;
+        record.eTxFrameFormat = 1;
+        record.eRxFrameFormat = 1;
+        record.nLineLength = 100;
+        for (ZOR_HANDLE hLine : m_ahLine)
+        {
+            ASSERT_EQ(0, ZorT1E1SetLineTermination(hLine, ZOR_T1E1_TERM_120_OHM));
+            ASSERT_EQ(0, ZorE1SetConfiguration(hLine, &record));
+            ASSERT_EQ(0, ZorT1E1SetLiMode(hLine, FA_LI_MODE_E1));
+            ASSERT_EQ(0, ZorDrvEnable(hLine, 0, 0));
+        }
+        Advance(kOneSecondMs);
+        (void)TakeEventsOf(kLine1Source);
+    }
+    void TearDown() override
+    {
+        for (ZOR_HANDLE hDevice : m_ahClose)
+        {
+            EXPECT_EQ(0, ZorDrvClose(hDevice));
+        }
+        for (ZOR_HANDLE hLine : m_ahLine)
+        {
+            EXPECT_EQ(0, ZorDrvClose(hLine));
+        }
+        EXPECT_EQ(0, ZorDrvClose(m_hBoard));
+        EXPECT_EQ(0, ZorDrvClose(m_hQueue));
+        EXPECT_EQ(0, ZorDrvReleaseLib());
+        StdCardSession::TearDown();
+    }
+
+    void Advance(uint32_t nMilliseconds)
+    {
+        ZorMachine::AdvanceMilliseconds(nMilliseconds);
+        for (ZOR_HANDLE hLine : m_ahLine)
+        {
+            ASSERT_EQ(0, ZorDrvPollEvents(hLine));
+        }
+    }
+    ZOR_HANDLE Create(int nLine, int32_t nType, int32_t nSource)
+    {
+        ZOR_HANDLE hDevice = ZOR_HANDLE_NONE;
+        EXPECT_EQ(0, ZorDrvCreateLogicalDevice(m_ahLine[nLine], nType, m_hQueue, nSource, &hDevice)) << nType;
+        m_ahClose.push_back(hDevice);
+        return hDevice;
+    }
+    std::vector<Event> TakeEventsOf(int32_t nSource)
+    {
+        EventRecord record = {};
+        ZOR_RESULT rc = 0;
+        while ((rc = ZorDrvGetEventData(m_hQueue, &record)) == 0)
+        {
+            m_events.push_back({record.m_nEventSourceId, {record.m_nEventCode, record.m_nParam2}});
+        }
+        EXPECT_EQ(kEmptyQueue, rc);
+        std::vector<Event> events;
+        std::vector<std::pair<int32_t, Event>> rest;
+        for (const auto& item : m_events)
+        {
+            (item.first == nSource ? events.push_back(item.second) : rest.push_back(item));
+        }
+        m_events.swap(rest);
+        return events;
+    }
+    static std::vector<uint8_t> Slots(std::initializer_list<uint32_t> anSlots)
+    {
+        std::vector<uint8_t> mask(32, 0);
+        for (uint32_t nSlot : anSlots)
+        {
+            mask[nSlot] = 0xFF;
+        }
+        return mask;
+    }
+    static uint8_t Line0Register(uint32_t nOffset) { return ZorMachine::Framer(0)->ReadRegister(nOffset); }
+
+    ZOR_HANDLE m_hQueue = ZOR_HANDLE_NONE;
+    ZOR_HANDLE m_hBoard = ZOR_HANDLE_NONE;
+    ZOR_HANDLE m_ahLine[2] = {ZOR_HANDLE_NONE, ZOR_HANDLE_NONE};
+    std::vector<ZOR_HANDLE> m_ahClose;
+    std::vector<std::pair<int32_t, Event>> m_events;
+};
+
+TEST_F(FramerHostedDevicesEndToEndTest, AbcdBitsSentOnLineZeroAreReportedOnLineOne)
+{
+    const ZOR_HANDLE hNear = Create(0, ZOR_DEVICE_E1_ABCD_BIT_ACCESS, kLine0AbcdSource);
+    const ZOR_HANDLE hFar = Create(1, ZOR_DEVICE_E1_ABCD_BIT_ACCESS, kLine1AbcdSource);
+    ASSERT_EQ(0, ZorDrvEnable(hNear, 0, 0));
+    ASSERT_EQ(0, ZorDrvEnable(hFar, 0, 0));
+    Advance(4);
+    EXPECT_TRUE(TakeEventsOf(kLine1AbcdSource).empty()) << "both send the idle bits";
+    EXPECT_EQ(0x55, ZorMachine::Framer(1)->ReadRegister(kRs2Offset));
+    for (uint32_t i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(0x00, Line0Register(kIcb1Offset + i)) << "CAS: every time slot in use";
+    }
+
+    // Channel 1 gets A, B and D (1101), channel 16 keeps B and D: plane A changes.
+    ASSERT_EQ(0, ZorDrvWriteReg8(m_ahLine[0], kXs2Index, 0xD5));
+    Advance(4);
+    EXPECT_EQ(0xD5, ZorMachine::Framer(1)->ReadRegister(kRs2Offset));
+    EXPECT_EQ((std::vector<Event>{{ZOR_T1E1_EVENT_SIGNALLING_BITS, 0x00000001}}),
+              TakeEventsOf(kLine1AbcdSource));
+    EXPECT_TRUE(TakeEventsOf(kLine0AbcdSource).empty());
+}
+
+// Each of the six types once per framer; a second of a type waits for the first's close.
+TEST_F(FramerHostedDevicesEndToEndTest, TheSixHostedTypesOnceEach)
+{
+    for (int32_t nType :
+         {ZOR_DEVICE_HDLC_SENDER, ZOR_DEVICE_HDLC_RECEIVER, ZOR_DEVICE_T1_ROB_BIT_ACCESS,
+          ZOR_DEVICE_E1_S_BIT_ACCESS, ZOR_DEVICE_E1_ABCD_BIT_ACCESS, ZOR_DEVICE_T1_DL_BIT_ACCESS})
+    {
+        const ZOR_HANDLE hDevice = Create(0, nType, 0);
+        uint32_t nValue = 0;
+        ASSERT_EQ(0, ZorDrvGetAttributeValue(hDevice, 2, &nValue, sizeof(nValue), nullptr)); // the type
+        EXPECT_EQ(static_cast<uint32_t>(nType), nValue);
+        ZOR_HANDLE hSecond = ZOR_HANDLE_NONE;
+        EXPECT_NE(0, ZorDrvCreateLogicalDevice(m_ahLine[0], nType, m_hQueue, 0, &hSecond)) << nType;
+    }
+    ZOR_HANDLE hDevice = ZOR_HANDLE_NONE;
+    EXPECT_NE(0, ZorDrvCreateLogicalDevice(m_ahLine[0], -26, m_hQueue, 0, &hDevice));
+    ASSERT_EQ(0, ZorDrvClose(m_ahClose[3]));
+    m_ahClose.erase(m_ahClose.begin() + 3);
+    Create(0, ZOR_DEVICE_E1_S_BIT_ACCESS, 0);
+    Create(1, ZOR_DEVICE_E1_S_BIT_ACCESS, 0);
+}
+
+TEST_F(FramerHostedDevicesEndToEndTest, PipesOnTheLineAndTheSignallingHighway)
+{
+    ZOR_HANDLE hPipe = ZOR_HANDLE_NONE;
+    ASSERT_EQ(0, ZorDrvCreatePipe(64, &hPipe));
+    m_ahClose.push_back(hPipe);
+    const std::vector<uint8_t> ts5 = Slots({5});
+    EXPECT_NE(0, ZorDrvConnectPipe(hPipe, 1, m_ahLine[0], kLineHighway, ts5.data(), 0));
+    std::vector<uint8_t> beyond(33, 0);
+    beyond[32] = 0xFF;
+    EXPECT_NE(0, ZorDrvConnectPipe(hPipe, 1, m_ahLine[0], kLineHighway, beyond.data(), 33));
+    EXPECT_EQ(0xFF, Line0Register(kIcb1Offset));
+    ASSERT_EQ(0, ZorDrvConnectPipe(hPipe, 1, m_ahLine[0], kLineHighway, ts5.data(), 32));
+    EXPECT_EQ(0xFB, Line0Register(kIcb1Offset)) << "time slot 5 in use once connected (auto-enable)";
+    ASSERT_EQ(0, ZorDrvDisconnectPipe(hPipe, 1));
+    EXPECT_EQ(0xFF, Line0Register(kIcb1Offset)) << "idle again";
+
+    // The HDLC receiver on the signalling highway's time slots.
+    const ZOR_HANDLE hReceiver = Create(0, ZOR_DEVICE_HDLC_RECEIVER, 0);
+    ZOR_HANDLE hOther = ZOR_HANDLE_NONE;
+    ASSERT_EQ(0, ZorDrvCreatePipe(64, &hOther));
+    m_ahClose.push_back(hOther);
+    const std::vector<uint8_t> ts3 = Slots({3});
+    const std::vector<uint8_t> ts7 = Slots({7});
+    ASSERT_EQ(0, ZorDrvConnectPipe(hPipe, 1, m_ahLine[0], kSignallingHighway, ts3.data(), 32));
+    ASSERT_EQ(0, ZorDrvConnectPipe(hOther, 1, m_ahLine[0], kSignallingHighway, ts7.data(), 32));
+    ASSERT_EQ(0, ZorDrvConnectLogicalDevice(hPipe, -1, hReceiver, -1));
+    EXPECT_EQ(0x10, Line0Register(kRtr1Offset));
+    EXPECT_NE(0, ZorDrvDisconnectLogicalDevice(hOther, -1, hReceiver, -1));
+    EXPECT_EQ(0x10, Line0Register(kRtr1Offset)) << "another pipe's disconnect changes nothing";
+    ASSERT_EQ(0, ZorDrvDisconnectPipe(hPipe, 1));
+    EXPECT_EQ(0x00, Line0Register(kRtr1Offset));
+}
+} // namespace
