@@ -46,7 +46,10 @@ SimMachine& SimMachine::Instance()
     return *s_pMachine;
 }
 
-SimMachine::SimMachine() : m_clock([this](std::uint32_t nFrames) { Tick(nFrames); }) {}
+SimMachine::SimMachine() : m_clock([this](std::uint32_t nFrames) { Tick(nFrames); })
+{
+    m_population.SetClock(&m_chipTime);
+}
 
 bool SimMachine::Boot(const MachineConfig& config, std::string* pError)
 {
@@ -187,6 +190,7 @@ void SimMachine::Tick(std::uint32_t nFrames)
     {
         std::lock_guard<std::mutex> models(m_mtxModels);
         m_nFrames += nFrames;
+        m_chipTime.AddFrames(nFrames);
         if (m_bCardIn)
         {
             ZorCard::TheCard().RunClockTick(

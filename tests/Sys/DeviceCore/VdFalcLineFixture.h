@@ -25,6 +25,7 @@ protected:
     void SetUp() override
     {
         FalcModelTest::SetUp();
+        m_far.SetClock(&m_chipTime);
         ASSERT_EQ(ZOR_S_OK, m_queue.SetSize(4096));
         ASSERT_EQ(ZOR_S_OK, m_pFalc->Close());
         ASSERT_EQ(ZOR_S_OK, m_pFalc->Open(FALC_TEST_OWNER, FALC_TEST_EVENT_SOURCE, &m_queue));

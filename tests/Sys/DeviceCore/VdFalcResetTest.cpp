@@ -323,6 +323,9 @@ TEST_F(VdFalcSelfTest, RegisterAccessTestPassesOnAWorkingChip)
                     }),
                     Log());
     EXPECT_FALSE(Chip()->ResetHeld());
+    // The test's write under reset is one the chip ignores, on purpose.
+    EXPECT_EQ(1u, Chip()->Violations().Count(ZorCard::FalcChip::kWriteInReset));
+    Chip()->Violations().Take();
 }
 
 TEST_F(VdFalcSelfTest, RegisterAccessTestFailsOnAChipThatIgnoresItsReset)
@@ -342,6 +345,8 @@ TEST_F(VdFalcSelfTest, RegisterAccessTestFailsOnAStuckBit)
     EXPECT_EQ(VD_RC_FALC_TEST_WRITE_LOST, rc);
     EXPECT_EQ(ZOR_E_FAIL, ZorRcGetReason(rc));
     EXPECT_EQ("R XPM0=7D", Log().back());
+    EXPECT_EQ(1u, Chip()->Violations().Count(ZorCard::FalcChip::kWriteInReset));
+    Chip()->Violations().Take();
 }
 
 TEST_F(VdFalcSelfTest, IntegrityHoldsAfterASetUpAndIgnoresRegistersThatReadDifferently)
