@@ -104,19 +104,25 @@ void DspBootKernel::RunStub()
     m_nKernelAddress = nDest;
     m_nKernelLength = nLength;
     m_eState = DspCoreState::KernelIdle;
+    memory.Write(kMailboxAddress, kCommandEmpty);
     m_core.RaiseHostInterrupt();
 }
 
 void DspBootKernel::ServeCommandBlock()
 {
     m_eState = DspCoreState::KernelIdle;
+    const std::uint16_t nCommand = Word(kMailboxAddress);
+    if (nCommand == kCommandEmpty)
+    {
+        return;
+    }
+    m_core.Memory().Write(kMailboxAddress, kCommandEmpty);
     if (m_bBlockSpoiled)
     {
         m_bBlockSpoiled = false;
         ++m_nBlocksRefused;
         return;
     }
-    const std::uint16_t nCommand = Word(kMailboxAddress);
     const std::uint16_t nWord1 = Word(kMailboxAddress + kHeaderWord1);
     const std::uint32_t nCount = static_cast<std::uint32_t>(Word(kMailboxAddress + kHeaderCountWord)) + 1;
     const std::uint16_t nWord3 = Word(kMailboxAddress + kHeaderWord3);

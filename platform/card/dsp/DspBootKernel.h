@@ -8,7 +8,9 @@
 //   {1, command, count - 1, address} + data   load, pages 1/2  -> HINT when taken
 //   {2, run address}                          enter the program (no HINT)
 // Program and data share the on-chip RAM, so both loads store into the same memory
-// (page 0, wrapping at 64 K). The command word is kept but not interpreted.
+// (page 0, wrapping at 64 K). The command word is kept but not interpreted. The
+// kernel marks its command block empty (word 0 = 0xFFFF) when it announces itself and
+// once it has served a block; an empty block is no command and gets no answer.
 // A block it cannot use (another word 0, or more data than the command block
 // holds) gets no answer: the kernel keeps waiting and HINT stays low.
 //

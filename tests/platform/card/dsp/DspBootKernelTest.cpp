@@ -98,8 +98,6 @@ TEST_F(DspBootKernelTest, KernelAnswersOnlyAfterItsResponseDelay)
 TEST_F(DspBootKernelTest, ABlockWrittenBeforeTheKernelsHintIsLoggedAndNotLoaded)
 {
     ASSERT_TRUE(m_host.LoadKernelC54x());
-    m_host.WriteReg16(DspTestHost::kHpic, 0x0808); // the kernel's announcement taken
-    ASSERT_TRUE(m_host.PollHint());
     const std::uint32_t nTaken = Chip().Kernel()->BlocksTaken();
     m_host.WriteBlock(0, 4, 0x2000, 0, Ramp(0x100, 4));
     m_host.WriteReg16(DspTestHost::kHpic, 0x0808);
@@ -113,12 +111,22 @@ TEST_F(DspBootKernelTest, ABlockWrittenBeforeTheKernelsHintIsLoggedAndNotLoaded)
     Chip().Violations().Take();
 }
 
+// The host's acknowledge of the kernel's HINT, with no new block written, loads nothing and
+// raises no HINT again: the kernel marked its command block empty.
+TEST_F(DspBootKernelTest, AnAcknowledgeWithoutANewBlockLoadsNothing)
+{
+    ASSERT_TRUE(m_host.LoadKernelC54x());
+    const std::uint32_t nTaken = Chip().Kernel()->BlocksTaken();
+    m_host.WriteReg16(DspTestHost::kHpic, 0x0808);
+    EXPECT_FALSE(m_host.PollHint());
+    EXPECT_EQ(Chip().Kernel()->BlocksTaken(), nTaken);
+    EXPECT_EQ(Chip().Kernel()->BlocksRefused(), 0u);
+}
+
 // The driver's way, HINT awaited after each block, loads both without a violation.
 TEST_F(DspBootKernelTest, BlocksHandedOverAfterEachHintAllLoad)
 {
     ASSERT_TRUE(m_host.LoadKernelC54x());
-    m_host.WriteReg16(DspTestHost::kHpic, 0x0808);
-    ASSERT_TRUE(m_host.PollHint());
     ASSERT_TRUE(m_host.DownLoadProgram(0, 0x2000, 0, Ramp(0x100, 4)));
     ASSERT_TRUE(m_host.DownLoadProgram(0, 0x3000, 0, Ramp(0x200, 4)));
     EXPECT_EQ(Chip().Memory().Read(0x2003), 0x103);
