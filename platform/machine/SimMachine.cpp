@@ -190,7 +190,12 @@ void SimMachine::Tick(std::uint32_t nFrames)
     {
         std::lock_guard<std::mutex> models(m_mtxModels);
         m_nFrames += nFrames;
-        m_chipTime.AddFrames(nFrames);
+        // The chips' time runs with the kernel's; frames add to it only when the kernel's line
+        // did not move with them (the card's clock virtual, the kernel's real).
+        if (!m_clock.IsRealTime() && !WinceTest::IsVirtualTime())
+        {
+            m_chipTime.AddFrames(nFrames);
+        }
         if (m_bCardIn)
         {
             ZorCard::TheCard().RunClockTick(

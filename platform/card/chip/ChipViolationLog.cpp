@@ -73,9 +73,9 @@ std::vector<std::string> ChipViolationLog::Entries() const
 std::uint32_t ChipViolationLog::Count(const char* pszKind) const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return static_cast<std::uint32_t>(
-        std::count_if(m_entries.begin(), m_entries.end(),
-                      [pszKind](const Entry& entry) { return std::strcmp(entry.pszKind, pszKind) == 0; }));
+    return static_cast<std::uint32_t>(std::count_if(m_entries.begin(), m_entries.end(),
+                                                    [pszKind](const Entry& entry)
+                                                    { return std::strcmp(entry.pszKind, pszKind) == 0; }));
 }
 
 std::vector<std::string> ChipViolationLog::Take()

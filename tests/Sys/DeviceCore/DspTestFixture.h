@@ -167,7 +167,7 @@ protected:
     static constexpr DWORD READ_STEP_NS = 20000;
 
     FakeDeviceRegistry m_registry;
-    ZorMachine::KernelChipClock m_chipTime; // the card's time: the kernel's, which the driver waits on
+    ZorMachine::KernelChipClock m_chipTime;    // the card's time: the kernel's, which the driver waits on
     std::unique_ptr<ZorCard::DspChip> m_pChip; // outlives the tree, whose processors reach it
     TestDevice m_root{"root", ZOR_DEVICE_DRIVER, 0};
     TestBoard* m_pBoard = nullptr;

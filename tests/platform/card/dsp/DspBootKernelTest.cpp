@@ -165,7 +165,7 @@ TEST_F(DspBootKernelTest, AccessesBeforeThePulseWidthOrTheStartUpAreIgnoredAndLo
     EXPECT_EQ(Chip().HostPort().Hpia(), 0x2000);
     Chip().SetReset(false);
     EXPECT_EQ(m_host.ReadReg16(DspTestHost::kHpic) & 0x0808, 0); // HPIC reads are answered
-    m_host.WriteReg16(DspTestHost::kHpia, 0x2100); // before the processor is ready
+    m_host.WriteReg16(DspTestHost::kHpia, 0x2100);               // before the processor is ready
     EXPECT_EQ(Chip().HostPort().Hpia(), 0x2000);
     EXPECT_LE(1u, Chip().Violations().Count(ZorCard::DspChip::kAccessBeforeReady));
     Chip().Violations().Take();
