@@ -17,8 +17,10 @@ function(zor_add_test name)
     cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     # A test program starts without the simulated machine; the harnesses that need one boot it.
-    target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
-    target_sources(${name} PRIVATE $<TARGET_OBJECTS:ZorMachineOptOut>)
+    target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main ZorCardChip)
+    target_sources(${name} PRIVATE $<TARGET_OBJECTS:ZorMachineOptOut> $<TARGET_OBJECTS:ZorChipViolationCheck>)
+    # Every test ends with the chip models' violation logs checked (tests/support).
+    add_dependencies(${name} ZorChipViolationCheck)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
     # The discovered cases get their environment from a file CTest reads after the discovery's
     # own: a list passed through gtest_discover_tests' PROPERTIES is split into separate

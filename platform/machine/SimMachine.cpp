@@ -46,7 +46,10 @@ SimMachine& SimMachine::Instance()
     return *s_pMachine;
 }
 
-SimMachine::SimMachine() : m_clock([this](std::uint32_t nFrames) { Tick(nFrames); }) {}
+SimMachine::SimMachine() : m_clock([this](std::uint32_t nFrames) { Tick(nFrames); })
+{
+    m_population.SetClock(&m_chipTime);
+}
 
 bool SimMachine::Boot(const MachineConfig& config, std::string* pError)
 {
@@ -187,6 +190,12 @@ void SimMachine::Tick(std::uint32_t nFrames)
     {
         std::lock_guard<std::mutex> models(m_mtxModels);
         m_nFrames += nFrames;
+        // The chips' time runs with the kernel's; frames add to it only when the kernel's line
+        // did not move with them (the card's clock virtual, the kernel's real).
+        if (!m_clock.IsRealTime() && !WinceTest::IsVirtualTime())
+        {
+            m_chipTime.AddFrames(nFrames);
+        }
         if (m_bCardIn)
         {
             ZorCard::TheCard().RunClockTick(

@@ -16,6 +16,7 @@
 #include "platform/card/population/CardPopulation.h"
 
 #include "platform/machine/core/CardClock.h"
+#include "platform/machine/core/KernelChipClock.h"
 #include "platform/machine/core/MachineConfig.h"
 
 namespace ZorMachine
@@ -36,6 +37,8 @@ public:
     void AdvanceMilliseconds(std::uint32_t nMilliseconds);
 
     CardClock& Clock() { return m_clock; }
+    // The card's time as its chips read it.
+    const ZorCard::ChipClock& ChipTime() const { return m_chipTime; }
     std::uint64_t LineFrames(std::uint32_t nLine);
     MachineConfig Config();
     ZorCard::FalcChip* Framer(std::uint32_t nIndex);
@@ -66,6 +69,7 @@ private:
     std::uint64_t m_nPulledAtFrame = 0;
     bool m_bScheduledPullDone = false;
     bool m_bScheduledReinsertionDone = false;
+    KernelChipClock m_chipTime;
     CardClock m_clock;
 };
 

@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -140,5 +141,30 @@ TEST_F(DspInterruptEndToEndTest, AProcessorsHostInterruptIsServedByTheBoard)
     EXPECT_EQ(0, ZorDrvClose(hDsp));
     EXPECT_EQ(0, ZorDrvClose(hFramer));
     EXPECT_EQ(0, ZorDrvClose(hBoard));
+}
+// The driver as built, against the strict chip models: the board's start-up, both framers set
+// up and enabled, both processors opened (reset pulse, kernel, HINT) and closed again (kernel
+// load, reset) leave every chip's violation log empty.
+TEST_F(DspInterruptEndToEndTest, TheStartUpOfEveryChipLeavesNoViolation)
+{
+    const ZOR_HANDLE hBoard = Open(ZOR_HANDLE_DRIVER, ZOR_DEVICE_BRAK_PCMCIA, 0);
+    ASSERT_EQ(0, ZorDrvEnable(hBoard, 0, 0));
+    std::vector<ZOR_HANDLE> devices;
+    for (uint32_t i = 0; i < 2; ++i)
+    {
+        const ZOR_HANDLE hFramer = Open(hBoard, ZOR_DEVICE_LI_T1E1, i);
+        ASSERT_EQ(0, FramerLine(hFramer).SetUpE1());
+        ASSERT_EQ(0, ZorDrvEnable(hFramer, 0, 0));
+        devices.push_back(hFramer);
+        const ZOR_HANDLE hDsp = Open(hBoard, ZOR_DEVICE_DSP, i);
+        ASSERT_EQ(0, ReadMailboxWindow(hDsp));
+        devices.push_back(hDsp);
+    }
+    for (ZOR_HANDLE hDevice : devices)
+    {
+        EXPECT_EQ(0, ZorDrvClose(hDevice));
+    }
+    EXPECT_EQ(0, ZorDrvClose(hBoard));
+    EXPECT_EQ(std::vector<std::string>(), m_stack.TakeChipViolations());
 }
 } // namespace

@@ -5,9 +5,12 @@
 
 #include <cstdio>
 
+#include <gtest/gtest.h>
+
 #include <cardserv_test.h>
 #include <wince_test.h>
 #include <zor_machine.h>
+#include "platform/card/dsp/DspChip.h"
 #include "platform/card/pcmcia/SimCard.h"
 
 #include "Sys/NicPcmcia/VdNicPcmciaRegisters.h"
@@ -79,6 +82,7 @@ bool StdCardStack::ReplaceCard(const char* pszPartNumber)
 
 bool StdCardStack::PullCard()
 {
+    CollectChipViolations();
     return ZorMachine::PullCard() || Fail("card removal");
 }
 
@@ -101,9 +105,39 @@ void StdCardStack::StopDriver()
     }
 }
 
+void StdCardStack::CollectChipViolations()
+{
+    for (unsigned i = 0; i < ZorMachine::kDspCount; ++i)
+    {
+        std::vector<std::string> entries;
+        if (ZorCard::FalcChip* pFramer = ZorMachine::Framer(i))
+        {
+            entries = pFramer->Violations().Take();
+            m_chipViolations.insert(m_chipViolations.end(), entries.begin(), entries.end());
+        }
+        if (ZorCard::DspChip* pDsp = ZorMachine::Dsp(i))
+        {
+            entries = pDsp->Violations().Take();
+            m_chipViolations.insert(m_chipViolations.end(), entries.begin(), entries.end());
+        }
+    }
+}
+
+std::vector<std::string> StdCardStack::TakeChipViolations()
+{
+    CollectChipViolations();
+    std::vector<std::string> entries;
+    entries.swap(m_chipViolations);
+    return entries;
+}
+
 void StdCardStack::Stop()
 {
     StopDriver();
+    for (const std::string& entry : TakeChipViolations())
+    {
+        ADD_FAILURE() << "chip violation nobody checked: " << entry;
+    }
     ZorMachine::Shutdown();
     CardServicesTest::Reset();
     if (!m_root.empty())

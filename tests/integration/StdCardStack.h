@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <zor_machine.h>
 
@@ -21,7 +22,8 @@ public:
     // The card inserted and populated, the driver started; false (the failed step printed to
     // stderr) when a step failed.
     bool Start() { return InsertCard() && StartDriver(); }
-    // Stops the driver, shuts the machine down and resets the Card Services stand-in.
+    // Stops the driver, shuts the machine down and resets the Card Services stand-in. A chip
+    // violation nobody took fails the running test.
     void Stop();
 
     // The two halves of Start, and the driver's stop.
@@ -48,7 +50,14 @@ public:
     // The model of framer nIndex (0 or 1), null while the card is not populated.
     ZorCard::FalcChip* Framer(unsigned nIndex) const { return ZorMachine::Framer(nIndex); }
 
+    // The violation logs of the card's chips (and of the chips of cards pulled since the last
+    // call), taken: a test that provokes a violation asserts it here.
+    std::vector<std::string> TakeChipViolations();
+
 private:
+    void CollectChipViolations();
+
     std::string m_root;
+    std::vector<std::string> m_chipViolations;
     bool m_bDriverStarted = false;
 };

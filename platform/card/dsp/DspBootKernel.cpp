@@ -3,6 +3,8 @@
 #include "platform/card/dsp/DspHpiRegisters.h"
 #include "platform/card/dsp/DspKernelProtocol.h"
 
+#include <cstdio>
+
 namespace ZorCard
 {
 
@@ -18,7 +20,7 @@ void DspBootKernel::OnResetReleased()
         return;
     }
     m_eState = DspCoreState::Booting;
-    m_delay.Arm(m_core.ResponseDelay());
+    m_delay.Arm(m_core.NowMicroseconds(), m_core.ResponseDelay());
 }
 
 void DspBootKernel::OnControlWritten(std::uint16_t nValue)
@@ -32,12 +34,26 @@ void DspBootKernel::OnControlWritten(std::uint16_t nValue)
         return;
     }
     m_eState = DspCoreState::KernelBusy;
-    m_delay.Arm(m_core.ResponseDelay());
+    m_bBlockSpoiled = false;
+    m_delay.Arm(m_core.NowMicroseconds(), m_core.ResponseDelay());
 }
 
-void DspBootKernel::OnStep()
+void DspBootKernel::OnDataWritten(std::uint32_t nAddress)
 {
-    if (!m_delay.Step())
+    const bool bWaiting = m_eState == DspCoreState::Booting || m_eState == DspCoreState::KernelBusy;
+    if (!bWaiting || nAddress < kMailboxAddress || nAddress >= kMailboxEnd)
+    {
+        return;
+    }
+    char szDetail[32];
+    std::snprintf(szDetail, sizeof(szDetail), "word 0x%04X", static_cast<unsigned>(nAddress));
+    m_core.ReportViolation(kMailboxWriteBeforeHint, szDetail);
+    m_bBlockSpoiled = m_bBlockSpoiled || m_eState == DspCoreState::KernelBusy;
+}
+
+void DspBootKernel::OnTime(std::uint64_t nNowUs)
+{
+    if (!m_delay.Fire(nNowUs))
     {
         return;
     }
@@ -88,6 +104,7 @@ void DspBootKernel::RunStub()
     m_nKernelAddress = nDest;
     m_nKernelLength = nLength;
     m_eState = DspCoreState::KernelIdle;
+    memory.Write(kMailboxAddress, kCommandEmpty);
     m_core.RaiseHostInterrupt();
 }
 
@@ -95,6 +112,17 @@ void DspBootKernel::ServeCommandBlock()
 {
     m_eState = DspCoreState::KernelIdle;
     const std::uint16_t nCommand = Word(kMailboxAddress);
+    if (nCommand == kCommandEmpty)
+    {
+        return;
+    }
+    m_core.Memory().Write(kMailboxAddress, kCommandEmpty);
+    if (m_bBlockSpoiled)
+    {
+        m_bBlockSpoiled = false;
+        ++m_nBlocksRefused;
+        return;
+    }
     const std::uint16_t nWord1 = Word(kMailboxAddress + kHeaderWord1);
     const std::uint32_t nCount = static_cast<std::uint32_t>(Word(kMailboxAddress + kHeaderCountWord)) + 1;
     const std::uint16_t nWord3 = Word(kMailboxAddress + kHeaderWord3);

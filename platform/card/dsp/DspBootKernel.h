@@ -8,9 +8,16 @@
 //   {1, command, count - 1, address} + data   load, pages 1/2  -> HINT when taken
 //   {2, run address}                          enter the program (no HINT)
 // Program and data share the on-chip RAM, so both loads store into the same memory
-// (page 0, wrapping at 64 K). The command word is kept but not interpreted.
+// (page 0, wrapping at 64 K). The command word is kept but not interpreted. The
+// kernel marks its command block empty (word 0 = 0xFFFF) when it announces itself and
+// once it has served a block; an empty block is no command and gets no answer.
 // A block it cannot use (another word 0, or more data than the command block
 // holds) gets no answer: the kernel keeps waiting and HINT stays low.
+//
+// The kernel reads its command block while it works on it, from the hand-over until
+// its HINT: a host write into the command block meanwhile (or before the kernel
+// announced itself) is a violation, and the block it works on is then spoiled and
+// refused (no HINT). An HPIC write while the kernel works is not heard.
 #pragma once
 
 #include "platform/card/dsp/DspBootStage.h"
@@ -29,8 +36,11 @@ public:
     explicit DspBootKernel(DspCoreContext& core);
 
     void OnResetReleased() override;
+    static constexpr const char* kMailboxWriteBeforeHint = "command block written before the kernel's HINT";
+
     void OnControlWritten(std::uint16_t nValue) override;
-    void OnStep() override;
+    void OnDataWritten(std::uint32_t nAddress) override;
+    void OnTime(std::uint64_t nNowUs) override;
 
     // The kernel the stub placed: destination and length in words (0 before).
     std::uint32_t KernelAddress() const { return m_nKernelAddress; }
@@ -55,6 +65,7 @@ private:
     DspKernelBlock m_aBlocks[kBlockLogSize] = {};
     std::uint32_t m_nBlocksTaken = 0;
     std::uint32_t m_nBlocksRefused = 0;
+    bool m_bBlockSpoiled = false;
 };
 
 } // namespace ZorCard

@@ -21,12 +21,12 @@ void DspBootLoader::OnDataWritten(std::uint32_t nAddress)
         return;
     }
     m_eState = DspCoreState::Starting;
-    m_delay.Arm(m_core.ResponseDelay());
+    m_delay.Arm(m_core.NowMicroseconds(), m_core.ResponseDelay());
 }
 
-void DspBootLoader::OnStep()
+void DspBootLoader::OnTime(std::uint64_t nNowUs)
 {
-    if (!m_delay.Step())
+    if (!m_delay.Fire(nNowUs))
     {
         return;
     }

@@ -21,7 +21,7 @@ public:
 
     void OnResetReleased() override;
     void OnDataWritten(std::uint32_t nAddress) override;
-    void OnStep() override;
+    void OnTime(std::uint64_t nNowUs) override;
 };
 
 } // namespace ZorCard

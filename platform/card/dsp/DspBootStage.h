@@ -1,11 +1,13 @@
 // The code a processor runs from reset release until it enters the host's program:
 // the bootstrap kernel (C548/C549) or the on-chip HPI boot loader (C5400x). Both
-// stop at reset and answer the host after a delay counted in model steps.
+// stop at reset and answer the host after a delay on the card's time; the chip lets
+// them catch up with the time at every host access and whenever the card looks at
+// its interrupt output.
 #pragma once
 
 #include "platform/card/dsp/DspCoreContext.h"
 #include "platform/card/dsp/DspCoreState.h"
-#include "platform/card/dsp/DspCountdown.h"
+#include "platform/card/dsp/DspDeadline.h"
 
 #include <cstdint>
 
@@ -24,9 +26,16 @@ public:
         m_eState = DspCoreState::Reset;
     }
     virtual void OnResetReleased() = 0;
+    // A reset too short for the chip: the core does not start.
+    void OnResetTooShort()
+    {
+        m_delay.Cancel();
+        m_eState = DspCoreState::Halted;
+    }
     virtual void OnControlWritten(std::uint16_t) {}
     virtual void OnDataWritten(std::uint32_t) {}
-    virtual void OnStep() = 0;
+    // The time has come to this moment (microseconds).
+    virtual void OnTime(std::uint64_t nNowUs) = 0;
 
     // The core's state while the boot code has it (not asked once a program runs).
     DspCoreState State() const { return m_eState; }
@@ -34,7 +43,7 @@ public:
 protected:
     DspCoreContext& m_core;
     DspCoreState m_eState = DspCoreState::Reset;
-    DspCountdown m_delay;
+    DspDeadline m_delay;
 };
 
 } // namespace ZorCard

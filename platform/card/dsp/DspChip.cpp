@@ -2,6 +2,7 @@
 
 #include "platform/card/dsp/DspClassTable.h"
 
+#include <cstdio>
 #include <new>
 
 namespace ZorCard
@@ -42,7 +43,8 @@ DspChip::DspChip(const DspClass& dspClass)
     : m_class(dspClass), m_hostPort(m_memory, dspClass.bExtendedAddressing, *this), m_kernel(*this),
       m_loader(*this),
       m_pStage(dspClass.eBoot == DspBootVariant::Kernel ? static_cast<DspBootStage*>(&m_kernel)
-                                                        : static_cast<DspBootStage*>(&m_loader))
+                                                        : static_cast<DspBootStage*>(&m_loader)),
+      m_violations(dspClass.pszName)
 {
 }
 
@@ -51,7 +53,13 @@ std::uint8_t DspChip::ReadRegister(std::uint32_t nOffset)
     std::uint32_t nRegister = 0;
     bool bSecond = false;
     std::uint8_t nByte = 0xFF;
-    if (Decode(nOffset, &nRegister, &bSecond))
+    const bool bDecoded = Decode(nOffset, &nRegister, &bSecond);
+    if (!TakeHostAccess(bDecoded && nRegister == DspHpi::kRegHpic, nOffset))
+    {
+        Step();
+        return 0;
+    }
+    if (bDecoded)
     {
         if (!bSecond)
         {
@@ -79,7 +87,13 @@ void DspChip::WriteRegister(std::uint32_t nOffset, std::uint8_t nValue)
 {
     std::uint32_t nRegister = 0;
     bool bSecond = false;
-    if (Decode(nOffset, &nRegister, &bSecond))
+    const bool bDecoded = Decode(nOffset, &nRegister, &bSecond);
+    if (!TakeHostAccess(false, nOffset))
+    {
+        Step();
+        return;
+    }
+    if (bDecoded)
     {
         if (!bSecond)
         {
@@ -110,12 +124,27 @@ void DspChip::SetReset(bool bAsserted)
     {
         return;
     }
+    CatchUp();
+    const std::uint64_t nNow = NowMicroseconds();
     m_bReset = bAsserted;
     if (!bAsserted)
     {
+        const bool bPulseLongEnough = m_bPowerOnReset || nNow - m_nResetAssertedUs >= kResetPulseUs;
+        m_bPowerOnReset = false;
+        m_nReadyAtUs = nNow + kStartUpUs;
+        if (!bPulseLongEnough)
+        {
+            char szDetail[40];
+            std::snprintf(szDetail, sizeof(szDetail), "held %u us",
+                          static_cast<unsigned>(nNow - m_nResetAssertedUs));
+            ReportViolation(kShortResetPulse, szDetail);
+            m_pStage->OnResetTooShort();
+            return;
+        }
         m_pStage->OnResetReleased();
         return;
     }
+    m_nResetAssertedUs = nNow;
     if (m_bRunning && m_pProgram != nullptr)
     {
         m_pProgram->OnStop();
@@ -125,8 +154,11 @@ void DspChip::SetReset(bool bAsserted)
     m_pStage->OnResetAsserted();
 }
 
+// The card looks at HINT on its own time: the boot code first catches up with it (the
+// chip's state is the card's, under the card's lock like every access).
 bool DspChip::InterruptActive() const
 {
+    const_cast<DspChip*>(this)->CatchUp();
     return m_hostPort.HostInterrupt();
 }
 
@@ -134,8 +166,60 @@ void DspChip::Advance(std::uint32_t nSteps)
 {
     for (std::uint32_t i = 0; i < nSteps; ++i)
     {
+        if (m_pClock == nullptr)
+        {
+            m_stepClock.OnHostAccess();
+        }
+        CatchUp();
         Step();
     }
+}
+
+std::uint64_t DspChip::NowMicroseconds() const
+{
+    return m_pClock != nullptr ? m_pClock->NowMicroseconds() : m_stepClock.NowMicroseconds();
+}
+
+void DspChip::ReportViolation(const char* pszKind, const char* pszDetail)
+{
+    m_violations.Record(pszKind, pszDetail, NowMicroseconds());
+}
+
+void DspChip::CatchUp()
+{
+    if (!m_bReset && !m_bRunning)
+    {
+        m_pStage->OnTime(NowMicroseconds());
+    }
+}
+
+// In reset the port works once the pulse has lasted its width; out of reset once the core
+// has started, except for HPIC reads (the host's poll of HINT, answered by the port itself).
+bool DspChip::TakeHostAccess(bool bHpicRead, std::uint32_t nOffset)
+{
+    if (m_pClock == nullptr)
+    {
+        m_stepClock.OnHostAccess();
+    }
+    CatchUp();
+    const std::uint64_t nNow = NowMicroseconds();
+    const char* pszKind = nullptr;
+    if (m_bReset && !m_bPowerOnReset && nNow - m_nResetAssertedUs < kResetPulseUs)
+    {
+        pszKind = kAccessInResetPulse;
+    }
+    else if (!m_bReset && nNow < m_nReadyAtUs && !bHpicRead)
+    {
+        pszKind = kAccessBeforeReady;
+    }
+    if (pszKind == nullptr)
+    {
+        return true;
+    }
+    char szDetail[32];
+    std::snprintf(szDetail, sizeof(szDetail), "offset 0x%02X", static_cast<unsigned>(nOffset));
+    ReportViolation(pszKind, szDetail);
+    return false;
 }
 
 DspCoreState DspChip::State() const
@@ -157,6 +241,14 @@ void DspChip::WriteWordRegister(std::uint32_t nRegister, std::uint16_t nValue)
     switch (nRegister)
     {
     case DspHpi::kRegHpic:
+        // The chip needs the same value in both bytes; another word is not taken.
+        if ((nValue >> 8) != (nValue & 0xFF))
+        {
+            char szDetail[24];
+            std::snprintf(szDetail, sizeof(szDetail), "0x%04X", static_cast<unsigned>(nValue));
+            ReportViolation(kUnequalHpicBytes, szDetail);
+            break;
+        }
         m_hostPort.WriteControl(nValue);
         break;
     case DspHpi::kRegHpia:
@@ -204,11 +296,7 @@ void DspChip::Step()
     {
         return;
     }
-    if (!m_bRunning)
-    {
-        m_pStage->OnStep();
-    }
-    else if (m_pProgram != nullptr)
+    if (m_bRunning && m_pProgram != nullptr)
     {
         m_pProgram->OnStep(*this);
     }

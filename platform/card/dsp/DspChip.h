@@ -7,13 +7,23 @@
 // fetched on its first byte and the second byte gives the rest of that word.
 //
 // The processor powers on with its reset input asserted; the host port works in
-// reset too. Releasing reset starts the class's boot code (bootstrap kernel or boot
-// loader). The interrupt output is HINT. The model has no clock of its own: it
-// advances one step per host access and by Advance; every delay of the boot code
-// is counted in those steps.
+// reset too, once the reset has lasted its pulse width (kResetPulseUs; the power-on
+// reset always has). Releasing reset starts the class's boot code (bootstrap kernel
+// or boot loader) after the start-up time (kStartUpUs); until then the host port
+// serves only HPIC reads. The interrupt output is HINT.
+//
+// Time is the card's (ChipClock), or without one the chip's own step clock (one
+// microsecond per host access and per Advance step). The boot code's delays are in
+// microseconds of that time; the running program advances one step per host access
+// and per Advance step. What the real chip would mis-handle goes to the violation
+// log and has its consequence here: an access before the pulse width or the start-up
+// time is ignored, a reset released too early leaves the core halted, and an HPIC
+// write with unequal bytes is ignored.
 #pragma once
 
 #include "platform/card/chip/CardChip.h"
+#include "platform/card/chip/ChipClock.h"
+#include "platform/card/chip/ChipViolationLog.h"
 #include "platform/card/dsp/DspBootKernel.h"
 #include "platform/card/dsp/DspBootLoader.h"
 #include "platform/card/dsp/DspClass.h"
@@ -33,7 +43,16 @@ namespace ZorCard
 class DspChip : public CardChip, private DspCoreContext, private DspHostPortListener, private DspProgramBus
 {
 public:
-    static constexpr std::uint32_t kDefaultResponseDelay = 4;
+    // Microseconds the boot code takes to answer (start of the kernel, a block, the run).
+    static constexpr std::uint32_t kDefaultResponseDelay = 200;
+    // Reset input low at least this long; the core's start-up after the release.
+    static constexpr std::uint64_t kResetPulseUs = 5;
+    static constexpr std::uint64_t kStartUpUs = 8;
+    // Kinds of violation in the log.
+    static constexpr const char* kAccessInResetPulse = "host-port access before the reset pulse width";
+    static constexpr const char* kShortResetPulse = "reset released before its pulse width";
+    static constexpr const char* kAccessBeforeReady = "host-port access before the processor is ready";
+    static constexpr const char* kUnequalHpicBytes = "HPIC written with unequal bytes";
 
     // A processor of the class, at its power-on state. False when out of memory.
     static bool Create(DspClassId eClass, DspChip** ppChip);
@@ -47,11 +66,16 @@ public:
     // Lets the core run for this many steps without host traffic.
     void Advance(std::uint32_t nSteps);
 
+    // The card's time (not owned); null: the chip's own step clock.
+    void SetClock(const ChipClock* pClock) { m_pClock = pClock; }
+    ChipStepClock& StepClock() { return m_stepClock; }
+    ChipViolationLog& Violations() { return m_violations; }
+
     // The program that runs once the boot code enters one (not owned; may be null).
     void AttachProgram(DspProgram* pProgram) { m_pProgram = pProgram; }
 
     // Knobs.
-    void SetResponseDelay(std::uint32_t nSteps) { m_nResponseDelay = nSteps; }
+    void SetResponseDelay(std::uint32_t nMicroseconds) { m_nResponseDelay = nMicroseconds; }
     void SetCoreDead(bool bDead) { m_bCoreDead = bDead; }
     void SetKernelSilent(bool bSilent) { m_bKernelSilent = bSilent; }
     void SetHostInterruptStuck(bool bStuck) { m_hostPort.SetHostInterruptStuck(bStuck); }
@@ -76,6 +100,10 @@ private:
     void WriteWordRegister(std::uint32_t nRegister, std::uint16_t nValue);
     std::uint16_t ReadWordRegister(std::uint32_t nRegister);
     bool Decode(std::uint32_t nOffset, std::uint32_t* pRegister, bool* pSecondByte);
+    // A host access: the time moves on, the boot code catches up; false when the chip
+    // ignores the access.
+    bool TakeHostAccess(bool bHpicRead, std::uint32_t nOffset);
+    void CatchUp();
     void Step();
 
     // DspCoreContext
@@ -84,6 +112,8 @@ private:
     std::uint32_t ResponseDelay() const override { return m_nResponseDelay; }
     bool CoreDead() const override { return m_bCoreDead; }
     bool KernelSilent() const override { return m_bKernelSilent; }
+    std::uint64_t NowMicroseconds() const override;
+    void ReportViolation(const char* pszKind, const char* pszDetail) override;
 
     // DspHostPortListener
     void OnControlWritten(std::uint16_t nValue) override;
@@ -105,6 +135,12 @@ private:
     DspProgram* m_pProgram = nullptr;
 
     bool m_bReset = true;
+    bool m_bPowerOnReset = true;
+    std::uint64_t m_nResetAssertedUs = 0;
+    std::uint64_t m_nReadyAtUs = 0;
+    const ChipClock* m_pClock = nullptr;
+    ChipStepClock m_stepClock;
+    ChipViolationLog m_violations;
     bool m_bRunning = false;
     std::uint32_t m_nRunAddress = 0;
     std::uint32_t m_nProgramEntries = 0;

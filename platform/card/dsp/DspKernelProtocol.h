@@ -32,7 +32,10 @@ constexpr std::uint32_t kBlockHeaderWords = 4;
 constexpr std::uint32_t kBlockDataAddress = kMailboxAddress + kBlockHeaderWords;
 constexpr std::uint32_t kBlockDataMaxWords = kMailboxEnd - kBlockDataAddress;
 
-// Word 0 of the command block.
+// Word 0 of the command block. The kernel marks the block taken (empty) when it
+// announces itself and after each block it served, so that an HPIC write with no new
+// block (the host's acknowledge of a HINT) makes it load nothing.
+constexpr std::uint16_t kCommandEmpty = 0xFFFF;
 constexpr std::uint16_t kCommandLoadPage0 = 0;  // {0, address, count - 1, command}
 constexpr std::uint16_t kCommandLoadPage12 = 1; // {1, command, count - 1, address}
 constexpr std::uint16_t kCommandRun = 2;        // {2, run address}

@@ -2,6 +2,8 @@
 
 #include "platform/card/falc/FalcLineMode.h"
 
+#include <cstdio>
+
 namespace ZorCard
 {
 
@@ -10,7 +12,8 @@ FalcChip::FalcChip(const FalcChipLayout& layout)
       m_receiver(m_interrupts, m_registers), m_lineStatus(m_registers, m_interrupts),
       m_signalling(m_registers, m_interrupts), m_lastTransmitted(), m_lastReceived(),
       m_nVersion(layout.nVersion), m_nChipId(layout.nChipId), m_bResetHeld(false), m_bResetIgnored(false),
-      m_nBusyReads(0), m_bBusyHeld(false), m_nCommandsLost(0)
+      m_nBusyReads(0), m_bBusyHeld(false), m_nCommandsLost(0), m_nCommandBusyUntilUs(0), m_pClock(nullptr),
+      m_violations(layout.pName)
 {
     PowerOn();
 }
@@ -27,10 +30,23 @@ void FalcChip::PowerOn()
     m_signalling.Clear();
     m_lastTransmitted = FalcLineFrame{};
     m_lastReceived = FalcLineFrame{};
+    m_nCommandBusyUntilUs = 0;
+}
+
+std::uint64_t FalcChip::Now() const
+{
+    return m_pClock != nullptr ? m_pClock->NowMicroseconds() : m_stepClock.NowMicroseconds();
+}
+
+void FalcChip::OnHostAccess()
+{
+    if (m_pClock == nullptr)
+        m_stepClock.OnHostAccess();
 }
 
 std::uint8_t FalcChip::ReadRegister(std::uint32_t offset)
 {
+    OnHostAccess();
     switch (m_registers.Role(offset))
     {
     case FalcRegisterRole::Reserved:
@@ -53,9 +69,15 @@ std::uint8_t FalcChip::ReadRegister(std::uint32_t offset)
 
 void FalcChip::WriteRegister(std::uint32_t offset, std::uint8_t value)
 {
+    OnHostAccess();
     // A chip held in reset ignores its host.
     if (m_bResetHeld)
+    {
+        char detail[48];
+        std::snprintf(detail, sizeof(detail), "offset 0x%02X value 0x%02X", offset, value);
+        m_violations.Record(kWriteInReset, detail, Now());
         return;
+    }
     switch (m_registers.Role(offset))
     {
     case FalcRegisterRole::Fifo:
@@ -91,16 +113,31 @@ void FalcChip::SetReset(bool asserted)
 
 bool FalcChip::InterruptActive() const
 {
-    return m_interrupts.Active();
+    return m_interrupts.Active() && PinModeSeen();
+}
+
+bool FalcChip::PinModeSeen() const
+{
+    const std::uint8_t mode = m_registers.Written(FalcReg::Ipc) & FalcBit::IPC_IC_MASK;
+    return mode == FalcBit::IPC_IC_OPEN_DRAIN || mode == FalcBit::IPC_IC_PUSH_PULL_LOW;
+}
+
+bool FalcChip::CommandBusy() const
+{
+    return m_bBusyHeld || m_nBusyReads != 0 || Now() < m_nCommandBusyUntilUs;
 }
 
 void FalcChip::Command(std::uint8_t command)
 {
-    if (m_bBusyHeld || m_nBusyReads != 0)
+    if (CommandBusy())
     {
         ++m_nCommandsLost;
+        char detail[48];
+        std::snprintf(detail, sizeof(detail), "command 0x%02X lost", command);
+        m_violations.Record(kCommandWhileBusy, detail, Now());
         return;
     }
+    m_nCommandBusyUntilUs = Now() + ((command & FalcBit::CMDR_RMC) != 0 ? kRmcBusyUs : kCommandBusyUs);
     if ((command & FalcBit::CMDR_RMC) != 0)
         m_receiver.ReleaseBlock();
     if ((command & FalcBit::CMDR_RRES) != 0)
@@ -114,7 +151,7 @@ void FalcChip::Command(std::uint8_t command)
 std::uint8_t FalcChip::ReadSis()
 {
     std::uint8_t sis = m_transmitter.FifoWritable() ? FalcBit::SIS_XFW : 0;
-    if (m_bBusyHeld || m_nBusyReads != 0)
+    if (CommandBusy())
         sis |= FalcBit::SIS_CEC;
     if (m_nBusyReads != 0)
         --m_nBusyReads;

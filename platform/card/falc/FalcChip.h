@@ -5,11 +5,21 @@
 // bit, interrupt status and masks, the HDLC controller, signalling registers,
 // line status and counters, version identification, the reset input, and the
 // fault knobs for every error path a driver has, the transmitted alarms and the
-// local and remote loops. The chip advances only when its line (FalcLine) clocks a
-// frame.
+// local and remote loops. The line side advances only when its line (FalcLine)
+// clocks a frame.
+//
+// Strict like the chip, on the card's time (ChipClock): a command keeps SIS.CEC set
+// for its execution time (kCommandBusyUs, kRmcBusyUs); a command written meanwhile
+// is lost, and a register written while the reset input is held is ignored; both
+// go to the violation log. The interrupt output follows IPC bits 1-0 (reset value
+// 0x00): the card's framer interrupt inputs are active low with a pull-up, so it
+// sees open drain (00) and push-pull active low (01); push-pull active high (11)
+// and the reserved 10 give it no interrupt.
 #pragma once
 
 #include "platform/card/chip/CardChip.h"
+#include "platform/card/chip/ChipClock.h"
+#include "platform/card/chip/ChipViolationLog.h"
 #include "platform/card/falc/FalcChipLayout.h"
 #include "platform/card/falc/FalcHdlcReceiver.h"
 #include "platform/card/falc/FalcHdlcTransmitter.h"
@@ -27,6 +37,14 @@ namespace ZorCard
 class FalcChip : public CardChip
 {
 public:
+    // Execution times of a command (SIS.CEC set): RMC (0x80, which also ends the software
+    // reset) and every other command.
+    static constexpr std::uint64_t kRmcBusyUs = 40;
+    static constexpr std::uint64_t kCommandBusyUs = 2;
+    // Kinds of violation in the log.
+    static constexpr const char* kCommandWhileBusy = "command written while SIS busy";
+    static constexpr const char* kWriteInReset = "register written while held in reset";
+
     ~FalcChip() override = default;
     FalcChip(const FalcChip&) = delete;
     FalcChip& operator=(const FalcChip&) = delete;
@@ -53,8 +71,15 @@ public:
     void SetVersion(std::uint8_t version);
     void SetChipIdentification(std::uint8_t id);
 
-    // The command register stays busy (SIS) for n reads of SIS, or until released.
-    // A command written while busy is lost.
+    // The card's time (not owned); null: the chip's own step clock.
+    void SetClock(const ChipClock* pClock) { m_pClock = pClock; }
+    ChipStepClock& StepClock() { return m_stepClock; }
+    ChipViolationLog& Violations() { return m_violations; }
+    // The interrupt output as the card's input sees it (the pin mode applied).
+    bool PinModeSeen() const;
+
+    // Faults: the command register stays busy (SIS) for n reads of SIS, or until
+    // released. A command written while busy is lost.
     void HoldCommandBusy(std::uint32_t nReads) { m_nBusyReads = nReads; }
     void HoldCommandBusyUntilReleased() { m_bBusyHeld = true; }
     void ReleaseCommandBusy();
@@ -85,6 +110,9 @@ protected:
 
 private:
     void PowerOn();
+    std::uint64_t Now() const;
+    void OnHostAccess();
+    bool CommandBusy() const;
     void Command(std::uint8_t command);
     std::uint8_t ReadSis();
     bool TimeSlotSelected(FalcReg firstRegister, std::uint32_t slot) const;
@@ -108,6 +136,10 @@ private:
     std::uint32_t m_nBusyReads;
     bool m_bBusyHeld;
     std::uint32_t m_nCommandsLost;
+    std::uint64_t m_nCommandBusyUntilUs;
+    const ChipClock* m_pClock;
+    ChipStepClock m_stepClock;
+    ChipViolationLog m_violations;
 };
 
 } // namespace ZorCard

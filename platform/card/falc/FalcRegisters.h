@@ -117,6 +117,12 @@ constexpr std::uint8_t FRS1_TS16LFA = 0x08; // E1: time slot 16 multiframe align
 constexpr std::uint8_t FRS1_XLS = 0x02;
 constexpr std::uint8_t FRS1_XLO = 0x01;
 
+// IPC: interrupt pin mode (IC1-IC0)
+constexpr std::uint8_t IPC_IC_MASK = 0x03;
+constexpr std::uint8_t IPC_IC_OPEN_DRAIN = 0x00;    // active low, open drain (reset value)
+constexpr std::uint8_t IPC_IC_PUSH_PULL_LOW = 0x01; // active low, push-pull
+constexpr std::uint8_t IPC_IC_PUSH_PULL_HIGH = 0x03;
+
 // SIS, RSIS, RBCH
 constexpr std::uint8_t SIS_XFW = 0x40; // transmit FIFO write enabled
 constexpr std::uint8_t SIS_CEC = 0x04; // command executing

@@ -54,6 +54,7 @@ bool CardPopulation::Populate(SimCard& card, CardModel model)
         Clear();
         return false;
     }
+    SetClock(m_pClock);
     m_pCard = &card;
     for (std::uint32_t i = 0; i < kFramers; ++i)
     {
@@ -64,6 +65,25 @@ bool CardPopulation::Populate(SimCard& card, CardModel model)
         card.AttachChip(kDspSlots[i], m_apDsps[i]);
     }
     return true;
+}
+
+void CardPopulation::SetClock(const ChipClock* pClock)
+{
+    m_pClock = pClock;
+    for (FalcChip* pFramer : m_apFramers)
+    {
+        if (pFramer != nullptr)
+        {
+            pFramer->SetClock(pClock);
+        }
+    }
+    for (DspChip* pDsp : m_apDsps)
+    {
+        if (pDsp != nullptr)
+        {
+            pDsp->SetClock(pClock);
+        }
+    }
 }
 
 bool CardPopulation::Build(CardModel model)

@@ -3,9 +3,9 @@
 // process-wide card populates it once the card of the wanted model is inserted, and keeps the
 // population alive for as long as the driver may reach the chips.
 //
-// The models keep no time of their own: a processor advances with every host access (and by
-// its Advance), and a framer moves on only when a line clocks it; the population connects no
-// line, so the framers' receivers see no signal.
+// The chips read the card's time from the clock the population is given (their own step
+// clocks without one); a framer's line side moves on only when a line clocks it, and the
+// population connects no line, so the framers' receivers see no signal.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +34,8 @@ public:
     // the card's processor class on the others) and attaches them to the card, replacing what
     // this population attached before. False, with nothing attached, when memory runs out.
     bool Populate(SimCard& card, CardModel model);
+    // The card's time for the chips built from now on and those in place (not owned).
+    void SetClock(const ChipClock* pClock);
     // Detaches the chips from the card and frees them.
     void Clear();
 
@@ -45,6 +47,7 @@ private:
     bool Build(CardModel model);
 
     SimCard* m_pCard = nullptr;
+    const ChipClock* m_pClock = nullptr;
     FalcChip* m_apFramers[kFramers] = {};
     DspChip* m_apDsps[kDsps] = {};
 };

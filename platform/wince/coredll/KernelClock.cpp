@@ -170,6 +170,12 @@ bool KernelClock::Frequency(LONGLONG* pnFrequency) const
     return m_nFrequency != 0;
 }
 
+ULONGLONG KernelClock::PeekNanoseconds()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return NowLocked(false);
+}
+
 bool KernelClock::Counter(LONGLONG* pnCount)
 {
     std::lock_guard<std::mutex> lock(m_lock);

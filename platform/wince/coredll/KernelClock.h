@@ -26,6 +26,8 @@ public:
     void SetSystemTime(ULONGLONG nFileTime);
 
     DWORD TickCount();
+    // The time line in nanoseconds, read without the virtual read step.
+    ULONGLONG PeekNanoseconds();
     // False (and 0) when there is no counter (frequency 0).
     bool Frequency(LONGLONG* pnFrequency) const;
     bool Counter(LONGLONG* pnCount);

@@ -48,6 +48,11 @@ void AdvanceTime(ULONGLONG nMicroseconds)
     KernelClock::Instance().Advance(nMicroseconds * 1000ULL);
 }
 
+ULONGLONG NowMicroseconds()
+{
+    return KernelClock::Instance().PeekNanoseconds() / 1000ULL;
+}
+
 void SetReadStep(DWORD nNanoseconds)
 {
     KernelClock::Instance().SetReadStep(nNanoseconds);

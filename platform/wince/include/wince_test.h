@@ -26,6 +26,9 @@ ZOR_WINCE_TEST_API bool IsVirtualTime();
 ZOR_WINCE_TEST_API void AdvanceTime(ULONGLONG nMicroseconds);
 ZOR_WINCE_TEST_API void SetReadStep(DWORD nNanoseconds);       // default 1000 ns
 ZOR_WINCE_TEST_API void SetWaitGrace(DWORD nRealMilliseconds); // default 0
+// The kernel's time line in microseconds, read without moving it (no read step): the time
+// that the simulated card's chips share with the kernel.
+ZOR_WINCE_TEST_API ULONGLONG NowMicroseconds();
 // Threads blocked now in a wait with a time-out. In virtual time a test that drives the other side
 // of such a wait (a chip model that will never answer) lets every blocked one run out at once:
 // each answers WAIT_TIMEOUT and the clock moves on by its time-out, whatever the grace period.

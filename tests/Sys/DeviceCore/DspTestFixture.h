@@ -24,6 +24,7 @@
 #include "Osa/windowsce/OsaResourceList.h"
 #include "Sys/DeviceCore/VdDspC54x.h"
 #include "platform/card/dsp/DspChip.h"
+#include "platform/machine/core/KernelChipClock.h"
 #include "tests/Sys/Core/DeviceModelFakes.h"
 #include "tests/support/TestBoard.h"
 
@@ -123,6 +124,7 @@ protected:
         {
             return false;
         }
+        pChip->SetClock(&m_chipTime);
         m_pChip.reset(pChip);
         Bus().AttachModel(DSP_TEST_BASE, ZorCard::DspHpi::kOffsetSpan, pChip);
         return true;
@@ -165,6 +167,7 @@ protected:
     static constexpr DWORD READ_STEP_NS = 20000;
 
     FakeDeviceRegistry m_registry;
+    ZorMachine::KernelChipClock m_chipTime;    // the card's time: the kernel's, which the driver waits on
     std::unique_ptr<ZorCard::DspChip> m_pChip; // outlives the tree, whose processors reach it
     TestDevice m_root{"root", ZOR_DEVICE_DRIVER, 0};
     TestBoard* m_pBoard = nullptr;

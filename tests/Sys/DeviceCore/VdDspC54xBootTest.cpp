@@ -63,6 +63,8 @@ std::vector<WORD> BlockImage(WORD nKind, WORD nCommand, WORD nAddress, const std
 class C54xBootTest : public DspFixture
 {
 protected:
+    static constexpr DWORD FINE_READ_STEP_NS = 100;
+
     void StartProcessor()
     {
         ASSERT_NE(nullptr, MakeDsp<VdDspC548C549>(ZorCard::DspClassId::C548C549));
@@ -252,6 +254,74 @@ TEST_F(C54xBootTest, ImagePlaysLikeTheBlocksWithTheWaitOutsideTheMutex)
     EXPECT_EQ(0xC002, Memory(0x2101));
     EXPECT_EQ(0xD001, Memory(0x2200));
     EXPECT_EQ(0, Bus().UnlockedAccesses());
+}
+
+// Driver-side shortcuts the processor does not forgive; each is named in the model's log.
+// An image that hands the kernel its second block without the wait for HINT: the kernel was
+// still reading the first, so neither loads and the image's last wait times out.
+TEST_F(C54xBootTest, AnImageWithoutItsWaitForHintLoadsNothing)
+{
+    LoadKernel();
+    std::vector<WORD> image = BlockImage(0, 0x0007, 0x2100, {0xC001, 0xC002});
+    image.resize(image.size() - 2); // the (0xFFFF, 0xFFFF) wait dropped
+    std::vector<WORD> second = BlockImage(1, 0x0009, 0x2200, {0xD001});
+    image.insert(image.end(), second.begin(), second.end());
+    DspRequest request(ZORDSP_IO_DOWNLOAD_PROGRAM_IMAGE, 26, 12);
+    ASSERT_EQ(0, SendImage(image, &request));
+    EXPECT_EQ(VD_RC_DSP_C54X_IMAGE_NO_RESPONSE, request.Result());
+    EXPECT_EQ(0u, Chip().Kernel()->BlocksTaken());
+    EXPECT_EQ(0, Memory(0x2101));
+    EXPECT_LE(1u, Chip().Violations().Count(ZorCard::DspBootKernel::kMailboxWriteBeforeHint));
+    Chip().Violations().Take();
+}
+
+// A reset released at once: too short a pulse, the kernel does not start again.
+TEST_F(C54xBootTest, AResetPulseWithoutItsWaitLeavesNoKernel)
+{
+    LoadKernel();
+    WinceTest::SetReadStep(FINE_READ_STEP_NS); // the driver's own steps take no time to speak of
+    ASSERT_EQ(0u, m_pDsp->HwResetOn());
+    ASSERT_EQ(0u, m_pDsp->HwResetOff());
+    WinceTest::SetReadStep(READ_STEP_NS);
+    const WORD aWords[] = {1, 2};
+    EXPECT_EQ(VD_RC_DSP_C54X_BLOCK_NO_RESPONSE, m_pDsp->DownLoadProgram(0, 2, 0x2000, 0, aWords));
+    EXPECT_EQ(1u, Chip().Violations().Count(ZorCard::DspChip::kShortResetPulse));
+    Chip().Violations().Take();
+    // The kernel load, with its reset and its wait for the kernel, brings it back.
+    ASSERT_EQ(0u, m_pDsp->LoadKernel());
+    EXPECT_EQ(0u, m_pDsp->DownLoadProgram(0, 2, 0x2000, 0, aWords));
+    EXPECT_TRUE(Chip().Violations().Empty());
+}
+
+// Host-port traffic right after the release, before the processor has started, is lost.
+TEST_F(C54xBootTest, AnAccessBeforeTheProcessorIsReadyIsLost)
+{
+    LoadKernel();
+    WinceTest::SetReadStep(FINE_READ_STEP_NS);
+    ASSERT_EQ(0u, m_pDsp->HwResetOn());
+    WinceTest::AdvanceTime(10); // the pulse has its width
+    ASSERT_EQ(0u, m_pDsp->HwResetOff());
+    ASSERT_EQ(0u, m_pDsp->WriteReg16(VD_DSP_HPIA_REG, 0x2000));
+    WinceTest::SetReadStep(READ_STEP_NS);
+    EXPECT_NE(0x2000, Chip().HostPort().Hpia());
+    EXPECT_LE(1u, Chip().Violations().Count(ZorCard::DspChip::kAccessBeforeReady));
+    Chip().Violations().Take();
+}
+
+// HPIC with unequal bytes: the chip takes nothing, so HINT is not cleared.
+TEST_F(C54xBootTest, HpicWithUnequalBytesClearsNoHint)
+{
+    LoadKernel();
+    ASSERT_EQ(0u, m_pDsp->HwResetCycle(10));
+    const WORD aWord[] = {7};
+    ASSERT_EQ(0u, m_pDsp->DownLoadProgram(0, 1, 0x2000, 0, aWord));
+    ASSERT_TRUE(Chip().InterruptActive());
+    ASSERT_EQ(0u, m_pDsp->WriteReg16(VD_DSP_HPIC_REG, 0x0008));
+    EXPECT_TRUE(Chip().InterruptActive());
+    EXPECT_EQ(1u, Chip().Violations().Count(ZorCard::DspChip::kUnequalHpicBytes));
+    Chip().Violations().Take();
+    ASSERT_EQ(0u, m_pDsp->WriteReg16(VD_DSP_HPIC_REG, 0x0808));
+    EXPECT_FALSE(Chip().InterruptActive());
 }
 
 TEST_F(C54xBootTest, ImageWhoseKernelDoesNotAnswerTimesOut)

@@ -25,6 +25,7 @@ protected:
     void SetUp() override
     {
         FalcModelTest::SetUp();
+        m_far.SetClock(&m_chipTime);
         ASSERT_EQ(ZOR_S_OK, m_queue.SetSize(4096));
         ASSERT_EQ(ZOR_S_OK, m_pFalc->Close());
         ASSERT_EQ(ZOR_S_OK, m_pFalc->Open(FALC_TEST_OWNER, FALC_TEST_EVENT_SOURCE, &m_queue));
@@ -74,6 +75,14 @@ protected:
     // The far end's registers, as its own framer would write them.
     BYTE ReadFar(ZorCard::FalcReg reg) { return m_far.ReadRegister(m_far.OffsetOf(reg)); }
     void WriteFar(ZorCard::FalcReg reg, BYTE nValue) { m_far.WriteRegister(m_far.OffsetOf(reg), nValue); }
+    // A command to the far end as a driver writes one: once SIS shows it takes commands.
+    void CommandFar(BYTE nCommand)
+    {
+        for (int i = 0; i < 100000 && (ReadFar(ZorCard::FalcReg::Sis) & ZorCard::FalcBit::SIS_CEC) != 0; ++i)
+        {
+        }
+        WriteFar(ZorCard::FalcReg::Cmdr, nCommand);
+    }
     void SetFarBits(ZorCard::FalcReg reg, BYTE nBits, bool bOn)
     {
         const BYTE nValue = ReadFar(reg);

@@ -79,6 +79,37 @@ TEST_F(VdFalcCommand, AnIdleChipTakesTheCommandAtOnce)
     EXPECT_EQ(0u, Chip()->CommandsLostWhileBusy());
 }
 
+// The shortcut of writing commands straight to CMDR, without the SIS poll: the chip is still
+// executing the first and loses the second. Through WriteCmdr both are taken.
+TEST_F(VdFalcCommand, ACommandWithoutTheSisPollIsLost)
+{
+    ASSERT_EQ(ZOR_S_OK, m_pFalc->WriteReg8(FA_CMDR, 0x80));
+    ASSERT_EQ(ZOR_S_OK, m_pFalc->WriteReg8(FA_CMDR, 0x51));
+    EXPECT_EQ(1u, Chip()->CommandsLostWhileBusy());
+    EXPECT_EQ(1u, Chip()->Violations().Count(ZorCard::FalcChip::kCommandWhileBusy));
+    Chip()->Violations().Take();
+    EXPECT_EQ(ZOR_S_OK, m_pFalc->WriteCmdr(0x80));
+    EXPECT_EQ(ZOR_S_OK, m_pFalc->WriteCmdr(0x51));
+    EXPECT_EQ(1u, Chip()->CommandsLostWhileBusy());
+    EXPECT_TRUE(Chip()->Violations().Empty());
+}
+
+// The interrupt pin as the driver programs it: active low reaches the card, active high does
+// not (the card's input is active low).
+TEST_F(VdFalcCommand, OnlyTheActiveLowPinModeReachesTheCard)
+{
+    for (std::uint32_t i = 0; i < ZorCard::FalcInterruptRegisters; ++i)
+        Chip()->WriteRegister(Chip()->OffsetOf(ZorCard::FalcReg::Imr0, i), 0x00);
+    for (DWORD bActiveLow : {DWORD(0), DWORD(1)})
+    {
+        m_pFalc->SetIntPinActiveLow(bActiveLow);
+        ASSERT_EQ(ZOR_S_OK, m_pFalc->SetInterruptPinMode());
+        Chip()->InjectTransmitSlip(false);
+        EXPECT_EQ(bActiveLow != 0, Chip()->InterruptActive()) << bActiveLow;
+        (void)Chip()->ReadRegister(Chip()->OffsetOf(ZorCard::FalcReg::Isr0, 4));
+    }
+}
+
 TEST_F(VdFalcCommand, ABusyChipIsPolledUntilItIsReady)
 {
     Chip()->HoldCommandBusy(3);
@@ -323,6 +354,9 @@ TEST_F(VdFalcSelfTest, RegisterAccessTestPassesOnAWorkingChip)
                     }),
                     Log());
     EXPECT_FALSE(Chip()->ResetHeld());
+    // The test's write under reset is one the chip ignores, on purpose.
+    EXPECT_EQ(1u, Chip()->Violations().Count(ZorCard::FalcChip::kWriteInReset));
+    Chip()->Violations().Take();
 }
 
 TEST_F(VdFalcSelfTest, RegisterAccessTestFailsOnAChipThatIgnoresItsReset)
@@ -342,6 +376,8 @@ TEST_F(VdFalcSelfTest, RegisterAccessTestFailsOnAStuckBit)
     EXPECT_EQ(VD_RC_FALC_TEST_WRITE_LOST, rc);
     EXPECT_EQ(ZOR_E_FAIL, ZorRcGetReason(rc));
     EXPECT_EQ("R XPM0=7D", Log().back());
+    EXPECT_EQ(1u, Chip()->Violations().Count(ZorCard::FalcChip::kWriteInReset));
+    Chip()->Violations().Take();
 }
 
 TEST_F(VdFalcSelfTest, IntegrityHoldsAfterASetUpAndIgnoresRegistersThatReadDifferently)

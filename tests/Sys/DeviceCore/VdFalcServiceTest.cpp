@@ -229,7 +229,7 @@ TEST_F(VdFalcService, ReceiveOverflow)
         {
             WriteFar(FalcReg::Fifo, i);
         }
-        WriteFar(FalcReg::Cmdr, ZorCard::FalcBit::CMDR_XHF);
+        CommandFar(ZorCard::FalcBit::CMDR_XHF);
         m_line.Advance(nBlock == 0 ? 0 : 40);
     }
     m_line.Advance(40);

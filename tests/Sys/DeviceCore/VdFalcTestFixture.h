@@ -22,6 +22,7 @@
 #include <wince_test.h>
 #include "Sys/DeviceCore/VdFalc.h"
 #include "platform/card/falc/FalcLhChip.h"
+#include "platform/machine/core/KernelChipClock.h"
 #include "tests/Sys/Core/DeviceModelFakes.h"
 #include "tests/support/FakeRegisterBus.h"
 
@@ -71,6 +72,7 @@ class FalcModelTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        m_chip.SetClock(&m_chipTime);
         m_bus.AttachModel(FALC_TEST_BASE, m_chip.RegisterCount(), &m_chip);
         m_bus.NameRegisters(FALC_TEST_BASE, FALC_LH_REGISTER_NAMES, 0x80);
         m_bus.ScriptChip(VD_HW_TYPE_FRAMER, 0, "", &m_chip);
@@ -189,6 +191,7 @@ protected:
 
     FakeDeviceRegistry m_registry;
     TestDevice m_root{"root", ZOR_DEVICE_DRIVER, 0};
+    ZorMachine::KernelChipClock m_chipTime; // the card's time: the kernel's, which the driver waits on
     ZorCard::FalcLhChip m_chip;
     FakeRegisterBus m_bus;
     VdFalc* m_pFalc = nullptr;

@@ -6,6 +6,7 @@
 #include "Sys/NicPcmcia/VdBrak2PcmciaStd.h"
 #include "Sys/NicPcmcia/VdNicPcmciaRegisters.h"
 #include "platform/card/population/CardPopulation.h"
+#include "platform/machine/core/KernelChipClock.h"
 #include "tests/Sys/NicPcmcia/BoardCardFixture.h"
 
 constexpr DWORD STD_TEST_DEVICE_ID = 1012;
@@ -16,6 +17,7 @@ protected:
     void SetUp() override
     {
         BoardCardFixture::SetUp();
+        m_chips.SetClock(&m_chipTime);
         ASSERT_TRUE(m_chips.Populate(m_card, ZorCard::CardModel::Standard1012));
     }
 
@@ -48,6 +50,7 @@ protected:
     BYTE Gp() const { return m_card.PeekControlRegister(VD_NICPC_GP); }
     void SetGp(BYTE nValue) { ASSERT_EQ(ZOR_S_OK, m_pBoard->WriteCtrlReg8(VD_NICPC_GP, nValue)); }
 
+    ZorMachine::KernelChipClock m_chipTime; // the card's time: the kernel's, which the driver waits on
     ZorCard::CardPopulation m_chips;
     VdBrak2PcmciaStd* m_pBoard = nullptr;
 };

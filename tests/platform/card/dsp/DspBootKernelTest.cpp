@@ -81,14 +81,120 @@ TEST_F(DspBootKernelTest, KernelAnswersOnlyAfterItsResponseDelay)
     m_host.EmbedKernel(DspTestHost::KernelImage()); // 200 polls: enough
     EXPECT_TRUE(Chip().InterruptActive());
 
+    // On the chip's time alone, without a host access: the card sees HINT once it is due.
+    m_host.HoldReset();
+    Chip().SetReset(false);
+    Chip().StepClock().Advance(29);
+    EXPECT_FALSE(Chip().InterruptActive());
+    EXPECT_EQ(Chip().State(), DspCoreState::Booting);
+    Chip().StepClock().Advance(1);
+    EXPECT_TRUE(Chip().InterruptActive());
+    EXPECT_EQ(Chip().State(), DspCoreState::KernelIdle);
+}
+
+// The driver's shortcut of writing the next block without waiting for the kernel's HINT: the
+// kernel was still reading its command block, so the block it worked on is spoiled and refused,
+// the second hand-over is not heard, and neither block loads.
+TEST_F(DspBootKernelTest, ABlockWrittenBeforeTheKernelsHintIsLoggedAndNotLoaded)
+{
+    ASSERT_TRUE(m_host.LoadKernelC54x());
+    const std::uint32_t nTaken = Chip().Kernel()->BlocksTaken();
+    m_host.WriteBlock(0, 4, 0x2000, 0, Ramp(0x100, 4));
+    m_host.WriteReg16(DspTestHost::kHpic, 0x0808);
+    m_host.WriteBlock(0, 4, 0x3000, 0, Ramp(0x200, 4)); // no wait for HINT
+    m_host.WriteReg16(DspTestHost::kHpic, 0x0808);
+    EXPECT_FALSE(m_host.PollHint());
+    EXPECT_EQ(Chip().Kernel()->BlocksTaken(), nTaken);
+    EXPECT_EQ(Chip().Memory().Read(0x2000), 0);
+    EXPECT_EQ(Chip().Memory().Read(0x3000), 0);
+    EXPECT_LE(1u, Chip().Violations().Count(ZorCard::DspBootKernel::kMailboxWriteBeforeHint));
+    Chip().Violations().Take();
+}
+
+// The host's acknowledge of the kernel's HINT, with no new block written, loads nothing and
+// raises no HINT again: the kernel marked its command block empty.
+TEST_F(DspBootKernelTest, AnAcknowledgeWithoutANewBlockLoadsNothing)
+{
+    ASSERT_TRUE(m_host.LoadKernelC54x());
+    const std::uint32_t nTaken = Chip().Kernel()->BlocksTaken();
+    m_host.WriteReg16(DspTestHost::kHpic, 0x0808);
+    EXPECT_FALSE(m_host.PollHint());
+    EXPECT_EQ(Chip().Kernel()->BlocksTaken(), nTaken);
+    EXPECT_EQ(Chip().Kernel()->BlocksRefused(), 0u);
+}
+
+// The driver's way, HINT awaited after each block, loads both without a violation.
+TEST_F(DspBootKernelTest, BlocksHandedOverAfterEachHintAllLoad)
+{
+    ASSERT_TRUE(m_host.LoadKernelC54x());
+    ASSERT_TRUE(m_host.DownLoadProgram(0, 0x2000, 0, Ramp(0x100, 4)));
+    ASSERT_TRUE(m_host.DownLoadProgram(0, 0x3000, 0, Ramp(0x200, 4)));
+    EXPECT_EQ(Chip().Memory().Read(0x2003), 0x103);
+    EXPECT_EQ(Chip().Memory().Read(0x3003), 0x203);
+    EXPECT_TRUE(Chip().Violations().Empty());
+}
+
+// The reset pulse and the start-up: a pulse shorter than the chip needs does not restart the
+// core (no kernel, no HINT); an access before the pulse width, or before the processor is ready
+// after the release, is ignored; HPIC reads are answered meanwhile.
+TEST_F(DspBootKernelTest, AShortResetPulseLeavesTheCoreHaltedAndIsLogged)
+{
+    ASSERT_TRUE(m_host.EmbedKernel(DspTestHost::KernelImage()));
     Chip().SetReset(true);
     Chip().SetReset(false);
-    Chip().Advance(28);
-    EXPECT_EQ(Chip().State(), DspCoreState::Booting);
+    EXPECT_FALSE(m_host.PollHint());
+    EXPECT_EQ(Chip().State(), DspCoreState::Halted);
+    EXPECT_EQ(1u, Chip().Violations().Count(ZorCard::DspChip::kShortResetPulse));
+    Chip().Violations().Take();
+    // The full pulse restarts the kernel.
+    m_host.HoldReset();
+    Chip().SetReset(false);
+    EXPECT_TRUE(m_host.PollHint());
+    EXPECT_TRUE(Chip().Violations().Empty());
+}
+
+TEST_F(DspBootKernelTest, AccessesBeforeThePulseWidthOrTheStartUpAreIgnoredAndLogged)
+{
+    ASSERT_TRUE(m_host.EmbedKernel(DspTestHost::KernelImage()));
+    Chip().SetReset(true);
+    m_host.WriteReg16(DspTestHost::kHpia, 0x2000); // at once: the pulse has not lasted its width
+    EXPECT_NE(Chip().HostPort().Hpia(), 0x2000);
+    EXPECT_LE(1u, Chip().Violations().Count(ZorCard::DspChip::kAccessInResetPulse));
+    Chip().StepClock().Advance(ZorCard::DspChip::kResetPulseUs);
+    m_host.WriteReg16(DspTestHost::kHpia, 0x2000); // held long enough: taken
+    EXPECT_EQ(Chip().HostPort().Hpia(), 0x2000);
+    Chip().SetReset(false);
+    EXPECT_EQ(m_host.ReadReg16(DspTestHost::kHpic) & 0x0808, 0); // HPIC reads are answered
+    m_host.WriteReg16(DspTestHost::kHpia, 0x2100);               // before the processor is ready
+    EXPECT_EQ(Chip().HostPort().Hpia(), 0x2000);
+    EXPECT_LE(1u, Chip().Violations().Count(ZorCard::DspChip::kAccessBeforeReady));
+    Chip().Violations().Take();
+    Chip().StepClock().Advance(ZorCard::DspChip::kStartUpUs);
+    m_host.WriteReg16(DspTestHost::kHpia, 0x2100);
+    EXPECT_EQ(Chip().HostPort().Hpia(), 0x2100);
+    EXPECT_TRUE(Chip().Violations().Empty());
+}
+
+// The card's clock moves the model without host traffic: the kernel's HINT after a release
+// comes on the clock alone.
+TEST_F(DspBootKernelTest, TheKernelComesUpOnTheCardsClockWithoutHostAccesses)
+{
+    struct ManualClock : ZorCard::ChipClock
+    {
+        std::uint64_t nNowUs = 1000000; // ahead of the chip's own time so far
+        std::uint64_t NowMicroseconds() const override { return nNowUs; }
+    } clock;
+    ASSERT_TRUE(m_host.EmbedKernel(DspTestHost::KernelImage()));
+    Chip().SetClock(&clock);
+    Chip().SetReset(true);
+    clock.nNowUs += ZorCard::DspChip::kResetPulseUs;
+    Chip().SetReset(false);
     EXPECT_FALSE(Chip().InterruptActive());
-    Chip().Advance(2);
-    EXPECT_EQ(Chip().State(), DspCoreState::KernelIdle);
+    clock.nNowUs += ZorCard::DspChip::kDefaultResponseDelay;
     EXPECT_TRUE(Chip().InterruptActive());
+    EXPECT_EQ(Chip().State(), DspCoreState::KernelIdle);
+    EXPECT_TRUE(Chip().Violations().Empty());
+    Chip().SetClock(nullptr);
 }
 
 TEST_F(DspBootKernelTest, BlocksForEveryHeaderPageLandAndAreAnsweredWithHint)
@@ -211,9 +317,9 @@ TEST_F(DspBootKernelTest, WrongStubHaltsTheCore)
     for (const StubCase& c : aCases)
     {
         ASSERT_TRUE(m_host.EmbedKernel(DspTestHost::KernelImage()));
-        Chip().SetReset(true);
+        m_host.HoldReset();
         Chip().Memory().Write(0x8000 + c.nWord, c.nValue);
-        Chip().SetReset(false);
+        m_host.ReleaseReset();
         EXPECT_FALSE(m_host.PollHint()) << c.nWord;
         EXPECT_EQ(Chip().State(), DspCoreState::Halted);
     }

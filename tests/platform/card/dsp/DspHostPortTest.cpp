@@ -68,7 +68,7 @@ TEST_F(DspHostPortTest, MemoryIsReachableWhileResetIsHeld)
 
 TEST_F(DspHostPortTest, HostInterruptIsRaisedByTheProcessorAndClearedByTheHost)
 {
-    Chip().SetReset(false);
+    m_host.ReleaseReset();
     EXPECT_FALSE(Chip().InterruptActive());
     EXPECT_EQ(m_host.ReadReg16(DspTestHost::kHpic) & 0x0808, 0);
 
@@ -140,11 +140,22 @@ TEST_F(DspHostPortTest, PagesPastTheMemoryReachNothing)
     EXPECT_EQ(Chip().Memory().UnmappedAccesses(), 2u);
 }
 
-TEST_F(DspHostPortTest, SplitHpicBytesAndStrayOffsetsAreCounted)
+// The chip needs HPIC's value in both bytes: a word with unequal bytes is not taken.
+TEST_F(DspHostPortTest, HpicWithUnequalBytesIsIgnoredAndLogged)
 {
-    m_host.WriteReg16(DspTestHost::kHpic, 0x0800);
-    EXPECT_EQ(Chip().HostPort().SplitByteWrites(), 1u);
+    m_host.WriteReg16(DspTestHost::kHpic, 0x1010);
+    ASSERT_TRUE(Chip().HostPort().XhpiaSelected());
+    m_host.WriteReg16(DspTestHost::kHpic, 0x1000);
+    EXPECT_TRUE(Chip().HostPort().XhpiaSelected()) << "the unequal word changed nothing";
+    EXPECT_EQ(1u, Chip().Violations().Count(ZorCard::DspChip::kUnequalHpicBytes));
+    Chip().Violations().Take();
+    m_host.WriteReg16(DspTestHost::kHpic, 0);
+    EXPECT_FALSE(Chip().HostPort().XhpiaSelected());
+    EXPECT_TRUE(Chip().Violations().Empty());
+}
 
+TEST_F(DspHostPortTest, StrayOffsetsAreCounted)
+{
     EXPECT_EQ(Chip().ReadRegister(0x01), 0xFF);
     Chip().WriteRegister(0x10, 0x00);
     EXPECT_EQ(Chip().StrayAccesses(), 2u);

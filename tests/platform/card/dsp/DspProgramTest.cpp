@@ -69,10 +69,10 @@ TEST_F(DspProgramTest, ProgramGetsControlDspIntAndStepsUntilReset)
     EXPECT_TRUE(Chip().InterruptActive());
     EXPECT_EQ(m_host.ReadWords(0x15F8, 1), std::vector<std::uint16_t>{0x8000});
 
-    Chip().SetReset(true);
+    m_host.HoldReset();
     EXPECT_EQ(m_program.m_nStops, 1u);
     const std::uint32_t nSteps = m_program.m_nSteps;
-    Chip().SetReset(false);
+    m_host.ReleaseReset();
     Chip().Advance(10);
     EXPECT_EQ(m_program.m_nSteps, nSteps); // the kernel boots again, not the program
 }

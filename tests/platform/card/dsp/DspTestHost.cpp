@@ -110,9 +110,21 @@ std::vector<std::uint16_t> DspTestHost::KernelImage()
     return kernel;
 }
 
-bool DspTestHost::EmbedKernel(const std::vector<std::uint16_t>& kernel)
+void DspTestHost::HoldReset(std::uint64_t nMicroseconds)
 {
     m_chip.SetReset(true);
+    m_chip.StepClock().Advance(nMicroseconds);
+}
+
+void DspTestHost::ReleaseReset(std::uint64_t nMicroseconds)
+{
+    m_chip.SetReset(false);
+    m_chip.StepClock().Advance(nMicroseconds);
+}
+
+bool DspTestHost::EmbedKernel(const std::vector<std::uint16_t>& kernel)
+{
+    HoldReset();
     WriteReg16(kHpia, kStubMinusOne);
     const std::uint16_t a = kKernelAddress;
     const std::uint16_t b = static_cast<std::uint16_t>(kernel.size());
@@ -125,13 +137,14 @@ bool DspTestHost::EmbedKernel(const std::vector<std::uint16_t>& kernel)
     {
         WriteReg16(kHpid, nWord);
     }
+    // The kernel's own poll of HINT follows the release at once, as the driver's does.
     m_chip.SetReset(false);
     return PollHint();
 }
 
 bool DspTestHost::LoadKernelC54x()
 {
-    m_chip.SetReset(true);
+    HoldReset(kSettleUs);
     if (SelfTestC54x() != 0)
     {
         return false;
@@ -220,8 +233,8 @@ std::uint32_t DspTestHost::SelfTestC5400x()
 
 void DspTestHost::LoadKernelC5400x()
 {
-    m_chip.SetReset(true);
-    m_chip.SetReset(false);
+    HoldReset(kSettleUs);
+    ReleaseReset(kSettleUs);
 }
 
 void DspTestHost::SetExtendedAddressBits(std::uint32_t nAddress)

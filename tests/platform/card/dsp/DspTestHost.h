@@ -24,8 +24,15 @@ public:
     static constexpr std::uint32_t kPollLimit = 200;
     static constexpr std::uint32_t kKernelLength = 0xF2;
     static constexpr std::uint32_t kKernelAddress = 0x80;
+    // The driver's 1 ms waits around the reset of a kernel load.
+    static constexpr std::uint64_t kSettleUs = 1000;
 
     explicit DspTestHost(ZorCard::DspChip& chip) : m_chip(chip) {}
+
+    // The reset line as the driver drives it: held for its pulse width, released and waited
+    // for as the driver's reset cycle and settle waits do (the chip's own time moves on).
+    void HoldReset(std::uint64_t nMicroseconds = ZorCard::DspChip::kResetPulseUs);
+    void ReleaseReset(std::uint64_t nMicroseconds = ZorCard::DspChip::kStartUpUs);
 
     void WriteReg16(std::uint32_t nRegister, std::uint16_t nValue);
     std::uint16_t ReadReg16(std::uint32_t nRegister);

@@ -183,7 +183,7 @@ TEST_P(FalcHdlcTest, UnderrunAbortsTheFrameAndDropsItsRest)
 {
     for (std::uint8_t octet : Pattern(32))
         Write(a, FalcReg::Fifo, octet);
-    Write(a, FalcReg::Cmdr, FalcBit::CMDR_XHF);
+    Command(a, FalcBit::CMDR_XHF);
     // Nobody serves the sender: its block runs out.
     for (std::uint32_t i = 0; i < 200 && hostB.received.empty(); ++i)
     {
@@ -196,7 +196,7 @@ TEST_P(FalcHdlcTest, UnderrunAbortsTheFrameAndDropsItsRest)
 
     // The rest of that frame is taken and dropped, with XPR as usual.
     Write(a, FalcReg::Fifo, 0x42);
-    Write(a, FalcReg::Cmdr, FalcBit::CMDR_XHF | FalcBit::CMDR_XME);
+    Command(a, FalcBit::CMDR_XHF | FalcBit::CMDR_XME);
     EXPECT_EQ(FalcBit::ISR1_XPR, Read(a, FalcReg::Isr0, FalcBit::ISR1) & FalcBit::ISR1_XPR);
     Run(100);
     EXPECT_EQ(1u, hostB.received.size());
@@ -234,7 +234,7 @@ TEST_P(FalcHdlcTest, ReceiverResetEmptiesTheFifo)
     hostA.Send(Pattern(100));
     RunSenderOnly(40);
     ASSERT_EQ(FalcBit::ISR0_RPF, Read(b, FalcReg::Isr0, FalcBit::ISR0) & FalcBit::ISR0_RPF);
-    Write(b, FalcReg::Cmdr, FalcBit::CMDR_RRES);
+    Command(b, FalcBit::CMDR_RRES);
     EXPECT_EQ(0x00, Read(b, FalcReg::Fifo));
     // The rest of the frame under way is not taken for a new one.
     RunUntil([&] { return !hostA.Sending(); });

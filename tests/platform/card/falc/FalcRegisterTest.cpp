@@ -58,8 +58,10 @@ TEST_P(FalcRegisterTest, PowerOnValuesAndResetInput)
     chip.SetReset(true);
     EXPECT_EQ(0x7B, Read(chip, FalcReg::Xpm0));
     EXPECT_EQ(0x00, Read(chip, FalcReg::Lim0));
-    Write(chip, FalcReg::Xpm0, 0x33); // ignored while held
+    Write(chip, FalcReg::Xpm0, 0x33); // ignored while held, and logged
     EXPECT_EQ(0x7B, Read(chip, FalcReg::Xpm0));
+    EXPECT_EQ(1u, chip.Violations().Count(FalcChip::kWriteInReset));
+    chip.Violations().Take();
     chip.SetReset(false);
     EXPECT_EQ(0x7B, Read(chip, FalcReg::Xpm0));
     Write(chip, FalcReg::Xpm0, 0x7C);

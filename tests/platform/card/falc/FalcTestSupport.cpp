@@ -39,7 +39,7 @@ void HdlcHost::WriteBlock()
         Write(m_chip, FalcReg::Fifo, m_tx[m_nTxSent + i]);
     m_nTxSent += n;
     const bool bLast = m_nTxSent == m_tx.size();
-    Write(m_chip, FalcReg::Cmdr, bLast ? (FalcBit::CMDR_XHF | FalcBit::CMDR_XME) : FalcBit::CMDR_XHF);
+    Command(m_chip, bLast ? (FalcBit::CMDR_XHF | FalcBit::CMDR_XME) : FalcBit::CMDR_XHF);
 }
 
 bool HdlcHost::Serve()
@@ -77,7 +77,7 @@ void HdlcHost::ServeRpf()
     ++nRpf;
     for (std::size_t i = 0; i < Block; ++i)
         m_rx.push_back(Read(m_chip, FalcReg::Fifo));
-    Write(m_chip, FalcReg::Cmdr, FalcBit::CMDR_RMC);
+    Command(m_chip, FalcBit::CMDR_RMC);
 }
 
 void HdlcHost::ServeRme()
@@ -92,7 +92,7 @@ void HdlcHost::ServeRme()
     // Two octets per access from the two FIFO addresses, as a paired read does.
     for (std::uint32_t i = 0; i < remaining; ++i)
         m_rx.push_back(m_chip.ReadRegister(m_chip.OffsetOf(FalcReg::Fifo, i % 2)));
-    Write(m_chip, FalcReg::Cmdr, FalcBit::CMDR_RMC);
+    Command(m_chip, FalcBit::CMDR_RMC);
     frame.octets.swap(m_rx);
     m_rx.clear();
     received.push_back(frame);

@@ -45,6 +45,14 @@ inline void Write(FalcChip& chip, FalcReg reg, std::uint8_t value, std::uint32_t
     chip.WriteRegister(chip.OffsetOf(reg, index), value);
 }
 
+// A command as the driver writes one: SIS polled until the chip takes commands again.
+inline void Command(FalcChip& chip, std::uint8_t command)
+{
+    for (int i = 0; i < 1000 && (Read(chip, FalcReg::Sis) & FalcBit::SIS_CEC) != 0; ++i)
+        chip.StepClock().Advance(1);
+    Write(chip, FalcReg::Cmdr, command);
+}
+
 inline void SetBits(FalcChip& chip, FalcReg reg, std::uint8_t bits, std::uint32_t index = 0)
 {
     Write(chip, reg, static_cast<std::uint8_t>(Read(chip, reg, index) | bits), index);
