@@ -25,6 +25,7 @@ void ModuleCarrier::AttachC55x(LONG nInstance, ZorCard::DspC55xChip* pChip)
 
 void ModuleCarrier::AttachC54x(LONG nInstance, DWORD nBase, LONG nStride, ZorCard::DspChip* pChip)
 {
+    pChip->SetClock(&m_chipTime);
     auto pPort = std::make_unique<StridedPort>(pChip, nStride);
     AttachModel(nBase, ZorCard::DspHpi::kOffsetSpan * static_cast<DWORD>(nStride), pPort.get());
     m_c54x[nInstance] = std::move(pPort);

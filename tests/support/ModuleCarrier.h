@@ -26,6 +26,7 @@
 
 #include "platform/card/dsp/DspC55xChip.h"
 #include "platform/card/dsp/DspChip.h"
+#include "platform/machine/core/KernelChipClock.h"
 #include "tests/support/FakeRegisterBus.h"
 
 class ModuleCarrier : public FakeRegisterBus
@@ -102,6 +103,7 @@ private:
 
     std::map<LONG, ZorCard::DspC55xChip*> m_c55x;
     std::map<LONG, std::unique_ptr<StridedPort>> m_c54x;
+    ZorMachine::KernelChipClock m_chipTime; // the carried processors' time: the kernel's, which the driver waits on
     std::map<Key, LONG> m_resetBits;
     std::map<Key, LONG> m_interruptBits;
     std::function<bool()> m_fnDone;
