@@ -10,8 +10,8 @@ namespace
 {
 // Room for one conversion's text: its flags, width, precision and size prefix.
 constexpr size_t SPEC_SIZE = 32;
-// Room for one converted number or character; wider fields are padded here beyond it.
-constexpr size_t FIELD_SIZE = 512;
+// Room for one converted number or character: as wide as the console's whole print buffer.
+constexpr size_t FIELD_SIZE = 1608;
 
 enum class ArgumentSize
 {

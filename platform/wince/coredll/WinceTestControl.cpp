@@ -290,6 +290,7 @@ bool ReadWindowFrame(HWND hWnd, WindowFrameText* pFrame)
     if (!WindowManager::Instance().Snapshot(hWnd, &snapshot))
         return false;
     pFrame->rows = snapshot.m_rows;
+    pFrame->cells = snapshot.m_cells;
     pFrame->bCaretShown = snapshot.m_bCaretShown;
     pFrame->nCaretRow = snapshot.m_nCaretRow;
     pFrame->nCaretColumn = snapshot.m_nCaretColumn;

@@ -98,3 +98,11 @@ std::string WindowFrame::RowText(int nRow) const
     }
     return text;
 }
+
+std::u16string WindowFrame::RowCells(int nRow) const
+{
+    std::u16string cells;
+    for (int nColumn = 0; nColumn < m_nColumns; ++nColumn)
+        cells += At(nRow, nColumn);
+    return cells;
+}

@@ -36,6 +36,7 @@ public:
     WCHAR At(int nRow, int nColumn) const;
     // One row as UTF-8; a character that is not printable ASCII shows as '?'.
     std::string RowText(int nRow) const;
+    std::u16string RowCells(int nRow) const;
 
 private:
     bool Inside(int nRow, int nColumn) const;

@@ -133,7 +133,7 @@ HWND WindowManager::Create(LPCWSTR pszClass, LPCWSTR, DWORD dwStyle, RECT rcWind
         }
         pfnProc = it->second.m_pfnProc;
         hWnd = reinterpret_cast<HWND>(m_nNextWindow++);
-        Window window{pfnProc, it->first, dwStyle, std::this_thread::get_id(), rcWindow, RECT{0, 0, 0, 0}, false,
+        Window window{pfnProc, it->first, it->second.m_uStyle, dwStyle, std::this_thread::get_id(), rcWindow, RECT{0, 0, 0, 0}, false,
                       WindowFrame{}, {}};
         const RECT rcClient = ClientOf(window);
         window.m_frame.Resize(rcClient.bottom / WindowFrame::CELL_HEIGHT, rcClient.right / WindowFrame::CELL_WIDTH);
@@ -211,7 +211,8 @@ BOOL WindowManager::Move(HWND hWnd, const RECT& rcWindow, BOOL bRepaint)
         rcClient = ClientOf(*pWindow);
         bResized = rcOld.right != rcClient.right || rcOld.bottom != rcClient.bottom;
         pWindow->m_frame.Resize(rcClient.bottom / WindowFrame::CELL_HEIGHT, rcClient.right / WindowFrame::CELL_WIDTH);
-        if (bRepaint)
+        // A class that redraws on size changes gets its whole client area repainted.
+        if (bRepaint || (bResized && (pWindow->m_uClassStyle & (CS_HREDRAW | CS_VREDRAW))))
             AddUpdate(*pWindow, rcClient, true);
         Changed();
     }
@@ -643,8 +644,12 @@ bool WindowManager::Snapshot(HWND hWnd, FrameSnapshot* pSnapshot)
     if (pWindow == nullptr)
         return false;
     pSnapshot->m_rows.clear();
+    pSnapshot->m_cells.clear();
     for (int nRow = 0; nRow < pWindow->m_frame.Rows(); ++nRow)
+    {
         pSnapshot->m_rows.push_back(pWindow->m_frame.RowText(nRow));
+        pSnapshot->m_cells.push_back(pWindow->m_frame.RowCells(nRow));
+    }
     pSnapshot->m_bCaretShown = m_caret.m_hWnd == hWnd && m_caret.m_nHide == 0;
     pSnapshot->m_nCaretRow = m_caret.m_y / WindowFrame::CELL_HEIGHT;
     pSnapshot->m_nCaretColumn = m_caret.m_x / WindowFrame::CELL_WIDTH;

@@ -30,6 +30,7 @@ struct DeviceContext
 struct FrameSnapshot
 {
     std::vector<std::string> m_rows;
+    std::vector<std::u16string> m_cells;
     bool m_bCaretShown = false;
     int m_nCaretRow = 0;
     int m_nCaretColumn = 0;
@@ -95,6 +96,7 @@ private:
     {
         WNDPROC m_pfnProc;
         std::u16string m_className;
+        UINT m_uClassStyle;
         DWORD m_dwStyle;
         std::thread::id m_owner;
         RECT m_rcWindow;

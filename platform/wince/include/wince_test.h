@@ -137,10 +137,12 @@ ZOR_WINCE_TEST_API void ResetWindows();
 ZOR_WINCE_TEST_API HWND FocusWindow();
 ZOR_WINCE_TEST_API HWND FindWindowOfClass(const WCHAR* pszClass);
 // What a window shows now: one text per row of character cells (8 by 13 pixels) of its client
-// area, a character that is not printable ASCII as '?', and the caret's cell while it is shown.
+// area (a character that is not printable ASCII as '?'), the rows' codes, and the caret's cell
+// while it is shown.
 struct WindowFrameText
 {
     std::vector<std::string> rows;
+    std::vector<std::u16string> cells; // the same rows, each cell's own code
     bool bCaretShown = false;
     int nCaretRow = 0;
     int nCaretColumn = 0;
