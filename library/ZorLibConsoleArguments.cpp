@@ -20,7 +20,8 @@ ZorLibConsoleArguments::~ZorLibConsoleArguments()
     delete[] m_pszWords;
 }
 
-ZOR_RESULT ZorLibConsoleArguments::Build(const char16_t* pszCommandLine, char** ppszDefaultArgv, int nDefaultArgc)
+ZOR_RESULT ZorLibConsoleArguments::Build(const char16_t* pszCommandLine, char** ppszDefaultArgv,
+                                         int nDefaultArgc)
 {
     if (pszCommandLine == nullptr || *pszCommandLine == 0)
     {
@@ -37,7 +38,8 @@ ZOR_RESULT ZorLibConsoleArguments::Build(const char16_t* pszCommandLine, char** 
     int nWords = 0;
     for (; pszCommandLine[nLength] != 0; ++nLength)
     {
-        if (!IsSeparator(pszCommandLine[nLength]) && (nLength == 0 || IsSeparator(pszCommandLine[nLength - 1])))
+        if (!IsSeparator(pszCommandLine[nLength]) &&
+            (nLength == 0 || IsSeparator(pszCommandLine[nLength - 1])))
             ++nWords;
     }
     m_ppszArgv = new (std::nothrow) char*[static_cast<size_t>(nWords) + 2]();

@@ -47,7 +47,8 @@ void ZorLibConsoleFormatter::Put(const char* pszText, size_t nLength)
 }
 
 // Each 16-bit character is written as its low byte, the device's narrowing of a wide text.
-template <class Char> void ZorLibConsoleFormatter::PutText(const Char* pszText, int nWidth, int nPrecision, bool bLeft)
+template <class Char>
+void ZorLibConsoleFormatter::PutText(const Char* pszText, int nWidth, int nPrecision, bool bLeft)
 {
     static const Char kNull[] = {'(', 'n', 'u', 'l', 'l', ')', 0};
     const Char* psz = pszText != nullptr ? pszText : kNull;
@@ -71,7 +72,8 @@ template <class T> void ZorLibConsoleFormatter::PutConverted(const char* pszSpec
     char field[FIELD_SIZE];
     const int nWritten = snprintf(field, sizeof field, pszSpec, value);
     if (nWritten > 0)
-        Put(field, static_cast<size_t>(nWritten) < sizeof field ? static_cast<size_t>(nWritten) : sizeof field - 1);
+        Put(field,
+            static_cast<size_t>(nWritten) < sizeof field ? static_cast<size_t>(nWritten) : sizeof field - 1);
 }
 
 size_t ZorLibConsoleFormatter::Format(const char* pszFormat, va_list args)
@@ -177,7 +179,8 @@ size_t ZorLibConsoleFormatter::Format(const char* pszFormat, va_list args)
         ++p;
         const char* pszSize = size == ArgumentSize::LongLong ? "ll" : size == ArgumentSize::Long ? "l" : "";
         const size_t nBase = nSpec;
-        nSpec += static_cast<size_t>(snprintf(spec + nSpec, SPEC_SIZE - nSpec, "%s%c", pszSize, chConversion));
+        nSpec +=
+            static_cast<size_t>(snprintf(spec + nSpec, SPEC_SIZE - nSpec, "%s%c", pszSize, chConversion));
         switch (chConversion)
         {
         case 'd':

@@ -146,8 +146,9 @@ void ZorLibConsoleGrid::WriteChar(unsigned char ch, Effects* pEffects)
         break;
     case TAB:
     {
-        const int nBlanks = m_nCursorColumn + TAB_WIDTH <= m_nVisibleColumns ? TAB_WIDTH
-                                                                               : m_nVisibleColumns - m_nCursorColumn;
+        const int nBlanks = m_nCursorColumn + TAB_WIDTH <= m_nVisibleColumns
+                                ? TAB_WIDTH
+                                : m_nVisibleColumns - m_nCursorColumn;
         for (int i = 0; i < nBlanks; ++i)
             WriteChar(' ', pEffects);
         break;

@@ -134,13 +134,23 @@ void ZorLibConsole::SetScrollBars(HWND hWnd, int nOriginRow, int nOriginColumn, 
     const UINT nVisibleRows = static_cast<UINT>(m_grid.VisibleRows());
     const UINT nVisibleColumns = static_cast<UINT>(m_grid.VisibleColumns());
     Unlock();
-    SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, ZorLibConsoleGrid::ROWS,
-                  nVisibleRows, nOriginRow, 0};
+    SCROLLINFO si{sizeof(SCROLLINFO),
+                  SIF_RANGE | SIF_PAGE | SIF_POS,
+                  0,
+                  ZorLibConsoleGrid::ROWS,
+                  nVisibleRows,
+                  nOriginRow,
+                  0};
     SetScrollInfo(hWnd, SB_VERT, &si, TRUE);
     if (bHorizontal)
     {
-        si = SCROLLINFO{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, ZorLibConsoleGrid::COLUMNS,
-                        nVisibleColumns, nOriginColumn, 0};
+        si = SCROLLINFO{sizeof(SCROLLINFO),
+                        SIF_RANGE | SIF_PAGE | SIF_POS,
+                        0,
+                        ZorLibConsoleGrid::COLUMNS,
+                        nVisibleColumns,
+                        nOriginColumn,
+                        0};
         SetScrollInfo(hWnd, SB_HORZ, &si, TRUE);
     }
 }

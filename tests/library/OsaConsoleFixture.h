@@ -71,6 +71,21 @@ protected:
         return nResult;
     }
 
+    // Runs a program that does its part, reads the frame and closes the console; answers the frame.
+    static WinceTest::WindowFrameText FrameAfter(const std::function<void()>& part)
+    {
+        WinceTest::WindowFrameText frame;
+        RunConsole(
+            [&](int, char**)
+            {
+                part();
+                frame = Frame();
+                OsaConsoleExit();
+                return 0;
+            });
+        return frame;
+    }
+
     static HWND Window() { return WinceTest::FindWindowOfClass(u"ZorConsoleAppClass"); }
 
     // What the window shows once its thread has finished the paint it may have begun: a sent

@@ -11,15 +11,17 @@ TEST_F(OsaConsoleTest, AKeyIsAnsweredAndEchoed)
     int nFirst = 0;
     int nSecond = 0;
     WinceTest::WindowFrameText frame;
-    RunConsole([&](int, char**) {
-        std::thread typist([] { TypeEachAfterEcho("k\xE9"); });
-        nFirst = OsaConsoleGetCh();
-        nSecond = OsaConsoleGetCh();
-        typist.join();
-        frame = Frame();
-        OsaConsoleExit();
-        return 0;
-    });
+    RunConsole(
+        [&](int, char**)
+        {
+            std::thread typist([] { TypeEachAfterEcho("k\xE9"); });
+            nFirst = OsaConsoleGetCh();
+            nSecond = OsaConsoleGetCh();
+            typist.join();
+            frame = Frame();
+            OsaConsoleExit();
+            return 0;
+        });
     EXPECT_EQ(nFirst, 'k');
     EXPECT_EQ(nSecond, 0xE9);
     ASSERT_FALSE(frame.cells.empty());
@@ -55,15 +57,17 @@ TEST_P(OsaConsoleLineTest, ALineIsReadFromTheKeys)
     std::fill(std::begin(buffer), std::end(buffer), '#');
     char* pszAnswer = nullptr;
     WinceTest::WindowFrameText frame;
-    RunConsole([&](int, char**) {
-        std::thread typist([&] { TypeEachAfterEcho(c.m_keys); });
-        pszAnswer = OsaConsoleGetStr(buffer);
-        typist.join();
-        ConsolePrint("next");
-        frame = Frame();
-        OsaConsoleExit();
-        return 0;
-    });
+    RunConsole(
+        [&](int, char**)
+        {
+            std::thread typist([&] { TypeEachAfterEcho(c.m_keys); });
+            pszAnswer = OsaConsoleGetStr(buffer);
+            typist.join();
+            ConsolePrint("next");
+            frame = Frame();
+            OsaConsoleExit();
+            return 0;
+        });
     EXPECT_EQ(pszAnswer, buffer);
     EXPECT_EQ(std::string(buffer), c.m_line);
     EXPECT_EQ(std::string(buffer + OSA_CONSOLE_LINE_SIZE, 4), "####");
@@ -102,34 +106,37 @@ TEST_P(OsaConsoleScriptTest, TheScriptFeedsKeysAndLines)
     const ScriptCase& c = GetParam();
     std::vector<std::string> answers;
     WinceTest::WindowFrameText frame;
-    RunConsole([&](int, char**) {
-        OsaConsoleInput(c.m_pszScript);
-        std::thread typist;
-        size_t nScripted = c.m_answers.size() - (c.m_typed.empty() ? 0 : 1);
-        for (const char* p = c.m_pszReads; *p != '\0'; ++p)
+    RunConsole(
+        [&](int, char**)
         {
-            if (answers.size() == nScripted && !c.m_typed.empty())
-                typist = std::thread([&] { TypeEachAfterEcho(c.m_typed); });
-            if (*p == 'k')
+            OsaConsoleInput(c.m_pszScript);
+            std::thread typist;
+            size_t nScripted = c.m_answers.size() - (c.m_typed.empty() ? 0 : 1);
+            for (const char* p = c.m_pszReads; *p != '\0'; ++p)
             {
-                answers.push_back(std::string(1, static_cast<char>(OsaConsoleGetCh())));
-                continue;
+                if (answers.size() == nScripted && !c.m_typed.empty())
+                    typist = std::thread([&] { TypeEachAfterEcho(c.m_typed); });
+                if (*p == 'k')
+                {
+                    answers.push_back(std::string(1, static_cast<char>(OsaConsoleGetCh())));
+                    continue;
+                }
+                char buffer[OSA_CONSOLE_LINE_SIZE];
+                answers.push_back(OsaConsoleGetStr(buffer));
             }
-            char buffer[OSA_CONSOLE_LINE_SIZE];
-            answers.push_back(OsaConsoleGetStr(buffer));
-        }
-        if (typist.joinable())
-            typist.join();
-        frame = Frame();
-        OsaConsoleExit();
-        return 0;
-    });
+            if (typist.joinable())
+                typist.join();
+            frame = Frame();
+            OsaConsoleExit();
+            return 0;
+        });
     EXPECT_EQ(answers, c.m_answers);
     EXPECT_EQ(Rows(frame, c.m_rows.size()), c.m_rows);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, OsaConsoleScriptTest, ::testing::ValuesIn(kScriptCases),
-                         [](const ::testing::TestParamInfo<ScriptCase>& info) { return info.param.m_pszName; });
+                         [](const ::testing::TestParamInfo<ScriptCase>& info)
+                         { return info.param.m_pszName; });
 
 // The window closes while the program waits for a key: the waiting read answers -1, and so does
 // every later read, at once; main's result is the shell's.
@@ -140,21 +147,25 @@ TEST_F(OsaConsoleTest, ClosingTheWindowWhileAProgramWaitsForAKeyAnswersMinusOne)
     int nLater = 0;
     char line[OSA_CONSOLE_LINE_SIZE] = "old";
     std::thread closer;
-    const int nResult = RunConsole([&](int, char**) {
-        OsaConsoleInput("");
-        closer = std::thread([&] {
-            while (!bReading)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            PostMessageW(Window(), WM_CLOSE, 0, 0);
+    const int nResult = RunConsole(
+        [&](int, char**)
+        {
+            OsaConsoleInput("");
+            closer = std::thread(
+                [&]
+                {
+                    while (!bReading)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    PostMessageW(Window(), WM_CLOSE, 0, 0);
+                });
+            bReading = true;
+            nWaiting = OsaConsoleGetCh();
+            nLater = OsaConsoleGetCh();
+            OsaConsoleGetStr(line);
+            OsaConsoleInput("s^t");
+            ConsolePrint("after the window closed");
+            return 5;
         });
-        bReading = true;
-        nWaiting = OsaConsoleGetCh();
-        nLater = OsaConsoleGetCh();
-        OsaConsoleGetStr(line);
-        OsaConsoleInput("s^t");
-        ConsolePrint("after the window closed");
-        return 5;
-    });
     closer.join();
     EXPECT_EQ(nWaiting, OSA_CONSOLE_NO_KEY);
     EXPECT_EQ(nLater, OSA_CONSOLE_NO_KEY);
@@ -187,7 +198,8 @@ TEST_P(OsaConsoleArgumentTest, MainGetsTheCommandLinesWords)
     std::vector<std::string> argv;
     bool bNullAfter = false;
     const int nResult = RunConsole(
-        [&](int argc, char** ppszArgv) {
+        [&](int argc, char** ppszArgv)
+        {
             for (int i = 0; i < argc; ++i)
                 argv.push_back(ppszArgv[i]);
             bNullAfter = ppszArgv[argc] == nullptr;
@@ -201,22 +213,27 @@ TEST_P(OsaConsoleArgumentTest, MainGetsTheCommandLinesWords)
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLines, OsaConsoleArgumentTest, ::testing::ValuesIn(kArgumentCases),
-                         [](const ::testing::TestParamInfo<ArgumentCase>& info) { return info.param.m_pszName; });
+                         [](const ::testing::TestParamInfo<ArgumentCase>& info)
+                         { return info.param.m_pszName; });
 
 // The window class is registered once a process: a second shell that registers it again fails
 // with its message box, without running main.
 TEST_F(OsaConsoleTest, AShellThatCannotRegisterItsWindowClassAnswersOne)
 {
     bool bRan = false;
-    RunConsole([](int, char**) {
-        OsaConsoleExit();
-        return 0;
-    });
+    RunConsole(
+        [](int, char**)
+        {
+            OsaConsoleExit();
+            return 0;
+        });
     WinceTest::ClearMessageRecords();
-    EXPECT_EQ(RunConsole([&](int, char**) {
-                  bRan = true;
-                  return 0;
-              }),
+    EXPECT_EQ(RunConsole(
+                  [&](int, char**)
+                  {
+                      bRan = true;
+                      return 0;
+                  }),
               1);
     EXPECT_FALSE(bRan);
     const auto boxes = WinceTest::MessageBoxes();

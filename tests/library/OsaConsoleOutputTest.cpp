@@ -65,15 +65,9 @@ class OsaConsoleGridTest : public OsaConsoleTest, public ::testing::WithParamInt
 TEST_P(OsaConsoleGridTest, OutputFollowsTheGridsRules)
 {
     const GridCase& c = GetParam();
-    WinceTest::WindowFrameText frame;
     int nPrinted = -1;
-    EXPECT_EQ(RunConsole([&](int, char**) {
-                  nPrinted = ConsolePrint("%s", c.m_text.c_str());
-                  frame = Frame();
-                  OsaConsoleExit();
-                  return 0;
-              }),
-              0);
+    const WinceTest::WindowFrameText frame =
+        FrameAfter([&] { nPrinted = ConsolePrint("%s", c.m_text.c_str()); });
     EXPECT_EQ(nPrinted, static_cast<int>(c.m_text.size()));
     ASSERT_EQ(frame.rows.size(), 25u);
     EXPECT_EQ(Rows(frame, c.m_rows.size()), c.m_rows);
@@ -116,13 +110,15 @@ TEST_P(OsaConsoleViewTest, TheViewFollowsTheCursor)
     SetScreenCells(40, 10);
     WinceTest::WindowFrameText frame;
     SCROLLINFO vertical{};
-    RunConsole([&](int, char**) {
-        ConsolePrint("%s", c.m_text.c_str());
-        frame = Frame();
-        WinceTest::ReadScrollBar(Window(), SB_VERT, &vertical);
-        OsaConsoleExit();
-        return 0;
-    });
+    RunConsole(
+        [&](int, char**)
+        {
+            ConsolePrint("%s", c.m_text.c_str());
+            frame = Frame();
+            WinceTest::ReadScrollBar(Window(), SB_VERT, &vertical);
+            OsaConsoleExit();
+            return 0;
+        });
     ASSERT_EQ(frame.rows.size(), 10u);
     EXPECT_EQ(Rows(frame, c.m_rows.size()), c.m_rows);
     EXPECT_EQ(frame.nCaretRow, c.m_nCaretRow);
@@ -143,17 +139,19 @@ TEST_F(OsaConsoleTest, AResizeKeepsTheCursorAndTheViewInsideTheGrid)
     AygshellTest::SetPanelHeight(10 * kCellHeight);
     WinceTest::WindowFrameText small;
     WinceTest::WindowFrameText large;
-    RunConsole([&](int, char**) {
-        WaitForVisibleRows(15);
-        ConsolePrint("%send", Lines(0, 20, true).c_str());
-        small = Frame();
-        AygshellTest::ShowPanel(false);
-        WaitForVisibleRows(25);
-        ConsolePrint("!");
-        large = Frame();
-        OsaConsoleExit();
-        return 0;
-    });
+    RunConsole(
+        [&](int, char**)
+        {
+            WaitForVisibleRows(15);
+            ConsolePrint("%send", Lines(0, 20, true).c_str());
+            small = Frame();
+            AygshellTest::ShowPanel(false);
+            WaitForVisibleRows(25);
+            ConsolePrint("!");
+            large = Frame();
+            OsaConsoleExit();
+            return 0;
+        });
     ASSERT_EQ(small.rows.size(), 15u);
     EXPECT_EQ(Rows(small, 1), std::vector<std::string>{"r06"});
     EXPECT_EQ(small.nCaretRow, 14);
@@ -169,26 +167,14 @@ TEST_F(OsaConsoleTest, AResizeKeepsTheCursorAndTheViewInsideTheGrid)
 // Characters 0x80-0xFF keep their own codes in the grid.
 TEST_F(OsaConsoleTest, CharactersAbove127AreShownWithTheirOwnCodes)
 {
-    WinceTest::WindowFrameText frame;
-    RunConsole([&](int, char**) {
-        ConsolePrint("\x80\xE9\xFF");
-        frame = Frame();
-        OsaConsoleExit();
-        return 0;
-    });
+    const WinceTest::WindowFrameText frame = FrameAfter([] { ConsolePrint("\x80\xE9\xFF"); });
     ASSERT_FALSE(frame.cells.empty());
     EXPECT_EQ(frame.cells[0].substr(0, 4), (std::u16string{0x0080, 0x00E9, 0x00FF, u' '}));
 }
 
 TEST_F(OsaConsoleTest, ABellBeepsAndWritesNothing)
 {
-    WinceTest::WindowFrameText frame;
-    RunConsole([&](int, char**) {
-        ConsolePrint("a\ab");
-        frame = Frame();
-        OsaConsoleExit();
-        return 0;
-    });
+    const WinceTest::WindowFrameText frame = FrameAfter([] { ConsolePrint("a\ab"); });
     EXPECT_EQ(Rows(frame, 1), std::vector<std::string>{"ab"});
     EXPECT_EQ(WinceTest::MessageBeeps(), std::vector<UINT>{0xFFFFFFFFU});
 }
@@ -202,15 +188,23 @@ struct FormatCase
 
 const FormatCase kFormatCases[] = {
     {"WideTextIsSixteenBit", [] { return ConsolePrint("[%S]", u"wide"); }, "[wide]"},
-    {"WideTextPaddedAndCut", [] { return ConsolePrint("[%-6S][%.2S][%5S]", u"ab", u"wxyz", u"r"); }, "[ab    ][wx][    r]"},
+    {"WideTextPaddedAndCut", [] { return ConsolePrint("[%-6S][%.2S][%5S]", u"ab", u"wxyz", u"r"); },
+     "[ab    ][wx][    r]"},
     {"LongWideText", [] { return ConsolePrint("%ls|", u"long form"); }, "long form|"},
     {"NarrowText", [] { return ConsolePrint("%s|%-4s|%.1s", "narrow", "ab", "xyz"); }, "narrow|ab  |x"},
-    {"Numbers", [] { return ConsolePrint("%d %5u %-3x| %#X %04d %ld", -7, 42u, 0xabu, 0xBEEFu, 12, -123456L); },
+    {"Numbers",
+     [] { return ConsolePrint("%d %5u %-3x| %#X %04d %ld", -7, 42u, 0xabu, 0xBEEFu, 12, -123456L); },
      "-7    42 ab | 0XBEEF 0012 -123456"},
-    {"WidthFromTheArguments", [] { return ConsolePrint("[%*d][%-*d][%.*s]", 4, 1, 3, 2, 2, "abc"); }, "[   1][2  ][ab]"},
-    {"SixtyFourBit", [] { return ConsolePrint("%I64d %llx", 1099511627776LL, 0x123456789ULL); }, "1099511627776 123456789"},
+    {"WidthFromTheArguments", [] { return ConsolePrint("[%*d][%-*d][%.*s]", 4, 1, 3, 2, 2, "abc"); },
+     "[   1][2  ][ab]"},
+    {"SixtyFourBit", [] { return ConsolePrint("%I64d %llx", 1099511627776LL, 0x123456789ULL); },
+     "1099511627776 123456789"},
     {"CharacterAndPercent", [] { return ConsolePrint("%c%%%c", 'x', 'y'); }, "x%y"},
-    {"NullTexts", [] { return ConsolePrint("%s %S", static_cast<const char*>(nullptr), static_cast<const char16_t*>(nullptr)); },
+    {"NullTexts",
+     [] {
+         return ConsolePrint("%s %S", static_cast<const char*>(nullptr),
+                             static_cast<const char16_t*>(nullptr));
+     },
      "(null) (null)"},
 };
 
@@ -220,20 +214,15 @@ class OsaConsoleFormatTest : public OsaConsoleTest, public ::testing::WithParamI
 
 TEST_P(OsaConsoleFormatTest, FormatsLikeTheDevicesRuntime)
 {
-    WinceTest::WindowFrameText frame;
     int nPrinted = -1;
-    RunConsole([&](int, char**) {
-        nPrinted = GetParam().m_print();
-        frame = Frame();
-        OsaConsoleExit();
-        return 0;
-    });
+    const WinceTest::WindowFrameText frame = FrameAfter([&] { nPrinted = GetParam().m_print(); });
     EXPECT_EQ(Rows(frame, 1), std::vector<std::string>{GetParam().m_shown});
     EXPECT_EQ(nPrinted, static_cast<int>(GetParam().m_shown.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Conversions, OsaConsoleFormatTest, ::testing::ValuesIn(kFormatCases),
-                         [](const ::testing::TestParamInfo<FormatCase>& info) { return info.param.m_pszName; });
+                         [](const ::testing::TestParamInfo<FormatCase>& info)
+                         { return info.param.m_pszName; });
 
 // A text longer than the print buffer is cut at 1607 characters (the buffer and its NUL).
 TEST_F(OsaConsoleTest, ALongerOutputIsCutAtThePrintBuffer)
@@ -244,15 +233,17 @@ TEST_F(OsaConsoleTest, ALongerOutputIsCutAtThePrintBuffer)
     int nWide = -1;
     int nMixed = -1;
     WinceTest::WindowFrameText frame;
-    RunConsole([&](int, char**) {
-        nNarrow = ConsolePrint("%s", text.c_str());
-        nWide = ConsolePrint("%S", wide.c_str());
-        nMixed = ConsolePrint("%1000s%1000d", "a", 5);
-        ConsolePrint("\r\n");
-        frame = Frame();
-        OsaConsoleExit();
-        return 0;
-    });
+    RunConsole(
+        [&](int, char**)
+        {
+            nNarrow = ConsolePrint("%s", text.c_str());
+            nWide = ConsolePrint("%S", wide.c_str());
+            nMixed = ConsolePrint("%1000s%1000d", "a", 5);
+            ConsolePrint("\r\n");
+            frame = Frame();
+            OsaConsoleExit();
+            return 0;
+        });
     EXPECT_EQ(nNarrow, 1607);
     EXPECT_EQ(nWide, 1607);
     EXPECT_EQ(nMixed, 1607);
@@ -266,18 +257,22 @@ TEST_F(OsaConsoleTest, TwoThreadsPrintingDoNotTearALine)
     const std::string lineA(60, 'A');
     const std::string lineB(60, 'B');
     WinceTest::WindowFrameText frame;
-    RunConsole([&](int, char**) {
-        std::thread other([&] {
+    RunConsole(
+        [&](int, char**)
+        {
+            std::thread other(
+                [&]
+                {
+                    for (int i = 0; i < kLines; ++i)
+                        ConsolePrint("%s\n", lineB.c_str());
+                });
             for (int i = 0; i < kLines; ++i)
-                ConsolePrint("%s\n", lineB.c_str());
+                ConsolePrint("%s\n", lineA.c_str());
+            other.join();
+            frame = Frame();
+            OsaConsoleExit();
+            return 0;
         });
-        for (int i = 0; i < kLines; ++i)
-            ConsolePrint("%s\n", lineA.c_str());
-        other.join();
-        frame = Frame();
-        OsaConsoleExit();
-        return 0;
-    });
     const std::vector<std::string> rows = Rows(frame, 25);
     ASSERT_EQ(rows.size(), 25u);
     for (size_t i = 0; i < 24; ++i)

@@ -36,6 +36,17 @@ DeviceContext* ToDc(HDC hDc)
 {
     return reinterpret_cast<DeviceContext*>(hDc);
 }
+
+// Sets one of the context's colours; answers the one it had.
+COLORREF SwapColor(HDC hDc, COLORREF DeviceContext::*pColor, COLORREF color)
+{
+    DeviceContext* pDc = ToDc(hDc);
+    if (pDc == nullptr)
+        return 0;
+    const COLORREF previous = pDc->*pColor;
+    pDc->*pColor = color;
+    return previous;
+}
 } // namespace
 
 HDC GetDC(HWND hWnd)
@@ -134,22 +145,12 @@ BOOL GetTextMetricsW(HDC hDC, LPTEXTMETRICW lptm)
 
 COLORREF SetTextColor(HDC hDC, COLORREF color)
 {
-    DeviceContext* pDc = ToDc(hDC);
-    if (pDc == nullptr)
-        return 0;
-    const COLORREF previous = pDc->m_crText;
-    pDc->m_crText = color;
-    return previous;
+    return SwapColor(hDC, &DeviceContext::m_crText, color);
 }
 
 COLORREF SetBkColor(HDC hDC, COLORREF color)
 {
-    DeviceContext* pDc = ToDc(hDC);
-    if (pDc == nullptr)
-        return 0;
-    const COLORREF previous = pDc->m_crBack;
-    pDc->m_crBack = color;
-    return previous;
+    return SwapColor(hDC, &DeviceContext::m_crBack, color);
 }
 
 BOOL ExtTextOutW(HDC hDC, int x, int y, UINT, LPCRECT, LPCWSTR lpString, UINT c, const int*)

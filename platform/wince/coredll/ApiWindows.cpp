@@ -22,8 +22,8 @@ ATOM RegisterClassW(const WNDCLASSW* lpWndClass)
 }
 
 // A default position or size takes the work area, as for a top-level window on the device.
-HWND CreateWindowExW(DWORD, LPCWSTR lpClassName, LPCWSTR lpWindowName, DWORD dwStyle, int x, int y, int nWidth,
-                     int nHeight, HWND, HMENU, HINSTANCE, LPVOID lpParam)
+HWND CreateWindowExW(DWORD, LPCWSTR lpClassName, LPCWSTR lpWindowName, DWORD dwStyle, int x, int y,
+                     int nWidth, int nHeight, HWND, HMENU, HINSTANCE, LPVOID lpParam)
 {
     RECT rcWindow = Windows().WorkArea();
     if (x != CW_USEDEFAULT)

@@ -41,8 +41,8 @@ std::string Draw(const FrameSnapshot& frame)
     text += "\x1b[J";
     if (frame.m_bCaretShown)
     {
-        text += "\x1b[" + std::to_string(frame.m_nCaretRow + 1) + ";" + std::to_string(frame.m_nCaretColumn + 1) +
-                "H\x1b[?25h";
+        text += "\x1b[" + std::to_string(frame.m_nCaretRow + 1) + ";" +
+                std::to_string(frame.m_nCaretColumn + 1) + "H\x1b[?25h";
     }
     return text;
 }

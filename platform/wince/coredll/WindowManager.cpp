@@ -7,8 +7,8 @@
 namespace
 {
 // The screen holds an 80 by 25 console window below the task bar exactly.
-constexpr int DEFAULT_SCREEN_WIDTH = 80 * WindowFrame::CELL_WIDTH + 2 * WindowManager::BORDER +
-                                     WindowManager::SCROLL_BAR;
+constexpr int DEFAULT_SCREEN_WIDTH =
+    80 * WindowFrame::CELL_WIDTH + 2 * WindowManager::BORDER + WindowManager::SCROLL_BAR;
 constexpr int DEFAULT_SCREEN_HEIGHT = WindowManager::TASK_BAR_HEIGHT + 25 * WindowFrame::CELL_HEIGHT +
                                       2 * WindowManager::BORDER + WindowManager::SCROLL_BAR;
 
@@ -52,7 +52,9 @@ WindowManager& WindowManager::Instance()
     return *pManager;
 }
 
-WindowManager::WindowManager() : m_nScreenWidth(DEFAULT_SCREEN_WIDTH), m_nScreenHeight(DEFAULT_SCREEN_HEIGHT) {}
+WindowManager::WindowManager() : m_nScreenWidth(DEFAULT_SCREEN_WIDTH), m_nScreenHeight(DEFAULT_SCREEN_HEIGHT)
+{
+}
 
 void WindowManager::Reset()
 {
@@ -133,10 +135,12 @@ HWND WindowManager::Create(LPCWSTR pszClass, LPCWSTR, DWORD dwStyle, RECT rcWind
         }
         pfnProc = it->second.m_pfnProc;
         hWnd = reinterpret_cast<HWND>(m_nNextWindow++);
-        Window window{pfnProc, it->first, it->second.m_uStyle, dwStyle, std::this_thread::get_id(), rcWindow, RECT{0, 0, 0, 0}, false,
-                      WindowFrame{}, {}};
+        Window window{
+            pfnProc,          it->first, it->second.m_uStyle, dwStyle, std::this_thread::get_id(), rcWindow,
+            RECT{0, 0, 0, 0}, false,     WindowFrame{},       {}};
         const RECT rcClient = ClientOf(window);
-        window.m_frame.Resize(rcClient.bottom / WindowFrame::CELL_HEIGHT, rcClient.right / WindowFrame::CELL_WIDTH);
+        window.m_frame.Resize(rcClient.bottom / WindowFrame::CELL_HEIGHT,
+                              rcClient.right / WindowFrame::CELL_WIDTH);
         m_windows.emplace(hWnd, window);
         m_queues[window.m_owner];
     }
@@ -210,7 +214,8 @@ BOOL WindowManager::Move(HWND hWnd, const RECT& rcWindow, BOOL bRepaint)
         pWindow->m_rcWindow = rcWindow;
         rcClient = ClientOf(*pWindow);
         bResized = rcOld.right != rcClient.right || rcOld.bottom != rcClient.bottom;
-        pWindow->m_frame.Resize(rcClient.bottom / WindowFrame::CELL_HEIGHT, rcClient.right / WindowFrame::CELL_WIDTH);
+        pWindow->m_frame.Resize(rcClient.bottom / WindowFrame::CELL_HEIGHT,
+                                rcClient.right / WindowFrame::CELL_WIDTH);
         // A class that redraws on size changes gets its whole client area repainted.
         if (bRepaint || (bResized && (pWindow->m_uClassStyle & (CS_HREDRAW | CS_VREDRAW))))
             AddUpdate(*pWindow, rcClient, true);
@@ -223,18 +228,15 @@ BOOL WindowManager::Move(HWND hWnd, const RECT& rcWindow, BOOL bRepaint)
 
 BOOL WindowManager::WindowRect(HWND hWnd, RECT* prc)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
-    Window* pWindow = Find(hWnd);
-    if (pWindow == nullptr || prc == nullptr)
-    {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
-    *prc = pWindow->m_rcWindow;
-    return TRUE;
+    return ReadRect(hWnd, prc, [](const Window& window) { return window.m_rcWindow; });
 }
 
 BOOL WindowManager::ClientRect(HWND hWnd, RECT* prc)
+{
+    return ReadRect(hWnd, prc, [this](const Window& window) { return ClientOf(window); });
+}
+
+template <class Read> BOOL WindowManager::ReadRect(HWND hWnd, RECT* prc, Read read)
 {
     std::lock_guard<std::mutex> guard(m_lock);
     Window* pWindow = Find(hWnd);
@@ -243,7 +245,7 @@ BOOL WindowManager::ClientRect(HWND hWnd, RECT* prc)
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    *prc = ClientOf(*pWindow);
+    *prc = read(*pWindow);
     return TRUE;
 }
 
@@ -294,8 +296,8 @@ bool WindowManager::TakeSent(Queue& queue, std::unique_lock<std::mutex>& lock)
     {
         const WNDPROC pfnProc = pWindow->m_pfnProc;
         lock.unlock();
-        const LRESULT result = pfnProc(pSent->m_msg.hwnd, pSent->m_msg.message, pSent->m_msg.wParam,
-                                       pSent->m_msg.lParam);
+        const LRESULT result =
+            pfnProc(pSent->m_msg.hwnd, pSent->m_msg.message, pSent->m_msg.wParam, pSent->m_msg.lParam);
         lock.lock();
         pSent->m_result = result;
     }
@@ -310,7 +312,8 @@ BOOL WindowManager::Post(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
     if (hWnd == HWND_BROADCAST)
     {
         for (auto& entry : m_windows)
-            m_queues[entry.second.m_owner].m_posted.push_back(MSG{entry.first, uMsg, wParam, lParam, 0, {0, 0}});
+            m_queues[entry.second.m_owner].m_posted.push_back(
+                MSG{entry.first, uMsg, wParam, lParam, 0, {0, 0}});
         Changed();
         return TRUE;
     }
@@ -457,11 +460,13 @@ BOOL WindowManager::Scroll(HWND hWnd, int dx, int dy, UINT uFlags)
         if (dy > 0)
             AddUpdate(*pWindow, RECT{0, 0, rcClient.right, dy}, uFlags & SW_ERASE);
         if (dy < 0)
-            AddUpdate(*pWindow, RECT{0, rcClient.bottom + dy, rcClient.right, rcClient.bottom}, uFlags & SW_ERASE);
+            AddUpdate(*pWindow, RECT{0, rcClient.bottom + dy, rcClient.right, rcClient.bottom},
+                      uFlags & SW_ERASE);
         if (dx > 0)
             AddUpdate(*pWindow, RECT{0, 0, dx, rcClient.bottom}, uFlags & SW_ERASE);
         if (dx < 0)
-            AddUpdate(*pWindow, RECT{rcClient.right + dx, 0, rcClient.right, rcClient.bottom}, uFlags & SW_ERASE);
+            AddUpdate(*pWindow, RECT{rcClient.right + dx, 0, rcClient.right, rcClient.bottom},
+                      uFlags & SW_ERASE);
     }
     Changed();
     return TRUE;

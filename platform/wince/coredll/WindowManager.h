@@ -130,6 +130,7 @@ private:
     WindowManager();
     Window* Find(HWND hWnd);
     RECT ClientOf(const Window& window) const;
+    template <class Read> BOOL ReadRect(HWND hWnd, RECT* prc, Read read);
     void AddUpdate(Window& window, const RECT& rc, bool bErase);
     void Changed();
     bool TakeSent(Queue& queue, std::unique_lock<std::mutex>& lock);

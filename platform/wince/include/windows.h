@@ -777,9 +777,9 @@ ZOR_COREDLL_API void OutputDebugStringW(LPCWSTR lpOutputString);
 // Windows and messages. A window belongs to the thread that created it: its messages are
 // served by that thread's GetMessage, and SendMessage from another thread waits until they are.
 ZOR_COREDLL_API ATOM RegisterClassW(const WNDCLASSW* lpWndClass);
-ZOR_COREDLL_API HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName, DWORD dwStyle,
-                                     int x, int y, int nWidth, int nHeight, HWND hWndParent, HMENU hMenu,
-                                     HINSTANCE hInstance, LPVOID lpParam);
+ZOR_COREDLL_API HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
+                                     DWORD dwStyle, int x, int y, int nWidth, int nHeight, HWND hWndParent,
+                                     HMENU hMenu, HINSTANCE hInstance, LPVOID lpParam);
 ZOR_COREDLL_API BOOL DestroyWindow(HWND hWnd);
 ZOR_COREDLL_API BOOL MoveWindow(HWND hWnd, int x, int y, int nWidth, int nHeight, BOOL bRepaint);
 ZOR_COREDLL_API BOOL GetWindowRect(HWND hWnd, LPRECT lpRect);
@@ -793,8 +793,8 @@ ZOR_COREDLL_API LRESULT SendMessageW(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM
 ZOR_COREDLL_API void PostQuitMessage(int nExitCode);
 ZOR_COREDLL_API BOOL InvalidateRect(HWND hWnd, LPCRECT lpRect, BOOL bErase);
 ZOR_COREDLL_API BOOL UpdateWindow(HWND hWnd);
-ZOR_COREDLL_API int ScrollWindowEx(HWND hWnd, int dx, int dy, LPCRECT prcScroll, LPCRECT prcClip, HRGN hrgnUpdate,
-                                   LPRECT prcUpdate, UINT flags);
+ZOR_COREDLL_API int ScrollWindowEx(HWND hWnd, int dx, int dy, LPCRECT prcScroll, LPCRECT prcClip,
+                                   HRGN hrgnUpdate, LPRECT prcUpdate, UINT flags);
 ZOR_COREDLL_API int SetScrollInfo(HWND hWnd, int nBar, LPCSCROLLINFO lpsi, BOOL bRedraw);
 ZOR_COREDLL_API BOOL CreateCaret(HWND hWnd, HBITMAP hBitmap, int nWidth, int nHeight);
 ZOR_COREDLL_API BOOL DestroyCaret(void);
@@ -820,8 +820,8 @@ ZOR_COREDLL_API HFONT CreateFontIndirectW(const LOGFONTW* lplf);
 ZOR_COREDLL_API BOOL GetTextMetricsW(HDC hDC, LPTEXTMETRICW lptm);
 ZOR_COREDLL_API COLORREF SetTextColor(HDC hDC, COLORREF color);
 ZOR_COREDLL_API COLORREF SetBkColor(HDC hDC, COLORREF color);
-ZOR_COREDLL_API BOOL ExtTextOutW(HDC hDC, int x, int y, UINT options, LPCRECT lprect, LPCWSTR lpString, UINT c,
-                                 const int* lpDx);
+ZOR_COREDLL_API BOOL ExtTextOutW(HDC hDC, int x, int y, UINT options, LPCRECT lprect, LPCWSTR lpString,
+                                 UINT c, const int* lpDx);
 
 #ifdef __cplusplus
 #include <wince_wstring.h>

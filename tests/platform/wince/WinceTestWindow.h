@@ -115,9 +115,9 @@ private:
         wc.lpfnWndProc = Proc;
         wc.lpszClassName = u"WinceTestWindow";
         RegisterClassW(&wc);
-        HWND hWnd = CreateWindowExW(0, u"WinceTestWindow", u"Test", WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_HSCROLL,
-                                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
-                                    nullptr, nullptr);
+        HWND hWnd = CreateWindowExW(
+            0, u"WinceTestWindow", u"Test", WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_HSCROLL, CW_USEDEFAULT,
+            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
         pCreated->set_value(hWnd);
         MSG msg{};
         while (GetMessageW(&msg, nullptr, 0, 0) > 0)

@@ -54,13 +54,15 @@ TEST_P(WinceWindowClipTest, PaintingReachesOnlyTheUpdateRectangle)
 
 INSTANTIATE_TEST_SUITE_P(
     Rectangles, WinceWindowClipTest,
-    ::testing::Values(ClipCase{"OneCell", RECT{8, 13, 16, 26}, {"..........", ".X........", "..........", ".........."}},
-                      ClipCase{"PartsOfCellsCount", RECT{20, 20, 33, 30}, {"..........", "..XXX.....", "..XXX.....",
-                                                                             ".........."}},
-                      ClipCase{"BeyondTheClientIsCut", RECT{72, 40, 200, 200}, {"..........", "..........",
-                                                                                 "..........", ".........X"}},
-                      ClipCase{"Nothing", RECT{0, 0, 0, 0}, {"..........", "..........", "..........",
-                                                                ".........."}}),
+    ::testing::Values(
+        ClipCase{"OneCell", RECT{8, 13, 16, 26}, {"..........", ".X........", "..........", ".........."}},
+        ClipCase{"PartsOfCellsCount",
+                 RECT{20, 20, 33, 30},
+                 {"..........", "..XXX.....", "..XXX.....", ".........."}},
+        ClipCase{"BeyondTheClientIsCut",
+                 RECT{72, 40, 200, 200},
+                 {"..........", "..........", "..........", ".........X"}},
+        ClipCase{"Nothing", RECT{0, 0, 0, 0}, {"..........", "..........", "..........", ".........."}}),
     [](const ::testing::TestParamInfo<ClipCase>& info) { return info.param.m_pszName; });
 
 TEST(WinceWindowTest, ScrollingMovesTheFrameAndRepaintsTheStripItLeaves)
@@ -73,11 +75,12 @@ TEST(WinceWindowTest, ScrollingMovesTheFrameAndRepaintsTheStripItLeaves)
     // The content moves up a row; only the row it leaves is painted again, now with 'n'.
     window.PaintRowDigits(false);
     window.SetPaintCharacter(u'n');
-    ASSERT_NE(ScrollWindowEx(window.Handle(), 0, -WinceTestWindow::kCellHeight, nullptr, nullptr, nullptr, nullptr,
-                             SW_INVALIDATE | SW_ERASE),
+    ASSERT_NE(ScrollWindowEx(window.Handle(), 0, -WinceTestWindow::kCellHeight, nullptr, nullptr, nullptr,
+                             nullptr, SW_INVALIDATE | SW_ERASE),
               0);
     window.Settle();
-    EXPECT_EQ(window.Frame(), (std::vector<std::string>{"1111111111", "2222222222", "3333333333", "nnnnnnnnnn"}));
+    EXPECT_EQ(window.Frame(),
+              (std::vector<std::string>{"1111111111", "2222222222", "3333333333", "nnnnnnnnnn"}));
 }
 
 TEST(WinceWindowTest, ClosingEndsTheMessageLoopAndAWindowThatIsGoneAnswersNothing)
