@@ -9,7 +9,7 @@
 namespace
 {
 // Room for one conversion's text: its flags, width, precision and size prefix.
-constexpr size_t SPEC_SIZE = 32;
+constexpr size_t CONVERSION_SIZE = 32;
 // Room for one converted number or character: as wide as the console's whole print buffer.
 constexpr size_t FIELD_SIZE = 1608;
 
@@ -67,10 +67,10 @@ void ZorLibConsoleFormatter::PutText(const Char* pszText, int nWidth, int nPreci
         Put(" ", 1);
 }
 
-template <class T> void ZorLibConsoleFormatter::PutConverted(const char* pszSpec, T value)
+template <class T> void ZorLibConsoleFormatter::PutConverted(const char* pszConversion, T value)
 {
     char field[FIELD_SIZE];
-    const int nWritten = snprintf(field, sizeof field, pszSpec, value);
+    const int nWritten = snprintf(field, sizeof field, pszConversion, value);
     if (nWritten > 0)
         Put(field,
             static_cast<size_t>(nWritten) < sizeof field ? static_cast<size_t>(nWritten) : sizeof field - 1);
@@ -93,14 +93,14 @@ size_t ZorLibConsoleFormatter::Format(const char* pszFormat, va_list args)
         }
         // The conversion is rebuilt with '*' replaced by the argument's value and the size
         // prefixes replaced by the host's spelling.
-        char spec[SPEC_SIZE] = "%";
-        size_t nSpec = 1;
+        char conversion[CONVERSION_SIZE] = "%";
+        size_t nConversion = 1;
         const char* pStart = p++;
         bool bLeft = false;
-        while (IsFlag(*p) && nSpec < SPEC_SIZE - 12)
+        while (IsFlag(*p) && nConversion < CONVERSION_SIZE - 12)
         {
             bLeft = bLeft || *p == '-';
-            spec[nSpec++] = *p++;
+            conversion[nConversion++] = *p++;
         }
         int nWidth = -1;
         if (*p == '*')
@@ -139,12 +139,14 @@ size_t ZorLibConsoleFormatter::Format(const char* pszFormat, va_list args)
             nWidth = FIELD_SIZE - 1;
         if (nPrecision > static_cast<int>(FIELD_SIZE) - 1)
             nPrecision = FIELD_SIZE - 1;
-        if (bLeft && memchr(spec, '-', nSpec) == nullptr)
-            spec[nSpec++] = '-';
+        if (bLeft && memchr(conversion, '-', nConversion) == nullptr)
+            conversion[nConversion++] = '-';
         if (nWidth >= 0)
-            nSpec += static_cast<size_t>(snprintf(spec + nSpec, SPEC_SIZE - nSpec, "%d", nWidth));
+            nConversion += static_cast<size_t>(
+                snprintf(conversion + nConversion, CONVERSION_SIZE - nConversion, "%d", nWidth));
         if (nPrecision >= 0)
-            nSpec += static_cast<size_t>(snprintf(spec + nSpec, SPEC_SIZE - nSpec, ".%d", nPrecision));
+            nConversion += static_cast<size_t>(
+                snprintf(conversion + nConversion, CONVERSION_SIZE - nConversion, ".%d", nPrecision));
         ArgumentSize size = ArgumentSize::Int;
         bool bWideText = false;
         for (;;)
@@ -178,9 +180,9 @@ size_t ZorLibConsoleFormatter::Format(const char* pszFormat, va_list args)
         }
         ++p;
         const char* pszSize = size == ArgumentSize::LongLong ? "ll" : size == ArgumentSize::Long ? "l" : "";
-        const size_t nBase = nSpec;
-        nSpec +=
-            static_cast<size_t>(snprintf(spec + nSpec, SPEC_SIZE - nSpec, "%s%c", pszSize, chConversion));
+        const size_t nBase = nConversion;
+        nConversion += static_cast<size_t>(
+            snprintf(conversion + nConversion, CONVERSION_SIZE - nConversion, "%s%c", pszSize, chConversion));
         switch (chConversion)
         {
         case 'd':
@@ -190,30 +192,30 @@ size_t ZorLibConsoleFormatter::Format(const char* pszFormat, va_list args)
         case 'X':
         case 'o':
             if (size == ArgumentSize::LongLong)
-                PutConverted(spec, va_arg(rest, long long));
+                PutConverted(conversion, va_arg(rest, long long));
             else if (size == ArgumentSize::Long)
-                PutConverted(spec, va_arg(rest, long));
+                PutConverted(conversion, va_arg(rest, long));
             else
-                PutConverted(spec, va_arg(rest, int));
+                PutConverted(conversion, va_arg(rest, int));
             break;
         case 'c':
-            spec[nBase] = 'c';
-            spec[nBase + 1] = '\0';
-            PutConverted(spec, va_arg(rest, int));
+            conversion[nBase] = 'c';
+            conversion[nBase + 1] = '\0';
+            PutConverted(conversion, va_arg(rest, int));
             break;
         case 'e':
         case 'E':
         case 'f':
         case 'g':
         case 'G':
-            spec[nBase] = chConversion;
-            spec[nBase + 1] = '\0';
-            PutConverted(spec, va_arg(rest, double));
+            conversion[nBase] = chConversion;
+            conversion[nBase + 1] = '\0';
+            PutConverted(conversion, va_arg(rest, double));
             break;
         case 'p':
-            spec[nBase] = 'p';
-            spec[nBase + 1] = '\0';
-            PutConverted(spec, va_arg(rest, void*));
+            conversion[nBase] = 'p';
+            conversion[nBase + 1] = '\0';
+            PutConverted(conversion, va_arg(rest, void*));
             break;
         case 's':
             if (bWideText)

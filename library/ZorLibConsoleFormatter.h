@@ -20,7 +20,7 @@ private:
     // A text, padded to the width and cut at the precision; a 16-bit character gives its low byte.
     template <class Char> void PutText(const Char* pszText, int nWidth, int nPrecision, bool bLeft);
     // One conversion of the host library's, with its single argument.
-    template <class T> void PutConverted(const char* pszSpec, T value);
+    template <class T> void PutConverted(const char* pszConversion, T value);
 
     char* m_pszDest;
     size_t m_nCapacity;
