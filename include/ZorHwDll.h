@@ -174,4 +174,7 @@ ZORHWDLL_API ZOR_RESULT ZorDrvSetEventData(ZOR_HANDLE hQueue, int32_t nDeviceTyp
 #include <ZorHwDllPots.h>
 #include <ZorHwDllJtag.h>
 
+// The console window.
+#include <ZorHwDllConsole.h>
+
 #endif

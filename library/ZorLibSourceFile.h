@@ -15,6 +15,7 @@ enum ZorLibSourceFile : uint32_t
     ZOR_LIB_FILE_JTAG = 109,
     ZOR_LIB_FILE_POTS = 110,
     ZOR_LIB_FILE_RAW_DATA = 111,
+    ZOR_LIB_FILE_CONSOLE = 112, // the console window and its shell
     ZOR_LIB_FILE_TONE = 113,
     ZOR_LIB_FILE_TRANSPORT = 134, // the request step that every driver-bound call shares
 };

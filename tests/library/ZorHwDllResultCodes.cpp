@@ -1,5 +1,7 @@
-// Named result codes of the API library: the core family (file 106) and the transport (134).
+// Named result codes of the API library: the core family (file 106), the transport (134) and the
+// console window (112).
 #include "library/ZorDrvRc.h"
+#include "library/ZorLibConsoleRc.h"
 #include "library/ZorLibTransportRc.h"
 #include "tests/Sys/Core/ResultCodeTable.h"
 
@@ -46,3 +48,14 @@ ZOR_RESULT_CODE_ROWS(ZorHwDllTransport, ZOR_RC_ROW(ZOR_RC_LIB_TRANSPORT_CALL_FAI
                      ZOR_RC_ROW(ZOR_RC_LIB_LOOKUP_CALL_FAILED, 134, 120, 13),
                      ZOR_RC_ROW(ZOR_RC_LIB_LOOKUP_NO_BYTES, 134, 123, 13),
                      ZOR_RC_ROW(ZOR_RC_LIB_TRANSPORT_UNANSWERED, 134, 100, 17), )
+
+// The console window and its shell (file 112).
+ZOR_RESULT_CODE_ROWS(ZorHwDllConsole, ZOR_RC_ROW(ZOR_RC_CONSOLE_ARGUMENTS_NO_MEMORY, 112, 31, 7),
+                     ZOR_RC_ROW(ZOR_RC_CONSOLE_COMMAND_LINE_NO_MEMORY, 112, 49, 7),
+                     ZOR_RC_ROW(ZOR_RC_CONSOLE_CLASS_NOT_REGISTERED, 112, 112, 15),
+                     ZOR_RC_ROW(ZOR_RC_CONSOLE_GRID_NO_MEMORY, 112, 140, 7),
+                     ZOR_RC_ROW(ZOR_RC_CONSOLE_FONT_NOT_CREATED, 112, 152, 8),
+                     ZOR_RC_ROW(ZOR_RC_CONSOLE_KEY_EVENT_NOT_CREATED, 112, 158, 8),
+                     ZOR_RC_ROW(ZOR_RC_CONSOLE_WINDOW_NOT_CREATED, 112, 205, 15),
+                     ZOR_RC_ROW(ZOR_RC_CONSOLE_END_EVENT_NOT_CREATED, 112, 236, 8),
+                     ZOR_RC_ROW(ZOR_RC_CONSOLE_THREAD_NOT_STARTED, 112, 244, 8));

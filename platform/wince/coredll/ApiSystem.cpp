@@ -5,6 +5,7 @@
 
 #include "platform/wince/coredll/FaultTable.h"
 #include "platform/wince/coredll/SystemProfile.h"
+#include "platform/wince/coredll/WindowManager.h"
 
 #include <wince_test.h>
 
@@ -130,6 +131,14 @@ BOOL SystemParametersInfoW(UINT uiAction, UINT uiParam, PVOID pvParam, UINT)
             return FALSE;
         }
         return AnswerText(SystemProfile::Instance().OemInfo(), uiParam, pvParam);
+    case SPI_GETWORKAREA:
+        if (pvParam == nullptr)
+        {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        *static_cast<RECT*>(pvParam) = WindowManager::Instance().WorkArea();
+        return TRUE;
     default:
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;

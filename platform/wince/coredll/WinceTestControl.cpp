@@ -14,6 +14,7 @@
 #include "platform/wince/coredll/TextConvert.h"
 #include "platform/wince/coredll/ThreadObject.h"
 #include "platform/wince/coredll/WaitEngine.h"
+#include "platform/wince/coredll/WindowManager.h"
 
 #include <fstream>
 #include <sstream>
@@ -263,5 +264,56 @@ std::string ToUtf8(const WCHAR* psz)
 std::u16string FromUtf8(const char* psz)
 {
     return TextConvert::FromUtf8(psz);
+}
+} // namespace WinceTest
+
+namespace WinceTest
+{
+void SetScreenSize(int nWidth, int nHeight)
+{
+    WindowManager::Instance().SetScreenSize(nWidth, nHeight);
+}
+
+void ResetWindows()
+{
+    WindowManager::Instance().Reset();
+}
+
+HWND FocusWindow()
+{
+    return WindowManager::Instance().FocusWindow();
+}
+
+HWND FindWindowOfClass(const WCHAR* pszClass)
+{
+    return WindowManager::Instance().FindWindowOfClass(pszClass);
+}
+
+bool ReadWindowFrame(HWND hWnd, WindowFrameText* pFrame)
+{
+    FrameSnapshot snapshot;
+    if (!WindowManager::Instance().Snapshot(hWnd, &snapshot))
+        return false;
+    pFrame->rows = snapshot.m_rows;
+    pFrame->cells = snapshot.m_cells;
+    pFrame->bCaretShown = snapshot.m_bCaretShown;
+    pFrame->nCaretRow = snapshot.m_nCaretRow;
+    pFrame->nCaretColumn = snapshot.m_nCaretColumn;
+    return true;
+}
+
+bool ReadScrollBar(HWND hWnd, int nBar, SCROLLINFO* pInfo)
+{
+    return WindowManager::Instance().ScrollPosition(hWnd, nBar, pInfo);
+}
+
+bool TypeKeys(const char* pszKeys)
+{
+    HWND hFocus = WindowManager::Instance().FocusWindow();
+    if (hFocus == nullptr)
+        return false;
+    for (const char* p = pszKeys; *p != '\0'; ++p)
+        PostMessageW(hFocus, WM_CHAR, static_cast<unsigned char>(*p), 0);
+    return true;
 }
 } // namespace WinceTest

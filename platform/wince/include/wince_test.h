@@ -131,6 +131,33 @@ ZOR_WINCE_TEST_API DWORD OpenHandleCount();
 // with no open handle left out), or "none".
 ZOR_WINCE_TEST_API std::string OpenHandleKinds();
 
+// ---- Windows (the headless screen) ----
+// The screen's size in pixels (default 655 by 366: an 80 by 25 console window with border and
+// scroll bars below the 26-pixel task bar). Windows made later take its work area.
+ZOR_WINCE_TEST_API void SetScreenSize(int nWidth, int nHeight);
+// Closes every window record and queue: for a test's start, with no window thread running.
+ZOR_WINCE_TEST_API void ResetWindows();
+ZOR_WINCE_TEST_API HWND FocusWindow();
+ZOR_WINCE_TEST_API HWND FindWindowOfClass(const WCHAR* pszClass);
+// What a window shows now: one text per row of character cells (8 by 13 pixels) of its client
+// area (a character that is not printable ASCII as '?'), the rows' codes, and the caret's cell
+// while it is shown.
+struct WindowFrameText
+{
+    std::vector<std::string> rows;
+    std::vector<std::u16string> cells; // the same rows, each cell's own code
+    bool bCaretShown = false;
+    int nCaretRow = 0;
+    int nCaretColumn = 0;
+};
+// False when the window is gone.
+ZOR_WINCE_TEST_API bool ReadWindowFrame(HWND hWnd, WindowFrameText* pFrame);
+// A scroll bar's range, page and position (nBar SB_HORZ or SB_VERT); false when the window is gone.
+ZOR_WINCE_TEST_API bool ReadScrollBar(HWND hWnd, int nBar, SCROLLINFO* pInfo);
+// The user types: each character is posted to the focus window as WM_CHAR (the device's Enter
+// key types 13). False when no window has the focus.
+ZOR_WINCE_TEST_API bool TypeKeys(const char* pszKeys);
+
 // UTF-16 <-> UTF-8 for test output and host paths.
 ZOR_WINCE_TEST_API std::string ToUtf8(const WCHAR* psz);
 ZOR_WINCE_TEST_API std::u16string FromUtf8(const char* psz);

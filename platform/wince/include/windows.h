@@ -434,6 +434,196 @@ typedef PTHREAD_START_ROUTINE LPTHREAD_START_ROUTINE;
 // System parameters.
 #define SPI_GETOEMINFO 0x0101U
 #define SPI_GETPLATFORMTYPE 0x0102U
+#define SPI_GETWORKAREA 0x0030U
+// The soft input panel's setting, named in WM_SETTINGCHANGE when the panel moves.
+#define SPI_SETSIPINFO 0x00E0U
+
+// ---- Windows and drawing (the windowing subsystem: headless, see wince_test.h) -------------
+
+typedef UINT_PTR WPARAM;
+typedef LONG_PTR LPARAM;
+typedef LONG_PTR LRESULT;
+typedef WORD ATOM;
+typedef DWORD COLORREF;
+typedef struct HDC__* HDC;
+typedef struct HGDIOBJ__* HGDIOBJ;
+typedef HGDIOBJ HFONT;
+typedef HGDIOBJ HBRUSH;
+typedef HGDIOBJ HBITMAP;
+typedef HGDIOBJ HRGN;
+typedef struct HICON__* HICON;
+typedef HICON HCURSOR;
+typedef struct HMENU__* HMENU;
+typedef LRESULT (*WNDPROC)(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+
+typedef struct tagPOINT
+{
+    LONG x;
+    LONG y;
+} POINT, *PPOINT, *LPPOINT;
+
+typedef struct tagRECT
+{
+    LONG left;
+    LONG top;
+    LONG right;
+    LONG bottom;
+} RECT, *PRECT, *LPRECT;
+typedef const RECT* LPCRECT;
+
+typedef struct tagMSG
+{
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    DWORD time;
+    POINT pt;
+} MSG, *PMSG, *LPMSG;
+
+typedef struct tagWNDCLASSW
+{
+    UINT style;
+    WNDPROC lpfnWndProc;
+    int cbClsExtra;
+    int cbWndExtra;
+    HINSTANCE hInstance;
+    HICON hIcon;
+    HCURSOR hCursor;
+    HBRUSH hbrBackground;
+    LPCWSTR lpszMenuName;
+    LPCWSTR lpszClassName;
+} WNDCLASSW, *PWNDCLASSW, *LPWNDCLASSW;
+
+typedef struct tagPAINTSTRUCT
+{
+    HDC hdc;
+    BOOL fErase;
+    RECT rcPaint;
+    BOOL fRestore;
+    BOOL fIncUpdate;
+    BYTE rgbReserved[32];
+} PAINTSTRUCT, *PPAINTSTRUCT, *LPPAINTSTRUCT;
+
+typedef struct tagTEXTMETRICW
+{
+    LONG tmHeight;
+    LONG tmAscent;
+    LONG tmDescent;
+    LONG tmInternalLeading;
+    LONG tmExternalLeading;
+    LONG tmAveCharWidth;
+    LONG tmMaxCharWidth;
+    LONG tmWeight;
+    LONG tmOverhang;
+    LONG tmDigitizedAspectX;
+    LONG tmDigitizedAspectY;
+    WCHAR tmFirstChar;
+    WCHAR tmLastChar;
+    WCHAR tmDefaultChar;
+    WCHAR tmBreakChar;
+    BYTE tmItalic;
+    BYTE tmUnderlined;
+    BYTE tmStruckOut;
+    BYTE tmPitchAndFamily;
+    BYTE tmCharSet;
+} TEXTMETRICW, *PTEXTMETRICW, *LPTEXTMETRICW;
+
+#define LF_FACESIZE 32
+typedef struct tagLOGFONTW
+{
+    LONG lfHeight;
+    LONG lfWidth;
+    LONG lfEscapement;
+    LONG lfOrientation;
+    LONG lfWeight;
+    BYTE lfItalic;
+    BYTE lfUnderline;
+    BYTE lfStrikeOut;
+    BYTE lfCharSet;
+    BYTE lfOutPrecision;
+    BYTE lfClipPrecision;
+    BYTE lfQuality;
+    BYTE lfPitchAndFamily;
+    WCHAR lfFaceName[LF_FACESIZE];
+} LOGFONTW, *PLOGFONTW, *LPLOGFONTW;
+
+typedef struct tagSCROLLINFO
+{
+    UINT cbSize;
+    UINT fMask;
+    int nMin;
+    int nMax;
+    UINT nPage;
+    int nPos;
+    int nTrackPos;
+} SCROLLINFO, *LPSCROLLINFO;
+typedef const SCROLLINFO* LPCSCROLLINFO;
+
+#define RGB(r, g, b) ((COLORREF)(((BYTE)(r)) | ((WORD)((BYTE)(g)) << 8) | (((DWORD)(BYTE)(b)) << 16)))
+
+// Messages.
+#define WM_CREATE 0x0001U
+#define WM_DESTROY 0x0002U
+#define WM_SIZE 0x0005U
+#define WM_SETFOCUS 0x0007U
+#define WM_KILLFOCUS 0x0008U
+#define WM_PAINT 0x000FU
+#define WM_CLOSE 0x0010U
+#define WM_QUIT 0x0012U
+#define WM_SETTINGCHANGE 0x001AU
+#define WM_CHAR 0x0102U
+#define WM_HSCROLL 0x0114U
+#define WM_VSCROLL 0x0115U
+#define HWND_BROADCAST ((HWND)(LONG_PTR)0xFFFF)
+#define SIZE_RESTORED 0
+
+// Scroll bars and their codes (low word of wParam of WM_VSCROLL and WM_HSCROLL).
+#define SB_HORZ 0
+#define SB_VERT 1
+#define SB_LINEUP 0
+#define SB_LINELEFT 0
+#define SB_LINEDOWN 1
+#define SB_LINERIGHT 1
+#define SB_PAGEUP 2
+#define SB_PAGELEFT 2
+#define SB_PAGEDOWN 3
+#define SB_PAGERIGHT 3
+#define SB_THUMBPOSITION 4
+#define SB_THUMBTRACK 5
+#define SB_TOP 6
+#define SB_LEFT 6
+#define SB_BOTTOM 7
+#define SB_RIGHT 7
+#define SB_ENDSCROLL 8
+#define SIF_RANGE 0x0001U
+#define SIF_PAGE 0x0002U
+#define SIF_POS 0x0004U
+#define SIF_TRACKPOS 0x0010U
+#define SIF_ALL (SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS)
+#define SW_SCROLLCHILDREN 0x0001U
+#define SW_INVALIDATE 0x0002U
+#define SW_ERASE 0x0004U
+
+// Window classes, styles and creation.
+#define CS_VREDRAW 0x0001U
+#define CS_HREDRAW 0x0002U
+#define WS_BORDER 0x00800000UL
+#define WS_VSCROLL 0x00200000UL
+#define WS_HSCROLL 0x00100000UL
+#define WS_VISIBLE 0x10000000UL
+#define CW_USEDEFAULT ((int)0x80000000)
+#define SW_SHOW 5
+
+// Drawing objects and text.
+#define WHITE_BRUSH 0
+#define BLACK_BRUSH 4
+#define FIXED_PITCH 1
+#define FF_MODERN 0x30
+#define FW_NORMAL 400
+#define ANSI_CHARSET 0
+#define ETO_OPAQUE 0x0002U
+#define ETO_CLIPPED 0x0004U
 
 // ---- Kernel functions ------------------------------------------------------------------
 
@@ -583,6 +773,55 @@ ZOR_COREDLL_API BOOL MessageBeep(UINT uType);
 ZOR_COREDLL_API void OutputDebugStringW(LPCWSTR lpOutputString);
 #define MessageBox MessageBoxW
 #define OutputDebugString OutputDebugStringW
+
+// Windows and messages. A window belongs to the thread that created it: its messages are
+// served by that thread's GetMessage, and SendMessage from another thread waits until they are.
+ZOR_COREDLL_API ATOM RegisterClassW(const WNDCLASSW* lpWndClass);
+ZOR_COREDLL_API HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
+                                     DWORD dwStyle, int x, int y, int nWidth, int nHeight, HWND hWndParent,
+                                     HMENU hMenu, HINSTANCE hInstance, LPVOID lpParam);
+ZOR_COREDLL_API BOOL DestroyWindow(HWND hWnd);
+ZOR_COREDLL_API BOOL MoveWindow(HWND hWnd, int x, int y, int nWidth, int nHeight, BOOL bRepaint);
+ZOR_COREDLL_API BOOL GetWindowRect(HWND hWnd, LPRECT lpRect);
+ZOR_COREDLL_API BOOL GetClientRect(HWND hWnd, LPRECT lpRect);
+ZOR_COREDLL_API LRESULT DefWindowProcW(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+ZOR_COREDLL_API BOOL GetMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax);
+ZOR_COREDLL_API BOOL TranslateMessage(const MSG* lpMsg);
+ZOR_COREDLL_API LRESULT DispatchMessageW(const MSG* lpMsg);
+ZOR_COREDLL_API BOOL PostMessageW(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+ZOR_COREDLL_API LRESULT SendMessageW(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+ZOR_COREDLL_API void PostQuitMessage(int nExitCode);
+ZOR_COREDLL_API BOOL InvalidateRect(HWND hWnd, LPCRECT lpRect, BOOL bErase);
+ZOR_COREDLL_API BOOL UpdateWindow(HWND hWnd);
+ZOR_COREDLL_API int ScrollWindowEx(HWND hWnd, int dx, int dy, LPCRECT prcScroll, LPCRECT prcClip,
+                                   HRGN hrgnUpdate, LPRECT prcUpdate, UINT flags);
+ZOR_COREDLL_API int SetScrollInfo(HWND hWnd, int nBar, LPCSCROLLINFO lpsi, BOOL bRedraw);
+ZOR_COREDLL_API BOOL CreateCaret(HWND hWnd, HBITMAP hBitmap, int nWidth, int nHeight);
+ZOR_COREDLL_API BOOL DestroyCaret(void);
+ZOR_COREDLL_API BOOL SetCaretPos(int x, int y);
+ZOR_COREDLL_API BOOL ShowCaret(HWND hWnd);
+ZOR_COREDLL_API BOOL HideCaret(HWND hWnd);
+// No plain-name macros for these (RegisterClass, SendMessage...): the system's own classes use
+// such names for their methods. Call the W functions.
+
+// The program's entry, which a windowed program defines; the runtime's start-up code (corelibc)
+// calls it.
+ZOR_EXTERN_C int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPWSTR lpCmdLine, int nShowCmd);
+
+// Drawing. The stand-in's one font draws every character into a cell of 8 by 13 pixels.
+ZOR_COREDLL_API HDC GetDC(HWND hWnd);
+ZOR_COREDLL_API int ReleaseDC(HWND hWnd, HDC hDC);
+ZOR_COREDLL_API HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint);
+ZOR_COREDLL_API BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint);
+ZOR_COREDLL_API HGDIOBJ GetStockObject(int nObject);
+ZOR_COREDLL_API HGDIOBJ SelectObject(HDC hDC, HGDIOBJ hObject);
+ZOR_COREDLL_API BOOL DeleteObject(HGDIOBJ hObject);
+ZOR_COREDLL_API HFONT CreateFontIndirectW(const LOGFONTW* lplf);
+ZOR_COREDLL_API BOOL GetTextMetricsW(HDC hDC, LPTEXTMETRICW lptm);
+ZOR_COREDLL_API COLORREF SetTextColor(HDC hDC, COLORREF color);
+ZOR_COREDLL_API COLORREF SetBkColor(HDC hDC, COLORREF color);
+ZOR_COREDLL_API BOOL ExtTextOutW(HDC hDC, int x, int y, UINT options, LPCRECT lprect, LPCWSTR lpString,
+                                 UINT c, const int* lpDx);
 
 #ifdef __cplusplus
 #include <wince_wstring.h>
