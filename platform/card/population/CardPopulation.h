@@ -5,12 +5,14 @@
 //
 // The models keep no time of their own: a processor advances with every host access (and by
 // its Advance), and a framer moves on only when a line clocks it; the population connects no
-// line, so the framers' receivers see no signal.
+// line, so the framers' receivers see no signal. Each processor runs what the host loads into
+// it: its program model (DspLoadedProgram) recognises our firmware at the entry in its memory.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/card/dsp/DspChip.h"
+#include "platform/card/dsp/DspLoadedProgram.h"
 #include "platform/card/falc/FalcChip.h"
 #include "platform/card/pcmcia/CardModels.h"
 #include "platform/card/pcmcia/ChipSlot.h"
@@ -40,6 +42,11 @@ public:
     // The chips, null while not populated.
     FalcChip* Framer(std::uint32_t nIndex) const { return nIndex < kFramers ? m_apFramers[nIndex] : nullptr; }
     DspChip* Dsp(std::uint32_t nIndex) const { return nIndex < kDsps ? m_apDsps[nIndex] : nullptr; }
+    // What processor nIndex runs once its boot code enters a program, null while not populated.
+    DspLoadedProgram* LoadedProgram(std::uint32_t nIndex) const
+    {
+        return nIndex < kDsps ? m_apPrograms[nIndex] : nullptr;
+    }
 
 private:
     bool Build(CardModel model);
@@ -47,6 +54,7 @@ private:
     SimCard* m_pCard = nullptr;
     FalcChip* m_apFramers[kFramers] = {};
     DspChip* m_apDsps[kDsps] = {};
+    DspLoadedProgram* m_apPrograms[kDsps] = {};
 };
 
 } // namespace ZorCard
