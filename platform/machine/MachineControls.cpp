@@ -88,6 +88,11 @@ ZorCard::DspChip* Dsp(std::uint32_t nIndex)
     return SimMachine::Instance().Dsp(nIndex);
 }
 
+ZorCard::DspLoadedProgram* DspProgram(std::uint32_t nIndex)
+{
+    return SimMachine::Instance().DspProgram(nIndex);
+}
+
 } // namespace ZorMachine
 
 namespace

@@ -380,4 +380,10 @@ ZorCard::DspChip* SimMachine::Dsp(std::uint32_t nIndex)
     return m_population.Dsp(nIndex);
 }
 
+ZorCard::DspLoadedProgram* SimMachine::DspProgram(std::uint32_t nIndex)
+{
+    std::lock_guard<std::mutex> models(m_mtxModels);
+    return m_population.LoadedProgram(nIndex);
+}
+
 } // namespace ZorMachine

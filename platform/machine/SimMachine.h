@@ -43,6 +43,7 @@ public:
     MachineConfig Config();
     ZorCard::FalcChip* Framer(std::uint32_t nIndex);
     ZorCard::DspChip* Dsp(std::uint32_t nIndex);
+    ZorCard::DspLoadedProgram* DspProgram(std::uint32_t nIndex);
 
 private:
     SimMachine();

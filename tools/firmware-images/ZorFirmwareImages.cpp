@@ -16,7 +16,9 @@ constexpr uint32_t WORDS_PER_LINE = 12;
 
 bool WriteImage(FILE* pOut, uint32_t nIndex, const std::vector<uint16_t>& aImage)
 {
-    fprintf(pOut, "const uint16_t s_aImage%u[%u] = {", nIndex, static_cast<unsigned>(aImage.size()));
+    // Writable data, as a DLL's data section holds them: the driver locks the caller's buffer
+    // for reading and writing before it loads an image.
+    fprintf(pOut, "uint16_t s_aImage%u[%u] = {", nIndex, static_cast<unsigned>(aImage.size()));
     for (size_t i = 0; i < aImage.size(); ++i)
         fprintf(pOut, "%s0x%04X,", i % WORDS_PER_LINE == 0 ? "\n    " : " ", aImage[i]);
     fprintf(

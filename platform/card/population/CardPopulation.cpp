@@ -96,13 +96,19 @@ bool CardPopulation::Build(CardModel model)
             return false;
         }
     }
-    for (DspChip*& pDsp : m_apDsps)
+    for (std::uint32_t i = 0; i < kDsps; ++i)
     {
-        if (!DspChip::Create(DspClassOf(model), &pDsp))
+        if (!DspChip::Create(DspClassOf(model), &m_apDsps[i]))
         {
-            pDsp = nullptr;
+            m_apDsps[i] = nullptr;
             return false;
         }
+        m_apPrograms[i] = new (std::nothrow) DspLoadedProgram(m_apDsps[i]->Class());
+        if (m_apPrograms[i] == nullptr)
+        {
+            return false;
+        }
+        m_apDsps[i]->AttachProgram(m_apPrograms[i]);
     }
     return true;
 }
@@ -126,10 +132,16 @@ void CardPopulation::Clear()
         delete pFramer;
         pFramer = nullptr;
     }
+    // The processors go first: none reaches its program once the program is freed.
     for (DspChip*& pDsp : m_apDsps)
     {
         delete pDsp;
         pDsp = nullptr;
+    }
+    for (DspLoadedProgram*& pProgram : m_apPrograms)
+    {
+        delete pProgram;
+        pProgram = nullptr;
     }
 }
 

@@ -5,12 +5,15 @@
 //
 // The chips read the card's time from the clock the population is given (their own step
 // clocks without one); a framer's line side moves on only when a line clocks it, and the
-// population connects no line, so the framers' receivers see no signal.
+// population connects no line, so the framers' receivers see no signal. Each processor runs
+// what the host loads into it: its program model (DspLoadedProgram) recognises our firmware at
+// the entry in its memory.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/card/dsp/DspChip.h"
+#include "platform/card/dsp/DspLoadedProgram.h"
 #include "platform/card/falc/FalcChip.h"
 #include "platform/card/pcmcia/CardModels.h"
 #include "platform/card/pcmcia/ChipSlot.h"
@@ -42,6 +45,11 @@ public:
     // The chips, null while not populated.
     FalcChip* Framer(std::uint32_t nIndex) const { return nIndex < kFramers ? m_apFramers[nIndex] : nullptr; }
     DspChip* Dsp(std::uint32_t nIndex) const { return nIndex < kDsps ? m_apDsps[nIndex] : nullptr; }
+    // What processor nIndex runs once its boot code enters a program, null while not populated.
+    DspLoadedProgram* LoadedProgram(std::uint32_t nIndex) const
+    {
+        return nIndex < kDsps ? m_apPrograms[nIndex] : nullptr;
+    }
 
 private:
     bool Build(CardModel model);
@@ -50,6 +58,7 @@ private:
     const ChipClock* m_pClock = nullptr;
     FalcChip* m_apFramers[kFramers] = {};
     DspChip* m_apDsps[kDsps] = {};
+    DspLoadedProgram* m_apPrograms[kDsps] = {};
 };
 
 } // namespace ZorCard

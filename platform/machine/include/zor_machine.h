@@ -19,6 +19,7 @@ namespace ZorCard
 {
 class FalcChip;
 class DspChip;
+class DspLoadedProgram;
 } // namespace ZorCard
 
 namespace ZorMachine
@@ -62,6 +63,8 @@ ZOR_MACHINE_API MachineConfig Config();
 // The chip models, null while no card is populated.
 ZOR_MACHINE_API ZorCard::FalcChip* Framer(std::uint32_t nIndex);
 ZOR_MACHINE_API ZorCard::DspChip* Dsp(std::uint32_t nIndex);
+// What processor nIndex runs once its boot code enters a program (the firmware it recognised).
+ZOR_MACHINE_API ZorCard::DspLoadedProgram* DspProgram(std::uint32_t nIndex);
 
 } // namespace ZorMachine
 
