@@ -10,146 +10,18 @@
 #include <SimCard.h>
 
 #include "LinkedDriverSession.h"
-#include "ZorBoardIoctl.h"
+#include "RequestTable.h"
 #include "ZorDeviceTypes.h"
 #include "ZorDriverIoctl.h"
-#include "ZorDspIoctl.h"
 #include "ZorResult.h"
 
 namespace
 {
-// The object that a request addresses: its handle goes to request byte 16. EveryDevice rows run
-// on each of the kinds before it.
-enum class Target
-{
-    Driver,
-    Board,
-    CtBus,
-    Framer,
-    Processor,
-    EventQueue,
-    Pipe,
-    EveryDevice
-};
-
-constexpr Target kDeviceKinds[] = {Target::Driver,    Target::Board,      Target::CtBus, Target::Framer,
-                                   Target::Processor, Target::EventQueue, Target::Pipe};
-
-struct RequestRow
-{
-    Target target;
-    DWORD nCode;
-    DWORD cbRequest;   // the code's exact request size for this class
-    DWORD cbReply;     // the code's exact reply size for this class
-    const char* pszName;
-};
-
-#define ROW(target, code, cbRequest, cbReply) {Target::target, code, cbRequest, cbReply, #code}
-
-// Every request code that a built class answers, with the sizes it answers. A class that joins
-// the driver adds its codes here (and, for a new kind of object, a Target and its handle in
-// HandleOf); the test then holds the class to the same rule.
-const RequestRow kRows[] = {
-    // The base device: enumeration, attributes and result texts (attribute value: a 4-byte area).
-    ROW(EveryDevice, ZORDRV_IO_ENUM_DEVICE_TYPE, 24, 20),
-    ROW(EveryDevice, ZORDRV_IO_ENUM_DEVICE, 28, 20),
-    ROW(EveryDevice, ZORDRV_IO_GET_ATTRIBUTE_TYPE, 24, 24),
-    ROW(EveryDevice, ZORDRV_IO_GET_ATTRIBUTE_VALUE, 28, 20),
-    ROW(EveryDevice, ZORDRV_IO_SET_ATTRIBUTE_VALUE, 32, 12),
-    ROW(EveryDevice, ZORDRV_IO_RESULT_CODE_2_STRING, 32, 12),
-    // The two-line card.
-    ROW(Board, ZORBRD_IO_SET_CLOCKS, 28, 12),
-    // The CT bus.
-    ROW(CtBus, ZORDRV_IO_CONNECT_BOARD, 24, 12),
-    // The signal processors.
-    ROW(Processor, ZORDSP_IO_LOAD_KERNEL, 20, 12),
-    ROW(Processor, ZORDSP_IO_START_PROGRAM, 28, 12),
-    ROW(Processor, ZORDSP_IO_DOWNLOAD_PROGRAM_BLOCK, 292, 12),
-    ROW(Processor, ZORDSP_IO_HW_RESET_ON, 20, 12),
-    ROW(Processor, ZORDSP_IO_DOWNLOAD_PROGRAM_IMAGE, 26, 12),
-    ROW(Processor, ZORDSP_IO_RESTART_PROGRAM, 20, 12),
-    ROW(Processor, ZORDSP_IO_READ_HPI, 32, 12),
-    ROW(Processor, ZORDSP_IO_WRITE_HPI, 32, 12),
-    ROW(Processor, ZORDSP_IO_GET_DSP_TYPE, 20, 16),
-    // The root device's own codes, each on an object it acts on.
-    ROW(Board, ZORDRV_IO_ENABLE, 28, 12),
-    ROW(Board, ZORDRV_IO_DISABLE, 28, 12),
-    ROW(Board, ZORDRV_IO_RESET, 20, 12),
-    ROW(Pipe, ZORDRV_IO_CONNECT_PIPE, 548, 12),
-    ROW(Pipe, ZORDRV_IO_DISCONNECT_PIPE, 24, 12),
-    ROW(Board, ZORDRV_IO_CLOSE, 20, 12),
-    ROW(Board, ZORDRV_IO_EVENT_CODE_2_STRING, 28, 268),
-    ROW(Pipe, ZORDRV_IO_CONNECT_LOGICAL_DEVICE, 32, 12),
-    ROW(Pipe, ZORDRV_IO_DISCONNECT_LOGICAL_DEVICE, 32, 12),
-    ROW(Board, ZORDRV_IO_GET_STATE, 20, 16),
-    ROW(Board, ZORDRV_IO_DBG_DUMP, 24, 12),
-    ROW(Framer, ZORDRV_IO_READ_REG8, 24, 16),
-    ROW(Framer, ZORDRV_IO_READ_REG16, 24, 16),
-    ROW(Board, ZORDRV_IO_WRITE_REG8, 28, 12),
-    ROW(Board, ZORDRV_IO_WRITE_REG16, 28, 12),
-    ROW(Board, ZORDRV_IO_WRITE_REG32, 28, 12),
-    ROW(Board, ZORDRV_IO_READ_REG32, 24, 16),
-    ROW(Driver, ZORDRV_IO_QUERY_INTERFACE, 24, 12),
-    ROW(Driver, ZOR_IO_CMD_ZorDrvGetDeviceHandle, 24, 12),
-    ROW(Driver, ZORDRV_IO_OPEN_PHYSICAL_DEVICE, 36, 16),
-    ROW(Processor, ZORDRV_IO_CREATE_LOGICAL_DEVICE, 36, 16),
-    ROW(Driver, ZORDRV_IO_CREATE_EVENT_QUEUE, 28, 16),
-    ROW(Driver, ZORDRV_IO_CREATE_PIPE, 24, 16),
-    ROW(Board, ZORDRV_IO_POLL_EVENTS, 20, 12),
-    ROW(Driver, ZORDRV_IO_CLOSE_ALL, 20, 12),
-    ROW(Driver, ZORDRV_IO_GET_CURRENT_TIME, 20, 20),
-    ROW(Board, ZORDRV_IO_OPEN_PHYSICAL_DEVICE_EX, 28, 12),
-    ROW(EventQueue, ZORDRV_IO_SET_EVENT_DATA, 52, 12),
-    ROW(EventQueue, ZORDRV_IO_GET_EVENT_DATA, 20, 44),
-    ROW(EventQueue, ZORDRV_IO_GET_EVENT_DATA_EX, 28, 16),
-};
-
-#undef ROW
+using Target = RequestTarget;
 
 constexpr BYTE kUntouched = 0xCC;
 constexpr DWORD kDriverHandle = 0;   // the root device
 constexpr DWORD kHandleOffset = 16;
-
-const char* KindName(Target target)
-{
-    switch (target)
-    {
-    case Target::Driver: return "driver";
-    case Target::Board: return "board";
-    case Target::CtBus: return "CT bus";
-    case Target::Framer: return "framer";
-    case Target::Processor: return "processor";
-    case Target::EventQueue: return "event queue";
-    case Target::Pipe: return "pipe";
-    case Target::EveryDevice: break;
-    }
-    return "?";
-}
-
-// One row on one kind of object.
-struct Case
-{
-    const RequestRow* pRow;
-    Target target;
-};
-
-std::vector<Case> ExpandedCases()
-{
-    std::vector<Case> cases;
-    for (const RequestRow& row : kRows)
-    {
-        if (row.target != Target::EveryDevice)
-        {
-            cases.push_back(Case{&row, row.target});
-            continue;
-        }
-        for (Target kind : kDeviceKinds)
-        {
-            cases.push_back(Case{&row, kind});
-        }
-    }
-    return cases;
-}
 
 DWORD WordAt(const std::vector<BYTE>& bytes, size_t nOffset)
 {
@@ -177,11 +49,14 @@ protected:
     }
 
     // A request of cbRequest bytes, zero but for the handle of the addressed object.
-    std::vector<BYTE> RequestFor(const Case& c) const
+    std::vector<BYTE> RequestFor(const RequestCase& c) const
     {
         std::vector<BYTE> request(c.pRow->cbRequest, 0);
         const DWORD hTarget = HandleOf(c.target);
-        std::memcpy(request.data() + kHandleOffset, &hTarget, sizeof(hTarget));
+        if (c.pRow->nTargetAt != 0)
+        {
+            std::memcpy(request.data() + c.pRow->nTargetAt, &hTarget, sizeof(hTarget));
+        }
         return request;
     }
 
@@ -196,6 +71,7 @@ protected:
         case Target::Processor: return m_hProcessor;
         case Target::EventQueue: return m_hQueue;
         case Target::Pipe: return m_hPipe;
+        case Target::LogicalDevice:
         case Target::EveryDevice: break;
         }
         return static_cast<DWORD>(-1);
@@ -212,7 +88,7 @@ protected:
             std::memcpy(request.data() + kHandleOffset, &hTarget, sizeof(hTarget));
             std::vector<BYTE> reply(16, kUntouched);
             const OsaIrp irp = Send(ZORDRV_IO_GET_STATE, request.data(), 20, reply.data(), 16);
-            EXPECT_EQ(OSA_IRP_STATUS_ANSWERED, irp.m_nStatus) << KindName(kind);
+            EXPECT_EQ(OSA_IRP_STATUS_ANSWERED, irp.m_nStatus) << RequestTargetName(kind);
             states.push_back(WordAt(reply, 8));
             states.push_back(WordAt(reply, 12));
         }
@@ -266,11 +142,11 @@ TEST_F(MissingBufferRequestTest, ANullBufferOfAStatedLengthIsAWrongSizeForEveryC
 {
     ZorCard::TheCard().EnableAccessLog(true);
     const std::vector<DWORD> statesBefore = States();
-    const std::vector<Case> cases = ExpandedCases();
+    const std::vector<RequestCase> cases = ExpandedRequestCases();
 
-    for (const Case& c : cases)
+    for (const RequestCase& c : cases)
     {
-        SCOPED_TRACE(std::string(c.pRow->pszName) + " on the " + KindName(c.target));
+        SCOPED_TRACE(std::string(c.pRow->pszName) + " on the " + RequestTargetName(c.target));
 
         // The request as the class wants it, the reply missing.
         std::vector<BYTE> request = RequestFor(c);
@@ -303,9 +179,9 @@ TEST_F(MissingBufferRequestTest, ANullBufferOfAStatedLengthIsAWrongSizeForEveryC
 
     // The table's sizes are the classes' own: with both buffers given, no row is refused as a
     // wrong size (so the refusals above come from the missing buffer alone).
-    for (const Case& c : cases)
+    for (const RequestCase& c : cases)
     {
-        SCOPED_TRACE(std::string(c.pRow->pszName) + " on the " + KindName(c.target));
+        SCOPED_TRACE(std::string(c.pRow->pszName) + " on the " + RequestTargetName(c.target));
         std::vector<BYTE> given = RequestFor(c);
         std::vector<BYTE> reply(c.pRow->cbReply, kUntouched);
         const OsaIrp irp = Send(c.pRow->nCode, given.data(), c.pRow->cbRequest, reply.data(), c.pRow->cbReply);
