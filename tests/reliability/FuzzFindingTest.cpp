@@ -1,0 +1,127 @@
+// What the request fuzzer found, each as a directed case on the whole stack: the request as the
+// fuzzer sent it, every buffer allocated at exactly its stated size (so that the sanitizer sees
+// any byte past it), and the completion it must get: its status and no more returned bytes than
+// the reply buffer holds.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "LinkedDriverSession.h"
+#include "RequestTable.h"
+#include "ZorBoardIoctl.h"
+#include "ZorDeviceTypes.h"
+#include "ZorDriverIoctl.h"
+
+namespace
+{
+constexpr DWORD kDriverHandle = 0;
+constexpr bool kNullReply = true;            // the reply's size stated, its buffer null
+constexpr DWORD kOffTableCode = 0xADBBFEC6u; // no class knows it
+
+struct FindingCase
+{
+    const char* pszWhat;
+    DWORD nCode;
+    RequestTarget target;
+    DWORD cbRequest;
+    DWORD cbReply;
+    bool bNullReply;
+    LONG nStatus;
+    DWORD cbReturned;
+};
+
+const FindingCase kFindings[] = {
+    // An unsupported code completes with 4 bytes, but never more than the reply holds.
+    {"unsupported, reply of 1 byte", kOffTableCode, RequestTarget::Pipe, 44, 1, false, OSA_IRP_STATUS_NOT_SUPPORTED,
+     1},
+    {"unsupported, no reply", kOffTableCode, RequestTarget::Board, 20, 0, false, OSA_IRP_STATUS_NOT_SUPPORTED, 0},
+    {"unsupported, reply of 3 bytes", ZORDRV_IO_START_WATCHDOG_TIMER, RequestTarget::Board, 20, 3, false,
+     OSA_IRP_STATUS_NOT_SUPPORTED, 3},
+    {"unsupported, reply of 4 bytes", ZORDRV_IO_START_WATCHDOG_TIMER, RequestTarget::Driver, 20, 4, false,
+     OSA_IRP_STATUS_NOT_SUPPORTED, 4},
+    {"board code on a queue, reply of 2 bytes", ZORBRD_IO_SET_CLOCKS, RequestTarget::EventQueue, 28, 2, false,
+     OSA_IRP_STATUS_NOT_SUPPORTED, 2},
+    // The board's and the CT bus's own codes with a null reply of their size (found by the random
+    // run on the code before the dispatcher refused missing buffers).
+    {"clock request, null reply", ZORBRD_IO_SET_CLOCKS, RequestTarget::Board, 28, 12, kNullReply,
+     OSA_IRP_STATUS_BAD_LENGTH, 0},
+    {"board connection, null reply", ZORDRV_IO_CONNECT_BOARD, RequestTarget::CtBus, 24, 12, kNullReply,
+     OSA_IRP_STATUS_BAD_LENGTH, 0},
+};
+
+class FuzzFindingTest : public LinkedDriverSession
+{
+protected:
+    void SetUp() override
+    {
+        LinkedDriverSession::SetUp();
+        if (HasFatalFailure())
+        {
+            return;
+        }
+        m_hBoard = ChildHandle(kDriverHandle, ZOR_DEVICE_BRAK_PCMCIA);
+        m_hCtBus = ChildHandle(kDriverHandle, ZOR_DEVICE_CT_BUS);
+        m_hQueue = Created(ZORDRV_IO_CREATE_EVENT_QUEUE, sizeof(ZorCreateEventQueueRequest), 16);
+        m_hPipe = Created(ZORDRV_IO_CREATE_PIPE, sizeof(ZorCreatePipeRequest), 64);
+    }
+
+    DWORD HandleOf(RequestTarget target) const
+    {
+        switch (target)
+        {
+        case RequestTarget::Board: return m_hBoard;
+        case RequestTarget::CtBus: return m_hCtBus;
+        case RequestTarget::EventQueue: return m_hQueue;
+        case RequestTarget::Pipe: return m_hPipe;
+        default: return kDriverHandle;
+        }
+    }
+
+    DWORD m_hBoard = 0;
+    DWORD m_hCtBus = 0;
+    DWORD m_hQueue = 0;
+    DWORD m_hPipe = 0;
+
+private:
+    DWORD ChildHandle(DWORD hHost, LONG nType)
+    {
+        ZorGetDeviceHandleRequest request = {};
+        request.m_hHost = hHost;
+        request.m_nDeviceType = nType;
+        ZorGetDeviceHandleReply reply = {};
+        EXPECT_EQ(OSA_IRP_STATUS_ANSWERED,
+                  Send(ZOR_IO_CMD_ZorDrvGetDeviceHandle, &request, sizeof(request), &reply, sizeof(reply)).m_nStatus);
+        return reply.m_hDevice;
+    }
+
+    DWORD Created(DWORD nCode, DWORD cbRequest, DWORD nCapacity)
+    {
+        ZorCreateEventQueueRequest request = {};   // the larger of the two records
+        request.m_nCapacity = nCapacity;
+        request.m_nUserEvent = -1;
+        ZorHandleReply reply = {};
+        EXPECT_EQ(OSA_IRP_STATUS_ANSWERED, Send(nCode, &request, cbRequest, &reply, sizeof(reply)).m_nStatus);
+        EXPECT_EQ(0u, reply.m_rc);
+        return reply.m_hDevice;
+    }
+};
+
+TEST_F(FuzzFindingTest, EachFindingCompletesWithinItsBuffers)
+{
+    for (const FindingCase& c : kFindings)
+    {
+        SCOPED_TRACE(c.pszWhat);
+        // Exactly the stated sizes: the sanitizer reports a byte read or written past them.
+        std::unique_ptr<BYTE[]> request(new BYTE[c.cbRequest]());
+        std::unique_ptr<BYTE[]> reply(c.bNullReply ? nullptr : new BYTE[c.cbReply]());
+        const DWORD hTarget = HandleOf(c.target);
+        std::memcpy(request.get() + ZOR_IO_REQUEST_HANDLE_OFFSET, &hTarget, sizeof(hTarget));
+        const OsaIrp irp = Send(c.nCode, request.get(), c.cbRequest, reply.get(), c.cbReply);
+        EXPECT_EQ(c.nStatus, irp.m_nStatus);
+        EXPECT_EQ(c.cbReturned, irp.m_nBytesReturned);
+        EXPECT_LE(irp.m_nBytesReturned, c.bNullReply ? 0 : c.cbReply);
+    }
+}
+}  // namespace
