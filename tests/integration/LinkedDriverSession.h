@@ -20,7 +20,13 @@ protected:
     // One request as the stream shell hands it on: the caller's buffers and lengths as given.
     OsaIrp Send(DWORD nCode, void* pRequest, DWORD cbRequest, void* pReply, DWORD cbReply);
 
+    // Closes "ZOR1:" and stops the driver (TearDown does it too): what the driver held is then
+    // closed again, so that the kernel handles and registry keys open before the start remain.
+    void StopDriver();
+
     StdCardStack m_stack;
     HANDLE m_hDriver = INVALID_HANDLE_VALUE;
     bool m_bStarted = false;
+    DWORD m_nHandlesBefore = 0;   // open after the card's insertion, before the driver's start
+    DWORD m_nKeysBefore = 0;
 };
