@@ -89,6 +89,11 @@ bool StdCardStack::ReplaceCard(const char* pszPartNumber)
     {
         return Fail("card removal");
     }
+    return PutCardBack(pszPartNumber);
+}
+
+bool StdCardStack::PutCardBack(const char* pszPartNumber)
+{
     if (!PutCardIn(pszPartNumber) || !CardServicesTest::WaitForEvents())
     {
         return Fail("card insertion");

@@ -29,6 +29,8 @@ public:
     // Pulls the card and puts a card of the part number into the socket, the standard card with
     // the identity above again; false (the failed step printed) when a step failed.
     bool ReplaceCard(const char* pszPartNumber);
+    // Puts a card of the part number into the empty socket, as ReplaceCard does.
+    bool PutCardBack(const char* pszPartNumber);
 
     // The card's general-purpose register as stored, without an access.
     static unsigned CardGpRegister();
