@@ -4,6 +4,7 @@
 // the reply buffer holds.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -13,6 +14,8 @@
 #include "ZorBoardIoctl.h"
 #include "ZorDeviceTypes.h"
 #include "ZorDriverIoctl.h"
+#include "ZorDspIoctl.h"
+#include "ZorResult.h"
 
 namespace
 {
@@ -63,6 +66,7 @@ protected:
         }
         m_hBoard = ChildHandle(kDriverHandle, ZOR_DEVICE_BRAK_PCMCIA);
         m_hCtBus = ChildHandle(kDriverHandle, ZOR_DEVICE_CT_BUS);
+        m_hProcessor = ChildHandle(m_hBoard, ZOR_DEVICE_DSP);
         m_hQueue = Created(ZORDRV_IO_CREATE_EVENT_QUEUE, sizeof(ZorCreateEventQueueRequest), 16);
         m_hPipe = Created(ZORDRV_IO_CREATE_PIPE, sizeof(ZorCreatePipeRequest), 64);
     }
@@ -79,8 +83,21 @@ protected:
         }
     }
 
+    // A memory-window request on a caller's buffer of nWords words that starts at pWords: its
+    // result.
+    ZorRc HpiWindow(DWORD nCode, DWORD nAddress, DWORD nWords, void* pWords)
+    {
+        BYTE request[ZORDSP_HPI_WINDOW_REQUEST_CB] = {};
+        const DWORD aFields[] = {m_hProcessor, nAddress, nWords, static_cast<DWORD>(reinterpret_cast<uintptr_t>(pWords))};
+        std::memcpy(request + ZOR_IO_REQUEST_HANDLE_OFFSET, aFields, sizeof(aFields));
+        ZorResultReply reply = {};
+        EXPECT_EQ(OSA_IRP_STATUS_ANSWERED, Send(nCode, request, sizeof(request), &reply, sizeof(reply)).m_nStatus);
+        return reply.m_rc;
+    }
+
     DWORD m_hBoard = 0;
     DWORD m_hCtBus = 0;
+    DWORD m_hProcessor = 0;
     DWORD m_hQueue = 0;
     DWORD m_hPipe = 0;
 
@@ -123,5 +140,21 @@ TEST_F(FuzzFindingTest, EachFindingCompletesWithinItsBuffers)
         EXPECT_EQ(c.cbReturned, irp.m_nBytesReturned);
         EXPECT_LE(irp.m_nBytesReturned, c.bNullReply ? 0 : c.cbReply);
     }
+}
+
+// The memory window's caller buffer needs no alignment: words written from a buffer at an odd
+// address read back the same into another one.
+TEST_F(FuzzFindingTest, AMemoryWindowOnACallerBufferAtAnOddAddressMovesTheSameWords)
+{
+    constexpr DWORD kWindowAddress = 0x1000;
+    constexpr DWORD kWords = 5;
+    const BYTE aPattern[kWords * 2] = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xAA};
+    // Each buffer exactly its stated size, one byte into its block.
+    std::unique_ptr<BYTE[]> written(new BYTE[sizeof(aPattern) + 1]);
+    std::memcpy(written.get() + 1, aPattern, sizeof(aPattern));
+    EXPECT_EQ(ZOR_S_OK, HpiWindow(ZORDSP_IO_WRITE_HPI, kWindowAddress, kWords, written.get() + 1));
+    std::unique_ptr<BYTE[]> read(new BYTE[sizeof(aPattern) + 1]());
+    EXPECT_EQ(ZOR_S_OK, HpiWindow(ZORDSP_IO_READ_HPI, kWindowAddress, kWords, read.get() + 1));
+    EXPECT_EQ(0, std::memcmp(aPattern, read.get() + 1, sizeof(aPattern)));
 }
 }  // namespace
