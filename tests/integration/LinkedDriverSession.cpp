@@ -22,6 +22,11 @@ void LinkedDriverSession::SetUp()
     ASSERT_TRUE(m_stack.InsertCard());
     m_nHandlesBefore = WinceTest::OpenHandleCount();
     m_nKeysBefore = WinceTest::OpenKeyCount();
+    StartDriver();
+}
+
+void LinkedDriverSession::StartDriver()
+{
     m_bStarted = DevMgrStartWithEntries(kDriverKey, &kEntries) != FALSE;
     ASSERT_TRUE(m_bStarted);
     ASSERT_TRUE(CardServicesTest::WaitForEvents());

@@ -26,6 +26,7 @@ constexpr LONG kLastIndex = -1;
 constexpr DWORD kQueueRecords = 16;
 constexpr DWORD kPipeKbps = 64;
 constexpr int kMaxTreeDepth = 4;
+constexpr DWORD kClockReadStepNs = 20000;
 
 bool Fail(const char* pszStep)
 {
@@ -81,6 +82,9 @@ bool FuzzStack::Start()
     }
     m_bStarted = true;
     WinceTest::UseVirtualTime(true);
+    // Coarser clock reads: a poll that waits out its time-out (a processor that never answers)
+    // ends after some thousand reads rather than some hundred thousand.
+    WinceTest::SetReadStep(kClockReadStepNs);
     m_nHandlesBefore = WinceTest::OpenHandleCount();
     m_nKeysBefore = WinceTest::OpenKeyCount();
     if (m_bKeepDriverMapped && m_pPinnedDriver == nullptr)

@@ -23,6 +23,21 @@ constexpr DWORD kNoOwner = 0xFFFFFFFFu;   // what closed objects carry as their 
 class StreamEntryBadContextTest : public LinkedDriverSession
 {
 protected:
+    void SetUp() override
+    {
+        LinkedDriverSession::SetUp();
+        if (HasFatalFailure())
+        {
+            return;
+        }
+        // The linked driver's code stays, and with it what its statics hold from the first run
+        // on (the port lock): the count that a stop must come back to is taken after one.
+        StopDriver();
+        m_nHandlesBefore = WinceTest::OpenHandleCount();
+        m_nKeysBefore = WinceTest::OpenKeyCount();
+        StartDriver();
+    }
+
     // One request through the stream entry with the given open context: TRUE and the reply.
     BOOL Request(DWORD hOpenContext, DWORD nCode, void* pRequest, DWORD cbRequest, void* pReply, DWORD cbReply,
                  DWORD* pcbReturned)
