@@ -12,8 +12,8 @@ std::function<void()> StreamTestBoard::ms_onRead;
 std::atomic<int> StreamTestBoard::ms_nIsrCalls{0};
 std::atomic<int> StreamTestBoard::ms_nDpcCalls{0};
 std::atomic<WORD> StreamTestBoard::ms_nDpcArgument{0};
-std::thread::id StreamTestBoard::ms_isrThread;
-std::thread::id StreamTestBoard::ms_dpcThread;
+std::atomic<std::thread::id> StreamTestBoard::ms_isrThread;
+std::atomic<std::thread::id> StreamTestBoard::ms_dpcThread;
 
 VdDevice* StreamTestBoard::Create(VdDevice* pParent, DWORD /*nArgument*/)
 {

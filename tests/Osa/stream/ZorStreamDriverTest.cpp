@@ -200,8 +200,8 @@ TEST_F(ZorStreamDriverTest, TheCardInterruptReachesTheBoardOnlyWhileOpen)
     EXPECT_EQ(1, StreamTestBoard::ms_nIsrCalls.load());
     EXPECT_EQ(1, StreamTestBoard::ms_nDpcCalls.load());
     EXPECT_EQ(STREAM_TEST_BOARD_DPC_ARGUMENT, StreamTestBoard::ms_nDpcArgument.load());
-    EXPECT_NE(std::this_thread::get_id(), StreamTestBoard::ms_isrThread);
-    EXPECT_EQ(StreamTestBoard::ms_isrThread, StreamTestBoard::ms_dpcThread);
+    EXPECT_NE(std::this_thread::get_id(), StreamTestBoard::ms_isrThread.load());
+    EXPECT_EQ(StreamTestBoard::ms_isrThread.load(), StreamTestBoard::ms_dpcThread.load());
 
     EXPECT_TRUE(CloseHandle(hDriver));
     EXPECT_FALSE(g_bOsaDriverOpen);
