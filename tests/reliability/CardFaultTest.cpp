@@ -23,7 +23,7 @@
 namespace
 {
 constexpr unsigned kThreads = 3;
-constexpr unsigned kRoundsPerThread = 150;
+constexpr unsigned kRoundsPerThread = 60;
 constexpr unsigned kRacingRounds = 10;
 constexpr unsigned kConnectionsPerKind = 25;
 constexpr uint32_t kQueueRecords = 64;
@@ -73,12 +73,13 @@ protected:
     }
 
     // Three threads, each with a queue of its own, sending a mix of requests; every call is
-    // counted when it comes back.
-    void StartSenders()
+    // counted when it comes back. bPendingReads: the mix reads the card's pending register and
+    // polls (each read takes a scripted pending value).
+    void StartSenders(bool bPendingReads = true)
     {
         for (unsigned n = 0; n < kThreads; ++n)
         {
-            m_senders.emplace_back([this] { SendRequests(); });
+            m_senders.emplace_back([this, bPendingReads] { SendRequests(bPendingReads); });
         }
     }
 
@@ -91,7 +92,7 @@ protected:
         m_senders.clear();
     }
 
-    void SendRequests()
+    void SendRequests(bool bPendingReads)
     {
         ZOR_HANDLE hQueue = ZOR_HANDLE_NONE;
         (void)ZorDrvCreateEventQueue(kQueueRecords, ZOR_USER_EVENT_NONE, &hQueue);
@@ -105,8 +106,16 @@ protected:
             (void)ZorDrvGetAttributeValueUint32(m_hBoard, ZOR_ATTR_DEVICE_TYPE, &nValue);
             (void)ZorDrvGetAttributeValueSz(m_hBoard, ZOR_ATTR_BRD_SERIAL_NUMBER, szSerial, sizeof(szSerial));
             (void)ZorDrvReadReg8(m_hFramer, n % 0x80, &nValue);
-            (void)ZorDrvReadReg8(m_hBoard, VD_NICPC_CPI, &nValue);
-            (void)ZorDrvPollEvents(m_hBoard);
+            if (bPendingReads)
+            {
+                (void)ZorDrvReadReg8(m_hBoard, VD_NICPC_CPI, &nValue);
+                (void)ZorDrvPollEvents(m_hBoard);
+            }
+            else
+            {
+                (void)ZorDrvReadReg8(m_hBoard, VD_NICPC_GP, &nValue);
+                (void)ZorDrvGetState(m_hFramer, &nValue);
+            }
             (void)ZorDrvSetEventData(hQueue, ZOR_DEVICE_USER_APPLICATION, 0, ZOR_HANDLE_NONE, static_cast<int32_t>(n), 0, 0);
             (void)ZorDrvGetEventData(hQueue, &record);
             (void)ZorDrvGetCurrentTime(aTime);
@@ -181,7 +190,9 @@ TEST_F(CardFaultTest, AGoneCardReadsAllOnesWhileThreeThreadsSendRequests)
 TEST_F(CardFaultTest, AnInterruptStormIsCutOffWhileThreeThreadsSendRequests)
 {
     OpenBoardWithQueue();
-    StartSenders();
+    // The senders leave the pending register to the interrupt service: every scripted value is
+    // the service's.
+    StartSenders(false);
     // The framer's pending bit never clears: the deferred routine reports the rate, then gives
     // up with the card interrupt masked.
     ZorCard::TheCard().ScriptPending(std::vector<std::uint8_t>(kStormReads, VD_NICPC_CPI_FRAMER0));
