@@ -18,6 +18,10 @@ install_deps() {
     [ -d /usr/src/googletest ] || pkgs+=(googletest)
     # Benchmarks link the 32-bit Google Benchmark.
     [ -f /usr/lib/i386-linux-gnu/cmake/benchmark/benchmarkConfig.cmake ] || pkgs+=(libbenchmark-dev:i386)
+    # The thread check runs the release tests under valgrind's DRD; the request fuzzer is built
+    # with clang (its libFuzzer and sanitizer runtimes for i386 come with it).
+    command -v valgrind >/dev/null || pkgs+=(valgrind)
+    command -v clang++ >/dev/null || pkgs+=(clang)
     if [ ${#pkgs[@]} -gt 0 ]; then
         local sudo=""
         [ "$(id -u)" -ne 0 ] && sudo=sudo
@@ -33,6 +37,25 @@ build() {
     cmake --build --preset "$preset"
 }
 
+# The request fuzzer for a short while on a copy of its seed corpus: a crash, a sanitizer report
+# or one of the fuzzer's findings fails the run (the input lands in build/fuzz/).
+fuzz_briefly() {
+    local seconds=$1 run status=0
+    cmake --preset fuzz >/dev/null
+    cmake --build --preset fuzz
+    run=$(mktemp -d)
+    cp tests/reliability/corpus/* "$run/"
+    ZOR_LIB_DIR="$PWD/build/fuzz/lib" build/fuzz/bin/RequestFuzzer -max_total_time="$seconds" \
+        -print_final_stats=1 -artifact_prefix=build/fuzz/ "$run" >build/fuzz/brief-run.log 2>&1 || status=$?
+    rm -rf "$run"
+    if [ "$status" -ne 0 ]; then
+        tail -80 build/fuzz/brief-run.log >&2
+    else
+        tail -8 build/fuzz/brief-run.log
+    fi
+    return "$status"
+}
+
 case "${1:-test}" in
     test)
         install_deps
@@ -40,6 +63,8 @@ case "${1:-test}" in
             build "$preset"
             ctest --preset "$preset"
         done
+        tools/thread_check.sh build/release
+        fuzz_briefly 60
         ;;
     *)
         echo "usage: $0 [test]" >&2
