@@ -9,9 +9,8 @@
 
 #include <SimCard.h>
 
-#include "LinkedDriverSession.h"
+#include "LinkedObjectsSession.h"
 #include "RequestTable.h"
-#include "ZorDeviceTypes.h"
 #include "ZorDriverIoctl.h"
 #include "ZorResult.h"
 
@@ -20,7 +19,6 @@ namespace
 using Target = RequestTarget;
 
 constexpr BYTE kUntouched = 0xCC;
-constexpr DWORD kDriverHandle = 0;   // the root device
 constexpr DWORD kHandleOffset = 16;
 
 DWORD WordAt(const std::vector<BYTE>& bytes, size_t nOffset)
@@ -30,24 +28,9 @@ DWORD WordAt(const std::vector<BYTE>& bytes, size_t nOffset)
     return nValue;
 }
 
-class MissingBufferRequestTest : public LinkedDriverSession
+class MissingBufferRequestTest : public LinkedObjectsSession
 {
 protected:
-    void SetUp() override
-    {
-        LinkedDriverSession::SetUp();
-        if (HasFatalFailure())
-        {
-            return;
-        }
-        m_hBoard = ChildHandle(kDriverHandle, ZOR_DEVICE_BRAK_PCMCIA);
-        m_hCtBus = ChildHandle(kDriverHandle, ZOR_DEVICE_CT_BUS);
-        m_hFramer = ChildHandle(m_hBoard, ZOR_DEVICE_LI_T1E1);
-        m_hProcessor = ChildHandle(m_hBoard, ZOR_DEVICE_DSP);
-        m_hQueue = Create(ZORDRV_IO_CREATE_EVENT_QUEUE, {16, static_cast<DWORD>(-1), 0});
-        m_hPipe = Create(ZORDRV_IO_CREATE_PIPE, {64, 0});
-    }
-
     // A request of cbRequest bytes, zero but for the handle of the addressed object.
     std::vector<BYTE> RequestFor(const RequestCase& c) const
     {
@@ -58,23 +41,6 @@ protected:
             std::memcpy(request.data() + c.pRow->nTargetAt, &hTarget, sizeof(hTarget));
         }
         return request;
-    }
-
-    DWORD HandleOf(Target target) const
-    {
-        switch (target)
-        {
-        case Target::Driver: return kDriverHandle;
-        case Target::Board: return m_hBoard;
-        case Target::CtBus: return m_hCtBus;
-        case Target::Framer: return m_hFramer;
-        case Target::Processor: return m_hProcessor;
-        case Target::EventQueue: return m_hQueue;
-        case Target::Pipe: return m_hPipe;
-        case Target::LogicalDevice:
-        case Target::EveryDevice: break;
-        }
-        return static_cast<DWORD>(-1);
     }
 
     // Each object's state word and the result of asking for it, in kind order.
@@ -102,39 +68,6 @@ protected:
         card.ClearAccessLog();
         send();
         return card.AccessLogEntries().size();
-    }
-
-    DWORD m_hBoard = 0;
-    DWORD m_hCtBus = 0;
-    DWORD m_hFramer = 0;
-    DWORD m_hProcessor = 0;
-    DWORD m_hQueue = 0;
-    DWORD m_hPipe = 0;
-
-private:
-    DWORD ChildHandle(DWORD hHost, LONG nType)
-    {
-        ZorGetDeviceHandleRequest request = {};
-        request.m_hHost = hHost;
-        request.m_nDeviceType = nType;
-        request.m_nInstance = 0;
-        ZorGetDeviceHandleReply reply = {};
-        const OsaIrp irp = Send(ZOR_IO_CMD_ZorDrvGetDeviceHandle, &request, sizeof(request), &reply, sizeof(reply));
-        EXPECT_EQ(OSA_IRP_STATUS_ANSWERED, irp.m_nStatus);
-        EXPECT_EQ(0u, reply.m_rc) << "device type " << nType;
-        return reply.m_hDevice;
-    }
-
-    // A queue or pipe created for the session: the words from request byte 16 on.
-    DWORD Create(DWORD nCode, const std::vector<DWORD>& fields)
-    {
-        std::vector<BYTE> request(kHandleOffset + fields.size() * sizeof(DWORD), 0);
-        std::memcpy(request.data() + kHandleOffset, fields.data(), fields.size() * sizeof(DWORD));
-        ZorHandleReply reply = {};
-        const OsaIrp irp = Send(nCode, request.data(), static_cast<DWORD>(request.size()), &reply, sizeof(reply));
-        EXPECT_EQ(OSA_IRP_STATUS_ANSWERED, irp.m_nStatus);
-        EXPECT_EQ(0u, reply.m_rc);
-        return reply.m_hDevice;
     }
 };
 

@@ -12,7 +12,7 @@
 #include <cardserv_test.h>
 #include <wince_test.h>
 
-#include "StdCardSession.h"
+#include "ConnectedCardSession.h"
 #include "VdNicPcmciaRegisters.h"
 #include "ZorAttributes.h"
 #include "ZorBoardAttributes.h"
@@ -36,26 +36,23 @@ bool Failed(ZOR_RESULT rc)
     return ZOR_FAILED(static_cast<ZorRc>(rc));
 }
 
-class CardFaultTest : public StdCardSession
+class CardFaultTest : public ConnectedCardSession
 {
 protected:
     void SetUp() override
     {
-        StdCardSession::SetUp();
+        ConnectedCardSession::SetUp();
         if (HasFatalFailure())
         {
             return;
         }
-        WinceTest::UseVirtualTime(true);
-        ASSERT_EQ(ZOR_S_OK, ZorDrvConnectLib());
         FindDevices();
     }
 
     void TearDown() override
     {
         StopSenders();
-        ZorDrvReleaseLib();
-        StdCardSession::TearDown();
+        ConnectedCardSession::TearDown();
     }
 
     void FindDevices()

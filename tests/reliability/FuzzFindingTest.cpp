@@ -9,17 +9,15 @@
 #include <memory>
 #include <string>
 
-#include "LinkedDriverSession.h"
+#include "LinkedObjectsSession.h"
 #include "RequestTable.h"
 #include "ZorBoardIoctl.h"
-#include "ZorDeviceTypes.h"
 #include "ZorDriverIoctl.h"
 #include "ZorDspIoctl.h"
 #include "ZorResult.h"
 
 namespace
 {
-constexpr DWORD kDriverHandle = 0;
 constexpr bool kNullReply = true;            // the reply's size stated, its buffer null
 constexpr DWORD kOffTableCode = 0xADBBFEC6u; // no class knows it
 
@@ -54,35 +52,9 @@ const FindingCase kFindings[] = {
      OSA_IRP_STATUS_BAD_LENGTH, 0},
 };
 
-class FuzzFindingTest : public LinkedDriverSession
+class FuzzFindingTest : public LinkedObjectsSession
 {
 protected:
-    void SetUp() override
-    {
-        LinkedDriverSession::SetUp();
-        if (HasFatalFailure())
-        {
-            return;
-        }
-        m_hBoard = ChildHandle(kDriverHandle, ZOR_DEVICE_BRAK_PCMCIA);
-        m_hCtBus = ChildHandle(kDriverHandle, ZOR_DEVICE_CT_BUS);
-        m_hProcessor = ChildHandle(m_hBoard, ZOR_DEVICE_DSP);
-        m_hQueue = Created(ZORDRV_IO_CREATE_EVENT_QUEUE, sizeof(ZorCreateEventQueueRequest), 16);
-        m_hPipe = Created(ZORDRV_IO_CREATE_PIPE, sizeof(ZorCreatePipeRequest), 64);
-    }
-
-    DWORD HandleOf(RequestTarget target) const
-    {
-        switch (target)
-        {
-        case RequestTarget::Board: return m_hBoard;
-        case RequestTarget::CtBus: return m_hCtBus;
-        case RequestTarget::EventQueue: return m_hQueue;
-        case RequestTarget::Pipe: return m_hPipe;
-        default: return kDriverHandle;
-        }
-    }
-
     // A memory-window request on a caller's buffer of nWords words that starts at pWords: its
     // result.
     ZorRc HpiWindow(DWORD nCode, DWORD nAddress, DWORD nWords, void* pWords)
@@ -93,35 +65,6 @@ protected:
         ZorResultReply reply = {};
         EXPECT_EQ(OSA_IRP_STATUS_ANSWERED, Send(nCode, request, sizeof(request), &reply, sizeof(reply)).m_nStatus);
         return reply.m_rc;
-    }
-
-    DWORD m_hBoard = 0;
-    DWORD m_hCtBus = 0;
-    DWORD m_hProcessor = 0;
-    DWORD m_hQueue = 0;
-    DWORD m_hPipe = 0;
-
-private:
-    DWORD ChildHandle(DWORD hHost, LONG nType)
-    {
-        ZorGetDeviceHandleRequest request = {};
-        request.m_hHost = hHost;
-        request.m_nDeviceType = nType;
-        ZorGetDeviceHandleReply reply = {};
-        EXPECT_EQ(OSA_IRP_STATUS_ANSWERED,
-                  Send(ZOR_IO_CMD_ZorDrvGetDeviceHandle, &request, sizeof(request), &reply, sizeof(reply)).m_nStatus);
-        return reply.m_hDevice;
-    }
-
-    DWORD Created(DWORD nCode, DWORD cbRequest, DWORD nCapacity)
-    {
-        ZorCreateEventQueueRequest request = {};   // the larger of the two records
-        request.m_nCapacity = nCapacity;
-        request.m_nUserEvent = -1;
-        ZorHandleReply reply = {};
-        EXPECT_EQ(OSA_IRP_STATUS_ANSWERED, Send(nCode, &request, cbRequest, &reply, sizeof(reply)).m_nStatus);
-        EXPECT_EQ(0u, reply.m_rc);
-        return reply.m_hDevice;
     }
 };
 

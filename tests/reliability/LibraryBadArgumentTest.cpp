@@ -14,7 +14,7 @@
 #include <wince_test.h>
 
 #include "RequestBuffers.h"
-#include "StdCardSession.h"
+#include "ConnectedCardSession.h"
 #include "ZorAttributes.h"
 #include "ZorBoardAttributes.h"
 #include "ZorDeviceTypes.h"
@@ -369,18 +369,16 @@ std::set<std::string> ExportedNames()
     return names;
 }
 
-class LibraryBadArgumentTest : public StdCardSession
+class LibraryBadArgumentTest : public ConnectedCardSession
 {
 protected:
     void SetUp() override
     {
-        StdCardSession::SetUp();
+        ConnectedCardSession::SetUp();
         if (HasFatalFailure())
         {
             return;
         }
-        WinceTest::UseVirtualTime(true);
-        ASSERT_EQ(ZOR_S_OK, ZorDrvConnectLib());
         Objects& o = m_objects;
         ASSERT_EQ(ZOR_S_OK, ZorDrvGetDeviceHandle(ZOR_HANDLE_DRIVER, ZOR_DEVICE_BRAK_PCMCIA, 0, &o.hBoard));
         ASSERT_EQ(ZOR_S_OK, ZorDrvGetDeviceHandle(o.hBoard, ZOR_DEVICE_LI_T1E1, 0, &o.hFramer));
@@ -400,8 +398,7 @@ protected:
     void TearDown() override
     {
         ZorDrvCloseEvent(m_objects.nEvent);
-        ZorDrvReleaseLib();
-        StdCardSession::TearDown();
+        ConnectedCardSession::TearDown();
     }
 
     Objects m_objects;

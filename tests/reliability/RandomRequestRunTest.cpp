@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -131,6 +132,17 @@ TEST_F(RandomRequestRunTest, EverySeedOfTheCorpusIsAnswered)
 
 TEST_F(RandomRequestRunTest, TheCorpusInTheTreeIsTheTablesCorpus)
 {
+    std::set<std::string> files;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(ZOR_SEED_CORPUS_DIR))
+    {
+        files.insert(entry.path().filename().string());
+    }
+    std::set<std::string> names;
+    for (const SeedInput& seed : SeedCorpusInputs())
+    {
+        names.insert(seed.name);
+    }
+    EXPECT_EQ(names, files) << "run WriteSeedCorpus " << ZOR_SEED_CORPUS_DIR << " on an emptied folder";
     for (const SeedInput& seed : SeedCorpusInputs())
     {
         std::ifstream file(std::string(ZOR_SEED_CORPUS_DIR) + "/" + seed.name, std::ios::binary);
