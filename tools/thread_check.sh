@@ -22,25 +22,46 @@ checks=(
     "WinceKernelTests *Thread*:*Sync*"
     "CardServicesTest *"
     "ZorHwDllUserEventNumbersTest *"
-    "CardFaultTest *Removal*Threads*:*Storm*"
+    "CardFaultTest *Removal*Threads*"
+    "CardFaultTest *Storm*"
 )
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export ZOR_LIB_DIR=$PWD/$build/lib
 export ZOR_CE_ROOT=$work/ce-%p
-status=0
-for check in "${checks[@]}"; do
-    program=${check%% *}
-    filter=${check#* }
-    log=$work/$program.log
-    started=$SECONDS
-    if valgrind --tool=drd --error-exitcode=42 --suppressions="$suppressions" --num-callers=30 \
-        "$build/bin/$program" --gtest_filter="$filter" >"$log" 2>&1; then
-        echo "thread check: $program ($filter): clean, $((SECONDS - started)) s"
+
+# One check: the program's cases under DRD; its log and its time in the work folder.
+run_check() {
+    local index=$1 program=$2 filter=$3 started=$SECONDS
+    # Fair scheduling: a thread that waits by yielding gives the others their turn.
+    if valgrind --tool=drd --fair-sched=yes --error-exitcode=42 --suppressions="$suppressions" --num-callers=30 \
+        "$build/bin/$program" --gtest_filter="$filter" >"$work/$index.log" 2>&1; then
+        echo "thread check: $program ($filter): clean, $((SECONDS - started)) s" >"$work/$index.result"
     else
-        echo "thread check: $program ($filter): FAILED" >&2
-        cat "$log" >&2
+        echo "thread check: $program ($filter): FAILED" >"$work/$index.result"
+    fi
+}
+
+# Valgrind runs a program's threads one at a time: the programs run side by side, a core each.
+jobs=$(nproc)
+running=0
+for index in "${!checks[@]}"; do
+    check=${checks[$index]}
+    run_check "$index" "${check%% *}" "${check#* }" &
+    running=$((running + 1))
+    if [ "$running" -ge "$jobs" ]; then
+        wait -n
+        running=$((running - 1))
+    fi
+done
+wait
+
+status=0
+for index in "${!checks[@]}"; do
+    cat "$work/$index.result"
+    if grep -q FAILED "$work/$index.result"; then
+        cat "$work/$index.log" >&2
         status=1
     fi
 done

@@ -65,7 +65,7 @@ bool StdCardStack::InsertCard()
         return Fail("card insertion");
     }
     if (!m_chips.Populate(ZorCard::TheCard(), ZorCard::CardModel::Standard1012)
-        || !CardServicesTest::WaitForEvents())
+        || !CardServicesTest::WaitForEvents(kEventsTimeoutMs))
     {
         return Fail("card population");
     }
@@ -75,7 +75,7 @@ bool StdCardStack::InsertCard()
 bool StdCardStack::StartDriver()
 {
     m_bDriverStarted = DevMgrStart(kDriverKey) != FALSE;
-    if (!m_bDriverStarted || !CardServicesTest::WaitForEvents())
+    if (!m_bDriverStarted || !CardServicesTest::WaitForEvents(kEventsTimeoutMs))
     {
         return Fail("driver start");
     }
@@ -85,7 +85,7 @@ bool StdCardStack::StartDriver()
 bool StdCardStack::ReplaceCard(const char* pszPartNumber)
 {
     CardServicesTest::RemoveCard();
-    if (!CardServicesTest::WaitForEvents())
+    if (!CardServicesTest::WaitForEvents(kEventsTimeoutMs))
     {
         return Fail("card removal");
     }
@@ -94,7 +94,7 @@ bool StdCardStack::ReplaceCard(const char* pszPartNumber)
 
 bool StdCardStack::PutCardBack(const char* pszPartNumber)
 {
-    if (!PutCardIn(pszPartNumber) || !CardServicesTest::WaitForEvents())
+    if (!PutCardIn(pszPartNumber) || !CardServicesTest::WaitForEvents(kEventsTimeoutMs))
     {
         return Fail("card insertion");
     }

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include <windows.h>
+
 #include "CardPopulation.h"
 
 #define STD_STACK_SERIAL_NUMBER "B2MX10120004711"
@@ -15,6 +17,10 @@
 class StdCardStack
 {
 public:
+    // How long the stack waits for the Card Services thread to deliver what is queued: long
+    // enough for a run under a race checker, which runs one thread at a time.
+    static constexpr DWORD kEventsTimeoutMs = 30000;
+
     // The card inserted and populated, the driver started; false (the failed step printed to
     // stderr) when a step failed.
     bool Start() { return InsertCard() && StartDriver(); }

@@ -195,7 +195,7 @@ TEST_F(CardFaultTest, AnInterruptStormIsCutOffWhileThreeThreadsSendRequests)
     ZorCard::TheCard().ScriptPending(std::vector<std::uint8_t>(kStormReads, VD_NICPC_CPI_FRAMER0));
     CardServicesTest::PokeInterruptLine();
     StopSenders();
-    ASSERT_TRUE(CardServicesTest::WaitForEvents());
+    ASSERT_TRUE(CardServicesTest::WaitForEvents(StdCardStack::kEventsTimeoutMs));
     EXPECT_EQ(kThreads * kRoundsPerThread * 9, m_nCallsBack.load());
     EXPECT_TRUE(BoardQueueHas(ZOR_BRD_EVENT_IRQ_RATE_TOO_HIGH));
     uint32_t nState = 0;
@@ -212,7 +212,7 @@ TEST_F(CardFaultTest, ACardPulledWhileOpenIsGivenBackAtTheReleaseAndTakenUpAgain
         SCOPED_TRACE(bPutBackFirst ? "put back before the release" : "put back after the release");
         OpenBoardWithQueue();
         CardServicesTest::RemoveCard();
-        ASSERT_TRUE(CardServicesTest::WaitForEvents());
+        ASSERT_TRUE(CardServicesTest::WaitForEvents(StdCardStack::kEventsTimeoutMs));
         if (bPutBackFirst)
         {
             ASSERT_TRUE(m_stack.PutCardBack("QKB-1012"));
@@ -253,7 +253,7 @@ TEST_F(CardFaultTest, ACardPulledWhileTheApplicationLetsGoLeavesNothingOpen)
         bGo.store(true);
         release.join();
         pull.join();
-        ASSERT_TRUE(CardServicesTest::WaitForEvents());
+        ASSERT_TRUE(CardServicesTest::WaitForEvents(StdCardStack::kEventsTimeoutMs));
         ASSERT_TRUE(m_stack.PutCardBack("QKB-1012"));
         ExpectStandardCardInUse();
     }
