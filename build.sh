@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # One command for a fresh machine.
-#   ./build.sh test   install what is missing, build both configurations, run every test
+#   ./build.sh test   install what is missing, check the includes against the tree's plan,
+#                     build both configurations, run every test
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -14,7 +15,10 @@ install_deps() {
     local pkgs=()
     need_install && pkgs+=(g++-multilib)
     command -v ninja >/dev/null || pkgs+=(ninja-build)
+    # The format check pins the version the style was settled with.
+    command -v clang-format-14 >/dev/null || pkgs+=(clang-format-14)
     command -v cmake >/dev/null || pkgs+=(cmake)
+    command -v python3 >/dev/null || pkgs+=(python3)
     [ -d /usr/src/googletest ] || pkgs+=(googletest)
     # Benchmarks link the 32-bit Google Benchmark.
     [ -f /usr/lib/i386-linux-gnu/cmake/benchmark/benchmarkConfig.cmake ] || pkgs+=(libbenchmark-dev:i386)
@@ -59,6 +63,9 @@ fuzz_briefly() {
 case "${1:-test}" in
     test)
         install_deps
+        # The includes keep the plan of the tree before anything is built.
+        python3 tools/check_dependencies.py
+        tools/check_format.sh
         for preset in diag release; do
             build "$preset"
             ctest --preset "$preset"

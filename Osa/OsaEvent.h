@@ -2,7 +2,7 @@
 // so that a thread still waiting on it is released.
 #pragma once
 
-#include "OsaTypes.h"
+#include "Osa/OsaTypes.h"
 
 class OsaEvent
 {
@@ -13,8 +13,8 @@ public:
     OsaEvent(const OsaEvent&) = delete;
     OsaEvent& operator=(const OsaEvent&) = delete;
 
-    bool Set();      // true when the kernel accepted the signal
-    bool Reset();    // true when the kernel accepted the reset
+    bool Set();   // true when the kernel accepted the signal
+    bool Reset(); // true when the kernel accepted the reset
     HANDLE GetHandle() const { return m_hEvent; }
 
 private:

@@ -2,6 +2,6 @@
 // It exists from the driver's load to its unload.
 #pragma once
 
-#include "OsaMutex.h"
+#include "Osa/OsaMutex.h"
 
 OsaMutex* OsaGetGlobalLock();

@@ -1,4 +1,4 @@
-#include "OsaIrp.h"
+#include "Osa/OsaIrp.h"
 
 DWORD OsaIrpGetIoControlCode(const OsaIrp* pIrp)
 {

@@ -1,9 +1,9 @@
-#include "OsaLockGuard.h"
+#include "Osa/OsaLockGuard.h"
 
-OsaLockGuard::OsaLockGuard(OsaMutex* pMutex, bool bLockNow)
-    : m_pMutex(pMutex), m_bLocked(false)
+OsaLockGuard::OsaLockGuard(OsaMutex* pMutex, bool bLockNow) : m_pMutex(pMutex), m_bLocked(false)
 {
-    if (bLockNow) {
+    if (bLockNow)
+    {
         Lock();
     }
 }
@@ -15,14 +15,16 @@ OsaLockGuard::~OsaLockGuard()
 
 void OsaLockGuard::Lock()
 {
-    if (!m_bLocked && m_pMutex != nullptr) {
+    if (!m_bLocked && m_pMutex != nullptr)
+    {
         m_bLocked = m_pMutex->Lock();
     }
 }
 
 void OsaLockGuard::Unlock()
 {
-    if (m_bLocked) {
+    if (m_bLocked)
+    {
         m_pMutex->Unlock();
         m_bLocked = false;
     }

@@ -1,7 +1,7 @@
 // Scoped holder of an OsaMutex; it may release and retake the lock inside one operation.
 #pragma once
 
-#include "OsaMutex.h"
+#include "Osa/OsaMutex.h"
 
 class OsaLockGuard
 {
@@ -12,8 +12,8 @@ public:
     OsaLockGuard(const OsaLockGuard&) = delete;
     OsaLockGuard& operator=(const OsaLockGuard&) = delete;
 
-    void Lock();     // locks unless this guard holds the lock already
-    void Unlock();   // unlocks if this guard holds the lock
+    void Lock();   // locks unless this guard holds the lock already
+    void Unlock(); // unlocks if this guard holds the lock
     bool IsLocked() const { return m_bLocked; }
 
 private:

@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-#include "OsaTypes.h"
+#include "Osa/OsaTypes.h"
 
 class OsaMutex
 {
@@ -31,9 +31,9 @@ public:
 
 private:
     HANDLE m_hMutex;
-    std::atomic<DWORD> m_nOwnerThreadId;   // 0 while free
-    DWORD m_nDepth;                        // written only by the holder
-    int m_nSavedPriority;                  // the holder's priority before its first lock
+    std::atomic<DWORD> m_nOwnerThreadId; // 0 while free
+    DWORD m_nDepth;                      // written only by the holder
+    int m_nSavedPriority;                // the holder's priority before its first lock
 };
 
 // True when the calling thread holds the mutex.

@@ -1,16 +1,19 @@
-#include "OsaSharedString.h"
+#include "Osa/OsaSharedString.h"
 
 #include <new>
 
-namespace {
+namespace
+{
 
 constexpr DWORD kEmptyCapacityChars = 20;
 
 DWORD WideLength(const WCHAR* pszText)
 {
     DWORD nChars = 0;
-    if (pszText != nullptr) {
-        while (pszText[nChars] != 0) {
+    if (pszText != nullptr)
+    {
+        while (pszText[nChars] != 0)
+        {
             ++nChars;
         }
     }
@@ -31,30 +34,26 @@ struct OsaSharedString::Rep
     DWORD m_nRefs;
 };
 
-OsaSharedString::OsaSharedString()
-    : m_pRep(new (std::nothrow) Rep(kEmptyCapacityChars))
-{
-}
+OsaSharedString::OsaSharedString() : m_pRep(new (std::nothrow) Rep(kEmptyCapacityChars)) {}
 
-OsaSharedString::OsaSharedString(const char* pszText)
-    : m_pRep(new (std::nothrow) Rep(pszText))
-{
-}
+OsaSharedString::OsaSharedString(const char* pszText) : m_pRep(new (std::nothrow) Rep(pszText)) {}
 
-OsaSharedString::OsaSharedString(const OsaSharedString& other)
-    : m_pRep(other.m_pRep)
+OsaSharedString::OsaSharedString(const OsaSharedString& other) : m_pRep(other.m_pRep)
 {
-    if (m_pRep != nullptr) {
+    if (m_pRep != nullptr)
+    {
         ++m_pRep->m_nRefs;
     }
 }
 
 OsaSharedString& OsaSharedString::operator=(const OsaSharedString& other)
 {
-    if (other.m_pRep != m_pRep) {
+    if (other.m_pRep != m_pRep)
+    {
         Release();
         m_pRep = other.m_pRep;
-        if (m_pRep != nullptr) {
+        if (m_pRep != nullptr)
+        {
             ++m_pRep->m_nRefs;
         }
     }
@@ -68,7 +67,8 @@ OsaSharedString::~OsaSharedString()
 
 void OsaSharedString::Release()
 {
-    if (m_pRep != nullptr && --m_pRep->m_nRefs == 0) {
+    if (m_pRep != nullptr && --m_pRep->m_nRefs == 0)
+    {
         delete m_pRep;
     }
     m_pRep = nullptr;
@@ -76,18 +76,20 @@ void OsaSharedString::Release()
 
 bool OsaSharedString::Detach()
 {
-    if (m_pRep != nullptr && m_pRep->m_nRefs == 1) {
+    if (m_pRep != nullptr && m_pRep->m_nRefs == 1)
+    {
         return true;
     }
-    return TakeRep((m_pRep != nullptr)
-                       ? new (std::nothrow) Rep(m_pRep->m_string.GetBuffer(), m_pRep->m_string.GetLength())
-                       : new (std::nothrow) Rep(kEmptyCapacityChars));
+    return TakeRep((m_pRep != nullptr) ? new (std::nothrow)
+                                             Rep(m_pRep->m_string.GetBuffer(), m_pRep->m_string.GetLength())
+                                       : new (std::nothrow) Rep(kEmptyCapacityChars));
 }
 
 bool OsaSharedString::TakeRep(Rep* pRep)
 {
-    if (pRep == nullptr) {
-        return false;   // keep the present text
+    if (pRep == nullptr)
+    {
+        return false; // keep the present text
     }
     Release();
     m_pRep = pRep;

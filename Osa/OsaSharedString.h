@@ -2,12 +2,12 @@
 // so changing one copy never changes the others. Not locked: one thread at a time.
 #pragma once
 
-#include "OsaString.h"
+#include "Osa/OsaString.h"
 
 class OsaSharedString
 {
 public:
-    OsaSharedString();                          // empty, room for 20 characters
+    OsaSharedString(); // empty, room for 20 characters
     explicit OsaSharedString(const char* pszText);
     OsaSharedString(const OsaSharedString& other);
     OsaSharedString& operator=(const OsaSharedString& other);
@@ -19,10 +19,10 @@ public:
     bool Append(const WCHAR* pszText);
     bool Append(const OsaSharedString& other);
     bool Append(const WCHAR* pText, DWORD nChars);
-    bool AppendNumber(DWORD nNumber);   // decimal, no sign or leading zeros
+    bool AppendNumber(DWORD nNumber); // decimal, no sign or leading zeros
 
-    const WCHAR* GetBuffer() const;    // never null
-    DWORD GetLength() const;           // characters
+    const WCHAR* GetBuffer() const; // never null
+    DWORD GetLength() const;        // characters
 
     // True when this and other share one representation.
     bool SharesWith(const OsaSharedString& other) const { return m_pRep == other.m_pRep; }
@@ -30,9 +30,9 @@ public:
 private:
     struct Rep;
 
-    bool Detach();      // makes this the only holder of its representation
-    void Release();     // drops this holder's reference
-    bool TakeRep(Rep* pRep);   // holds pRep instead of the present one; false for null
+    bool Detach();           // makes this the only holder of its representation
+    void Release();          // drops this holder's reference
+    bool TakeRep(Rep* pRep); // holds pRep instead of the present one; false for null
 
     Rep* m_pRep;
 };

@@ -3,7 +3,7 @@
 // bytes fails like an allocation.
 #pragma once
 
-#include "OsaTypes.h"
+#include "Osa/OsaTypes.h"
 
 class OsaString
 {
@@ -31,15 +31,15 @@ public:
     bool Append(const char* pszText);
     bool AppendNumber(DWORD nNumber);
 
-    const WCHAR* GetBuffer() const;           // never null
-    DWORD GetLength() const { return m_nLength / sizeof(WCHAR); }   // characters
-    DWORD GetCapacity() const { return m_nCapacity; }               // bytes
+    const WCHAR* GetBuffer() const;                               // never null
+    DWORD GetLength() const { return m_nLength / sizeof(WCHAR); } // characters
+    DWORD GetCapacity() const { return m_nCapacity; }             // bytes
 
 private:
-    bool Allocate(DWORD nBytes);   // a fresh empty buffer of nBytes (at least room for the NUL)
+    bool Allocate(DWORD nBytes); // a fresh empty buffer of nBytes (at least room for the NUL)
 
-    WORD m_nLength;     // bytes of text without the NUL
-    WORD m_nCapacity;   // bytes of the buffer
+    WORD m_nLength;   // bytes of text without the NUL
+    WORD m_nCapacity; // bytes of the buffer
     WCHAR* m_pBuffer;
 };
 

@@ -1,7 +1,7 @@
 // Execution level, atomic counters and thin wrappers of kernel threads, mutexes and handles.
 #pragma once
 
-#include "OsaTypes.h"
+#include "Osa/OsaTypes.h"
 
 // 2 when the calling thread runs at priority 0 (inside an OsaMutex), 1 at priority 1, else 0.
 constexpr DWORD OSA_LEVEL_PASSIVE = 0;

@@ -1,11 +1,11 @@
 // Short waits, the event clock that stamps event records, and the millisecond tick count.
 #pragma once
 
-#include "OsaTypes.h"
+#include "Osa/OsaTypes.h"
 
 // Event clock modes.
-constexpr DWORD OSA_CLOCK_MODE_COUNTER = 0;      // stamps are raw counter values
-constexpr DWORD OSA_CLOCK_MODE_LOCAL_TIME = 1;   // stamps are local time in 100-ns units since 1601
+constexpr DWORD OSA_CLOCK_MODE_COUNTER = 0;    // stamps are raw counter values
+constexpr DWORD OSA_CLOCK_MODE_LOCAL_TIME = 1; // stamps are local time in 100-ns units since 1601
 
 // Waits at least nMicroseconds: spins below 1000 us, sleeps from 1000 us on.
 void OsaStallExecution(unsigned long long nMicroseconds);

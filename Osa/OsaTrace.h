@@ -7,7 +7,7 @@
 // Every trace line ends with a line feed written by its own format.
 #pragma once
 
-#include "OsaTypes.h"
+#include "Osa/OsaTypes.h"
 
 #ifndef ZOR_DIAGNOSTIC
 #error "ZOR_DIAGNOSTIC must be defined to 0 or 1"
@@ -34,7 +34,7 @@ void OsaStopDebugLog();
 
 // Shows the formatted message (at most 511 characters) in a message box captioned "ZOR Driver"
 // with the given flags, and traces it. Returns when the box is dismissed.
-constexpr UINT OSA_MESSAGE_BOX_ERROR = 16;   // error icon, one OK button
+constexpr UINT OSA_MESSAGE_BOX_ERROR = 16; // error icon, one OK button
 void OsaMessageBox(UINT nFlags, const char* pszFormat, ...) OSA_PRINTF_FORMAT(2, 3);
 
 #if ZOR_DIAGNOSTIC
@@ -46,16 +46,15 @@ void OsaMessageBox(UINT nFlags, const char* pszFormat, ...) OSA_PRINTF_FORMAT(2,
 #define OSA_TRACE_INDENT() ((void)OsaDbgPrint("%*s", 4 * (int)g_nOsaNestingDepth, ""))
 
 // An error trace: the source location prefix "<file>(<line>) : ", then the text.
-#define OSA_TRACE_ERROR(...) \
+#define OSA_TRACE_ERROR(...)                                                                                 \
     ((void)OsaDbgPrint("%s(%d) : ", __FILE__, __LINE__), (void)OsaDbgPrint(__VA_ARGS__))
 
 // A failed check writes its trace line and execution continues.
-#define OSA_ASSERT(expression) \
-    ((expression) ? (void)0 : OsaAssertFailed(__FILE__, __LINE__, #expression))
+#define OSA_ASSERT(expression) ((expression) ? (void)0 : OsaAssertFailed(__FILE__, __LINE__, #expression))
 
 // The same check reported with the given text, where the checked expression is written
 // differently from the text the log is to show.
-#define OSA_ASSERT_TEXT(expression, pszText) \
+#define OSA_ASSERT_TEXT(expression, pszText)                                                                 \
     ((expression) ? (void)0 : OsaAssertFailed(__FILE__, __LINE__, (pszText)))
 
 #else
@@ -64,7 +63,7 @@ void OsaMessageBox(UINT nFlags, const char* pszFormat, ...) OSA_PRINTF_FORMAT(2,
 #define OSA_TRACE_INDENT() ((void)0)
 #define OSA_TRACE_ERROR(...) ((void)sizeof(OsaDbgPrint(__VA_ARGS__)))
 #define OSA_ASSERT(expression) ((void)sizeof((expression) ? 1 : 0))
-#define OSA_ASSERT_TEXT(expression, pszText) \
+#define OSA_ASSERT_TEXT(expression, pszText)                                                                 \
     ((void)sizeof((expression) ? 1 : 0), (void)sizeof(static_cast<const char*>(pszText)))
 
 #endif

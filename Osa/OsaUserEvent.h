@@ -2,7 +2,7 @@
 // thread. The library creates them (auto-reset); the driver only opens and signals them.
 #pragma once
 
-#include "OsaTypes.h"
+#include "Osa/OsaTypes.h"
 
 // Opens the existing event of that number: 0 and its handle, or -1 when the library has created
 // no such event.

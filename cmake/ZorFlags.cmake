@@ -20,12 +20,3 @@ else()
     # Shared libraries resolve every symbol at link time.
     add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,SHARED_LIBRARY>:-Wl,--no-undefined>)
 endif()
-
-# zor_add_subdirs(a b ...): add each listed folder that has been written so far.
-macro(zor_add_subdirs)
-    foreach(_zor_dir ${ARGN})
-        if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${_zor_dir}/CMakeLists.txt)
-            add_subdirectory(${_zor_dir})
-        endif()
-    endforeach()
-endmacro()

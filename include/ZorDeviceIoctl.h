@@ -15,19 +15,19 @@ constexpr uint32_t ZorIoControlCode(uint32_t nFunction)
     return 0x220000u | (nFunction << 2);
 }
 
-constexpr uint32_t ZORDRV_IO_ENUM_DEVICE_TYPE = ZorIoControlCode(0x80A);      // 0x222028
-constexpr uint32_t ZORDRV_IO_ENUM_DEVICE = ZorIoControlCode(0x80B);           // 0x22202C
-constexpr uint32_t ZORDRV_IO_GET_ATTRIBUTE_TYPE = ZorIoControlCode(0x817);    // 0x22205C
-constexpr uint32_t ZORDRV_IO_GET_ATTRIBUTE_VALUE = ZorIoControlCode(0x818);   // 0x222060
-constexpr uint32_t ZORDRV_IO_SET_ATTRIBUTE_VALUE = ZorIoControlCode(0x819);   // 0x222064
-constexpr uint32_t ZORDRV_IO_RESULT_CODE_2_STRING = ZorIoControlCode(0x81B);  // 0x22206C
+constexpr uint32_t ZORDRV_IO_ENUM_DEVICE_TYPE = ZorIoControlCode(0x80A);     // 0x222028
+constexpr uint32_t ZORDRV_IO_ENUM_DEVICE = ZorIoControlCode(0x80B);          // 0x22202C
+constexpr uint32_t ZORDRV_IO_GET_ATTRIBUTE_TYPE = ZorIoControlCode(0x817);   // 0x22205C
+constexpr uint32_t ZORDRV_IO_GET_ATTRIBUTE_VALUE = ZorIoControlCode(0x818);  // 0x222060
+constexpr uint32_t ZORDRV_IO_SET_ATTRIBUTE_VALUE = ZorIoControlCode(0x819);  // 0x222064
+constexpr uint32_t ZORDRV_IO_RESULT_CODE_2_STRING = ZorIoControlCode(0x81B); // 0x22206C
 
 static_assert(ZORDRV_IO_ENUM_DEVICE_TYPE == 0x222028u, "code layout");
 static_assert(ZORDRV_IO_RESULT_CODE_2_STRING == 0x22206Cu, "code layout");
 
 // Byte offsets and exact sizes of the records.
-constexpr uint32_t ZOR_IO_REQUEST_HANDLE_OFFSET = 16;   // handle of the addressed device
-constexpr uint32_t ZOR_IO_REPLY_FIRST_OFFSET = 8;       // first word after the reserved head
+constexpr uint32_t ZOR_IO_REQUEST_HANDLE_OFFSET = 16; // handle of the addressed device
+constexpr uint32_t ZOR_IO_REPLY_FIRST_OFFSET = 8;     // first word after the reserved head
 
 // ZORDRV_IO_ENUM_DEVICE_TYPE: +20 index -> +8 type, +12 next index or -1, +16 result.
 constexpr uint32_t ZOR_ENUM_DEVICE_TYPE_REQUEST_CB = 24;

@@ -7,8 +7,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "ZorDeviceIoctl.h"
-#include "ZorDriverIoctl.h"
+#include <ZorDeviceIoctl.h>
+#include <ZorDriverIoctl.h>
 
 #pragma pack(push, 1)
 
@@ -23,7 +23,7 @@ struct ZorEnumDeviceTypeReply
 {
     ZorIoReplyHead m_head;
     int32_t m_nType;
-    int32_t m_nNextIterator;   // -1 after the last child type
+    int32_t m_nNextIterator; // -1 after the last child type
     uint32_t m_rc;
 };
 
@@ -39,7 +39,7 @@ struct ZorEnumDeviceReply
 {
     ZorIoReplyHead m_head;
     uint32_t m_hDevice;
-    int32_t m_nNextIterator;   // -1 after the last child of the type
+    int32_t m_nNextIterator; // -1 after the last child of the type
     uint32_t m_rc;
 };
 
@@ -102,7 +102,8 @@ static_assert(sizeof(ZorEnumDeviceTypeReply) == ZOR_ENUM_DEVICE_TYPE_REPLY_CB &&
                   offsetof(ZorEnumDeviceTypeReply, m_rc) == 16,
               "layout");
 static_assert(sizeof(ZorEnumDeviceRequest) == ZOR_ENUM_DEVICE_REQUEST_CB, "layout");
-static_assert(sizeof(ZorEnumDeviceReply) == ZOR_ENUM_DEVICE_REPLY_CB && offsetof(ZorEnumDeviceReply, m_rc) == 16,
+static_assert(sizeof(ZorEnumDeviceReply) == ZOR_ENUM_DEVICE_REPLY_CB &&
+                  offsetof(ZorEnumDeviceReply, m_rc) == 16,
               "layout");
 static_assert(sizeof(ZorAttributeIdRequest) == ZOR_GET_ATTRIBUTE_TYPE_REQUEST_CB, "layout");
 static_assert(sizeof(ZorAttributeTypeReply) == ZOR_GET_ATTRIBUTE_TYPE_REPLY_CB &&

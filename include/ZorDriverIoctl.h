@@ -15,52 +15,53 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "ZorDeviceIoctl.h"
-#include "ZorEventRecord.h"
-#include "ZorInterfaceVersion.h"
+#include <ZorDeviceIoctl.h>
+#include <ZorEventRecord.h>
+#include <ZorInterfaceVersion.h>
 
 // ---- Codes ---------------------------------------------------------------------------------
-constexpr uint32_t ZORDRV_IO_ENABLE = ZorIoControlCode(0x80C);                     // 0x222030
-constexpr uint32_t ZORDRV_IO_DISABLE = ZorIoControlCode(0x80D);                    // 0x222034
-constexpr uint32_t ZORDRV_IO_RESET = ZorIoControlCode(0x80E);                      // 0x222038
-constexpr uint32_t ZORDRV_IO_CONNECT_PIPE = ZorIoControlCode(0x80F);               // 0x22203C
-constexpr uint32_t ZORDRV_IO_DISCONNECT_PIPE = ZorIoControlCode(0x810);            // 0x222040
-constexpr uint32_t ZORDRV_IO_CLOSE = ZorIoControlCode(0x811);                      // 0x222044
-constexpr uint32_t ZORDRV_IO_EVENT_CODE_2_STRING = ZorIoControlCode(0x812);        // 0x222048
-constexpr uint32_t ZORDRV_IO_CONNECT_LOGICAL_DEVICE = ZorIoControlCode(0x813);     // 0x22204C
-constexpr uint32_t ZORDRV_IO_DISCONNECT_LOGICAL_DEVICE = ZorIoControlCode(0x814);  // 0x222050
-constexpr uint32_t ZORDRV_IO_START_WATCHDOG_TIMER = ZorIoControlCode(0x815);       // 0x222054
-constexpr uint32_t ZORDRV_IO_GET_STATE = ZorIoControlCode(0x816);                  // 0x222058
-constexpr uint32_t ZORDRV_IO_DBG_DUMP = ZorIoControlCode(0x81A);                   // 0x222068
-constexpr uint32_t ZORDRV_IO_READ_REG8 = ZorIoControlCode(0x81C);                  // 0x222070
-constexpr uint32_t ZORDRV_IO_READ_REG16 = ZorIoControlCode(0x81D);                 // 0x222074
-constexpr uint32_t ZORDRV_IO_WRITE_REG8 = ZorIoControlCode(0x81E);                 // 0x222078
-constexpr uint32_t ZORDRV_IO_WRITE_REG16 = ZorIoControlCode(0x81F);                // 0x22207C
-constexpr uint32_t ZORDRV_IO_CONNECT_BOARD = ZorIoControlCode(0x820);              // 0x222080
-constexpr uint32_t ZORDRV_IO_WRITE_REG32 = ZorIoControlCode(0x821);                // 0x222084
-constexpr uint32_t ZORDRV_IO_READ_REG32 = ZorIoControlCode(0x822);                 // 0x222088
-constexpr uint32_t ZORDRV_IO_QUERY_INTERFACE = ZorIoControlCode(0x86E);            // 0x2221B8
-constexpr uint32_t ZOR_IO_CMD_ZorDrvGetDeviceHandle = ZorIoControlCode(0x870);     // 0x2221C0
-constexpr uint32_t ZORDRV_IO_OPEN_PHYSICAL_DEVICE = ZorIoControlCode(0x871);       // 0x2221C4
-constexpr uint32_t ZORDRV_IO_CREATE_LOGICAL_DEVICE = ZorIoControlCode(0x872);      // 0x2221C8
-constexpr uint32_t ZORDRV_IO_CREATE_EVENT_QUEUE = ZorIoControlCode(0x873);         // 0x2221CC
-constexpr uint32_t ZORDRV_IO_CREATE_PIPE = ZorIoControlCode(0x874);                // 0x2221D0
-constexpr uint32_t ZORDRV_IO_POLL_EVENTS = ZorIoControlCode(0x875);                // 0x2221D4
-constexpr uint32_t ZORDRV_IO_CLOSE_ALL = ZorIoControlCode(0x876);                  // 0x2221D8
-constexpr uint32_t ZORDRV_IO_GET_CURRENT_TIME = ZorIoControlCode(0x877);           // 0x2221DC
-constexpr uint32_t ZORDRV_IO_OPEN_PHYSICAL_DEVICE_EX = ZorIoControlCode(0x878);    // 0x2221E0
-constexpr uint32_t ZORDRV_IO_SET_EVENT_DATA = ZorIoControlCode(0x8D2);             // 0x222348
-constexpr uint32_t ZORDRV_IO_GET_EVENT_DATA = ZorIoControlCode(0x8D3);             // 0x22234C
-constexpr uint32_t ZORDRV_IO_GET_EVENT_DATA_EX = ZorIoControlCode(0x8D4);          // 0x222350
+constexpr uint32_t ZORDRV_IO_ENABLE = ZorIoControlCode(0x80C);                    // 0x222030
+constexpr uint32_t ZORDRV_IO_DISABLE = ZorIoControlCode(0x80D);                   // 0x222034
+constexpr uint32_t ZORDRV_IO_RESET = ZorIoControlCode(0x80E);                     // 0x222038
+constexpr uint32_t ZORDRV_IO_CONNECT_PIPE = ZorIoControlCode(0x80F);              // 0x22203C
+constexpr uint32_t ZORDRV_IO_DISCONNECT_PIPE = ZorIoControlCode(0x810);           // 0x222040
+constexpr uint32_t ZORDRV_IO_CLOSE = ZorIoControlCode(0x811);                     // 0x222044
+constexpr uint32_t ZORDRV_IO_EVENT_CODE_2_STRING = ZorIoControlCode(0x812);       // 0x222048
+constexpr uint32_t ZORDRV_IO_CONNECT_LOGICAL_DEVICE = ZorIoControlCode(0x813);    // 0x22204C
+constexpr uint32_t ZORDRV_IO_DISCONNECT_LOGICAL_DEVICE = ZorIoControlCode(0x814); // 0x222050
+constexpr uint32_t ZORDRV_IO_START_WATCHDOG_TIMER = ZorIoControlCode(0x815);      // 0x222054
+constexpr uint32_t ZORDRV_IO_GET_STATE = ZorIoControlCode(0x816);                 // 0x222058
+constexpr uint32_t ZORDRV_IO_DBG_DUMP = ZorIoControlCode(0x81A);                  // 0x222068
+constexpr uint32_t ZORDRV_IO_READ_REG8 = ZorIoControlCode(0x81C);                 // 0x222070
+constexpr uint32_t ZORDRV_IO_READ_REG16 = ZorIoControlCode(0x81D);                // 0x222074
+constexpr uint32_t ZORDRV_IO_WRITE_REG8 = ZorIoControlCode(0x81E);                // 0x222078
+constexpr uint32_t ZORDRV_IO_WRITE_REG16 = ZorIoControlCode(0x81F);               // 0x22207C
+constexpr uint32_t ZORDRV_IO_CONNECT_BOARD = ZorIoControlCode(0x820);             // 0x222080
+constexpr uint32_t ZORDRV_IO_WRITE_REG32 = ZorIoControlCode(0x821);               // 0x222084
+constexpr uint32_t ZORDRV_IO_READ_REG32 = ZorIoControlCode(0x822);                // 0x222088
+constexpr uint32_t ZORDRV_IO_QUERY_INTERFACE = ZorIoControlCode(0x86E);           // 0x2221B8
+constexpr uint32_t ZOR_IO_CMD_ZorDrvGetDeviceHandle = ZorIoControlCode(0x870);    // 0x2221C0
+constexpr uint32_t ZORDRV_IO_OPEN_PHYSICAL_DEVICE = ZorIoControlCode(0x871);      // 0x2221C4
+constexpr uint32_t ZORDRV_IO_CREATE_LOGICAL_DEVICE = ZorIoControlCode(0x872);     // 0x2221C8
+constexpr uint32_t ZORDRV_IO_CREATE_EVENT_QUEUE = ZorIoControlCode(0x873);        // 0x2221CC
+constexpr uint32_t ZORDRV_IO_CREATE_PIPE = ZorIoControlCode(0x874);               // 0x2221D0
+constexpr uint32_t ZORDRV_IO_POLL_EVENTS = ZorIoControlCode(0x875);               // 0x2221D4
+constexpr uint32_t ZORDRV_IO_CLOSE_ALL = ZorIoControlCode(0x876);                 // 0x2221D8
+constexpr uint32_t ZORDRV_IO_GET_CURRENT_TIME = ZorIoControlCode(0x877);          // 0x2221DC
+constexpr uint32_t ZORDRV_IO_OPEN_PHYSICAL_DEVICE_EX = ZorIoControlCode(0x878);   // 0x2221E0
+constexpr uint32_t ZORDRV_IO_SET_EVENT_DATA = ZorIoControlCode(0x8D2);            // 0x222348
+constexpr uint32_t ZORDRV_IO_GET_EVENT_DATA = ZorIoControlCode(0x8D3);            // 0x22234C
+constexpr uint32_t ZORDRV_IO_GET_EVENT_DATA_EX = ZorIoControlCode(0x8D4);         // 0x222350
 
 // The first code of the device classes; a class's codes are this + 4k and mean something only
 // to the class of the addressed object.
-constexpr uint32_t ZOR_IO_FIRST_DEVICE_CLASS_CODE = ZorIoControlCode(0x99A);       // 0x222668
+constexpr uint32_t ZOR_IO_FIRST_DEVICE_CLASS_CODE = ZorIoControlCode(0x99A); // 0x222668
 
 static_assert(ZORDRV_IO_ENABLE == 0x222030u && ZORDRV_IO_READ_REG32 == 0x222088u, "code layout");
 static_assert(ZORDRV_IO_QUERY_INTERFACE == 0x2221B8u && ZORDRV_IO_OPEN_PHYSICAL_DEVICE_EX == 0x2221E0u,
               "code layout");
-static_assert(ZORDRV_IO_SET_EVENT_DATA == 0x222348u && ZORDRV_IO_GET_EVENT_DATA_EX == 0x222350u, "code layout");
+static_assert(ZORDRV_IO_SET_EVENT_DATA == 0x222348u && ZORDRV_IO_GET_EVENT_DATA_EX == 0x222350u,
+              "code layout");
 static_assert(ZOR_IO_FIRST_DEVICE_CLASS_CODE == 0x222668u, "code layout");
 
 // The time-slot mask of a pipe end: one byte per time slot of a highway, each bit 8 kbit/s.
@@ -249,8 +250,8 @@ struct ZorCreateLogicalRequest
 struct ZorCreateEventQueueRequest
 {
     ZorIoRequestHead m_head;
-    uint32_t m_nCapacity;       // records
-    int32_t m_nUserEvent;       // number of the library's user event, -1 for none
+    uint32_t m_nCapacity; // records
+    int32_t m_nUserEvent; // number of the library's user event, -1 for none
     uint32_t m_nUnused;
 };
 
@@ -266,7 +267,7 @@ struct ZorCreatePipeRequest
 struct ZorCurrentTimeReply
 {
     ZorIoReplyHead m_head;
-    uint64_t m_nTime;           // 100-ns local time or the raw counter, as the clock mode says
+    uint64_t m_nTime; // 100-ns local time or the raw counter, as the clock mode says
     uint32_t m_rc;
 };
 
@@ -323,7 +324,8 @@ static_assert(sizeof(ZorConnectPipeRequest) == 548 && offsetof(ZorConnectPipeReq
                   offsetof(ZorConnectPipeRequest, m_nMaskLength) == 544,
               "layout");
 static_assert(sizeof(ZorDisconnectPipeRequest) == 24, "layout");
-static_assert(sizeof(ZorEventTextRequest) == 28 && offsetof(ZorEventTextRequest, m_nEventCode) == 24, "layout");
+static_assert(sizeof(ZorEventTextRequest) == 28 && offsetof(ZorEventTextRequest, m_nEventCode) == 24,
+              "layout");
 static_assert(sizeof(ZorEventTextReply) == 268 && offsetof(ZorEventTextReply, m_rc) == 264, "layout");
 static_assert(sizeof(ZorConnectLogicalRequest) == 32 && offsetof(ZorConnectLogicalRequest, m_nPortB) == 28,
               "layout");
@@ -337,16 +339,20 @@ static_assert(sizeof(ZorGetDeviceHandleRequest) == 24 && offsetof(ZorGetDeviceHa
 static_assert(sizeof(ZorGetDeviceHandleReply) == 12 && offsetof(ZorGetDeviceHandleReply, m_rc) == 4 &&
                   offsetof(ZorGetDeviceHandleReply, m_hDevice) == 8,
               "layout");
-static_assert(sizeof(ZorOpenPhysicalRequest) == 36 && offsetof(ZorOpenPhysicalRequest, m_nEventSourceId) == 32,
+static_assert(sizeof(ZorOpenPhysicalRequest) == 36 &&
+                  offsetof(ZorOpenPhysicalRequest, m_nEventSourceId) == 32,
               "layout");
-static_assert(sizeof(ZorCreateLogicalRequest) == 36 && offsetof(ZorCreateLogicalRequest, m_nEventSourceId) == 32,
+static_assert(sizeof(ZorCreateLogicalRequest) == 36 &&
+                  offsetof(ZorCreateLogicalRequest, m_nEventSourceId) == 32,
               "layout");
 static_assert(sizeof(ZorCreateEventQueueRequest) == 28, "layout");
 static_assert(sizeof(ZorCreatePipeRequest) == 24, "layout");
 static_assert(sizeof(ZorCurrentTimeReply) == 20 && offsetof(ZorCurrentTimeReply, m_rc) == 16, "layout");
-static_assert(sizeof(ZorOpenPhysicalExRequest) == 28 && offsetof(ZorOpenPhysicalExRequest, m_hEventQueue) == 24,
+static_assert(sizeof(ZorOpenPhysicalExRequest) == 28 &&
+                  offsetof(ZorOpenPhysicalExRequest, m_hEventQueue) == 24,
               "layout");
-static_assert(sizeof(ZorSetEventDataRequest) == 52 && offsetof(ZorSetEventDataRequest, m_record) == 20, "layout");
+static_assert(sizeof(ZorSetEventDataRequest) == 52 && offsetof(ZorSetEventDataRequest, m_record) == 20,
+              "layout");
 static_assert(sizeof(ZorGetEventDataReply) == 44 && offsetof(ZorGetEventDataReply, m_rc) == 40, "layout");
 static_assert(sizeof(ZorGetEventDataExRequest) == 28 && sizeof(ZorGetEventDataExReply) == 16, "layout");
 

@@ -11,8 +11,8 @@ struct ZorInterfaceVersion
 {
     uint16_t m_nMajor;
     uint16_t m_nMinor;
-    uint16_t m_nStatus;   // 0 preliminary, otherwise released
-    uint16_t m_nLevel;    // preliminary level
+    uint16_t m_nStatus; // 0 preliminary, otherwise released
+    uint16_t m_nLevel;  // preliminary level
 };
 #pragma pack(pop)
 

@@ -35,43 +35,43 @@ enum FalcClockMode : int32_t
 
 struct E1ConfigRecord
 {
-    int32_t eTxLineCode;          // 0 AMI, 1 HDB3
-    int32_t eRxLineCode;          // 0 AMI, 1 HDB3
-    int32_t eTxFrameFormat;       // 0 doubleframe, 1 or 2 CRC4 multiframe
-    int32_t eRxFrameFormat;       // 0, 1, 2
-    int32_t eAisDetection;        // 0, 1
-    uint8_t nSpareBits[4];        // [0] bits 1-0: the Si bits; [1] bits 4-0: Sa4-Sa8
-    int32_t eHdb3ErrorType;       // 0, 1
-    int32_t eRegainMultiframe;    // 0, 1
-    int32_t eResynchronization;   // 0, 1
+    int32_t eTxLineCode;        // 0 AMI, 1 HDB3
+    int32_t eRxLineCode;        // 0 AMI, 1 HDB3
+    int32_t eTxFrameFormat;     // 0 doubleframe, 1 or 2 CRC4 multiframe
+    int32_t eRxFrameFormat;     // 0, 1, 2
+    int32_t eAisDetection;      // 0, 1
+    uint8_t nSpareBits[4];      // [0] bits 1-0: the Si bits; [1] bits 4-0: Sa4-Sa8
+    int32_t eHdb3ErrorType;     // 0, 1
+    int32_t eRegainMultiframe;  // 0, 1
+    int32_t eResynchronization; // 0, 1
     int32_t bRc0Bit5;
-    int32_t eRemoteAlarm;         // 0, 1
+    int32_t eRemoteAlarm; // 0, 1
     uint8_t nPcdValue;
     uint8_t nPcrValue;
-    uint16_t nLineLength;         // chooses the pulse-shape row
-    int32_t eTransmitPower;       // 0, 1
-    int32_t eReceiverEqualizer;   // 0, 1
+    uint16_t nLineLength;       // chooses the pulse-shape row
+    int32_t eTransmitPower;     // 0, 1
+    int32_t eReceiverEqualizer; // 0, 1
 };
 
 struct T1ConfigRecord
 {
-    int32_t eSignallingMode;      // 0, 1; 2 robbed-bit signalling
-    int32_t eTxLineCode;          // 0 AMI, 1 B8ZS
-    int32_t eRxLineCode;          // 0 AMI, 1 B8ZS
-    int32_t eFrameFormat;         // 0 F12, 1 F4, 2 ESF, 3 F72
+    int32_t eSignallingMode; // 0, 1; 2 robbed-bit signalling
+    int32_t eTxLineCode;     // 0 AMI, 1 B8ZS
+    int32_t eRxLineCode;     // 0 AMI, 1 B8ZS
+    int32_t eFrameFormat;    // 0 F12, 1 F4, 2 ESF, 3 F72
     int32_t bCrc;
-    int32_t eTxRemoteAlarm;       // 0, 1
-    int32_t eRxRemoteAlarm;       // 0, 1
-    int32_t eResynchronization;   // 0, 1
+    int32_t eTxRemoteAlarm;     // 0, 1
+    int32_t eRxRemoteAlarm;     // 0, 1
+    int32_t eResynchronization; // 0, 1
     int32_t bRc0Bit5;
-    int32_t nFmr4Bits;            // FMR4 bits 4-3 (0x00-0x18); any other bit is refused
-    int32_t eRemoteAlarm;         // 0, 1
+    int32_t nFmr4Bits;    // FMR4 bits 4-3 (0x00-0x18); any other bit is refused
+    int32_t eRemoteAlarm; // 0, 1
     uint8_t nPcdValue;
     uint8_t nPcrValue;
     uint16_t nLineLength;
-    int32_t eTransmitPower;       // 0, 1
-    int32_t eReceiverEqualizer;   // 0, 1
-    uint32_t nClearChannelMask;   // bit n: channel n + 1 is a clear channel
+    int32_t eTransmitPower;     // 0, 1
+    int32_t eReceiverEqualizer; // 0, 1
+    uint32_t nClearChannelMask; // bit n: channel n + 1 is a clear channel
 };
 
 #pragma pack(pop)

@@ -1,14 +1,14 @@
 // Reading and writing device attributes; the handle -2 is answered by the library itself.
-#include <new>
 #include <string.h>
 
-#include "ZorDeviceRecords.h"
-#include "ZorDrvRc.h"
-#include "ZorHwDll.h"
-#include "ZorLibOutput.h"
-#include "ZorLibSelfAttributes.h"
-#include "ZorLibTransport.h"
-#include "ZorLibValueLimit.h"
+#include <ZorDeviceRecords.h>
+#include <ZorHwDll.h>
+#include "library/ZorDrvRc.h"
+#include "library/ZorLibOutput.h"
+#include "library/ZorLibRecordBuffer.h"
+#include "library/ZorLibSelfAttributes.h"
+#include "library/ZorLibTransport.h"
+#include "library/ZorLibValueLimit.h"
 
 namespace
 {
@@ -16,7 +16,7 @@ namespace
 constexpr uint32_t GET_VALUE_SPARE_CB = 1;
 // The request carries one unfilled byte after the value.
 constexpr uint32_t SET_VALUE_SPARE_CB = 1;
-}  // namespace
+} // namespace
 
 ZOR_RESULT ZorDrvGetAttributeType(ZOR_HANDLE hDevice, uint32_t nId, uint32_t* pType, uint32_t* pSize,
                                   uint32_t* pReadOnly)
@@ -27,7 +27,7 @@ ZOR_RESULT ZorDrvGetAttributeType(ZOR_HANDLE hDevice, uint32_t nId, uint32_t* pT
     request.m_hDevice = hDevice;
     request.m_nId = nId;
     ZorAttributeTypeReply reply{};
-    ZorRc rc = ZorLibTransport::Exchange(ZORDRV_IO_GET_ATTRIBUTE_TYPE, request, reply);
+    ZOR_RESULT rc = ZorLibTransport::Exchange(ZORDRV_IO_GET_ATTRIBUTE_TYPE, request, reply);
     ZorLibStore(pType, reply.m_nType);
     ZorLibStore(pSize, reply.m_nSize);
     ZorLibStore(pReadOnly, reply.m_bReadOnly);
@@ -44,7 +44,8 @@ ZOR_RESULT ZorDrvGetAttributeValue(ZOR_HANDLE hDevice, uint32_t nId, void* pBuff
 
     // Zero-filled, so that bytes the driver does not write reach the caller as zeros.
     const uint32_t cbReply = sizeof(ZorGetAttributeValueReplyHead) + cbBuffer + GET_VALUE_SPARE_CB;
-    uint8_t* pReply = new (std::nothrow) uint8_t[cbReply]();
+    ZorLibRecordBuffer replyRecord(cbReply);
+    uint8_t* pReply = replyRecord.Bytes();
     if (pReply == nullptr)
         return ZOR_RC_DRV_GET_VALUE_NO_MEMORY;
 
@@ -52,14 +53,13 @@ ZOR_RESULT ZorDrvGetAttributeValue(ZOR_HANDLE hDevice, uint32_t nId, void* pBuff
     request.m_hDevice = hDevice;
     request.m_nId = nId;
     request.m_cbValueArea = cbBuffer;
-    ZorRc rc = ZorLibTransport::Send(ZORDRV_IO_GET_ATTRIBUTE_VALUE, &request, sizeof(request), pReply, cbReply,
-                                     offsetof(ZorGetAttributeValueReplyHead, m_rc));
+    ZOR_RESULT rc = ZorLibTransport::Send(ZORDRV_IO_GET_ATTRIBUTE_VALUE, &request, sizeof(request), pReply,
+                                          cbReply, offsetof(ZorGetAttributeValueReplyHead, m_rc));
     ZorGetAttributeValueReplyHead head;
     memcpy(&head, pReply, sizeof(head));
     if (pBuffer != nullptr)
         memcpy(pBuffer, pReply + sizeof(head), cbBuffer);
     ZorLibStore(pcbReturned, head.m_cbReturned);
-    delete[] pReply;
     return rc;
 }
 
@@ -86,7 +86,8 @@ ZOR_RESULT ZorDrvSetAttributeValue(ZOR_HANDLE hDevice, uint32_t nId, const void*
     if (cbData > ZOR_LIB_MAX_VALUE_CB)
         return ZOR_RC_DRV_SET_VALUE_TOO_LONG;
     const uint32_t cbRequest = sizeof(ZorSetAttributeValueRequestHead) + cbData + SET_VALUE_SPARE_CB;
-    uint8_t* pRequest = new (std::nothrow) uint8_t[cbRequest]();
+    ZorLibRecordBuffer requestRecord(cbRequest);
+    uint8_t* pRequest = requestRecord.Bytes();
     if (pRequest == nullptr)
         return ZOR_RC_DRV_SET_VALUE_NO_MEMORY;
 
@@ -98,9 +99,8 @@ ZOR_RESULT ZorDrvSetAttributeValue(ZOR_HANDLE hDevice, uint32_t nId, const void*
     if (pData != nullptr)
         memcpy(pRequest + sizeof(head), pData, cbData);
     ZorResultReply reply{};
-    ZorRc rc = ZorLibTransport::Send(ZORDRV_IO_SET_ATTRIBUTE_VALUE, pRequest, cbRequest, &reply, sizeof(reply),
-                                     offsetof(ZorResultReply, m_rc));
-    delete[] pRequest;
+    ZOR_RESULT rc = ZorLibTransport::Send(ZORDRV_IO_SET_ATTRIBUTE_VALUE, pRequest, cbRequest, &reply,
+                                          sizeof(reply), offsetof(ZorResultReply, m_rc));
     return rc;
 }
 

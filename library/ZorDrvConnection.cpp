@@ -1,9 +1,9 @@
 // Connecting the process to the driver: one open of "ZOR1:" and the interface version check.
-#include "ZorDriverIoctl.h"
-#include "ZorDrvRc.h"
-#include "ZorHwDll.h"
-#include "ZorLibConnection.h"
-#include "ZorLibTransport.h"
+#include <ZorDriverIoctl.h>
+#include <ZorHwDll.h>
+#include "library/ZorDrvRc.h"
+#include "library/ZorLibConnection.h"
+#include "library/ZorLibTransport.h"
 
 namespace
 {

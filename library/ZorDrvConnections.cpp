@@ -1,15 +1,15 @@
 // Joining objects: pipe ends to hardware devices, logical devices to pipes, boards to a CT bus.
 #include <string.h>
 
-#include "ZorDriverIoctl.h"
-#include "ZorDrvRc.h"
-#include "ZorHwDll.h"
-#include "ZorLibHandleKind.h"
-#include "ZorLibTransport.h"
+#include <ZorDriverIoctl.h>
+#include <ZorHwDll.h>
+#include "library/ZorDrvRc.h"
+#include "library/ZorLibHandleKind.h"
+#include "library/ZorLibTransport.h"
 
 namespace
 {
-ZorRc SendLogicalConnect(uint32_t nCode, ZOR_HANDLE hA, int32_t nPortA, ZOR_HANDLE hB, int32_t nPortB)
+ZOR_RESULT SendLogicalConnect(uint32_t nCode, ZOR_HANDLE hA, int32_t nPortA, ZOR_HANDLE hB, int32_t nPortB)
 {
     ZorConnectLogicalRequest request{};
     request.m_hObjectA = hA;
@@ -24,7 +24,7 @@ bool IsPipeOrLogical(ZOR_HANDLE hObject)
 {
     return ZorLibIsKind(hObject, ZOR_HANDLE_KIND_PIPE) || ZorLibIsKind(hObject, ZOR_HANDLE_KIND_LOGICAL);
 }
-}  // namespace
+} // namespace
 
 ZOR_RESULT ZorDrvConnectPipe(ZOR_HANDLE hPipe, int32_t nEnd, ZOR_HANDLE hDevice, int32_t nHighway,
                              const uint8_t* pMask, uint32_t cbMask)

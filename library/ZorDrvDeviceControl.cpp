@@ -1,14 +1,14 @@
 // Enabling, disabling, resetting, querying, polling and closing an object.
-#include "ZorDriverIoctl.h"
-#include "ZorDrvRc.h"
-#include "ZorHwDll.h"
-#include "ZorLibHandleKind.h"
-#include "ZorLibOutput.h"
-#include "ZorLibTransport.h"
+#include <ZorDriverIoctl.h>
+#include <ZorHwDll.h>
+#include "library/ZorDrvRc.h"
+#include "library/ZorLibHandleKind.h"
+#include "library/ZorLibOutput.h"
+#include "library/ZorLibTransport.h"
 
 namespace
 {
-ZorRc SendEnable(uint32_t nCode, ZOR_HANDLE hDevice, uint32_t nFlags, uint32_t nTimeoutMs)
+ZOR_RESULT SendEnable(uint32_t nCode, ZOR_HANDLE hDevice, uint32_t nFlags, uint32_t nTimeoutMs)
 {
     ZorEnableRequest request{};
     request.m_hDevice = hDevice;
@@ -18,14 +18,14 @@ ZorRc SendEnable(uint32_t nCode, ZOR_HANDLE hDevice, uint32_t nFlags, uint32_t n
     return ZorLibTransport::Exchange(nCode, request, reply);
 }
 
-ZorRc SendHandleOnly(uint32_t nCode, ZOR_HANDLE hDevice)
+ZOR_RESULT SendHandleOnly(uint32_t nCode, ZOR_HANDLE hDevice)
 {
     ZorHandleRequest request{};
     request.m_hDevice = hDevice;
     ZorResultReply reply{};
     return ZorLibTransport::Exchange(nCode, request, reply);
 }
-}  // namespace
+} // namespace
 
 ZOR_RESULT ZorDrvEnable(ZOR_HANDLE hDevice, uint32_t nFlags, uint32_t nTimeoutMs)
 {
@@ -48,7 +48,7 @@ ZOR_RESULT ZorDrvGetState(ZOR_HANDLE hDevice, uint32_t* pState)
     ZorHandleRequest request{};
     request.m_hDevice = hDevice;
     ZorValueReply reply{};
-    ZorRc rc = ZorLibTransport::Exchange(ZORDRV_IO_GET_STATE, request, reply);
+    ZOR_RESULT rc = ZorLibTransport::Exchange(ZORDRV_IO_GET_STATE, request, reply);
     ZorLibStore(pState, reply.m_nValue);
     return rc;
 }

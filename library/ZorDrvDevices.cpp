@@ -1,11 +1,11 @@
 // Finding, opening and creating the driver's objects.
-#include "ZorDriverIoctl.h"
-#include "ZorDrvRc.h"
-#include "ZorHwDll.h"
-#include "ZorLibConnection.h"
-#include "ZorLibHandleKind.h"
-#include "ZorLibOutput.h"
-#include "ZorLibTransport.h"
+#include <ZorDriverIoctl.h>
+#include <ZorHwDll.h>
+#include "library/ZorDrvRc.h"
+#include "library/ZorLibConnection.h"
+#include "library/ZorLibHandleKind.h"
+#include "library/ZorLibOutput.h"
+#include "library/ZorLibTransport.h"
 
 ZOR_RESULT ZorDrvGetDeviceHandle(ZOR_HANDLE hHost, int32_t nType, uint32_t nInstance, ZOR_HANDLE* phDevice)
 {
@@ -15,15 +15,16 @@ ZOR_RESULT ZorDrvGetDeviceHandle(ZOR_HANDLE hHost, int32_t nType, uint32_t nInst
     request.m_nDeviceType = nType;
     request.m_nInstance = static_cast<int32_t>(nInstance);
     ZorGetDeviceHandleReply reply{};
-    ZorRc rc = ZorLibTransport::Send(ZOR_IO_CMD_ZorDrvGetDeviceHandle, &request, sizeof(request), &reply,
-                                     sizeof(reply), offsetof(ZorGetDeviceHandleReply, m_rc), ZOR_LIB_LOOKUP_CODES);
-    if (ZOR_SUCCESS(rc))
+    ZOR_RESULT rc =
+        ZorLibTransport::Send(ZOR_IO_CMD_ZorDrvGetDeviceHandle, &request, sizeof(request), &reply,
+                              sizeof(reply), offsetof(ZorGetDeviceHandleReply, m_rc), ZOR_LIB_LOOKUP_CODES);
+    if (ZorResultSucceeded(rc))
         ZorLibStore(phDevice, reply.m_hDevice);
     return rc;
 }
 
-ZOR_RESULT ZorDrvOpenPhysicalDevice(ZOR_HANDLE hHost, int32_t nType, uint32_t nInstance, int32_t nEventSourceId,
-                                    ZOR_HANDLE hQueue, ZOR_HANDLE* phDevice)
+ZOR_RESULT ZorDrvOpenPhysicalDevice(ZOR_HANDLE hHost, int32_t nType, uint32_t nInstance,
+                                    int32_t nEventSourceId, ZOR_HANDLE hQueue, ZOR_HANDLE* phDevice)
 {
     ZorOpenPhysicalRequest request{};
     request.m_hHost = hHost;
@@ -32,8 +33,8 @@ ZOR_RESULT ZorDrvOpenPhysicalDevice(ZOR_HANDLE hHost, int32_t nType, uint32_t nI
     request.m_hEventQueue = hQueue;
     request.m_nEventSourceId = nEventSourceId;
     ZorHandleReply reply{};
-    ZorRc rc = ZorLibTransport::Exchange(ZORDRV_IO_OPEN_PHYSICAL_DEVICE, request, reply);
-    ZorLibStore(phDevice, ZOR_SUCCESS(rc) ? reply.m_hDevice : ZOR_HANDLE_NONE);
+    ZOR_RESULT rc = ZorLibTransport::Exchange(ZORDRV_IO_OPEN_PHYSICAL_DEVICE, request, reply);
+    ZorLibStore(phDevice, ZorResultSucceeded(rc) ? reply.m_hDevice : ZOR_HANDLE_NONE);
     return rc;
 }
 
@@ -47,8 +48,8 @@ ZOR_RESULT ZorDrvOpenPhysicalDeviceEx(ZOR_HANDLE hDevice, int32_t nEventSourceId
     return ZorLibTransport::Exchange(ZORDRV_IO_OPEN_PHYSICAL_DEVICE_EX, request, reply);
 }
 
-ZOR_RESULT ZorDrvCreateLogicalDevice(ZOR_HANDLE hHost, int32_t nType, ZOR_HANDLE hQueue, int32_t nEventSourceId,
-                                     ZOR_HANDLE* phDevice)
+ZOR_RESULT ZorDrvCreateLogicalDevice(ZOR_HANDLE hHost, int32_t nType, ZOR_HANDLE hQueue,
+                                     int32_t nEventSourceId, ZOR_HANDLE* phDevice)
 {
     if (!ZorLibIsKind(hHost, ZOR_HANDLE_KIND_HARDWARE))
         return ZOR_RC_DRV_CREATE_LOGICAL_BAD_HOST;
@@ -59,9 +60,9 @@ ZOR_RESULT ZorDrvCreateLogicalDevice(ZOR_HANDLE hHost, int32_t nType, ZOR_HANDLE
     request.m_nUnused = ZorLibConnection::DriverHandleWord();
     request.m_nEventSourceId = nEventSourceId;
     ZorHandleReply reply{};
-    ZorRc rc = ZorLibTransport::Exchange(ZORDRV_IO_CREATE_LOGICAL_DEVICE, request, reply);
+    ZOR_RESULT rc = ZorLibTransport::Exchange(ZORDRV_IO_CREATE_LOGICAL_DEVICE, request, reply);
     // The caller learns only that the creation failed, whatever the reason.
-    if (ZOR_FAILED(rc))
+    if (ZorResultFailed(rc))
         return ZOR_RC_DRV_CREATE_LOGICAL_FAILED;
     ZorLibStore(phDevice, reply.m_hDevice);
     return rc;
@@ -73,7 +74,7 @@ ZOR_RESULT ZorDrvCreatePipe(uint32_t nCapacityKbps, ZOR_HANDLE* phPipe)
     request.m_nCapacityKbps = static_cast<int32_t>(nCapacityKbps);
     request.m_nUnused = ZorLibConnection::DriverHandleWord();
     ZorHandleReply reply{};
-    ZorRc rc = ZorLibTransport::Exchange(ZORDRV_IO_CREATE_PIPE, request, reply);
+    ZOR_RESULT rc = ZorLibTransport::Exchange(ZORDRV_IO_CREATE_PIPE, request, reply);
     ZorLibStore(phPipe, reply.m_hDevice);
     return rc;
 }

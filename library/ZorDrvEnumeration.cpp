@@ -1,8 +1,8 @@
 // Walking the children of a device: their types, then the devices of one type.
-#include "ZorDeviceRecords.h"
-#include "ZorHwDll.h"
-#include "ZorLibOutput.h"
-#include "ZorLibTransport.h"
+#include <ZorDeviceRecords.h>
+#include <ZorHwDll.h>
+#include "library/ZorLibOutput.h"
+#include "library/ZorLibTransport.h"
 
 namespace
 {
@@ -13,7 +13,7 @@ int32_t IteratorValue(const int32_t* pIterator)
 {
     return pIterator != nullptr ? *pIterator : ITERATOR_START;
 }
-}  // namespace
+} // namespace
 
 ZOR_RESULT ZorDrvIteratorBegin(int32_t* pIterator)
 {
@@ -32,7 +32,7 @@ ZOR_RESULT ZorDrvEnumDeviceType(ZOR_HANDLE hParent, int32_t* pIterator, int32_t*
     request.m_hParent = hParent;
     request.m_nIterator = IteratorValue(pIterator);
     ZorEnumDeviceTypeReply reply{};
-    ZorRc rc = ZorLibTransport::Exchange(ZORDRV_IO_ENUM_DEVICE_TYPE, request, reply);
+    ZOR_RESULT rc = ZorLibTransport::Exchange(ZORDRV_IO_ENUM_DEVICE_TYPE, request, reply);
     ZorLibStore(pType, reply.m_nType);
     ZorLibStore(pIterator, reply.m_nNextIterator);
     return rc;
@@ -45,7 +45,7 @@ ZOR_RESULT ZorDrvEnumDevice(ZOR_HANDLE hParent, int32_t nType, int32_t* pIterato
     request.m_nType = nType;
     request.m_nIterator = IteratorValue(pIterator);
     ZorEnumDeviceReply reply{};
-    ZorRc rc = ZorLibTransport::Exchange(ZORDRV_IO_ENUM_DEVICE, request, reply);
+    ZOR_RESULT rc = ZorLibTransport::Exchange(ZORDRV_IO_ENUM_DEVICE, request, reply);
     ZorLibStore(phDevice, reply.m_hDevice);
     ZorLibStore(pIterator, reply.m_nNextIterator);
     return rc;

@@ -1,9 +1,9 @@
 // Event queues in the driver: creation, and event records in and out.
-#include "ZorDriverIoctl.h"
-#include "ZorHwDll.h"
-#include "ZorLibConnection.h"
-#include "ZorLibOutput.h"
-#include "ZorLibTransport.h"
+#include <ZorDriverIoctl.h>
+#include <ZorHwDll.h>
+#include "library/ZorLibConnection.h"
+#include "library/ZorLibOutput.h"
+#include "library/ZorLibTransport.h"
 
 ZOR_RESULT ZorDrvCreateEventQueue(uint32_t nCapacity, int32_t nUserEvent, ZOR_HANDLE* phQueue)
 {
@@ -12,7 +12,7 @@ ZOR_RESULT ZorDrvCreateEventQueue(uint32_t nCapacity, int32_t nUserEvent, ZOR_HA
     request.m_nUserEvent = nUserEvent;
     request.m_nUnused = ZorLibConnection::DriverHandleWord();
     ZorHandleReply reply{};
-    ZorRc rc = ZorLibTransport::Exchange(ZORDRV_IO_CREATE_EVENT_QUEUE, request, reply);
+    ZOR_RESULT rc = ZorLibTransport::Exchange(ZORDRV_IO_CREATE_EVENT_QUEUE, request, reply);
     ZorLibStore(phQueue, reply.m_hDevice);
     return rc;
 }
@@ -22,12 +22,13 @@ ZOR_RESULT ZorDrvGetEventData(ZOR_HANDLE hQueue, EventRecord* pRecord)
     ZorHandleRequest request{};
     request.m_hDevice = hQueue;
     ZorGetEventDataReply reply{};
-    ZorRc rc = ZorLibTransport::Exchange(ZORDRV_IO_GET_EVENT_DATA, request, reply);
+    ZOR_RESULT rc = ZorLibTransport::Exchange(ZORDRV_IO_GET_EVENT_DATA, request, reply);
     ZorLibStore(pRecord, reply.m_record);
     return rc;
 }
 
-ZOR_RESULT ZorDrvGetEventDataEx(ZOR_HANDLE hQueue, EventRecord* pRecords, uint32_t nMaxRecords, uint32_t* pnRecords)
+ZOR_RESULT ZorDrvGetEventDataEx(ZOR_HANDLE hQueue, EventRecord* pRecords, uint32_t nMaxRecords,
+                                uint32_t* pnRecords)
 {
     // The driver writes the records straight into the caller's array.
     ZorGetEventDataExRequest request{};
@@ -35,14 +36,14 @@ ZOR_RESULT ZorDrvGetEventDataEx(ZOR_HANDLE hQueue, EventRecord* pRecords, uint32
     request.m_nArrayAddress = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pRecords));
     request.m_nMaxRecords = nMaxRecords;
     ZorGetEventDataExReply reply{};
-    ZorRc rc = ZorLibTransport::Exchange(ZORDRV_IO_GET_EVENT_DATA_EX, request, reply);
+    ZOR_RESULT rc = ZorLibTransport::Exchange(ZORDRV_IO_GET_EVENT_DATA_EX, request, reply);
     ZorLibStore(pnRecords, reply.m_nRecords);
     return rc;
 }
 
 // The time stamp stays unfilled: the driver stamps the record with its own clock.
-ZOR_RESULT ZorDrvSetEventData(ZOR_HANDLE hQueue, int32_t nDeviceType, int32_t nEventSourceId, ZOR_HANDLE hSource,
-                              int32_t nEventCode, int32_t nParam1, int32_t nParam2)
+ZOR_RESULT ZorDrvSetEventData(ZOR_HANDLE hQueue, int32_t nDeviceType, int32_t nEventSourceId,
+                              ZOR_HANDLE hSource, int32_t nEventCode, int32_t nParam1, int32_t nParam2)
 {
     ZorSetEventDataRequest request{};
     request.m_hEventQueue = hQueue;

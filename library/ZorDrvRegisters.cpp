@@ -1,23 +1,23 @@
 // Register access on hardware devices; the value word is 32 bits for every width.
-#include "ZorDriverIoctl.h"
-#include "ZorHwDll.h"
-#include "ZorLibOutput.h"
-#include "ZorLibTransport.h"
+#include <ZorDriverIoctl.h>
+#include <ZorHwDll.h>
+#include "library/ZorLibOutput.h"
+#include "library/ZorLibTransport.h"
 
 namespace
 {
-ZorRc ReadRegister(uint32_t nCode, ZOR_HANDLE hDevice, uint32_t nRegister, uint32_t* pValue)
+ZOR_RESULT ReadRegister(uint32_t nCode, ZOR_HANDLE hDevice, uint32_t nRegister, uint32_t* pValue)
 {
     ZorReadRegRequest request{};
     request.m_hDevice = hDevice;
     request.m_nRegister = nRegister;
     ZorValueReply reply{};
-    ZorRc rc = ZorLibTransport::Exchange(nCode, request, reply);
+    ZOR_RESULT rc = ZorLibTransport::Exchange(nCode, request, reply);
     ZorLibStore(pValue, reply.m_nValue);
     return rc;
 }
 
-ZorRc WriteRegister(uint32_t nCode, ZOR_HANDLE hDevice, uint32_t nRegister, uint32_t nValue)
+ZOR_RESULT WriteRegister(uint32_t nCode, ZOR_HANDLE hDevice, uint32_t nRegister, uint32_t nValue)
 {
     ZorWriteRegRequest request{};
     request.m_hDevice = hDevice;
@@ -26,7 +26,7 @@ ZorRc WriteRegister(uint32_t nCode, ZOR_HANDLE hDevice, uint32_t nRegister, uint
     ZorResultReply reply{};
     return ZorLibTransport::Exchange(nCode, request, reply);
 }
-}  // namespace
+} // namespace
 
 ZOR_RESULT ZorDrvReadReg32(ZOR_HANDLE hDevice, uint32_t nRegister, uint32_t* pValue)
 {

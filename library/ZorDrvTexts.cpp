@@ -1,9 +1,9 @@
 // The texts of event codes and result codes, as the addressed device's class gives them.
 #include <string.h>
 
-#include "ZorDeviceRecords.h"
-#include "ZorHwDll.h"
-#include "ZorLibTransport.h"
+#include <ZorDeviceRecords.h>
+#include <ZorHwDll.h>
+#include "library/ZorLibTransport.h"
 
 ZOR_RESULT ZorDrvEventCode2String(ZOR_HANDLE hDevice, int32_t nEventCode, uint32_t cbBuffer, char* pszBuffer)
 {
@@ -12,7 +12,7 @@ ZOR_RESULT ZorDrvEventCode2String(ZOR_HANDLE hDevice, int32_t nEventCode, uint32
     request.m_nSizeLimit = cbBuffer;
     request.m_nEventCode = nEventCode;
     ZorEventTextReply reply{};
-    ZorRc rc = ZorLibTransport::Exchange(ZORDRV_IO_EVENT_CODE_2_STRING, request, reply);
+    ZOR_RESULT rc = ZorLibTransport::Exchange(ZORDRV_IO_EVENT_CODE_2_STRING, request, reply);
 
     // The reply's text need not end in a NUL; the caller's copy always does.
     if (pszBuffer != nullptr && cbBuffer != 0)
@@ -31,7 +31,7 @@ ZOR_RESULT ZorDrvResultCode2String(ZOR_HANDLE hDevice, ZOR_RESULT rc, uint32_t c
     // not the caller's memory with its own code, so the library does not touch it.
     ZorResultTextRequest request{};
     request.m_hDevice = hDevice;
-    request.m_rcToTranslate = static_cast<uint32_t>(rc);
+    request.m_rcToTranslate = ZorRcFromResult(rc);
     request.m_nBufferAddress = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pszBuffer));
     request.m_cbBuffer = cbBuffer;
     ZorResultReply reply{};

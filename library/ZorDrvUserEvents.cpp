@@ -1,10 +1,10 @@
 // User events: creation, signalling, closing and the waits with their result mapping.
 #include <windows.h>
 
-#include "ZorDrvRc.h"
-#include "ZorHwDll.h"
-#include "ZorLibOutput.h"
-#include "ZorLibUserEventTable.h"
+#include <ZorHwDll.h>
+#include "library/ZorDrvRc.h"
+#include "library/ZorLibOutput.h"
+#include "library/ZorLibUserEventTable.h"
 
 ZOR_RESULT ZorDrvCreateEvent(int32_t* pIndex)
 {
@@ -21,7 +21,9 @@ ZOR_RESULT ZorDrvSignalEvent(int32_t nIndex)
 
 ZOR_RESULT ZorDrvCloseEvent(int32_t nIndex)
 {
-    return ZorLibUserEventTable::Close(nIndex) ? ZOR_S_OK : ZOR_RC_DRV_CLOSE_EVENT_BAD_INDEX;
+    if (!ZorLibUserEventTable::Close(nIndex))
+        return ZOR_RC_DRV_CLOSE_EVENT_BAD_INDEX;
+    return ZOR_S_OK;
 }
 
 ZOR_RESULT ZorDrvWaitForSingleEvent(int32_t nIndex, uint32_t nTimeoutMs)
@@ -55,7 +57,8 @@ ZOR_RESULT ZorDrvWaitForMultipleEvents(int32_t nCount, const int32_t* pIndices, 
             return ZOR_RC_DRV_WAIT_MULTIPLE_FAILED;
     }
 
-    const DWORD nWait = WaitForMultipleObjects(static_cast<DWORD>(nCount), ahEvents, bWaitAll != 0, nTimeoutMs);
+    const DWORD nWait =
+        WaitForMultipleObjects(static_cast<DWORD>(nCount), ahEvents, bWaitAll != 0, nTimeoutMs);
     const DWORD nEvents = static_cast<DWORD>(nCount);
     if (nWait >= WAIT_ABANDONED && nWait < WAIT_ABANDONED + nEvents)
     {

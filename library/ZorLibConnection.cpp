@@ -1,3 +1,3 @@
-#include "ZorLibConnection.h"
+#include "library/ZorLibConnection.h"
 
 HANDLE ZorLibConnection::s_hDriver = INVALID_HANDLE_VALUE;

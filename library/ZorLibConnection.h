@@ -14,7 +14,10 @@ public:
     static void SetDriverHandle(HANDLE hDriver) { s_hDriver = hDriver; }
     static bool IsConnected() { return s_hDriver != INVALID_HANDLE_VALUE; }
     // The handle as some requests carry it in a 32-bit word.
-    static uint32_t DriverHandleWord() { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(s_hDriver)); }
+    static uint32_t DriverHandleWord()
+    {
+        return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(s_hDriver));
+    }
 
 private:
     static HANDLE s_hDriver;

@@ -1,7 +1,7 @@
 // The local handle checks: the kind nibble (bits 31-28) of a device handle.
 #pragma once
 
-#include "ZorHwDll.h"
+#include <ZorHwDll.h>
 
 // Kinds 5 and 6 are never given out but pass the any-object test.
 constexpr uint32_t ZOR_LIB_LAST_OBJECT_KIND = 6;

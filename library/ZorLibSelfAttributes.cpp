@@ -1,12 +1,12 @@
-#include "ZorLibSelfAttributes.h"
+#include "library/ZorLibSelfAttributes.h"
 
 #include <string.h>
 
-#include "ZorAttributes.h"
-#include "ZorDrvRc.h"
-#include "ZorHwDll.h"
-#include "ZorInterfaceVersion.h"
-#include "ZorLibOutput.h"
+#include <ZorAttributes.h>
+#include <ZorHwDll.h>
+#include <ZorInterfaceVersion.h>
+#include "library/ZorDrvRc.h"
+#include "library/ZorLibOutput.h"
 
 namespace
 {
@@ -20,7 +20,7 @@ struct SelfAttribute
     uint32_t m_nType;
     const void* m_pValue;
     uint32_t m_cbValue;
-    ZorRc m_rcTooSmall;
+    ZOR_RESULT m_rcTooSmall;
 };
 
 // The high-resolution flag has no size check of its own: every buffer that passed the common
@@ -32,7 +32,8 @@ const SelfAttribute s_aAttributes[] = {
      ZOR_RC_DRV_SELF_VERSION_TOO_SMALL},
     {ZOR_ATTR_LIB_FILE_NAME, ZOR_ATTR_TYPE_STRING, s_szFileName, sizeof(s_szFileName),
      ZOR_RC_DRV_SELF_FILE_NAME_TOO_SMALL},
-    {ZOR_ATTR_LIB_HIRES_TIME, ZOR_ATTR_TYPE_BOOL, &s_nHiResTime, sizeof(s_nHiResTime), ZOR_RC_DRV_SELF_VALUE_BUFFER_TOO_SMALL},
+    {ZOR_ATTR_LIB_HIRES_TIME, ZOR_ATTR_TYPE_BOOL, &s_nHiResTime, sizeof(s_nHiResTime),
+     ZOR_RC_DRV_SELF_VALUE_BUFFER_TOO_SMALL},
 };
 
 const SelfAttribute* Find(uint32_t nId)
@@ -42,9 +43,9 @@ const SelfAttribute* Find(uint32_t nId)
             return &attribute;
     return nullptr;
 }
-}  // namespace
+} // namespace
 
-ZorRc ZorLibSelfAttributes::GetType(uint32_t nId, uint32_t* pType, uint32_t* pSize, uint32_t* pReadOnly)
+ZOR_RESULT ZorLibSelfAttributes::GetType(uint32_t nId, uint32_t* pType, uint32_t* pSize, uint32_t* pReadOnly)
 {
     ZorLibStore(pType, ZOR_ATTR_TYPE_BINARY);
     ZorLibStore(pSize, 0u);
@@ -57,7 +58,8 @@ ZorRc ZorLibSelfAttributes::GetType(uint32_t nId, uint32_t* pType, uint32_t* pSi
     return ZOR_S_OK;
 }
 
-ZorRc ZorLibSelfAttributes::GetValue(uint32_t nId, void* pBuffer, uint32_t cbBuffer, uint32_t* pcbReturned)
+ZOR_RESULT ZorLibSelfAttributes::GetValue(uint32_t nId, void* pBuffer, uint32_t cbBuffer,
+                                          uint32_t* pcbReturned)
 {
     ZorLibStore(pcbReturned, 0u);
     if (cbBuffer < sizeof(uint32_t))

@@ -4,11 +4,11 @@
 
 #include <stdint.h>
 
-#include "ZorResult.h"
+#include <ZorHwDll.h>
 
 class ZorLibSelfAttributes
 {
 public:
-    static ZorRc GetType(uint32_t nId, uint32_t* pType, uint32_t* pSize, uint32_t* pReadOnly);
-    static ZorRc GetValue(uint32_t nId, void* pBuffer, uint32_t cbBuffer, uint32_t* pcbReturned);
+    static ZOR_RESULT GetType(uint32_t nId, uint32_t* pType, uint32_t* pSize, uint32_t* pReadOnly);
+    static ZOR_RESULT GetValue(uint32_t nId, void* pBuffer, uint32_t cbBuffer, uint32_t* pcbReturned);
 };

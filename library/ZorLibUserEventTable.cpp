@@ -1,7 +1,7 @@
-#include "ZorLibUserEventTable.h"
+#include "library/ZorLibUserEventTable.h"
 
-#include "ZorDrvRc.h"
-#include "ZorHwDll.h"
+#include <ZorHwDll.h>
+#include "library/ZorDrvRc.h"
 
 int32_t ZorLibUserEventTable::s_nCount = 0;
 HANDLE ZorLibUserEventTable::s_ahEvents[ZOR_USER_EVENT_COUNT] = {};
@@ -22,7 +22,7 @@ bool ZorLibUserEventTable::IsGivenOut(int32_t nIndex)
     return nIndex >= 0 && nIndex < s_nCount;
 }
 
-ZorRc ZorLibUserEventTable::Create(int32_t* pIndex)
+ZOR_RESULT ZorLibUserEventTable::Create(int32_t* pIndex)
 {
     WCHAR szName[NAME_CCH];
     BuildName(s_nCount, szName);

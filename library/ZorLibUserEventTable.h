@@ -7,13 +7,13 @@
 
 #include <stdint.h>
 
-#include "ZorResult.h"
+#include <ZorHwDll.h>
 
 class ZorLibUserEventTable
 {
 public:
     // Creates the next user event, "<n>UserEvent".
-    static ZorRc Create(int32_t* pIndex);
+    static ZOR_RESULT Create(int32_t* pIndex);
     // The OS handle of a user event, or null when the number names none (never created, or
     // closed).
     static HANDLE Lookup(int32_t nIndex);

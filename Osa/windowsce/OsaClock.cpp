@@ -1,18 +1,19 @@
-#include "OsaTime.h"
+#include "Osa/OsaTime.h"
 
-namespace {
+namespace
+{
 
-constexpr long long kUnitsPerSecond = 10000000;   // 100-ns units
+constexpr long long kUnitsPerSecond = 10000000; // 100-ns units
 constexpr long long kUnitsPerMs = 10000;
 
 // The event clock: set by OsaInitClock, read by every stamp.
 struct ClockState
 {
     DWORD m_nMode;
-    long long m_nFrequency;    // 0 when the platform has no counter
-    long long m_nBaseCount;    // counter value when the clock was set
-    long long m_nBaseTime;     // local time then, 100-ns units since 1601
-    DWORD m_nBaseTickMs;       // tick count then, for a platform without counter
+    long long m_nFrequency; // 0 when the platform has no counter
+    long long m_nBaseCount; // counter value when the clock was set
+    long long m_nBaseTime;  // local time then, 100-ns units since 1601
+    DWORD m_nBaseTickMs;    // tick count then, for a platform without counter
 };
 
 // A plain lock keeps a stamp from reading a clock half re-based; it does not change the
@@ -55,7 +56,8 @@ long long ReadLocalFileTime()
     FILETIME utcTime;
     FILETIME localTime;
     GetSystemTime(&systemTime);
-    if (!SystemTimeToFileTime(&systemTime, &utcTime) || !FileTimeToLocalFileTime(&utcTime, &localTime)) {
+    if (!SystemTimeToFileTime(&systemTime, &utcTime) || !FileTimeToLocalFileTime(&utcTime, &localTime))
+    {
         return 0;
     }
     return static_cast<long long>((static_cast<unsigned long long>(localTime.dwHighDateTime) << 32) |
@@ -99,10 +101,14 @@ void OsaQuerySystemTime(long long* pnTime)
 
     const long long nCount = ReadCount();
     long long nTime = nCount;
-    if (clock.m_nMode != OSA_CLOCK_MODE_COUNTER) {
-        if (clock.m_nFrequency > 0) {
+    if (clock.m_nMode != OSA_CLOCK_MODE_COUNTER)
+    {
+        if (clock.m_nFrequency > 0)
+        {
             nTime = clock.m_nBaseTime + CountsToUnits(nCount - clock.m_nBaseCount, clock.m_nFrequency);
-        } else {
+        }
+        else
+        {
             const DWORD nElapsedMs = GetTickCount() - clock.m_nBaseTickMs;
             nTime = clock.m_nBaseTime + static_cast<long long>(nElapsedMs) * kUnitsPerMs;
         }

@@ -1,13 +1,11 @@
-#include "OsaEvent.h"
+#include "Osa/OsaEvent.h"
 
-OsaEvent::OsaEvent()
-    : m_hEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr))
-{
-}
+OsaEvent::OsaEvent() : m_hEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
 
 OsaEvent::~OsaEvent()
 {
-    if (m_hEvent != nullptr) {
+    if (m_hEvent != nullptr)
+    {
         // Release any waiter before the handle goes.
         SetEvent(m_hEvent);
         CloseHandle(m_hEvent);
@@ -32,7 +30,8 @@ bool OsaResetEvent(OsaEvent* pEvent)
 LONG OsaWaitForSingleEvent(OsaEvent* pEvent, LONG nTimeoutMs)
 {
     const DWORD nWaitMs = (nTimeoutMs == OSA_WAIT_FOREVER) ? INFINITE : static_cast<DWORD>(nTimeoutMs);
-    switch (WaitForSingleObject(pEvent->GetHandle(), nWaitMs)) {
+    switch (WaitForSingleObject(pEvent->GetHandle(), nWaitMs))
+    {
     case WAIT_OBJECT_0:
         return OSA_WAIT_SIGNALLED;
     case WAIT_TIMEOUT:

@@ -1,4 +1,4 @@
-#include "OsaGlobalLock.h"
+#include "Osa/OsaGlobalLock.h"
 
 OsaMutex* OsaGetGlobalLock()
 {

@@ -1,11 +1,12 @@
-#include "OsaTrace.h"
+#include "Osa/OsaTrace.h"
 
 #include <cstdarg>
 #include <cstdio>
 
-#include "OsaString.h"
+#include "Osa/OsaString.h"
 
-namespace {
+namespace
+{
 
 constexpr WCHAR kCaption[] = u"ZOR Driver";
 // A message holds at most 511 characters and its terminating zero.
@@ -23,12 +24,14 @@ void OsaMessageBox(UINT nFlags, const char* pszFormat, ...)
     va_start(args, pszFormat);
     const int nFormatted = std::vsnprintf(text, sizeof(text), pszFormat, args);
     va_end(args);
-    if (nFormatted < 0) {
+    if (nFormatted < 0)
+    {
         text[0] = '\0';
     }
 
     int i = 0;
-    do {
+    do
+    {
         wideText[i] = OsaWidenChar(text[i]);
     } while (text[i++] != '\0');
 

@@ -1,6 +1,7 @@
-#include "OsaMutex.h"
+#include "Osa/OsaMutex.h"
 
-namespace {
+namespace
+{
 
 constexpr DWORD kNoOwner = 0;
 constexpr int kHighestPriority = 0;
@@ -8,9 +9,7 @@ constexpr int kHighestPriority = 0;
 } // namespace
 
 OsaMutex::OsaMutex()
-    : m_hMutex(CreateMutexW(nullptr, FALSE, nullptr)),
-      m_nOwnerThreadId(kNoOwner),
-      m_nDepth(0),
+    : m_hMutex(CreateMutexW(nullptr, FALSE, nullptr)), m_nOwnerThreadId(kNoOwner), m_nDepth(0),
       m_nSavedPriority(0)
 {
 }
@@ -18,20 +17,24 @@ OsaMutex::OsaMutex()
 OsaMutex::~OsaMutex()
 {
     // Only the holder's own destruction releases it; another thread's lock is not ours to drop.
-    while (IsHeldByCaller()) {
+    while (IsHeldByCaller())
+    {
         Unlock();
     }
-    if (m_hMutex != nullptr) {
+    if (m_hMutex != nullptr)
+    {
         CloseHandle(m_hMutex);
     }
 }
 
 bool OsaMutex::Lock()
 {
-    if (WaitForSingleObject(m_hMutex, INFINITE) != WAIT_OBJECT_0) {
+    if (WaitForSingleObject(m_hMutex, INFINITE) != WAIT_OBJECT_0)
+    {
         return false;
     }
-    if (m_nDepth == 0) {
+    if (m_nDepth == 0)
+    {
         const HANDLE hThread = GetCurrentThread();
         m_nSavedPriority = GetThreadPriority(hThread);
         SetThreadPriority(hThread, kHighestPriority);
@@ -43,10 +46,12 @@ bool OsaMutex::Lock()
 
 bool OsaMutex::Unlock()
 {
-    if (!IsHeldByCaller()) {
+    if (!IsHeldByCaller())
+    {
         return false;
     }
-    if (--m_nDepth > 0) {
+    if (--m_nDepth > 0)
+    {
         ReleaseMutex(m_hMutex);
         return true;
     }

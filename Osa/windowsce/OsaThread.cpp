@@ -1,6 +1,7 @@
-#include "OsaThread.h"
+#include "Osa/OsaThread.h"
 
-namespace {
+namespace
+{
 
 constexpr int kPriorityLocked = 0;
 constexpr int kPriorityRaised = 1;
@@ -9,7 +10,8 @@ constexpr int kPriorityRaised = 1;
 
 DWORD OsaGetExecutionLevel()
 {
-    switch (GetThreadPriority(GetCurrentThread())) {
+    switch (GetThreadPriority(GetCurrentThread()))
+    {
     case kPriorityLocked:
         return OSA_LEVEL_LOCKED;
     case kPriorityRaised:
@@ -33,7 +35,8 @@ LONG OsaCreateThread(OsaThreadRoutine pRoutine, void* pArgument, DWORD nCreation
 {
     DWORD nThreadId = 0;
     const HANDLE hThread = CreateThread(nullptr, 0, pRoutine, pArgument, nCreationFlags, &nThreadId);
-    if (phThread != nullptr) {
+    if (phThread != nullptr)
+    {
         *phThread = hThread;
     }
     return hThread != nullptr ? 0 : -1;
@@ -64,7 +67,8 @@ LONG OsaCloseHandle(HANDLE hObject)
 LONG OsaGetThreadState(HANDLE hThread, DWORD* pnState)
 {
     DWORD nExitCode = 0;
-    if (hThread == nullptr || !GetExitCodeThread(hThread, &nExitCode)) {
+    if (hThread == nullptr || !GetExitCodeThread(hThread, &nExitCode))
+    {
         *pnState = OSA_THREAD_STATE_UNKNOWN;
         return -1;
     }

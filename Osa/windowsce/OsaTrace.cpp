@@ -1,4 +1,4 @@
-#include "OsaTrace.h"
+#include "Osa/OsaTrace.h"
 
 LONG g_nOsaNestingDepth = 0;
 
@@ -9,7 +9,8 @@ LONG g_nOsaNestingDepth = 0;
 #include <cstdio>
 #include <new>
 
-namespace {
+namespace
+{
 
 constexpr WCHAR kLogFileName[] = u"\\ZorDbg.log";
 constexpr char kStartedText[] = "Started";
@@ -23,7 +24,8 @@ std::atomic<HANDLE> g_hLogFile(nullptr);
 void WriteToLog(const char* pText, int nLength)
 {
     const HANDLE hFile = g_hLogFile.load();
-    if (hFile != nullptr && nLength > 0) {
+    if (hFile != nullptr && nLength > 0)
+    {
         DWORD nWritten = 0;
         WriteFile(hFile, pText, static_cast<DWORD>(nLength), &nWritten, nullptr);
     }
@@ -35,13 +37,19 @@ int FormatToLog(const char* pszFormat, va_list args)
     va_list argsAgain;
     va_copy(argsAgain, args);
     int nLength = std::vsnprintf(line, sizeof(line), pszFormat, args);
-    if (nLength < 0) {
+    if (nLength < 0)
+    {
         nLength = 0;
-    } else if (nLength < kLineBufferSize) {
+    }
+    else if (nLength < kLineBufferSize)
+    {
         WriteToLog(line, nLength);
-    } else {
+    }
+    else
+    {
         char* pLongLine = new (std::nothrow) char[nLength + 1];
-        if (pLongLine != nullptr) {
+        if (pLongLine != nullptr)
+        {
             std::vsnprintf(pLongLine, nLength + 1, pszFormat, argsAgain);
             WriteToLog(pLongLine, nLength);
             delete[] pLongLine;
@@ -55,16 +63,17 @@ void WriteStamp(const char* pszWhat)
 {
     SYSTEMTIME now;
     GetLocalTime(&now);
-    OsaDbgPrint("%s %04d.%02d.%02d %02d:%02d:%02d\n", pszWhat, now.wYear, now.wMonth, now.wDay,
-                now.wHour, now.wMinute, now.wSecond);
+    OsaDbgPrint("%s %04d.%02d.%02d %02d:%02d:%02d\n", pszWhat, now.wYear, now.wMonth, now.wDay, now.wHour,
+                now.wMinute, now.wSecond);
 }
 
 } // namespace
 
 int OsaDbgPrint(const char* pszFormat, ...)
 {
-    if (g_hLogFile.load() == nullptr) {
-        return 0;   // no log: trace goes nowhere
+    if (g_hLogFile.load() == nullptr)
+    {
+        return 0; // no log: trace goes nowhere
     }
     va_list args;
     va_start(args, pszFormat);
@@ -83,7 +92,8 @@ LONG OsaStartDebugLog()
     OsaStopDebugLog();
     const HANDLE hFile = CreateFileW(kLogFileName, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (hFile == INVALID_HANDLE_VALUE || hFile == nullptr) {
+    if (hFile == INVALID_HANDLE_VALUE || hFile == nullptr)
+    {
         return -1;
     }
     g_hLogFile.store(hFile);
@@ -93,12 +103,14 @@ LONG OsaStartDebugLog()
 
 void OsaStopDebugLog()
 {
-    if (g_hLogFile.load() == nullptr) {
+    if (g_hLogFile.load() == nullptr)
+    {
         return;
     }
     WriteStamp(kStoppedText);
     const HANDLE hFile = g_hLogFile.exchange(nullptr);
-    if (hFile != nullptr) {
+    if (hFile != nullptr)
+    {
         FlushFileBuffers(hFile);
         CloseHandle(hFile);
     }
@@ -113,17 +125,13 @@ int OsaDbgPrint(const char*, ...)
     return 0;
 }
 
-void OsaAssertFailed(const char*, int, const char*)
-{
-}
+void OsaAssertFailed(const char*, int, const char*) {}
 
 LONG OsaStartDebugLog()
 {
     return 0;
 }
 
-void OsaStopDebugLog()
-{
-}
+void OsaStopDebugLog() {}
 
 #endif

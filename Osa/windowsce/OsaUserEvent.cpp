@@ -1,8 +1,9 @@
-#include "OsaUserEvent.h"
+#include "Osa/OsaUserEvent.h"
 
-#include "OsaSharedString.h"
+#include "Osa/OsaSharedString.h"
 
-namespace {
+namespace
+{
 
 // "<n>UserEvent": the number in decimal, then this text.
 constexpr char kUserEventSuffix[] = "UserEvent";
@@ -13,13 +14,15 @@ LONG OsaCreateUserEvent(DWORD nNumber, HANDLE* phEvent)
 {
     *phEvent = nullptr;
     OsaSharedString name;
-    if (!name.AppendNumber(nNumber) || !name.Append(kUserEventSuffix)) {
+    if (!name.AppendNumber(nNumber) || !name.Append(kUserEventSuffix))
+    {
         return -1;
     }
     // Open, never create: an event that the library has not created is an error of the caller,
     // and a fresh one would leave the application's event thread waiting on another object.
     const HANDLE hEvent = OpenEventW(EVENT_ALL_ACCESS, FALSE, name.GetBuffer());
-    if (hEvent == nullptr) {
+    if (hEvent == nullptr)
+    {
         return -1;
     }
     *phEvent = hEvent;
@@ -38,7 +41,8 @@ HANDLE OsaResetUserEvent(HANDLE hEvent)
 
 void OsaCloseUserEvent(HANDLE hEvent)
 {
-    if (hEvent != nullptr) {
+    if (hEvent != nullptr)
+    {
         CloseHandle(hEvent);
     }
 }

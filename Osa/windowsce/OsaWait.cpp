@@ -1,6 +1,7 @@
-#include "OsaTime.h"
+#include "Osa/OsaTime.h"
 
-namespace {
+namespace
+{
 
 // Waits from this long on give up the processor.
 constexpr unsigned long long kStallSpinLimitUs = 1000;
@@ -15,7 +16,8 @@ constexpr unsigned long long kMaxSleepMs = INFINITE - 1;
 bool ReadCounter(long long* pnCount)
 {
     LARGE_INTEGER count;
-    if (!QueryPerformanceCounter(&count)) {
+    if (!QueryPerformanceCounter(&count))
+    {
         *pnCount = 0;
         return false;
     }
@@ -25,7 +27,8 @@ bool ReadCounter(long long* pnCount)
 
 void SleepMs(unsigned long long nMs)
 {
-    while (nMs > kMaxSleepMs) {
+    while (nMs > kMaxSleepMs)
+    {
         Sleep(static_cast<DWORD>(kMaxSleepMs));
         nMs -= kMaxSleepMs;
     }
@@ -36,29 +39,35 @@ void SleepMs(unsigned long long nMs)
 
 void OsaStallExecution(unsigned long long nMicroseconds)
 {
-    if (nMicroseconds < kStallSpinLimitUs) {
+    if (nMicroseconds < kStallSpinLimitUs)
+    {
         OsaBusyWait(static_cast<DWORD>(nMicroseconds));
-    } else {
+    }
+    else
+    {
         SleepMs(nMicroseconds / kUsPerMs);
     }
 }
 
 void OsaBusyWait(DWORD nMicroseconds)
 {
-    if (nMicroseconds > kBusyWaitSpinLimitUs) {
+    if (nMicroseconds > kBusyWaitSpinLimitUs)
+    {
         SleepMs(nMicroseconds / kUsPerMs);
         return;
     }
     LARGE_INTEGER frequency;
     const long long nFrequency = QueryPerformanceFrequency(&frequency) ? frequency.QuadPart : 0;
     long long nCount = 0;
-    if (nFrequency <= 0 || !ReadCounter(&nCount)) {
-        return;   // no counter: nothing to spin on
+    if (nFrequency <= 0 || !ReadCounter(&nCount))
+    {
+        return; // no counter: nothing to spin on
     }
     // Counts to wait, rounded up so the wait is never shorter than asked. The spin limit keeps
     // frequency x microseconds far inside 64 bits for any 32-bit frequency.
     const long long nCounts = (nFrequency * nMicroseconds + kUsPerSecond - 1) / kUsPerSecond;
     const long long nTarget = nCount + nCounts;
-    while (nCount < nTarget && ReadCounter(&nCount)) {
+    while (nCount < nTarget && ReadCounter(&nCount))
+    {
     }
 }

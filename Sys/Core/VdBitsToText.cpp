@@ -1,4 +1,4 @@
-#include "VdBitsToText.h"
+#include "Sys/Core/VdBitsToText.h"
 
 void VdBitsToText(uint32_t dwValue, uint8_t nBits, char (&szText)[VD_BITS_TEXT_SIZE])
 {

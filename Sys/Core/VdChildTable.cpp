@@ -1,8 +1,8 @@
-#include "VdChildTable.h"
+#include "Sys/Core/VdChildTable.h"
 
 #include <new>
 
-#include "VdDevice.h"
+#include "Sys/Core/VdDevice.h"
 
 VdChildTable::~VdChildTable()
 {

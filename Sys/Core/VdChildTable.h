@@ -3,15 +3,15 @@
 // a child. No locking: the owning device guards the table with its children mutex.
 #pragma once
 
-#include "OsaTypes.h"
-#include "VdSequence.h"
+#include "Osa/OsaTypes.h"
+#include "Sys/Core/VdSequence.h"
 
 class VdDevice;
 
 struct ChildTypeEntry
 {
-    LONG m_nDeviceType;                   // the children's GetApiDeviceType
-    VdSequence<VdDevice*> m_sqChildren;   // in registration order
+    LONG m_nDeviceType;                 // the children's GetApiDeviceType
+    VdSequence<VdDevice*> m_sqChildren; // in registration order
 };
 
 // Position of a walk over all children: entry, then child within it.

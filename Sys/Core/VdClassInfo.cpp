@@ -1,4 +1,4 @@
-#include "VdClassInfo.h"
+#include "Sys/Core/VdClassInfo.h"
 
 VdDevice* VdClassInfo::CreateObject(const VdClassInfo* pClassInfo, VdDevice* pParent, DWORD nArgument)
 {

@@ -2,7 +2,7 @@
 // at VdDevice's record; a kind-of test walks from an object's record towards the root.
 #pragma once
 
-#include "OsaTypes.h"
+#include "Osa/OsaTypes.h"
 
 class VdDevice;
 
@@ -12,10 +12,10 @@ typedef VdDevice* (*VdCreateFunction)(VdDevice* pParent, DWORD nArgument);
 
 struct VdClassInfo
 {
-    const char* m_pszClassName;             // the class's own name, e.g. "VdEventQueue"
-    VdCreateFunction m_pfnCreate;           // null for an abstract class
-    const VdClassInfo* m_pBaseClassInfo;    // null only for VdDevice
-    DWORD m_nReserved;                      // 0
+    const char* m_pszClassName;          // the class's own name, e.g. "VdEventQueue"
+    VdCreateFunction m_pfnCreate;        // null for an abstract class
+    const VdClassInfo* m_pBaseClassInfo; // null only for VdDevice
+    DWORD m_nReserved;                   // 0
 
     // The record's create function's result; null for a null record or one without a function.
     static VdDevice* CreateObject(const VdClassInfo* pClassInfo, VdDevice* pParent, DWORD nArgument);

@@ -1,9 +1,9 @@
-#include "VdContainerAlloc.h"
+#include "Sys/Core/VdContainerAlloc.h"
 
 #include <atomic>
 #include <new>
 
-#include "OsaTrace.h"
+#include "Osa/OsaTrace.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "VdCtBusTimeslots.h"
+#include "Sys/Core/VdCtBusTimeslots.h"
 
 #include <atomic>
 
@@ -6,7 +6,7 @@ namespace
 {
 // Written when the root device comes and goes, read by pipes and CT buses on any thread.
 std::atomic<VdCtBusTimeslots*> s_pCurrentTable{nullptr};
-}  // namespace
+} // namespace
 
 VdCtBusTimeslots* VdCtBusTimeslots::GetCurrent()
 {

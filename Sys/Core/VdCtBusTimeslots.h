@@ -4,8 +4,8 @@
 // the pipe and CT-bus operations that need it fail.
 #pragma once
 
-#include "OsaTypes.h"
-#include "ZorResult.h"
+#include <ZorResult.h>
+#include "Osa/OsaTypes.h"
 
 constexpr DWORD VD_CT_BUS_COUNT = 16;
 constexpr DWORD VD_CT_BUS_HIGHWAYS = 32;

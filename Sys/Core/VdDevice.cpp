@@ -1,31 +1,22 @@
-#include "VdDevice.h"
+#include "Sys/Core/VdDevice.h"
 
 #include <string.h>
 
-#include "OsaLockGuard.h"
-#include "OsaTime.h"
-#include "VdDeviceBaseRc.h"
-#include "VdDeviceRegistry.h"
-#include "VdDeviceRequests.h"
-#include "VdEventQueue.h"
-#include "VdResultText.h"
-#include "ZorAttributes.h"
+#include <ZorAttributes.h>
+#include "Osa/OsaLockGuard.h"
+#include "Osa/OsaTime.h"
+#include "Sys/Core/VdDeviceBaseRc.h"
+#include "Sys/Core/VdDeviceRegistry.h"
+#include "Sys/Core/VdDeviceRequests.h"
+#include "Sys/Core/VdEventQueue.h"
+#include "Sys/Core/VdResultText.h"
 
 const VdClassInfo VdDevice::s_ClassInfo = {"VdDevice", nullptr, nullptr, 0};
 
 VdDevice::VdDevice()
-    : m_pEventQueue(nullptr),
-      m_nEventSourceId(-1),
-      m_nState(ZOR_DEVICE_CREATED),
-      m_pParent(nullptr),
-      m_pBoard(nullptr),
-      m_hDevice(VD_NO_HANDLE),
-      m_nInstance(-1),
-      m_nUserData0(0xFFFFFFFFu),
-      m_nUserData1(0xFFFFFFFFu),
-      m_nUseCount(0),
-      m_hOwner(VD_NO_OWNER),
-      m_bCloseAllowed(true),
+    : m_pEventQueue(nullptr), m_nEventSourceId(-1), m_nState(ZOR_DEVICE_CREATED), m_pParent(nullptr),
+      m_pBoard(nullptr), m_hDevice(VD_NO_HANDLE), m_nInstance(-1), m_nUserData0(0xFFFFFFFFu),
+      m_nUserData1(0xFFFFFFFFu), m_nUseCount(0), m_hOwner(VD_NO_OWNER), m_bCloseAllowed(true),
       m_bClosing(false)
 {
 }
@@ -56,7 +47,7 @@ void VdDevice::DeleteChildren()
         }
         OSA_TRACE("Deleting child device %s #%d\n", pChild->GetClassInfo()->m_pszClassName,
                   (int)pChild->GetInstance());
-        pChild->m_pParent = nullptr;   // the child must not unregister itself from us
+        pChild->m_pParent = nullptr; // the child must not unregister itself from us
         delete pChild;
     }
 }
@@ -331,9 +322,7 @@ LONG VdDevice::OnIoControl(OsaIrp* pIrp)
     return VdDeviceRequests::Answer(this, pIrp);
 }
 
-void VdDevice::OnRemove()
-{
-}
+void VdDevice::OnRemove() {}
 
 ZorRc VdDevice::OnOpen()
 {
@@ -477,7 +466,7 @@ ZorRc VdDevice::Close()
     (void)Disable();
     m_hOwner.store(VD_NO_OWNER);
     m_bClosing.store(false);
-    (void)OnClose();   // may delete this device
+    (void)OnClose(); // may delete this device
     return ZOR_S_OK;
 }
 
@@ -564,6 +553,14 @@ void VdDevice::UnqueueAndStartNextVdIrp(int eIrpType, DWORD nIrpSerial)
     if (VdIrpPath* pPath = GetPath(eIrpType))
     {
         pPath->UnqueueAndStartNext(this, eIrpType, nIrpSerial);
+    }
+}
+
+void VdDevice::RestartCurrentVdIrp(int eIrpType)
+{
+    if (VdIrpPath* pPath = GetPath(eIrpType))
+    {
+        pPath->StartCurrentAgain(this, eIrpType);
     }
 }
 
@@ -682,7 +679,8 @@ ZorRc VdDevice::GetAttributeType(DWORD nId, DWORD* pnType, DWORD* pnSize, DWORD*
     }
     *pnType = ZOR_ATTR_TYPE_UINT32;
     *pnSize = sizeof(DWORD);
-    bool bWritable = nId == ZOR_ATTR_IRP_QUEUE_LIMIT || nId == ZOR_ATTR_USER_DATA0 || nId == ZOR_ATTR_USER_DATA1;
+    bool bWritable =
+        nId == ZOR_ATTR_IRP_QUEUE_LIMIT || nId == ZOR_ATTR_USER_DATA0 || nId == ZOR_ATTR_USER_DATA1;
     *pbReadOnly = bWritable ? 0 : 1;
     return ZOR_S_OK;
 }

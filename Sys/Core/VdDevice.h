@@ -18,18 +18,18 @@
 #include <mutex>
 #include <new>
 
-#include "OsaIrp.h"
-#include "OsaMutex.h"
-#include "OsaThread.h"
-#include "OsaTrace.h"
-#include "OsaTypes.h"
-#include "VdChildTable.h"
-#include "VdClassInfo.h"
-#include "VdEventRingBuffer.h"
-#include "VdIrpPath.h"
-#include "ZorDeviceTypes.h"
-#include "ZorEventRecord.h"
-#include "ZorResult.h"
+#include <ZorDeviceTypes.h>
+#include <ZorEventRecord.h>
+#include <ZorResult.h>
+#include "Osa/OsaIrp.h"
+#include "Osa/OsaMutex.h"
+#include "Osa/OsaThread.h"
+#include "Osa/OsaTrace.h"
+#include "Osa/OsaTypes.h"
+#include "Sys/Core/VdChildTable.h"
+#include "Sys/Core/VdClassInfo.h"
+#include "Sys/Core/VdEventRingBuffer.h"
+#include "Sys/Core/VdIrpPath.h"
 
 class VdEventQueue;
 
@@ -62,7 +62,8 @@ public:
     /* 4 */ virtual LONG GetApiDeviceType() const;
     /* 5 */ virtual LONG GetHwDeviceType() const;
     /* 6 */ virtual ZorRc EventCode2String(LONG nEventCode, const char** ppszText);
-    /* 7 */ virtual ZorRc ResultCode2String(bool bFailure, DWORD nReserved, ZorRc rcReason, const char** ppszText);
+    /* 7 */ virtual ZorRc ResultCode2String(bool bFailure, DWORD nReserved, ZorRc rcReason,
+                                            const char** ppszText);
     // True when registered, or already registered as itself; false (nothing changes) when another
     // child of its type has its instance number, or when it cannot get a handle.
     /* 8 */ virtual bool RegisterChild(VdDevice* pChild);
@@ -107,8 +108,7 @@ public:
     static VdDevice* DynamicCast(const VdClassInfo* pClassInfo, VdDevice* pDevice);
 
     // The create pattern of every class: allocate, construct, set the parent and take its board.
-    template <class TDevice>
-    static TDevice* CreateUnder(VdDevice* pParent);
+    template <class TDevice> static TDevice* CreateUnder(VdDevice* pParent);
 
     // State 3, then OnInit; answers OnInit's result. Called once by the creator.
     ZorRc Initialize();
@@ -155,11 +155,14 @@ public:
     // --- Request paths ---------------------------------------------------------------------
     // 0 when started or queued; reason 25 when the path is full; reason 9 for more than
     // VD_IOBUFFER_CB bytes of data or a bad path index.
-    ZorRc StartOrQueueVdIrp(DWORD nCode, DWORD nFirstWord, int eIrpType, const void* pData,
-                            DWORD cbIoBuffer, DWORD nWord1, DWORD nWord2, DWORD nWord3);
+    ZorRc StartOrQueueVdIrp(DWORD nCode, DWORD nFirstWord, int eIrpType, const void* pData, DWORD cbIoBuffer,
+                            DWORD nWord1, DWORD nWord2, DWORD nWord3);
     // Ends the request in execution named by nIrpSerial and starts the next; a completion of a
     // request that was flushed ends nothing.
     void UnqueueAndStartNextVdIrp(int eIrpType, DWORD nIrpSerial);
+    // Runs OnStartVdIrp again for the request in execution (one the device could not begin when it
+    // became current); nothing when the path is idle.
+    void RestartCurrentVdIrp(int eIrpType);
     void FlushVdIrp(int eIrpType);
     void FlushVdIrpPath(int eIrpType) { FlushVdIrp(eIrpType); }
     void SetVdIrpQueueLimit(int eIrpType, DWORD nLimit);
@@ -201,11 +204,11 @@ private:
     VdIrpPath* GetPath(int eIrpType);
     void DeleteChildren();
 
-    VdEventRingBuffer m_ringLocal;       // events while open without a queue
-    VdEventQueue* m_pEventQueue;         // attached at opening
-    std::mutex m_eventLock;              // local ring and queue attach
+    VdEventRingBuffer m_ringLocal; // events while open without a queue
+    VdEventQueue* m_pEventQueue;   // attached at opening
+    std::mutex m_eventLock;        // local ring and queue attach
     LONG m_nEventSourceId;
-    LONG m_nState;                       // ZorDeviceState
+    LONG m_nState; // ZorDeviceState
     VdDevice* m_pParent;
     VdDevice* m_pBoard;
     DWORD m_hDevice;
@@ -213,16 +216,15 @@ private:
     VdIrpPath m_sqVdIrpPaths[VD_IRP_PATH_COUNT];
     DWORD m_nUserData0;
     DWORD m_nUserData1;
-    OsaMutex m_childMutex;               // guards m_children
+    OsaMutex m_childMutex; // guards m_children
     VdChildTable m_children;
     LONG volatile m_nUseCount;
-    std::atomic<DWORD> m_hOwner;         // open context of the opener; VD_NO_OWNER while closed
-    std::atomic<bool> m_bCloseAllowed;   // false while an event queue has devices attached
-    std::atomic<bool> m_bClosing;        // a Close runs: a second one answers "not open"
+    std::atomic<DWORD> m_hOwner;       // open context of the opener; VD_NO_OWNER while closed
+    std::atomic<bool> m_bCloseAllowed; // false while an event queue has devices attached
+    std::atomic<bool> m_bClosing;      // a Close runs: a second one answers "not open"
 };
 
-template <class TDevice>
-TDevice* VdDevice::CreateUnder(VdDevice* pParent)
+template <class TDevice> TDevice* VdDevice::CreateUnder(VdDevice* pParent)
 {
     TDevice* pDevice = new (std::nothrow) TDevice();
     OSA_ASSERT(pDevice);

@@ -2,7 +2,7 @@
 // attributes, request paths and the base requests), one named constant per failing place.
 #pragma once
 
-#include "VdSourceFile.h"
+#include "Sys/Core/VdSourceFile.h"
 
 // Open of a device that is open already, whoever asks.
 constexpr ZorRc VD_RC_DEVICE_OPEN_IN_USE = ZorMakeRc(VD_FILE_DEVICE, 371, ZOR_E_IN_USE);
@@ -49,12 +49,15 @@ constexpr ZorRc VD_RC_DEVICE_ATTR_REQUEST_GET_TOO_LARGE = ZorMakeRc(VD_FILE_DEVI
 // Attribute-write request: the value size is larger than the request carries.
 constexpr ZorRc VD_RC_DEVICE_ATTR_REQUEST_SET_TOO_LARGE = ZorMakeRc(VD_FILE_DEVICE, 1745, ZOR_E_INVALID_ARG);
 // The base dump knows no command.
-constexpr ZorRc VD_RC_DEVICE_DBG_DUMP_NOT_IMPLEMENTED = ZorMakeRc(VD_FILE_DEVICE, 1840, ZOR_E_NOT_IMPLEMENTED);
+constexpr ZorRc VD_RC_DEVICE_DBG_DUMP_NOT_IMPLEMENTED =
+    ZorMakeRc(VD_FILE_DEVICE, 1840, ZOR_E_NOT_IMPLEMENTED);
 
 // Made by the inline members of VdDevice's header.
 // The base class has no event texts.
 constexpr ZorRc VD_RC_DEVICE_NO_EVENT_TEXT = ZorMakeRc(VD_FILE_DEVICE_HEADER, 983, ZOR_E_NOT_SUPPORTED);
 // The base class has no interrupt service.
-constexpr ZorRc VD_RC_DEVICE_SERVE_IRQS_NOT_IMPLEMENTED = ZorMakeRc(VD_FILE_DEVICE_HEADER, 499, ZOR_E_NOT_IMPLEMENTED);
+constexpr ZorRc VD_RC_DEVICE_SERVE_IRQS_NOT_IMPLEMENTED =
+    ZorMakeRc(VD_FILE_DEVICE_HEADER, 499, ZOR_E_NOT_IMPLEMENTED);
 // Only the root device closes the objects of an owner.
-constexpr ZorRc VD_RC_DEVICE_CLOSE_OWNED_NOT_IMPLEMENTED = ZorMakeRc(VD_FILE_DEVICE_HEADER, 522, ZOR_E_NOT_IMPLEMENTED);
+constexpr ZorRc VD_RC_DEVICE_CLOSE_OWNED_NOT_IMPLEMENTED =
+    ZorMakeRc(VD_FILE_DEVICE_HEADER, 522, ZOR_E_NOT_IMPLEMENTED);

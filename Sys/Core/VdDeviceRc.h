@@ -1,7 +1,7 @@
 // Failure codes made in VdDevice's source file, one named constant per failing place.
 #pragma once
 
-#include "VdSourceFile.h"
+#include "Sys/Core/VdSourceFile.h"
 
 // Text lookup: the reason is none of the common ones.
 constexpr ZorRc VD_RC_DEVICE_TEXT_UNKNOWN_REASON = ZorMakeRc(VD_FILE_DEVICE, 1046, ZOR_E_FAIL);

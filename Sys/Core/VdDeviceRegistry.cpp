@@ -1,4 +1,4 @@
-#include "VdDeviceRegistry.h"
+#include "Sys/Core/VdDeviceRegistry.h"
 
 #include <atomic>
 
@@ -6,7 +6,7 @@ namespace
 {
 // Written when the root device comes and goes, read by every device on any thread.
 std::atomic<VdDeviceRegistry*> s_pCurrentRegistry{nullptr};
-}  // namespace
+} // namespace
 
 VdDeviceRegistry* VdDeviceRegistry::GetCurrent()
 {

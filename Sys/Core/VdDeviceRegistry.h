@@ -3,8 +3,8 @@
 // none installed, devices have no handles and nothing takes the driver-wide mutex.
 #pragma once
 
-#include "OsaMutex.h"
-#include "ZorResult.h"
+#include <ZorResult.h>
+#include "Osa/OsaMutex.h"
 
 class VdDevice;
 

@@ -1,14 +1,14 @@
-#include "VdDeviceRequests.h"
+#include "Sys/Core/VdDeviceRequests.h"
 
 #include <stdint.h>
 #include <string.h>
 
-#include "OsaTrace.h"
-#include "OsaUserMemory.h"
-#include "VdDevice.h"
-#include "VdDeviceBaseRc.h"
-#include "VdDeviceRc.h"
-#include "ZorDeviceIoctl.h"
+#include <ZorDeviceIoctl.h>
+#include "Osa/OsaTrace.h"
+#include "Osa/windowsce/OsaUserMemory.h"
+#include "Sys/Core/VdDevice.h"
+#include "Sys/Core/VdDeviceBaseRc.h"
+#include "Sys/Core/VdDeviceRc.h"
 
 namespace
 {
@@ -76,7 +76,7 @@ LONG CompleteEnumeration(OsaIrp* pIrp, ZorRc rc, DWORD nFound, LONG nNextIndex)
     WriteWord(pIrp, 16, rc);
     return OsaIrpComplete(pIrp, OSA_IRP_STATUS_ANSWERED, ZOR_ENUM_DEVICE_REPLY_CB);
 }
-}  // namespace
+} // namespace
 
 LONG VdDeviceRequests::Answer(VdDevice* pDevice, OsaIrp* pIrp)
 {
@@ -119,7 +119,8 @@ LONG VdDeviceRequests::EnumDevice(VdDevice* pDevice, OsaIrp* pIrp)
     }
     DWORD hChild = 0;
     LONG nNextIndex = -1;
-    ZorRc rc = pDevice->EnumChild(static_cast<LONG>(ReadWord(pIrp, 20)), ReadWord(pIrp, 24), &hChild, &nNextIndex);
+    ZorRc rc =
+        pDevice->EnumChild(static_cast<LONG>(ReadWord(pIrp, 20)), ReadWord(pIrp, 24), &hChild, &nNextIndex);
     return CompleteEnumeration(pIrp, rc, hChild, nNextIndex);
 }
 
@@ -144,7 +145,8 @@ LONG VdDeviceRequests::GetAttributeType(VdDevice* pDevice, OsaIrp* pIrp)
 
 LONG VdDeviceRequests::GetAttributeValue(VdDevice* pDevice, OsaIrp* pIrp)
 {
-    if (!CheckLengths(pIrp, ZOR_GET_ATTRIBUTE_VALUE_REQUEST_CB, true, ZOR_GET_ATTRIBUTE_VALUE_REPLY_HEAD_CB, true))
+    if (!CheckLengths(pIrp, ZOR_GET_ATTRIBUTE_VALUE_REQUEST_CB, true, ZOR_GET_ATTRIBUTE_VALUE_REPLY_HEAD_CB,
+                      true))
     {
         return OSA_IRP_STATUS_BAD_LENGTH;
     }
@@ -154,8 +156,8 @@ LONG VdDeviceRequests::GetAttributeValue(VdDevice* pDevice, OsaIrp* pIrp)
     ZorRc rc = VD_RC_DEVICE_ATTR_REQUEST_GET_TOO_LARGE;
     if (cbArea <= cbReplyArea)
     {
-        rc = pDevice->GetAttributeValue(ReadWord(pIrp, 20), ReplyBytes(pIrp, ZOR_GET_ATTRIBUTE_VALUE_REPLY_HEAD_CB),
-                                        cbArea, &cbReturned);
+        rc = pDevice->GetAttributeValue(
+            ReadWord(pIrp, 20), ReplyBytes(pIrp, ZOR_GET_ATTRIBUTE_VALUE_REPLY_HEAD_CB), cbArea, &cbReturned);
     }
     if (ZOR_FAILED(rc) || cbReturned > cbArea)
     {
@@ -168,7 +170,8 @@ LONG VdDeviceRequests::GetAttributeValue(VdDevice* pDevice, OsaIrp* pIrp)
 
 LONG VdDeviceRequests::SetAttributeValue(VdDevice* pDevice, OsaIrp* pIrp)
 {
-    if (!CheckLengths(pIrp, ZOR_SET_ATTRIBUTE_VALUE_REQUEST_HEAD_CB, true, ZOR_SET_ATTRIBUTE_VALUE_REPLY_CB, true))
+    if (!CheckLengths(pIrp, ZOR_SET_ATTRIBUTE_VALUE_REQUEST_HEAD_CB, true, ZOR_SET_ATTRIBUTE_VALUE_REPLY_CB,
+                      true))
     {
         return OSA_IRP_STATUS_BAD_LENGTH;
     }
@@ -177,8 +180,8 @@ LONG VdDeviceRequests::SetAttributeValue(VdDevice* pDevice, OsaIrp* pIrp)
     ZorRc rc = VD_RC_DEVICE_ATTR_REQUEST_SET_TOO_LARGE;
     if (cbValue <= cbCarried)
     {
-        rc = pDevice->SetAttributeValue(ReadWord(pIrp, 20), RequestBytes(pIrp, ZOR_SET_ATTRIBUTE_VALUE_REQUEST_HEAD_CB),
-                                        cbValue);
+        rc = pDevice->SetAttributeValue(ReadWord(pIrp, 20),
+                                        RequestBytes(pIrp, ZOR_SET_ATTRIBUTE_VALUE_REQUEST_HEAD_CB), cbValue);
     }
     WriteWord(pIrp, 8, rc);
     return OsaIrpComplete(pIrp, OSA_IRP_STATUS_ANSWERED, ZOR_SET_ATTRIBUTE_VALUE_REPLY_CB);
@@ -202,8 +205,8 @@ LONG VdDeviceRequests::ResultCode2String(VdDevice* pDevice, OsaIrp* pIrp)
     else
     {
         OsaUMD umd = {};
-        char* pszBuffer = static_cast<char*>(
-            OsaLockUserMemory(&umd, reinterpret_cast<void*>(static_cast<uintptr_t>(nBufferAddress)), cbBuffer));
+        char* pszBuffer = static_cast<char*>(OsaLockUserMemory(
+            &umd, reinterpret_cast<void*>(static_cast<uintptr_t>(nBufferAddress)), cbBuffer));
         if (pszBuffer == nullptr)
         {
             rc = VD_RC_DEVICE_TEXT_REQUEST_NO_BUFFER;
@@ -233,5 +236,6 @@ LONG VdDeviceRequests::Unsupported(OsaIrp* pIrp)
         WriteWord(pIrp, cbOutput - sizeof(DWORD), VD_RC_DEVICE_UNSUPPORTED_REQUEST);
     }
     // Four bytes, but never more than the caller's reply holds: the caller copies what it is told.
-    return OsaIrpComplete(pIrp, OSA_IRP_STATUS_NOT_SUPPORTED, cbOutput < sizeof(DWORD) ? cbOutput : sizeof(DWORD));
+    return OsaIrpComplete(pIrp, OSA_IRP_STATUS_NOT_SUPPORTED,
+                          cbOutput < sizeof(DWORD) ? cbOutput : sizeof(DWORD));
 }

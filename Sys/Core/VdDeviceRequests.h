@@ -2,7 +2,7 @@
 // its attributes and the text of a result code. Any other code completes as unsupported.
 #pragma once
 
-#include "OsaIrp.h"
+#include "Osa/OsaIrp.h"
 
 class VdDevice;
 

@@ -1,6 +1,6 @@
-#include "VdDriverLockGuard.h"
+#include "Sys/Core/VdDriverLockGuard.h"
 
-#include "VdDeviceRegistry.h"
+#include "Sys/Core/VdDeviceRegistry.h"
 
 OsaMutex* VdDriverLockGuard::DriverMutex()
 {

@@ -6,7 +6,7 @@
 // Without a root device (a board under test on its own) it holds nothing.
 #pragma once
 
-#include "OsaMutex.h"
+#include "Osa/OsaMutex.h"
 
 class VdDriverLockGuard
 {
@@ -25,6 +25,6 @@ public:
     static OsaMutex* DriverMutex();
 
 private:
-    OsaMutex* m_pMutex;   // the driver-wide mutex when this guard is to manage it
-    bool m_bHeld;         // this guard has it locked
+    OsaMutex* m_pMutex; // the driver-wide mutex when this guard is to manage it
+    bool m_bHeld;       // this guard has it locked
 };

@@ -1,22 +1,22 @@
-#include "VdEventQueue.h"
+#include "Sys/Core/VdEventQueue.h"
 
 #include <string.h>
 
-#include "OsaLockGuard.h"
-#include "OsaTrace.h"
-#include "OsaUserEvent.h"
-#include "VdEventQueueRc.h"
-#include "ZorAttributes.h"
+#include <ZorAttributes.h>
+#include "Osa/OsaLockGuard.h"
+#include "Osa/OsaTrace.h"
+#include "Osa/OsaUserEvent.h"
+#include "Sys/Core/VdEventQueueRc.h"
 
-const VdClassInfo VdEventQueue::s_ClassInfo = {"VdEventQueue", &VdEventQueue::Create, &VdDevice::s_ClassInfo, 0};
+const VdClassInfo VdEventQueue::s_ClassInfo = {"VdEventQueue", &VdEventQueue::Create, &VdDevice::s_ClassInfo,
+                                               0};
 
 VdDevice* VdEventQueue::Create(VdDevice* pParent, DWORD /*nArgument*/)
 {
     return CreateUnder<VdEventQueue>(pParent);
 }
 
-VdEventQueue::VdEventQueue()
-    : m_nCapacity(0), m_nUserCount(0), m_nUserEventNumber(-1), m_hUserEvent(nullptr)
+VdEventQueue::VdEventQueue() : m_nCapacity(0), m_nUserCount(0), m_nUserEventNumber(-1), m_hUserEvent(nullptr)
 {
 }
 
@@ -163,6 +163,25 @@ ZorRc VdEventQueue::Get(EventRecord* pRecord)
     {
         (void)OsaResetUserEvent(m_hUserEvent);
     }
+    return rc;
+}
+
+ZorRc VdEventQueue::GetRecords(BYTE* pArray, DWORD nMaxRecords, DWORD* pnTaken)
+{
+    OsaLockGuard guard(&m_mutex);
+    ZorRc rc = ZOR_S_OK;
+    DWORD nTaken = 0;
+    EventRecord record;
+    while (nTaken < nMaxRecords && (rc = m_ring.Get(&record)) == ZOR_S_OK)
+    {
+        memcpy(pArray + static_cast<size_t>(nTaken) * ZOR_EVENT_RECORD_CB, &record, sizeof(record));
+        ++nTaken;
+    }
+    if (rc != ZOR_S_OK && m_hUserEvent != nullptr)
+    {
+        (void)OsaResetUserEvent(m_hUserEvent);
+    }
+    *pnTaken = nTaken;
     return rc;
 }
 

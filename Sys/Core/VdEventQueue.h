@@ -6,9 +6,9 @@
 
 #include <mutex>
 
-#include "OsaMutex.h"
-#include "VdDevice.h"
-#include "VdEventRingBuffer.h"
+#include "Osa/OsaMutex.h"
+#include "Sys/Core/VdDevice.h"
+#include "Sys/Core/VdEventRingBuffer.h"
 
 class VdEventQueue : public VdDevice
 {
@@ -39,6 +39,11 @@ public:
     // The oldest record; ZOR_S_FALSE when empty.
     ZorRc Get(EventRecord* pRecord);
 
+    // Up to nMaxRecords of the oldest records, 32 bytes each into pArray (any alignment), under
+    // one hold of the lock, as a row of Get calls that stops at the limit or at the first that
+    // finds none: *pnTaken records, and ZOR_S_OK at the limit or else that call's answer.
+    ZorRc GetRecords(BYTE* pArray, DWORD nMaxRecords, DWORD* pnTaken);
+
     // A device posting into the queue: counted as a user; the queue cannot close while used.
     ZorRc AttachDevice(VdDevice* pDevice);
     ZorRc DetachDevice(VdDevice* pDevice);
@@ -49,8 +54,8 @@ private:
     VdEventRingBuffer m_ring;
     DWORD m_nCapacity;
     DWORD m_nUserCount;
-    LONG m_nUserEventNumber;   // -1 when none
-    HANDLE m_hUserEvent;       // null when none
-    OsaMutex m_mutex;          // the ring and the user event
-    std::mutex m_userLock;     // the user count and the close permission
+    LONG m_nUserEventNumber; // -1 when none
+    HANDLE m_hUserEvent;     // null when none
+    OsaMutex m_mutex;        // the ring and the user event
+    std::mutex m_userLock;   // the user count and the close permission
 };

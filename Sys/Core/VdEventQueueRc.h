@@ -1,7 +1,7 @@
 // Failure codes made by VdEventQueue, one named constant per failing place.
 #pragma once
 
-#include "VdSourceFile.h"
+#include "Sys/Core/VdSourceFile.h"
 
 // Attribute type: an id above the queue's last one.
 constexpr ZorRc VD_RC_EVENT_QUEUE_ATTR_TYPE_UNKNOWN_ID = ZorMakeRc(VD_FILE_EVENT_QUEUE, 157, ZOR_E_NOT_FOUND);

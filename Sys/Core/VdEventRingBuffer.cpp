@@ -1,17 +1,12 @@
-#include "VdEventRingBuffer.h"
+#include "Sys/Core/VdEventRingBuffer.h"
 
 #include <stdint.h>
 
-#include "VdContainerAlloc.h"
-#include "VdEventRingBufferRc.h"
+#include "Sys/Core/VdContainerAlloc.h"
+#include "Sys/Core/VdEventRingBufferRc.h"
 
 VdEventRingBuffer::VdEventRingBuffer()
-    : m_pRecords(nullptr),
-      m_nCapacity(0),
-      m_nWriteIndex(0),
-      m_nReadIndex(0),
-      m_nCount(0),
-      m_nLostCount(0),
+    : m_pRecords(nullptr), m_nCapacity(0), m_nWriteIndex(0), m_nReadIndex(0), m_nCount(0), m_nLostCount(0),
       m_nHighWaterCount(0)
 {
 }

@@ -3,9 +3,9 @@
 // No locking: the owner guards the ring.
 #pragma once
 
-#include "OsaTypes.h"
-#include "ZorEventRecord.h"
-#include "ZorResult.h"
+#include <ZorEventRecord.h>
+#include <ZorResult.h>
+#include "Osa/OsaTypes.h"
 
 class VdEventRingBuffer
 {
@@ -40,7 +40,7 @@ public:
 private:
     void FreeStorage();
 
-    EventRecord* m_pRecords;   // null: no storage
+    EventRecord* m_pRecords; // null: no storage
     DWORD m_nCapacity;
     DWORD m_nWriteIndex;
     DWORD m_nReadIndex;

@@ -1,7 +1,7 @@
 // Failure codes made by VdEventRingBuffer, one named constant per failing place.
 #pragma once
 
-#include "VdSourceFile.h"
+#include "Sys/Core/VdSourceFile.h"
 
 // Resize: no storage for the records.
 constexpr ZorRc VD_RC_RING_RESIZE_NO_MEMORY = ZorMakeRc(VD_FILE_EVENT_RING_BUFFER, 123, ZOR_E_OUT_OF_MEMORY);

@@ -1,13 +1,15 @@
-#include "VdHwDevice.h"
+#include "Sys/Core/VdHwDevice.h"
 
 #include <string.h>
 
-#include "OsaLockGuard.h"
-#include "OsaThread.h"
-#include "OsaTime.h"
-#include "VdHwDeviceRc.h"
-#include "VdPipe.h"
-#include "VdPnpDevice.h"
+#include "Osa/OsaLockGuard.h"
+#include "Osa/OsaThread.h"
+#include "Osa/OsaTime.h"
+#include "Sys/Core/VdContainerAlloc.h"
+#include "Sys/Core/VdHwDeviceRc.h"
+#include "Sys/Core/VdPipe.h"
+#include "Sys/Core/VdPnpDevice.h"
+#include "Sys/Core/VdRegisterBus.h"
 
 namespace
 {
@@ -15,7 +17,7 @@ namespace
 constexpr DWORD BUSY_WAIT_STEP_US = 49;
 // The device lets pending bus cycles settle before it drops its pipe ends.
 constexpr DWORD CLOSE_SETTLE_US = 1000;
-}  // namespace
+} // namespace
 
 const VdClassInfo VdHwDevice::s_ClassInfo = {"VdHwDevice", &VdHwDevice::Create, &VdDevice::s_ClassInfo, 0};
 
@@ -25,25 +27,21 @@ VdDevice* VdHwDevice::Create(VdDevice* pParent, DWORD /*nArgument*/)
 }
 
 VdHwDevice::VdHwDevice()
-    : m_nStartAddr(0),
-      m_nStartAddr2(0),
-      m_nRegisterMap(1),
-      m_bStartedUp(0),
-      m_nDspClkIn(0),
-      m_nDspClkMax(0),
-      m_nHighways(0)
+    : m_nStartAddr(0), m_nStartAddr2(0), m_nRegisterMap(1), m_pRegisterBus(nullptr), m_bStartedUp(0),
+      m_nDspClkIn(0), m_nDspClkMax(0), m_nHighways(0), m_pTimeslotMaps(nullptr)
 {
     for (LONG i = 0; i < VD_MAX_HIGHWAYS; ++i)
     {
         m_anHighwayNumbers[i] = 0;
         m_anHighwaySpeeds[i] = VD_DEFAULT_HIGHWAY_SPEED;
     }
-    memset(m_aAvailable, VD_TIMESLOT_TAKEN, sizeof(m_aAvailable));
-    memset(m_aInUse, VD_TIMESLOT_TAKEN, sizeof(m_aInUse));
 }
 
 // The connections only name pipes; the pipes are not touched, they may be gone already.
-VdHwDevice::~VdHwDevice() = default;
+VdHwDevice::~VdHwDevice()
+{
+    VdContainerAlloc::Free(m_pTimeslotMaps);
+}
 
 const VdClassInfo* VdHwDevice::GetClassInfo() const
 {
@@ -80,14 +78,16 @@ ZorRc VdHwDevice::OnOpen()
     OsaLockGuard guard(&m_pipeMutex);
     for (LONG nIndex = 0; nIndex < m_nHighways; ++nIndex)
     {
+        const BYTE* pAvailable = AvailableMap(nIndex);
+        BYTE* pInUse = InUseMap(nIndex);
         for (DWORD nTs = 0; nTs < VD_HIGHWAY_TIMESLOTS; ++nTs)
         {
-            if (m_aAvailable[nIndex][nTs] == VD_TIMESLOT_FREE && m_aInUse[nIndex][nTs] != VD_TIMESLOT_FREE)
+            if (pAvailable[nTs] == VD_TIMESLOT_FREE && pInUse[nTs] != VD_TIMESLOT_FREE)
             {
                 OSA_TRACE("VdHwDevice[%d]::OnOpen  Highway=%d,Ts=%d (mask=%.2X) was unexpectedly in use\n",
                           (int)GetInstance(), (int)m_anHighwayNumbers[nIndex], (int)nTs,
-                          (unsigned)m_aInUse[nIndex][nTs]);
-                m_aInUse[nIndex][nTs] = VD_TIMESLOT_FREE;
+                          (unsigned)pInUse[nTs]);
+                pInUse[nTs] = VD_TIMESLOT_FREE;
             }
         }
     }
@@ -118,28 +118,18 @@ ZorRc VdHwDevice::OnClose()
     return VdDevice::OnClose();
 }
 
-// --- Reset and interrupts through the board ---------------------------------------------------
-
-VdPnpDevice* VdHwDevice::GetOtherBoard() const
-{
-    VdDevice* pBoard = GetBoard();
-    if (pBoard == nullptr || pBoard == this)
-    {
-        return nullptr;
-    }
-    return static_cast<VdPnpDevice*>(VdDevice::DynamicCast(&VdPnpDevice::s_ClassInfo, pBoard));
-}
+// --- Reset and interrupts through the board's bus ---------------------------------------------
 
 ZorRc VdHwDevice::HwResetOn()
 {
-    VdPnpDevice* pBoard = GetOtherBoard();
-    return pBoard != nullptr ? pBoard->AssertHwReset(GetHwDeviceType(), GetInstance()) : ZOR_S_OK;
+    return m_pRegisterBus != nullptr ? m_pRegisterBus->AssertHwReset(GetHwDeviceType(), GetInstance())
+                                     : static_cast<ZorRc>(ZOR_S_OK);
 }
 
 ZorRc VdHwDevice::HwResetOff()
 {
-    VdPnpDevice* pBoard = GetOtherBoard();
-    return pBoard != nullptr ? pBoard->ReleaseHwReset(GetHwDeviceType(), GetInstance()) : ZOR_S_OK;
+    return m_pRegisterBus != nullptr ? m_pRegisterBus->ReleaseHwReset(GetHwDeviceType(), GetInstance())
+                                     : static_cast<ZorRc>(ZOR_S_OK);
 }
 
 void VdHwDevice::WaitMicroseconds(DWORD nMicroseconds)
@@ -158,18 +148,17 @@ void VdHwDevice::WaitMicroseconds(DWORD nMicroseconds)
 
 ZorRc VdHwDevice::HwResetCycle(DWORD nMicroseconds)
 {
-    VdPnpDevice* pBoard = GetOtherBoard();
-    if (pBoard == nullptr)
+    if (m_pRegisterBus == nullptr)
     {
         return ZOR_S_OK;
     }
-    ZorRc rc = pBoard->AssertHwReset(GetHwDeviceType(), GetInstance());
+    ZorRc rc = m_pRegisterBus->AssertHwReset(GetHwDeviceType(), GetInstance());
     if (ZOR_FAILED(rc))
     {
         return rc;
     }
     WaitMicroseconds(nMicroseconds);
-    rc = pBoard->ReleaseHwReset(GetHwDeviceType(), GetInstance());
+    rc = m_pRegisterBus->ReleaseHwReset(GetHwDeviceType(), GetInstance());
     if (ZOR_FAILED(rc))
     {
         return rc;
@@ -180,36 +169,34 @@ ZorRc VdHwDevice::HwResetCycle(DWORD nMicroseconds)
 
 ZorRc VdHwDevice::OnSyncEnable(DWORD nArgument)
 {
-    if (VdPnpDevice* pBoard = GetOtherBoard())
+    if (m_pRegisterBus != nullptr)
     {
-        (void)pBoard->EnableHwInterrupt(GetHwDeviceType(), GetInstance());
+        (void)m_pRegisterBus->EnableHwInterrupt(GetHwDeviceType(), GetInstance());
     }
     return VdDevice::OnSyncEnable(nArgument);
 }
 
 ZorRc VdHwDevice::OnSyncDisable(DWORD nArgument)
 {
-    if (VdPnpDevice* pBoard = GetOtherBoard())
+    if (m_pRegisterBus != nullptr)
     {
-        (void)pBoard->DisableHwInterrupt(GetHwDeviceType(), GetInstance());
+        (void)m_pRegisterBus->DisableHwInterrupt(GetHwDeviceType(), GetInstance());
     }
     return VdDevice::OnSyncDisable(nArgument);
 }
 
 ZorRc VdHwDevice::WaitHwInterrupt(DWORD nTimeoutMs)
 {
-    VdPnpDevice* pBoard = GetOtherBoard();
-    if (pBoard == nullptr)
+    if (m_pRegisterBus == nullptr)
     {
         return VD_RC_HWDEV_WAIT_IRQ_NO_BOARD;
     }
-    return pBoard->WaitHwInterrupt(GetHwDeviceType(), GetInstance(), nTimeoutMs);
+    return m_pRegisterBus->WaitHwInterrupt(GetHwDeviceType(), GetInstance(), nTimeoutMs);
 }
 
 DWORD VdHwDevice::MapRegisterOffset(DWORD nOffset)
 {
-    VdPnpDevice* pBoard = static_cast<VdPnpDevice*>(VdDevice::DynamicCast(&VdPnpDevice::s_ClassInfo, GetBoard()));
-    return pBoard != nullptr ? pBoard->TranslateRegAddress(nOffset, m_nRegisterMap) : nOffset;
+    return m_pRegisterBus != nullptr ? m_pRegisterBus->TranslateRegAddress(nOffset, m_nRegisterMap) : nOffset;
 }
 
 // --- Register access: only the boards provide it -----------------------------------------------
@@ -317,9 +304,7 @@ ZorRc VdHwDevice::CreateLogicalDevice(DWORD, LONG, VdDevice** ppDevice)
     return VD_RC_HWDEV_CREATE_LOGICAL_NOT_IMPLEMENTED;
 }
 
-void VdHwDevice::OnLogicalDeviceClosing(VdDevice*)
-{
-}
+void VdHwDevice::OnLogicalDeviceClosing(VdDevice*) {}
 
 ZorRc VdHwDevice::ConnectLogicalDevice(VdDevice*, DWORD, VdDevice*, DWORD)
 {

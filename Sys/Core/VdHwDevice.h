@@ -1,19 +1,21 @@
 // VdHwDevice: the base of every hardware device (boards, add-on modules, the chips they create,
 // the CT buses). On top of the device base it adds the window addresses and the started state,
-// the register-access operations (the boards implement them, chips forward or translate),
-// reset and interrupt control of a chip through its board, up to 48 time-slot highways with
-// their usable and in-use maps, the pipe ends connected to the device, the hosting of logical
-// devices and the two DSP clock values that boards set for their processors.
+// the register-access operations (the boards implement them, chips forward or translate), the
+// register bus through which a chip reaches its board, reset and interrupt control of a chip
+// through that bus, up to 48 time-slot highways with their usable and in-use maps (allocated for
+// the highways the device sets up), the pipe ends
+// connected to the device, the hosting of logical devices and the two DSP clock values that
+// boards set for their processors.
 //
 // Lock order: the pipe mutex is taken before the root device's mutex of the CT-bus table.
 #pragma once
 
-#include "OsaMutex.h"
-#include "VdDevice.h"
-#include "VdList.h"
+#include "Osa/OsaMutex.h"
+#include "Sys/Core/VdDevice.h"
+#include "Sys/Core/VdList.h"
 
 class VdPipe;
-class VdPnpDevice;
+class VdRegisterBus;
 
 // One byte per time slot of a highway. In a pipe end's mask every bit is an 8 kbit/s
 // sub-channel; in a device's maps a byte is VD_TIMESLOT_FREE or VD_TIMESLOT_TAKEN.
@@ -21,10 +23,10 @@ constexpr DWORD VD_HIGHWAY_TIMESLOTS = 512;
 typedef BYTE VdTimeslotMaskT[VD_HIGHWAY_TIMESLOTS];
 
 constexpr BYTE VD_TIMESLOT_FREE = 0x00;
-constexpr BYTE VD_TIMESLOT_TAKEN = 0xFF;      // also: the whole 64 kbit/s time slot in a pipe mask
+constexpr BYTE VD_TIMESLOT_TAKEN = 0xFF; // also: the whole 64 kbit/s time slot in a pipe mask
 constexpr LONG VD_MAX_HIGHWAYS = 48;
-constexpr DWORD VD_BITMASK_TIMESLOTS = 32;     // time slots that a 32-bit highway mask describes
-constexpr LONG VD_DEFAULT_HIGHWAY_SPEED = 32;  // time slots per frame
+constexpr DWORD VD_BITMASK_TIMESLOTS = 32;    // time slots that a 32-bit highway mask describes
+constexpr LONG VD_DEFAULT_HIGHWAY_SPEED = 32; // time slots per frame
 constexpr LONG VD_KBPS_PER_SUBCHANNEL = 8;
 constexpr LONG VD_KBPS_PER_TIMESLOT = 64;
 
@@ -36,7 +38,7 @@ constexpr DWORD VD_PIPE_END_COUNT = 2;
 // Hardware types: with the instance number the key of a board's reset and interrupt tables.
 enum VdHwDeviceType : LONG
 {
-    VD_HW_TYPE_BASE = 0,   // also the EEPROM
+    VD_HW_TYPE_BASE = 0, // also the EEPROM
     VD_HW_TYPE_BOARD = 1,
     VD_HW_TYPE_ADDON_MODULE = 2,
     VD_HW_TYPE_FPGA = 5,
@@ -100,7 +102,8 @@ public:
     /* 14 */ virtual void WriteBufToOneReg8(DWORD nRegister, const BYTE* pBuffer, DWORD nCount);
     /* 15 */ virtual void ReadBufFromOneReg8(DWORD nRegister, BYTE* pBuffer, DWORD nCount);
     /* 16 */ virtual ZorRc Read2Reg8(DWORD nRegister, DWORD nRegister2, BYTE* pnLow, BYTE* pnHigh);
-    /* 17 */ virtual ZorRc ConnectPipe(VdPipe* pPipe, DWORD nEnd, LONG nHighway, const BYTE* pMask, DWORD cbMask);
+    /* 17 */ virtual ZorRc ConnectPipe(VdPipe* pPipe, DWORD nEnd, LONG nHighway, const BYTE* pMask,
+                                       DWORD cbMask);
     /* 18 */ virtual ZorRc DisconnectPipe(VdPipe* pPipe, DWORD nEnd);
     /* 19 */ virtual ZorRc EnablePipe(VdPipe* pPipe, DWORD nEnd);
     /* 20 */ virtual ZorRc DisablePipe(VdPipe* pPipe, DWORD nEnd);
@@ -110,8 +113,10 @@ public:
     // A hosted logical device closes or goes away: the host forgets it. Must be harmless when
     // called twice for the same device.
     /* 22 */ virtual void OnLogicalDeviceClosing(VdDevice* pLogicalDevice);
-    /* 23 */ virtual ZorRc ConnectLogicalDevice(VdDevice* pDeviceA, DWORD nPortA, VdDevice* pDeviceB, DWORD nPortB);
-    /* 24 */ virtual ZorRc DisconnectLogicalDevice(VdDevice* pDeviceA, DWORD nPortA, VdDevice* pDeviceB, DWORD nPortB);
+    /* 23 */ virtual ZorRc ConnectLogicalDevice(VdDevice* pDeviceA, DWORD nPortA, VdDevice* pDeviceB,
+                                                DWORD nPortB);
+    /* 24 */ virtual ZorRc DisconnectLogicalDevice(VdDevice* pDeviceA, DWORD nPortA, VdDevice* pDeviceB,
+                                                   DWORD nPortB);
     // Appends the identity of the device's programmable logic to the text (cchText characters
     // with the NUL); the base has none and succeeds.
     /* 25 */ virtual ZorRc IdentifyProgrammableLogic(char* pszText, DWORD cchText);
@@ -125,8 +130,13 @@ public:
     DWORD GetStartAddr2() const { return m_nStartAddr2; }
 
     // --- Board services -------------------------------------------------------------------
-    // The board's translation of a register offset with this device's register-map word; the
-    // offset itself without a board.
+    // The bus of the board that carries this chip, handed over by whoever created the chip;
+    // null for a board itself and for a device on no board. The chip reaches its registers and
+    // its board's services through it alone.
+    VdRegisterBus* GetRegisterBus() const { return m_pRegisterBus; }
+    void SetRegisterBus(VdRegisterBus* pBus) { m_pRegisterBus = pBus; }
+    // The bus's translation of a register offset with this device's register-map word; the
+    // offset itself without a bus.
     DWORD MapRegisterOffset(DWORD nOffset);
     void SetRegisterMapMode(LONG nRegisterMap) { m_nRegisterMap = nRegisterMap; }
     LONG GetRegisterMapMode() const { return m_nRegisterMap; }
@@ -144,11 +154,18 @@ public:
 
     // --- Highways -------------------------------------------------------------------------
     // Highway i gets number pnHighways[i]; its time slot j (0-31) is usable when bit j of
-    // pnMasks[i] is set; time slots 32-511 are not usable.
+    // pnMasks[i] is set; time slots 32-511 are not usable. The maps are allocated for the nCount
+    // highways; without memory for them nothing changes.
     ZorRc SetupHighwaysFromBitMasks(LONG nCount, const LONG* pnHighways, const DWORD* pnMasks);
     ZorRc GetHighwayIndex(LONG nHighway, LONG* pnIndex) const;
     LONG GetHighwayCount() const { return m_nHighways; }
-    // The maps of one highway index (null for an index not below VD_MAX_HIGHWAYS).
+    // The number of the highway at an index, -1 for an index that has none.
+    LONG GetHighwayNumber(LONG nIndex) const
+    {
+        return nIndex >= 0 && nIndex < m_nHighways ? m_anHighwayNumbers[nIndex] : -1;
+    }
+    // The maps of one highway index (null for an index not below VD_MAX_HIGHWAYS); an index
+    // that is not set up has every time slot taken.
     const BYTE* GetAvailabilityMap(LONG nIndex) const;
     const BYTE* GetInUseMap(LONG nIndex) const;
 
@@ -173,25 +190,29 @@ public:
     static ZorRc BitStringToBytes(const char* pszBits, BYTE* pOut);
 
 protected:
-    // The board as a plug-and-play device, or null when there is none or it is this device.
-    VdPnpDevice* GetOtherBoard() const;
     // Waits n microseconds in the way the execution level allows.
     static void WaitMicroseconds(DWORD nMicroseconds);
 
 private:
     ZorRc ReportRegisterMisuse(const char* pszOperation) const;
+    // The two maps of a highway index below the highway count.
+    BYTE* AvailableMap(LONG nIndex) const { return m_pTimeslotMaps + (2 * nIndex) * VD_HIGHWAY_TIMESLOTS; }
+    BYTE* InUseMap(LONG nIndex) const { return m_pTimeslotMaps + (2 * nIndex + 1) * VD_HIGHWAY_TIMESLOTS; }
 
     DWORD m_nStartAddr;
     DWORD m_nStartAddr2;
     LONG m_nRegisterMap;
+    VdRegisterBus* m_pRegisterBus;
     DWORD m_bStartedUp;
     DWORD m_nDspClkIn;
     DWORD m_nDspClkMax;
     LONG m_nHighways;
     LONG m_anHighwayNumbers[VD_MAX_HIGHWAYS];
-    VdTimeslotMaskT m_aAvailable[VD_MAX_HIGHWAYS];   // VD_TIMESLOT_FREE where usable on this device
-    VdTimeslotMaskT m_aInUse[VD_MAX_HIGHWAYS];       // VD_TIMESLOT_TAKEN where a to end holds it or unusable
+    // Per highway set up, its availability map (VD_TIMESLOT_FREE where usable on this device),
+    // then its in-use map (VD_TIMESLOT_TAKEN where a to end holds it or unusable); null while
+    // no highway is set up.
+    BYTE* m_pTimeslotMaps;
     LONG m_anHighwaySpeeds[VD_MAX_HIGHWAYS];
     VdList<PipeConnection> m_lstPipeConnections;
-    OsaMutex m_pipeMutex;                            // guards the connections and the maps
+    OsaMutex m_pipeMutex; // guards the connections and the maps
 };

@@ -1,9 +1,10 @@
 // VdHwDevice: highways and the time-slot arithmetic of pipe masks.
 #include <string.h>
 
-#include "OsaLockGuard.h"
-#include "VdHwDevice.h"
-#include "VdHwDeviceRc.h"
+#include "Osa/OsaLockGuard.h"
+#include "Sys/Core/VdContainerAlloc.h"
+#include "Sys/Core/VdHwDevice.h"
+#include "Sys/Core/VdHwDeviceRc.h"
 
 namespace
 {
@@ -19,6 +20,23 @@ constexpr LONG SMALL_CAPACITIES[] = {8, 16, 32, 56, 64};
 
 // A 56 kbit/s window takes seven of the eight bits of one time slot.
 constexpr LONG KBPS_56 = 56;
+
+// Each highway set up has two maps: availability and in use.
+constexpr DWORD MAPS_PER_HIGHWAY = 2;
+
+// What an index without a highway reads: no time slot usable, every one taken.
+struct UnusableHighwayMap
+{
+    BYTE m_aTimeslots[VD_HIGHWAY_TIMESLOTS];
+    constexpr UnusableHighwayMap() : m_aTimeslots{}
+    {
+        for (BYTE& nTimeslot : m_aTimeslots)
+        {
+            nTimeslot = VD_TIMESLOT_TAKEN;
+        }
+    }
+};
+constexpr UnusableHighwayMap s_unusableHighway;
 
 bool IsSubchannelPattern(BYTE nByte)
 {
@@ -58,10 +76,11 @@ void SetBits(BYTE* pMask, DWORD nFirstBit, DWORD nBits)
 {
     for (DWORD nBit = nFirstBit; nBit < nFirstBit + nBits; ++nBit)
     {
-        pMask[nBit / BITS_PER_TIMESLOT] = static_cast<BYTE>(pMask[nBit / BITS_PER_TIMESLOT] | (1u << (nBit % BITS_PER_TIMESLOT)));
+        pMask[nBit / BITS_PER_TIMESLOT] =
+            static_cast<BYTE>(pMask[nBit / BITS_PER_TIMESLOT] | (1u << (nBit % BITS_PER_TIMESLOT)));
     }
 }
-}  // namespace
+} // namespace
 
 ZorRc VdHwDevice::SetupHighwaysFromBitMasks(LONG nCount, const LONG* pnHighways, const DWORD* pnMasks)
 {
@@ -69,16 +88,30 @@ ZorRc VdHwDevice::SetupHighwaysFromBitMasks(LONG nCount, const LONG* pnHighways,
     {
         return VD_RC_HWDEV_HIGHWAYS_BAD_COUNT;
     }
+    BYTE* pMaps = nullptr;
+    if (nCount > 0)
+    {
+        pMaps = static_cast<BYTE*>(VdContainerAlloc::Allocate(static_cast<size_t>(nCount) * MAPS_PER_HIGHWAY *
+                                                              VD_HIGHWAY_TIMESLOTS));
+        if (pMaps == nullptr)
+        {
+            return VD_RC_HWDEV_HIGHWAYS_NO_MEMORY;
+        }
+    }
     OsaLockGuard guard(&m_pipeMutex);
+    VdContainerAlloc::Free(m_pTimeslotMaps);
+    m_pTimeslotMaps = pMaps;
     for (LONG nIndex = 0; nIndex < nCount; ++nIndex)
     {
         m_anHighwayNumbers[nIndex] = pnHighways[nIndex];
+        BYTE* pAvailable = AvailableMap(nIndex);
+        BYTE* pInUse = InUseMap(nIndex);
         for (DWORD nTs = 0; nTs < VD_HIGHWAY_TIMESLOTS; ++nTs)
         {
             bool bUsable = nTs < VD_BITMASK_TIMESLOTS && (pnMasks[nIndex] & (1u << nTs)) != 0;
             BYTE nMark = bUsable ? VD_TIMESLOT_FREE : VD_TIMESLOT_TAKEN;
-            m_aAvailable[nIndex][nTs] = nMark;
-            m_aInUse[nIndex][nTs] = nMark;
+            pAvailable[nTs] = nMark;
+            pInUse[nTs] = nMark;
         }
     }
     m_nHighways = nCount;
@@ -101,12 +134,20 @@ ZorRc VdHwDevice::GetHighwayIndex(LONG nHighway, LONG* pnIndex) const
 
 const BYTE* VdHwDevice::GetAvailabilityMap(LONG nIndex) const
 {
-    return nIndex >= 0 && nIndex < VD_MAX_HIGHWAYS ? m_aAvailable[nIndex] : nullptr;
+    if (nIndex < 0 || nIndex >= VD_MAX_HIGHWAYS)
+    {
+        return nullptr;
+    }
+    return nIndex < m_nHighways ? AvailableMap(nIndex) : s_unusableHighway.m_aTimeslots;
 }
 
 const BYTE* VdHwDevice::GetInUseMap(LONG nIndex) const
 {
-    return nIndex >= 0 && nIndex < VD_MAX_HIGHWAYS ? m_aInUse[nIndex] : nullptr;
+    if (nIndex < 0 || nIndex >= VD_MAX_HIGHWAYS)
+    {
+        return nullptr;
+    }
+    return nIndex < m_nHighways ? InUseMap(nIndex) : s_unusableHighway.m_aTimeslots;
 }
 
 ZorRc VdHwDevice::ValidatePipeMask(LONG nCapacity, const BYTE* pMask, DWORD cbMask)
@@ -127,14 +168,15 @@ ZorRc VdHwDevice::ValidatePipeMask(LONG nCapacity, const BYTE* pMask, DWORD cbMa
         {
             if (!IsSubchannelPattern(nByte))
             {
-                OSA_TRACE("Invalid mask for subchannel pipes (ts=%d, connectMask=%.2X)\n", (int)nTs, (unsigned)nByte);
+                OSA_TRACE("Invalid mask for subchannel pipes (ts=%d, connectMask=%.2X)\n", (int)nTs,
+                          (unsigned)nByte);
                 return VD_RC_HWDEV_MASK_BAD_SUBCHANNEL;
             }
         }
         else if (nByte != VD_TIMESLOT_FREE && nByte != VD_TIMESLOT_TAKEN)
         {
-            OSA_TRACE("Invalid mask for super pipes and regular 64kbps pipes (ts=%d, connectMask=%.2X)\n", (int)nTs,
-                      (unsigned)nByte);
+            OSA_TRACE("Invalid mask for super pipes and regular 64kbps pipes (ts=%d, connectMask=%.2X)\n",
+                      (int)nTs, (unsigned)nByte);
             return VD_RC_HWDEV_MASK_BAD_TIMESLOT;
         }
         nBits += CountBits(nByte);

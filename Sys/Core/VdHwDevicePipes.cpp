@@ -1,11 +1,12 @@
 // VdHwDevice: the pipe ends connected to the device.
-#include "OsaLockGuard.h"
-#include "VdHwDevice.h"
-#include "VdHwDeviceRc.h"
-#include "VdPipe.h"
-#include "VdReentryMark.h"
+#include "Osa/OsaLockGuard.h"
+#include "Sys/Core/VdHwDevice.h"
+#include "Sys/Core/VdHwDeviceRc.h"
+#include "Sys/Core/VdPipe.h"
+#include "Sys/Core/VdReentryMark.h"
 
-ZorRc VdHwDevice::RegisterPipeConnection(VdPipe* pPipe, DWORD nEnd, LONG nHighway, const BYTE* pMask, DWORD cbMask)
+ZorRc VdHwDevice::RegisterPipeConnection(VdPipe* pPipe, DWORD nEnd, LONG nHighway, const BYTE* pMask,
+                                         DWORD cbMask)
 {
     if (!IsOpen())
     {
@@ -26,11 +27,11 @@ ZorRc VdHwDevice::RegisterPipeConnection(VdPipe* pPipe, DWORD nEnd, LONG nHighwa
     {
         return rc;
     }
-    if (ZOR_FAILED(TestTimeslotMaskConflict(m_aAvailable[nIndex], pMask, cbMask)))
+    if (ZOR_FAILED(TestTimeslotMaskConflict(AvailableMap(nIndex), pMask, cbMask)))
     {
         return VD_RC_HWDEV_PIPE_TIMESLOT_NOT_USABLE;
     }
-    if (nEnd == VD_PIPE_END_TO && ZOR_FAILED(TestTimeslotMaskConflict(m_aInUse[nIndex], pMask, cbMask)))
+    if (nEnd == VD_PIPE_END_TO && ZOR_FAILED(TestTimeslotMaskConflict(InUseMap(nIndex), pMask, cbMask)))
     {
         return VD_RC_HWDEV_PIPE_TIMESLOT_IN_USE;
     }
@@ -57,7 +58,7 @@ ZorRc VdHwDevice::RegisterPipeConnection(VdPipe* pPipe, DWORD nEnd, LONG nHighwa
     }
     if (nEnd == VD_PIPE_END_TO)
     {
-        SetTimeslotMask(m_aInUse[nIndex], pMask, cbMask);
+        SetTimeslotMask(InUseMap(nIndex), pMask, cbMask);
     }
     // The enable reaches the devices at both ends; no pipe mutex is held across it, so two
     // devices' pipe mutexes are never nested.
@@ -73,7 +74,8 @@ ZorRc VdHwDevice::UnregisterPipeConnection(VdPipe* pPipe, DWORD nEnd)
 {
     if (VdReentryMark::IsMarkedByCaller(&m_lstPipeConnections))
     {
-        OSA_TRACE("VdHwDevice[%d]::UnregisterPipeConnection  Recursive calls always return here\n", (int)GetInstance());
+        OSA_TRACE("VdHwDevice[%d]::UnregisterPipeConnection  Recursive calls always return here\n",
+                  (int)GetInstance());
         return ZOR_S_OK;
     }
     VdReentryMark mark(&m_lstPipeConnections);
@@ -91,18 +93,20 @@ ZorRc VdHwDevice::UnregisterPipeConnection(VdPipe* pPipe, DWORD nEnd)
     }
     if (!bFound)
     {
-        OSA_TRACE("VdHwDevice[%d]::UnregisterPipeConnection  Unexpected: Pipe is not connected\n", (int)GetInstance());
+        OSA_TRACE("VdHwDevice[%d]::UnregisterPipeConnection  Unexpected: Pipe is not connected\n",
+                  (int)GetInstance());
         return VD_RC_HWDEV_UNREGISTER_NOT_CONNECTED;
     }
     if (pPipe == nullptr || pPipe->GetEndDevice(nEnd) != this)
     {
-        OSA_TRACE("VdHwDevice[%d]::UnregisterPipeConnection  Unexpected: Pipe is not connected\n", (int)GetInstance());
+        OSA_TRACE("VdHwDevice[%d]::UnregisterPipeConnection  Unexpected: Pipe is not connected\n",
+                  (int)GetInstance());
         return VD_RC_HWDEV_UNREGISTER_WRONG_DEVICE;
     }
     LONG nIndex = 0;
     if (nEnd == VD_PIPE_END_TO && ZOR_SUCCESS(GetHighwayIndex(pPipe->GetEndHighway(nEnd), &nIndex)))
     {
-        ClearTimeslotMask(m_aInUse[nIndex], pPipe->GetEndMaskBytes(nEnd), VD_HIGHWAY_TIMESLOTS);
+        ClearTimeslotMask(InUseMap(nIndex), pPipe->GetEndMaskBytes(nEnd), VD_HIGHWAY_TIMESLOTS);
     }
     guard.Unlock();
     (void)pPipe->Disable();

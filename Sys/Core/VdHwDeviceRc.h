@@ -1,10 +1,12 @@
 // Failure codes of the hardware device base, one named constant per failing place.
 #pragma once
 
-#include "VdSourceFile.h"
+#include "Sys/Core/VdSourceFile.h"
 
 // Highway set-up: count outside 0..48.
 constexpr ZorRc VD_RC_HWDEV_HIGHWAYS_BAD_COUNT = ZorMakeRc(VD_FILE_HW_DEVICE, 1208, ZOR_E_INVALID_ARG);
+// Highway set-up: no memory for the maps of the highways.
+constexpr ZorRc VD_RC_HWDEV_HIGHWAYS_NO_MEMORY = ZorMakeRc(VD_FILE_HW_DEVICE, 1214, ZOR_E_OUT_OF_MEMORY);
 // A highway number that is not set up on the device.
 constexpr ZorRc VD_RC_HWDEV_HIGHWAY_NOT_SET_UP = ZorMakeRc(VD_FILE_HW_DEVICE, 1290, ZOR_E_UNEXPECTED);
 // Pipe end on a device that is not open.
@@ -18,7 +20,8 @@ constexpr ZorRc VD_RC_HWDEV_PIPE_TIMESLOT_IN_USE = ZorMakeRc(VD_FILE_HW_DEVICE, 
 // Pipe end: no memory to record it.
 constexpr ZorRc VD_RC_HWDEV_PIPE_NO_MEMORY = ZorMakeRc(VD_FILE_HW_DEVICE, 1398, ZOR_E_OUT_OF_MEMORY);
 // Unregistering a pipe end that is not recorded.
-constexpr ZorRc VD_RC_HWDEV_UNREGISTER_NOT_CONNECTED = ZorMakeRc(VD_FILE_HW_DEVICE, 1440, ZOR_E_NOT_CONNECTED);
+constexpr ZorRc VD_RC_HWDEV_UNREGISTER_NOT_CONNECTED =
+    ZorMakeRc(VD_FILE_HW_DEVICE, 1440, ZOR_E_NOT_CONNECTED);
 // Unregistering a pipe end whose pipe names another device at that end.
 constexpr ZorRc VD_RC_HWDEV_UNREGISTER_WRONG_DEVICE = ZorMakeRc(VD_FILE_HW_DEVICE, 1452, ZOR_E_NOT_CONNECTED);
 // Mask check: more than 512 bytes.
@@ -46,18 +49,25 @@ constexpr ZorRc VD_RC_HWDEV_BITS_BAD_LENGTH = ZorMakeRc(VD_FILE_HW_DEVICE, 1726,
 // Interrupt wait of a device that has no other board to wait on.
 constexpr ZorRc VD_RC_HWDEV_WAIT_IRQ_NO_BOARD = ZorMakeRc(VD_FILE_HW_DEVICE, 1760, ZOR_E_NO_INTERRUPT);
 // The class connects no pipes.
-constexpr ZorRc VD_RC_HWDEV_CONNECT_PIPE_NOT_IMPLEMENTED = ZorMakeRc(VD_FILE_HW_DEVICE, 1805, ZOR_E_NOT_IMPLEMENTED);
+constexpr ZorRc VD_RC_HWDEV_CONNECT_PIPE_NOT_IMPLEMENTED =
+    ZorMakeRc(VD_FILE_HW_DEVICE, 1805, ZOR_E_NOT_IMPLEMENTED);
 // The class enables no pipe to ends.
-constexpr ZorRc VD_RC_HWDEV_ENABLE_PIPE_NOT_IMPLEMENTED = ZorMakeRc(VD_FILE_HW_DEVICE, 1830, ZOR_E_NOT_IMPLEMENTED);
+constexpr ZorRc VD_RC_HWDEV_ENABLE_PIPE_NOT_IMPLEMENTED =
+    ZorMakeRc(VD_FILE_HW_DEVICE, 1830, ZOR_E_NOT_IMPLEMENTED);
 // The class disables no pipe to ends.
-constexpr ZorRc VD_RC_HWDEV_DISABLE_PIPE_NOT_IMPLEMENTED = ZorMakeRc(VD_FILE_HW_DEVICE, 1846, ZOR_E_NOT_IMPLEMENTED);
+constexpr ZorRc VD_RC_HWDEV_DISABLE_PIPE_NOT_IMPLEMENTED =
+    ZorMakeRc(VD_FILE_HW_DEVICE, 1846, ZOR_E_NOT_IMPLEMENTED);
 // The class hosts no logical devices.
-constexpr ZorRc VD_RC_HWDEV_CREATE_LOGICAL_NOT_IMPLEMENTED = ZorMakeRc(VD_FILE_HW_DEVICE, 1862, ZOR_E_NOT_IMPLEMENTED);
+constexpr ZorRc VD_RC_HWDEV_CREATE_LOGICAL_NOT_IMPLEMENTED =
+    ZorMakeRc(VD_FILE_HW_DEVICE, 1862, ZOR_E_NOT_IMPLEMENTED);
 
 // Made by the inline members of the class's header.
 // The class connects no logical devices.
-constexpr ZorRc VD_RC_HWDEV_CONNECT_LOGICAL_NOT_IMPLEMENTED = ZorMakeRc(VD_FILE_HW_DEVICE_HEADER, 142, ZOR_E_NOT_IMPLEMENTED);
+constexpr ZorRc VD_RC_HWDEV_CONNECT_LOGICAL_NOT_IMPLEMENTED =
+    ZorMakeRc(VD_FILE_HW_DEVICE_HEADER, 142, ZOR_E_NOT_IMPLEMENTED);
 // The class disconnects no logical devices.
-constexpr ZorRc VD_RC_HWDEV_DISCONNECT_LOGICAL_NOT_IMPLEMENTED = ZorMakeRc(VD_FILE_HW_DEVICE_HEADER, 147, ZOR_E_NOT_IMPLEMENTED);
+constexpr ZorRc VD_RC_HWDEV_DISCONNECT_LOGICAL_NOT_IMPLEMENTED =
+    ZorMakeRc(VD_FILE_HW_DEVICE_HEADER, 147, ZOR_E_NOT_IMPLEMENTED);
 // A register operation that the class does not provide.
-constexpr ZorRc VD_RC_HWDEV_REGISTER_NOT_IMPLEMENTED = ZorMakeRc(VD_FILE_HW_DEVICE_HEADER, 101, ZOR_E_NOT_IMPLEMENTED);
+constexpr ZorRc VD_RC_HWDEV_REGISTER_NOT_IMPLEMENTED =
+    ZorMakeRc(VD_FILE_HW_DEVICE_HEADER, 101, ZOR_E_NOT_IMPLEMENTED);

@@ -2,7 +2,7 @@
 // free again once the request is queued.
 #pragma once
 
-#include "OsaTypes.h"
+#include "Osa/OsaTypes.h"
 
 // Most data one request carries.
 constexpr DWORD VD_IOBUFFER_CB = 2048;
@@ -12,13 +12,13 @@ constexpr int VD_IRP_PATH_COUNT = 3;
 
 struct VdIrp
 {
-    DWORD m_nCode;                      // command or control code chosen by the caller
-    DWORD m_nFirstWord;                 // a word of the caller, passed through (the task reference)
-    BYTE m_sqIoBuffer[VD_IOBUFFER_CB];  // copy of the caller's data
-    DWORD m_cbIoBuffer;                 // bytes of data
-    DWORD m_nWord1;                     // three words of the queuing party, passed through
+    DWORD m_nCode;                     // command or control code chosen by the caller
+    DWORD m_nFirstWord;                // a word of the caller, passed through (the task reference)
+    BYTE m_sqIoBuffer[VD_IOBUFFER_CB]; // copy of the caller's data
+    DWORD m_cbIoBuffer;                // bytes of data
+    DWORD m_nWord1;                    // three words of the queuing party, passed through
     DWORD m_nWord2;
     DWORD m_nWord3;
-    DWORD m_nSerial;                    // names this request when the device reports its completion
-    bool m_bInUse;                      // set while queued
+    DWORD m_nSerial; // names this request when the device reports its completion
+    bool m_bInUse;   // set while queued
 };

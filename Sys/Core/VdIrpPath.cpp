@@ -1,12 +1,12 @@
-#include "VdIrpPath.h"
+#include "Sys/Core/VdIrpPath.h"
 
 #include <string.h>
 
-#include "OsaLockGuard.h"
-#include "OsaTrace.h"
-#include "VdDevice.h"
-#include "VdDeviceBaseRc.h"
-#include "VdDeviceRegistry.h"
+#include "Osa/OsaLockGuard.h"
+#include "Osa/OsaTrace.h"
+#include "Sys/Core/VdDevice.h"
+#include "Sys/Core/VdDeviceBaseRc.h"
+#include "Sys/Core/VdDeviceRegistry.h"
 
 namespace
 {
@@ -23,13 +23,10 @@ OsaMutex* DriverMutexFor(const VdDevice* pDevice)
     VdDeviceRegistry* pRegistry = VdDeviceRegistry::GetCurrent();
     return pRegistry != nullptr ? pRegistry->GetDriverMutex() : nullptr;
 }
-}  // namespace
+} // namespace
 
 VdIrpPath::VdIrpPath()
-    : m_pCurrentIrp(nullptr),
-      m_nQueueLimit(DEFAULT_QUEUE_LIMIT),
-      m_nNextSerial(1),
-      m_bStartBusy(false),
+    : m_pCurrentIrp(nullptr), m_nQueueLimit(DEFAULT_QUEUE_LIMIT), m_nNextSerial(1), m_bStartBusy(false),
       m_bStartAgain(false)
 {
 }
@@ -70,7 +67,7 @@ ZorRc VdIrpPath::StartOrQueue(VdDevice* pDevice, int eIrpType, DWORD nCode, DWOR
         memcpy(pIrp->m_sqIoBuffer, pData, cbData);
     }
     pIrp->m_nSerial = m_nNextSerial;
-    m_nNextSerial = m_nNextSerial == 0xFFFFFFFFu ? 1 : m_nNextSerial + 1;   // 0 names no request
+    m_nNextSerial = m_nNextSerial == 0xFFFFFFFFu ? 1 : m_nNextSerial + 1; // 0 names no request
     pIrp->m_bInUse = true;
 
     if (m_pCurrentIrp == nullptr)
@@ -110,7 +107,7 @@ void VdIrpPath::UnqueueAndStartNext(VdDevice* pDevice, int eIrpType, DWORD nSeri
     OsaLockGuard guard(&m_mutex);
     if (m_pCurrentIrp == nullptr || m_pCurrentIrp->m_nSerial != nSerial)
     {
-        return;   // that request was flushed; the one now in execution is not this caller's
+        return; // that request was flushed; the one now in execution is not this caller's
     }
     if (m_bStartBusy)
     {
@@ -138,6 +135,17 @@ void VdIrpPath::UnqueueAndStartNext(VdDevice* pDevice, int eIrpType, DWORD nSeri
     m_bStartBusy = false;
 }
 
+void VdIrpPath::StartCurrentAgain(VdDevice* pDevice, int eIrpType)
+{
+    OsaMutex* pDriverMutex = DriverMutexFor(pDevice);
+    OsaLockGuard driverGuard(pDriverMutex, pDriverMutex != nullptr);
+    OsaLockGuard guard(&m_mutex);
+    if (m_pCurrentIrp != nullptr)
+    {
+        (void)pDevice->OnStartVdIrp(eIrpType, m_pCurrentIrp);
+    }
+}
+
 void VdIrpPath::Flush()
 {
     OsaLockGuard guard(&m_mutex);
@@ -154,7 +162,7 @@ void VdIrpPath::Flush()
 
 void VdIrpPath::SetQueueLimit(DWORD nLimit)
 {
-    OsaLockGuard guard(&m_mutex);   // one hold: nothing is queued between the flush and the limit
+    OsaLockGuard guard(&m_mutex); // one hold: nothing is queued between the flush and the limit
     Flush();
     m_nQueueLimit = nLimit;
 }

@@ -8,10 +8,10 @@
 // completions never recurse.
 #pragma once
 
-#include "OsaMutex.h"
-#include "VdIrp.h"
-#include "VdList.h"
-#include "ZorResult.h"
+#include <ZorResult.h>
+#include "Osa/OsaMutex.h"
+#include "Sys/Core/VdIrp.h"
+#include "Sys/Core/VdList.h"
 
 class VdDevice;
 
@@ -27,12 +27,16 @@ public:
 
     // Queues a copy of the request; when the path was idle it becomes the request in execution
     // and the device's OnStartVdIrp runs at once (its result is not passed on).
-    ZorRc StartOrQueue(VdDevice* pDevice, int eIrpType, DWORD nCode, DWORD nFirstWord,
-                       const void* pData, DWORD cbData, DWORD nWord1, DWORD nWord2, DWORD nWord3);
+    ZorRc StartOrQueue(VdDevice* pDevice, int eIrpType, DWORD nCode, DWORD nFirstWord, const void* pData,
+                       DWORD cbData, DWORD nWord1, DWORD nWord2, DWORD nWord3);
 
     // Ends the request in execution when it is the one named by nSerial, then starts the next.
     // A completion of a request that is no longer in execution (flushed) does nothing.
     void UnqueueAndStartNext(VdDevice* pDevice, int eIrpType, DWORD nSerial);
+
+    // Starts the request in execution once more (its OnStartVdIrp runs again): for a device that
+    // could not begin it when it became current. Nothing when the path is idle.
+    void StartCurrentAgain(VdDevice* pDevice, int eIrpType);
 
     // Drops every request, the one in execution included, starting none. The device is not
     // told; its later completion of the dropped request finds nothing to end.
@@ -51,10 +55,10 @@ private:
     VdIrp* CompleteCurrent();
 
     VdList<VdIrp> m_sqIrpQueue;
-    VdIrp* m_pCurrentIrp;    // the queue's front while it is not empty
+    VdIrp* m_pCurrentIrp; // the queue's front while it is not empty
     DWORD m_nQueueLimit;
     DWORD m_nNextSerial;
-    bool m_bStartBusy;       // a completion loop runs (its thread holds m_mutex)
-    bool m_bStartAgain;      // the request just started finished during its own start
+    bool m_bStartBusy;  // a completion loop runs (its thread holds m_mutex)
+    bool m_bStartAgain; // the request just started finished during its own start
     OsaMutex m_mutex;
 };

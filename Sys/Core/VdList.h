@@ -8,11 +8,10 @@
 
 #include <new>
 
-#include "OsaTrace.h"
-#include "VdContainerAlloc.h"
+#include "Osa/OsaTrace.h"
+#include "Sys/Core/VdContainerAlloc.h"
 
-template <typename T>
-class VdList
+template <typename T> class VdList
 {
     static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "items need the allocator's alignment");
 
@@ -172,7 +171,7 @@ private:
         m_pFreeNodes = pNode;
     }
 
-    NodeLinks m_sentinel;       // head of the circle; points to itself while the list is empty
+    NodeLinks m_sentinel; // head of the circle; points to itself while the list is empty
     uint32_t m_nCount;
-    NodeLinks* m_pFreeNodes;    // the pool, chained through m_pNext
+    NodeLinks* m_pFreeNodes; // the pool, chained through m_pNext
 };

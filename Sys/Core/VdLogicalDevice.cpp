@@ -1,7 +1,7 @@
-#include "VdLogicalDevice.h"
+#include "Sys/Core/VdLogicalDevice.h"
 
-#include "VdHwDevice.h"
-#include "VdLogicalDeviceRc.h"
+#include "Sys/Core/VdHwDevice.h"
+#include "Sys/Core/VdLogicalDeviceRc.h"
 
 const VdClassInfo VdLogicalDevice::s_ClassInfo = {"VdLogicalDevice", &VdLogicalDevice::Create,
                                                   &VdDevice::s_ClassInfo, 0};

@@ -1,12 +1,12 @@
-#include "VdPipe.h"
+#include "Sys/Core/VdPipe.h"
 
 #include <string.h>
 
-#include "VdCtBusTimeslots.h"
-#include "VdPipeRc.h"
-#include "VdPnpDevice.h"
-#include "VdReentryMark.h"
-#include "ZorAttributes.h"
+#include <ZorAttributes.h>
+#include "Sys/Core/VdCtBusTimeslots.h"
+#include "Sys/Core/VdPipeRc.h"
+#include "Sys/Core/VdPnpDevice.h"
+#include "Sys/Core/VdReentryMark.h"
 
 namespace
 {
@@ -41,7 +41,7 @@ void StoreWord(void* pBuffer, DWORD nValue, DWORD* pcbReturned)
     memcpy(pBuffer, &nValue, sizeof(nValue));
     *pcbReturned = sizeof(nValue);
 }
-}  // namespace
+} // namespace
 
 const VdClassInfo VdPipe::s_ClassInfo = {"VdPipe", &VdPipe::Create, &VdDevice::s_ClassInfo, 0};
 
@@ -186,19 +186,20 @@ struct CrossConnectCheck
 {
     ZorRc rcNoFromDevice;
     ZorRc rcNoToDevice;
-    ZorRc rcBoardUnsupported;     // both ends on one bus board that cannot connect them
-    ZorRc rcEmptyMask;            // both ends on one board, a mask without time slots
-    ZorRc rcPcmcia;               // one end on a PCMCIA board, the other elsewhere
-    ZorRc rcNoCtBus;              // a board not on a CT-bus cable
+    ZorRc rcBoardUnsupported; // both ends on one bus board that cannot connect them
+    ZorRc rcEmptyMask;        // both ends on one board, a mask without time slots
+    ZorRc rcPcmcia;           // one end on a PCMCIA board, the other elsewhere
+    ZorRc rcNoCtBus;          // a board not on a CT-bus cable
     const char* pszUnsupportedTrace;
-    const char* pszPcmciaTrace;   // null: no trace
+    const char* pszPcmciaTrace; // null: no trace
 };
 
 // Checks both ends of a pipe for a CT-bus cross-connection. *pbCtBusWork is set when the ends are
 // on two boards with a CT bus each (given the CT bus of the from board and the to board); otherwise
 // the result is the answer: success when there is nothing to connect, else the failure.
 ZorRc CheckCrossConnectEnds(VdDevice* pFrom, VdDevice* pTo, const BYTE* pFromMask, const BYTE* pToMask,
-                            const CrossConnectCheck& check, VdPnpDevice** ppToNic, LONG* pnCtBus, bool* pbCtBusWork)
+                            const CrossConnectCheck& check, VdPnpDevice** ppToNic, LONG* pnCtBus,
+                            bool* pbCtBusWork)
 {
     *pbCtBusWork = false;
     if (pFrom == nullptr)
@@ -217,7 +218,8 @@ ZorRc CheckCrossConnectEnds(VdDevice* pFrom, VdDevice* pTo, const BYTE* pFromMas
         {
             return ZOR_S_OK;
         }
-        if (NextUsedTimeslot(pFromMask, 0) < VD_HIGHWAY_TIMESLOTS && NextUsedTimeslot(pToMask, 0) < VD_HIGHWAY_TIMESLOTS)
+        if (NextUsedTimeslot(pFromMask, 0) < VD_HIGHWAY_TIMESLOTS &&
+            NextUsedTimeslot(pToMask, 0) < VD_HIGHWAY_TIMESLOTS)
         {
             OSA_TRACE("%s", check.pszUnsupportedTrace);
             return check.rcBoardUnsupported;
@@ -243,23 +245,27 @@ ZorRc CheckCrossConnectEnds(VdDevice* pFrom, VdDevice* pTo, const BYTE* pFromMas
     *pbCtBusWork = true;
     return ZOR_S_OK;
 }
-}  // namespace
+} // namespace
 
 ZorRc VdPipe::CrossConnects()
 {
     static const CrossConnectCheck s_check = {
-        VD_RC_PIPE_XCONNECT_NO_FROM_DEVICE, VD_RC_PIPE_XCONNECT_NO_TO_DEVICE,
-        VD_RC_PIPE_XCONNECT_BOARD_UNSUPPORTED, VD_RC_PIPE_XCONNECT_EMPTY_MASK,
-        VD_RC_PIPE_XCONNECT_PCMCIA, VD_RC_PIPE_XCONNECT_NO_CT_BUS,
-        "Xconnect pFromNic class unsupported!\n", nullptr,
+        VD_RC_PIPE_XCONNECT_NO_FROM_DEVICE,
+        VD_RC_PIPE_XCONNECT_NO_TO_DEVICE,
+        VD_RC_PIPE_XCONNECT_BOARD_UNSUPPORTED,
+        VD_RC_PIPE_XCONNECT_EMPTY_MASK,
+        VD_RC_PIPE_XCONNECT_PCMCIA,
+        VD_RC_PIPE_XCONNECT_NO_CT_BUS,
+        "Xconnect pFromNic class unsupported!\n",
+        nullptr,
     };
     const BYTE* pFromMask = m_aEnds[VD_PIPE_END_FROM].m_abMask;
     const BYTE* pToMask = m_aEnds[VD_PIPE_END_TO].m_abMask;
     VdPnpDevice* pToNic = nullptr;
     LONG nCtBus = VD_NO_CT_BUS;
     bool bCtBusWork = false;
-    ZorRc rcCheck = CheckCrossConnectEnds(GetEndDevice(VD_PIPE_END_FROM), GetEndDevice(VD_PIPE_END_TO), pFromMask,
-                                          pToMask, s_check, &pToNic, &nCtBus, &bCtBusWork);
+    ZorRc rcCheck = CheckCrossConnectEnds(GetEndDevice(VD_PIPE_END_FROM), GetEndDevice(VD_PIPE_END_TO),
+                                          pFromMask, pToMask, s_check, &pToNic, &nCtBus, &bCtBusWork);
     if (!bCtBusWork)
     {
         return rcCheck;
@@ -282,7 +288,8 @@ ZorRc VdPipe::CrossConnects()
         nToTs = NextUsedTimeslot(pToMask, nToTs);
         if (nToTs >= VD_HIGHWAY_TIMESLOTS)
         {
-            OSA_TRACE("Output capacity doesn't match input capacity (should not happen, should be checked earlier)\n");
+            OSA_TRACE("Output capacity doesn't match input capacity (should not happen, should be checked "
+                      "earlier)\n");
             rc = VD_RC_PIPE_XCONNECT_CAPACITY_MISMATCH;
             break;
         }
@@ -299,7 +306,8 @@ ZorRc VdPipe::CrossConnects()
         // Nothing of a failed cross-connection stays taken.
         DWORD nHighway = 0;
         DWORD nTimeslot = 0;
-        while (pTable->FreeCtBusTimeslot(static_cast<DWORD>(nCtBus), &nHighway, &nTimeslot, GetHandle()) == ZOR_S_OK)
+        while (pTable->FreeCtBusTimeslot(static_cast<DWORD>(nCtBus), &nHighway, &nTimeslot, GetHandle()) ==
+               ZOR_S_OK)
         {
         }
     }
@@ -309,9 +317,12 @@ ZorRc VdPipe::CrossConnects()
 ZorRc VdPipe::UndoCrossConnects()
 {
     static const CrossConnectCheck s_check = {
-        VD_RC_PIPE_UNDO_NO_FROM_DEVICE, VD_RC_PIPE_UNDO_NO_TO_DEVICE,
-        VD_RC_PIPE_UNDO_BOARD_UNSUPPORTED, VD_RC_PIPE_UNDO_EMPTY_MASK,
-        VD_RC_PIPE_UNDO_PCMCIA, VD_RC_PIPE_UNDO_NO_CT_BUS,
+        VD_RC_PIPE_UNDO_NO_FROM_DEVICE,
+        VD_RC_PIPE_UNDO_NO_TO_DEVICE,
+        VD_RC_PIPE_UNDO_BOARD_UNSUPPORTED,
+        VD_RC_PIPE_UNDO_EMPTY_MASK,
+        VD_RC_PIPE_UNDO_PCMCIA,
+        VD_RC_PIPE_UNDO_NO_CT_BUS,
         "UndoCrossConnects pFromNic class unsupported!\n",
         "Connections to and from PCMCIA boards not possible (we should never get here!\n",
     };
@@ -320,8 +331,8 @@ ZorRc VdPipe::UndoCrossConnects()
     VdPnpDevice* pToNic = nullptr;
     LONG nCtBus = VD_NO_CT_BUS;
     bool bCtBusWork = false;
-    ZorRc rcCheck = CheckCrossConnectEnds(GetEndDevice(VD_PIPE_END_FROM), GetEndDevice(VD_PIPE_END_TO), pFromMask,
-                                          pToMask, s_check, &pToNic, &nCtBus, &bCtBusWork);
+    ZorRc rcCheck = CheckCrossConnectEnds(GetEndDevice(VD_PIPE_END_FROM), GetEndDevice(VD_PIPE_END_TO),
+                                          pFromMask, pToMask, s_check, &pToNic, &nCtBus, &bCtBusWork);
     if (!bCtBusWork)
     {
         return rcCheck;
@@ -339,7 +350,8 @@ ZorRc VdPipe::UndoCrossConnects()
         nToTs = NextUsedTimeslot(pToMask, nToTs);
         if (nToTs >= VD_HIGHWAY_TIMESLOTS)
         {
-            OSA_TRACE("Output capacity doesn't match input capacity (should not happen, should be checked earlier)\n");
+            OSA_TRACE("Output capacity doesn't match input capacity (should not happen, should be checked "
+                      "earlier)\n");
             return VD_RC_PIPE_UNDO_CAPACITY_MISMATCH;
         }
         DWORD nHighway = 0;

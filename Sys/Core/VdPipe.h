@@ -6,30 +6,30 @@
 // The root device is the parent of every pipe; a pipe deletes itself when it is closed.
 #pragma once
 
-#include "VdDevice.h"
-#include "VdHwDevice.h"
+#include "Sys/Core/VdDevice.h"
+#include "Sys/Core/VdHwDevice.h"
 
 // Attributes of a pipe beyond the common ones.
 enum ZorPipeAttribute
 {
-    ZOR_ATTR_PIPE_CAPACITY = 8,          // kbit/s
-    ZOR_ATTR_PIPE_FROM_DEVICE = 9,       // handle of the device at end 0, -1 when free
-    ZOR_ATTR_PIPE_TO_DEVICE = 10,        // handle of the device at end 1, -1 when free
+    ZOR_ATTR_PIPE_CAPACITY = 8,    // kbit/s
+    ZOR_ATTR_PIPE_FROM_DEVICE = 9, // handle of the device at end 0, -1 when free
+    ZOR_ATTR_PIPE_TO_DEVICE = 10,  // handle of the device at end 1, -1 when free
     ZOR_ATTR_PIPE_FROM_HIGHWAY = 11,
     ZOR_ATTR_PIPE_TO_HIGHWAY = 12,
-    ZOR_ATTR_PIPE_FROM_MASK = 13,        // 512 bytes
-    ZOR_ATTR_PIPE_TO_MASK = 14,          // 512 bytes
-    ZOR_ATTR_PIPE_CT_BUS_POINTS = 17,    // number of CT-bus time slots held
-    ZOR_ATTR_PIPE_CT_BUS_POINT_LIST = 18,// 12 bytes per CT-bus time slot
-    ZOR_ATTR_PIPE_AUTO_ENABLE = 19       // writable boolean
+    ZOR_ATTR_PIPE_FROM_MASK = 13,         // 512 bytes
+    ZOR_ATTR_PIPE_TO_MASK = 14,           // 512 bytes
+    ZOR_ATTR_PIPE_CT_BUS_POINTS = 17,     // number of CT-bus time slots held
+    ZOR_ATTR_PIPE_CT_BUS_POINT_LIST = 18, // 12 bytes per CT-bus time slot
+    ZOR_ATTR_PIPE_AUTO_ENABLE = 19        // writable boolean
 };
 
 struct PipeEnd
 {
-    DWORD m_hDevice;               // VD_NO_HANDLE while the end is free
+    DWORD m_hDevice; // VD_NO_HANDLE while the end is free
     LONG m_nHighway;
-    VdTimeslotMaskT m_abMask;      // every bit one 8 kbit/s sub-channel
-    DWORD m_cbMask;                // bytes given when the end was connected
+    VdTimeslotMaskT m_abMask; // every bit one 8 kbit/s sub-channel
+    DWORD m_cbMask;           // bytes given when the end was connected
 };
 
 class VdPipe : public VdDevice

@@ -1,7 +1,7 @@
 // Failure codes of the pipe, one named constant per failing place.
 #pragma once
 
-#include "VdSourceFile.h"
+#include "Sys/Core/VdSourceFile.h"
 
 // Attribute value: an area smaller than 4 bytes.
 constexpr ZorRc VD_RC_PIPE_ATTR_GET_SMALL = ZorMakeRc(VD_FILE_PIPE, 215, ZOR_E_INVALID_ARG);

@@ -1,10 +1,10 @@
-#include "VdPnpDevice.h"
+#include "Sys/Core/VdPnpDevice.h"
 
-#include "OsaCardClient.h"
-#include "OsaDeviceRecord.h"
-#include "OsaResourceList.h"
-#include "VdDriverLockGuard.h"
-#include "VdPnpDeviceRc.h"
+#include "Osa/windowsce/OsaCardInterrupt.h"
+#include "Osa/windowsce/OsaDeviceRecord.h"
+#include "Osa/windowsce/OsaResourceList.h"
+#include "Sys/Core/VdDriverLockGuard.h"
+#include "Sys/Core/VdPnpDeviceRc.h"
 
 namespace
 {
@@ -38,9 +38,10 @@ LONG RunSyncCall(void* /*pBoard*/, void* pContext)
     pCall->m_rc = pCall->m_pDevice->RunSynchronisedPart(pCall->m_nCode, pCall->m_nArgument);
     return VD_PNP_SYNC_CALL_RAN;
 }
-}  // namespace
+} // namespace
 
-const VdClassInfo VdPnpDevice::s_ClassInfo = {"VdPnpDevice", &VdPnpDevice::Create, &VdHwDevice::s_ClassInfo, 0};
+const VdClassInfo VdPnpDevice::s_ClassInfo = {"VdPnpDevice", &VdPnpDevice::Create, &VdHwDevice::s_ClassInfo,
+                                              0};
 
 VdDevice* VdPnpDevice::Create(VdDevice* pParent, DWORD /*nArgument*/)
 {
@@ -48,18 +49,9 @@ VdDevice* VdPnpDevice::Create(VdDevice* pParent, DWORD /*nArgument*/)
 }
 
 VdPnpDevice::VdPnpDevice()
-    : m_nDeviceId(0),
-      m_nRevision(0xFFFF),
-      m_bHasRegistryPath(false),
-      m_nBusyCount(1),
-      m_bOwnHold(true),
-      m_bRemoval(false),
-      m_memoryWindow{0, 0},
-      m_shortMemoryWindow{0, 0},
-      m_ioWindow{0, 0},
-      m_shortIoWindow{0, 0},
-      m_externalDeviceRep(nullptr),
-      m_nCtBus(VD_NO_CT_BUS)
+    : m_nDeviceId(0), m_nRevision(0xFFFF), m_bHasRegistryPath(false), m_nBusyCount(1), m_bOwnHold(true),
+      m_bRemoval(false), m_memoryWindow{0, 0}, m_shortMemoryWindow{0, 0}, m_ioWindow{0, 0},
+      m_shortIoWindow{0, 0}, m_externalDeviceRep(nullptr), m_nCtBus(VD_NO_CT_BUS)
 {
 }
 
@@ -148,7 +140,7 @@ ZorRc VdPnpDevice::Unlock()
 void VdPnpDevice::WaitUntilIdle()
 {
     m_bRemoval.store(true);
-    DropHold();   // the caller's hold, for the time of the wait
+    DropHold(); // the caller's hold, for the time of the wait
     if (m_bOwnHold.exchange(false))
     {
         DropHold();
@@ -189,7 +181,8 @@ void VdPnpDevice::TakeWindows(const OsaResourceList* pResources)
     for (DWORD i = 0; i < pResources->m_nMemoryRanges && i < OSA_RESOURCE_RANGES; ++i)
     {
         const OsaResourceRange& range = pResources->m_memoryRanges[i];
-        VdPnpWindow& window = range.nLength == VD_PNP_SHORT_MEMORY_WINDOW_CB ? m_shortMemoryWindow : m_memoryWindow;
+        VdPnpWindow& window =
+            range.nLength == VD_PNP_SHORT_MEMORY_WINDOW_CB ? m_shortMemoryWindow : m_memoryWindow;
         window = {range.nStartLow, range.nLength};
     }
     for (DWORD i = 0; i < pResources->m_nIoRanges && i < OSA_RESOURCE_RANGES; ++i)
@@ -220,7 +213,8 @@ LONG VdPnpDevice::StartDevice(OsaDevice* pRecord, const OsaResourceList* pResour
         OSA_TRACE("Board started up\n");
         return VD_PNP_START_OK;
     }
-    if (OsaConnectInterrupt(pRecord, BoardIsrCallback, BoardDpcCallback, pResources) != VD_PNP_INTERRUPT_CONNECTED)
+    if (OsaConnectInterrupt(pRecord, BoardIsrCallback, BoardDpcCallback, pResources) !=
+        VD_PNP_INTERRUPT_CONNECTED)
     {
         OSA_TRACE("Board NotificationCallbacks could not be connected\n");
         return VD_PNP_START_FAILED;
@@ -236,8 +230,9 @@ ZorRc VdPnpDevice::StartUpDevice()
         OSA_TRACE("Already Started Up - No Action\n");
         return ZOR_S_OK;
     }
-    OSA_TRACE("VdPnpDevice::StartUpDevice() Initialize for Memory Access, StartAddr = 0x%X, StartAddr2 = 0x%X\n",
-              (unsigned)m_memoryWindow.m_nAddress, (unsigned)m_shortMemoryWindow.m_nAddress);
+    OSA_TRACE(
+        "VdPnpDevice::StartUpDevice() Initialize for Memory Access, StartAddr = 0x%X, StartAddr2 = 0x%X\n",
+        (unsigned)m_memoryWindow.m_nAddress, (unsigned)m_shortMemoryWindow.m_nAddress);
     ZorRc rc = StartUp(m_memoryWindow.m_nAddress, m_shortMemoryWindow.m_nAddress);
     if (ZOR_FAILED(rc))
     {
@@ -274,7 +269,8 @@ ZorRc VdPnpDevice::SyncCallOnBoard(VdDevice* pDevice, LONG nCode, DWORD nArgumen
 
 void VdPnpDevice::RequestDpcForIsr(DWORD nArgument)
 {
-    (void)OsaRequestDpc(m_externalDeviceRep, 0, static_cast<DWORD>(static_cast<LONG>(static_cast<SHORT>(nArgument))));
+    (void)OsaRequestDpc(m_externalDeviceRep, 0,
+                        static_cast<DWORD>(static_cast<LONG>(static_cast<SHORT>(nArgument))));
 }
 
 // --- Board operations: the board classes provide them -------------------------------------------
@@ -289,43 +285,11 @@ ZorRc VdPnpDevice::ReservedBoardOperation(DWORD, DWORD)
     return VD_RC_PNP_RESERVED_NOT_IMPLEMENTED;
 }
 
-void VdPnpDevice::OnDpc(WORD)
-{
-}
+void VdPnpDevice::OnDpc(WORD) {}
 
 DWORD VdPnpDevice::OnIsr()
 {
     return 0;
-}
-
-ZorRc VdPnpDevice::AssertHwReset(LONG, LONG)
-{
-    return VD_RC_PNP_ASSERT_RESET_NOT_IMPLEMENTED;
-}
-
-ZorRc VdPnpDevice::ReleaseHwReset(LONG, LONG)
-{
-    return VD_RC_PNP_RELEASE_RESET_NOT_IMPLEMENTED;
-}
-
-ZorRc VdPnpDevice::EnableHwInterrupt(LONG, LONG)
-{
-    return VD_RC_PNP_ENABLE_IRQ_NOT_IMPLEMENTED;
-}
-
-ZorRc VdPnpDevice::DisableHwInterrupt(LONG, LONG)
-{
-    return VD_RC_PNP_DISABLE_IRQ_NOT_IMPLEMENTED;
-}
-
-ZorRc VdPnpDevice::WaitHwInterrupt(LONG, LONG, DWORD)
-{
-    return VD_RC_PNP_WAIT_IRQ_NOT_IMPLEMENTED;
-}
-
-DWORD VdPnpDevice::TranslateRegAddress(DWORD nOffset, LONG)
-{
-    return nOffset;
 }
 
 bool VdPnpDevice::IsPcmciaBoard() const

@@ -4,16 +4,16 @@
 // interrupt callbacks, a busy count with an idle event so that a stop or a removal can wait until
 // nobody uses the board, and the interrupt-synchronised call of every device on the board.
 //
-// It also declares the services that the chips of a board ask of it (reset and interrupt bits by
-// hardware type and instance, register translation, the CT bus it is cabled to); the board
-// classes implement them.
+// What the chips of a board ask of it they ask of its register bus (VdRegisterBus), which the
+// board classes implement; this base keeps only what pipes ask of a board: whether it is a
+// PCMCIA board and the CT bus it is cabled to.
 #pragma once
 
 #include <atomic>
 
-#include "OsaEvent.h"
-#include "OsaSharedString.h"
-#include "VdHwDevice.h"
+#include "Osa/OsaEvent.h"
+#include "Osa/OsaSharedString.h"
+#include "Sys/Core/VdHwDevice.h"
 
 struct OsaDevice;
 struct OsaResourceList;
@@ -63,18 +63,8 @@ public:
     // 1 when the board had an interrupt pending, else 0.
     /* 4 */ virtual DWORD OnIsr();
     /* 5 */ virtual LONG StartDevice(OsaDevice* pRecord, const OsaResourceList* pResources);
-    // Services for the chips of the board, keyed by (hardware type, instance).
-    /* 6 */ virtual ZorRc AssertHwReset(LONG nHwType, LONG nInstance);
-    /* 7 */ virtual ZorRc ReleaseHwReset(LONG nHwType, LONG nInstance);
-    /* 8 */ virtual ZorRc EnableHwInterrupt(LONG nHwType, LONG nInstance);
-    /* 9 */ virtual ZorRc DisableHwInterrupt(LONG nHwType, LONG nInstance);
-    /* 10 */ virtual ZorRc WaitHwInterrupt(LONG nHwType, LONG nInstance, DWORD nTimeoutMs);
-    // The board's register address of a chip's offset; the base gives the offset back.
-    /* 11 */ virtual DWORD TranslateRegAddress(DWORD nOffset, LONG nRegisterMap);
     // True for the PCMCIA boards, which cannot take part in a CT-bus cross-connection.
-    /* 12 */ virtual bool IsPcmciaBoard() const;
-
-    using VdHwDevice::WaitHwInterrupt;
+    /* 6 */ virtual bool IsPcmciaBoard() const;
 
     // --- Start, stop and removal ----------------------------------------------------------
     ZorRc StartUpDevice();
@@ -122,10 +112,10 @@ private:
     WORD m_nRevision;
     OsaSharedString m_registryPath;
     bool m_bHasRegistryPath;
-    std::atomic<LONG> m_nBusyCount;     // 1 at construction: the board's own hold
-    std::atomic<bool> m_bOwnHold;       // the board's own hold is still counted
-    OsaEvent m_idleEvent;               // manual reset; signalled when the count reaches 0
-    std::atomic<bool> m_bRemoval;       // stopping or going away: no new hold
+    std::atomic<LONG> m_nBusyCount; // 1 at construction: the board's own hold
+    std::atomic<bool> m_bOwnHold;   // the board's own hold is still counted
+    OsaEvent m_idleEvent;           // manual reset; signalled when the count reaches 0
+    std::atomic<bool> m_bRemoval;   // stopping or going away: no new hold
     VdPnpWindow m_memoryWindow;
     VdPnpWindow m_shortMemoryWindow;
     VdPnpWindow m_ioWindow;

@@ -1,10 +1,10 @@
-#include "VdReentryMark.h"
+#include "Sys/Core/VdReentryMark.h"
 
 namespace
 {
 // The innermost mark of the thread; marks are scoped, so they form a chain on the stack.
 thread_local VdReentryMark* t_pInnermost = nullptr;
-}  // namespace
+} // namespace
 
 VdReentryMark::VdReentryMark(const void* pObject) : m_pObject(pObject), m_pOuter(t_pInnermost)
 {

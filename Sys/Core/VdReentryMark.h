@@ -17,5 +17,5 @@ public:
 
 private:
     const void* m_pObject;
-    VdReentryMark* m_pOuter;   // the thread's mark made before this one
+    VdReentryMark* m_pOuter; // the thread's mark made before this one
 };

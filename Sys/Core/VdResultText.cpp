@@ -1,6 +1,6 @@
-#include "VdResultText.h"
+#include "Sys/Core/VdResultText.h"
 
-#include "VdDeviceRc.h"
+#include "Sys/Core/VdDeviceRc.h"
 
 namespace
 {
@@ -36,7 +36,7 @@ const char* const s_apszCommonReasonText[ZOR_RC_COMMON_REASON_COUNT] = {
     "Device Object is not connected",
     "Buffer too small for return data",
 };
-}  // namespace
+} // namespace
 
 const char* VdResultText::CommonReasonText(uint32_t nReason)
 {

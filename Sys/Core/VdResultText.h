@@ -1,7 +1,7 @@
 // The texts of the 29 common reasons and the base text lookup that every device class extends.
 #pragma once
 
-#include "ZorResult.h"
+#include <ZorResult.h>
 
 class VdResultText
 {

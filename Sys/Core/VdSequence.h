@@ -9,11 +9,10 @@
 #include <new>
 #include <utility>
 
-#include "OsaTrace.h"
-#include "VdContainerAlloc.h"
+#include "Osa/OsaTrace.h"
+#include "Sys/Core/VdContainerAlloc.h"
 
-template <typename T>
-class VdSequence
+template <typename T> class VdSequence
 {
     static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "items need the allocator's alignment");
 
@@ -127,7 +126,7 @@ public:
         }
         if (pItem >= pPosition && pItem < m_pEnd)
         {
-            ++pItem;   // the item moves one place up with the others
+            ++pItem; // the item moves one place up with the others
         }
         new (m_pEnd) T(std::move(m_pEnd[-1]));
         for (T* p = m_pEnd - 1; p != pPosition; --p)
@@ -271,7 +270,7 @@ private:
         m_pBegin = m_pEnd = m_pCapacityEnd = nullptr;
     }
 
-    T* m_pBegin;          // null while nothing was allocated
-    T* m_pEnd;            // one past the last item
-    T* m_pCapacityEnd;    // one past the last allocated place
+    T* m_pBegin;       // null while nothing was allocated
+    T* m_pEnd;         // one past the last item
+    T* m_pCapacityEnd; // one past the last allocated place
 };

@@ -3,7 +3,7 @@
 // The API library's files use 103-113 and 134 for its own codes.
 #pragma once
 
-#include "ZorResult.h"
+#include <ZorResult.h>
 
 enum VdSourceFile : uint32_t
 {
@@ -16,7 +16,7 @@ enum VdSourceFile : uint32_t
     VD_FILE_AMB_T8100 = 17,
     VD_FILE_CODEC = 19,
     VD_FILE_CT_BUS = 20,
-    VD_FILE_DSP_C54X = 22,              // the C54x family, its host port and the boot-loader variant
+    VD_FILE_DSP_C54X = 22, // the C54x family, its host port and the boot-loader variant
     VD_FILE_DSP_C5400X = 23,
     VD_FILE_DSP_COMMAND_STREAM = 24,
     VD_FILE_DSP_CLOCK_MODE = 25,
@@ -28,11 +28,12 @@ enum VdSourceFile : uint32_t
     VD_FILE_NIC_PCMCIA = 91,
     VD_FILE_BRAK2_PCMCIA = 92,
     VD_FILE_BRAK2_PCMCIA_STD = 98,
-    VD_FILE_DEVICE_HEADER = 116,        // the inline members of VdDevice
+    VD_FILE_DEVICE_HEADER = 116, // the inline members of VdDevice
     VD_FILE_EVENT_RING_BUFFER = 117,
     VD_FILE_HW_DEVICE_HEADER = 118,
     VD_FILE_LOGICAL_DEVICE_HEADER = 119,
     VD_FILE_PNP_DEVICE_HEADER = 120,
-    VD_FILE_NIC_HEADER = 130,           // the board operations that only a bus board provides
+    VD_FILE_NIC_HEADER = 130, // the board operations that only a bus board provides
     VD_FILE_FS_FIFO = 140,
+    VD_FILE_TBC = 141,
 };

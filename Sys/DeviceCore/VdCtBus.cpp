@@ -1,11 +1,11 @@
-#include "VdCtBus.h"
+#include "Sys/DeviceCore/VdCtBus.h"
 
 #include <string.h>
 
-#include "VdCtBusRc.h"
-#include "VdCtBusTimeslots.h"
-#include "ZorAttributes.h"
-#include "ZorDriverIoctl.h"
+#include <ZorAttributes.h>
+#include <ZorDriverIoctl.h>
+#include "Sys/Core/VdCtBusTimeslots.h"
+#include "Sys/DeviceCore/VdCtBusRc.h"
 
 namespace
 {
@@ -14,7 +14,7 @@ constexpr DWORD CONNECT_BOARD_REQUEST_CB = 24;
 constexpr DWORD CONNECT_BOARD_BOARD_OFFSET = 20;
 constexpr DWORD CONNECT_BOARD_REPLY_CB = 12;
 constexpr DWORD CONNECT_BOARD_RESULT_OFFSET = 8;
-}  // namespace
+} // namespace
 
 const VdClassInfo VdCtBus::s_ClassInfo = {"VdCtBus", &VdCtBus::Create, &VdHwDevice::s_ClassInfo, 0};
 
@@ -23,9 +23,7 @@ VdDevice* VdCtBus::Create(VdDevice* pParent, DWORD /*nArgument*/)
     return CreateUnder<VdCtBus>(pParent);
 }
 
-VdCtBus::VdCtBus() : m_nTimeslotsPerHighway(VD_CT_BUS_TIMESLOTS), m_nHighways(VD_CT_BUS_HIGHWAYS)
-{
-}
+VdCtBus::VdCtBus() : m_nTimeslotsPerHighway(VD_CT_BUS_TIMESLOTS), m_nHighways(VD_CT_BUS_HIGHWAYS) {}
 
 VdCtBus::~VdCtBus() = default;
 
@@ -162,10 +160,12 @@ LONG VdCtBus::AnswerConnectBoard(OsaIrp* pIrp)
         return OsaIrpComplete(pIrp, OSA_IRP_STATUS_BAD_LENGTH, 0);
     }
     DWORD hBoard = 0;
-    memcpy(&hBoard, static_cast<const BYTE*>(OsaIrpGetInputBuffer(pIrp)) + CONNECT_BOARD_BOARD_OFFSET, sizeof(hBoard));
+    memcpy(&hBoard, static_cast<const BYTE*>(OsaIrpGetInputBuffer(pIrp)) + CONNECT_BOARD_BOARD_OFFSET,
+           sizeof(hBoard));
     OSA_TRACE("ZORDRV_IO_CONNECT_BOARD: hBoard = %X\n", (unsigned)hBoard);
     // Connecting a board to a CT bus is not supported: the request only checks the handle.
-    ZorRc rc = GetDeviceFromHandle(hBoard) != nullptr ? VD_RC_CT_BUS_CONNECT_BOARD_FOUND : VD_RC_CT_BUS_CONNECT_BOARD_UNKNOWN;
+    ZorRc rc = GetDeviceFromHandle(hBoard) != nullptr ? VD_RC_CT_BUS_CONNECT_BOARD_FOUND
+                                                      : VD_RC_CT_BUS_CONNECT_BOARD_UNKNOWN;
     memcpy(static_cast<BYTE*>(OsaIrpGetOutputBuffer(pIrp)) + CONNECT_BOARD_RESULT_OFFSET, &rc, sizeof(rc));
     return OsaIrpComplete(pIrp, OSA_IRP_STATUS_ANSWERED, CONNECT_BOARD_REPLY_CB);
 }

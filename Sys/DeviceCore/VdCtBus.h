@@ -4,13 +4,13 @@
 // its start and its attributes shape its part of the table. Device type 31, hardware type 17.
 #pragma once
 
-#include "VdHwDevice.h"
+#include "Sys/Core/VdHwDevice.h"
 
 // Attributes of a CT bus beyond the common ones.
 enum ZorCtBusAttribute
 {
-    ZOR_ATTR_CT_BUS_TIMESLOTS = 8,   // time slots per highway (writable)
-    ZOR_ATTR_CT_BUS_HIGHWAYS = 9     // highways (reported read-only, carried out when written)
+    ZOR_ATTR_CT_BUS_TIMESLOTS = 8, // time slots per highway (writable)
+    ZOR_ATTR_CT_BUS_HIGHWAYS = 9   // highways (reported read-only, carried out when written)
 };
 
 class VdCtBus : public VdHwDevice

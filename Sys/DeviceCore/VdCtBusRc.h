@@ -1,7 +1,7 @@
 // Failure codes of the CT bus device, one named constant per failing place.
 #pragma once
 
-#include "VdSourceFile.h"
+#include "Sys/Core/VdSourceFile.h"
 
 // Attribute type: an id that the CT bus does not have.
 constexpr ZorRc VD_RC_CT_BUS_ATTR_TYPE_UNKNOWN_ID = ZorMakeRc(VD_FILE_CT_BUS, 204, ZOR_E_NOT_FOUND);

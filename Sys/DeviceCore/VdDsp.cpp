@@ -1,14 +1,12 @@
-#include "VdDsp.h"
+#include "Sys/DeviceCore/VdDsp.h"
 
-#include "ZorDspIoctl.h"
-#include "VdDspRequest.h"
+#include <ZorDspIoctl.h>
+#include "Sys/DeviceCore/VdDspRequest.h"
 
 // Abstract: no create function.
 const VdClassInfo VdDsp::s_ClassInfo = {"VdDsp", nullptr, &VdHwDevice::s_ClassInfo, 0};
 
-VdDsp::VdDsp() : m_nDspType(ZOR_DSP_TYPE_NONE)
-{
-}
+VdDsp::VdDsp() : m_nDspType(ZOR_DSP_TYPE_NONE) {}
 
 VdDsp::~VdDsp() = default;
 

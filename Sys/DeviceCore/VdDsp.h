@@ -2,7 +2,7 @@
 // type number that the creating board or module sets, and answers the type request.
 #pragma once
 
-#include "VdHwDevice.h"
+#include "Sys/Core/VdHwDevice.h"
 
 class VdDsp : public VdHwDevice
 {

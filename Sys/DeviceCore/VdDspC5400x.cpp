@@ -1,11 +1,11 @@
-#include "VdDspC5400x.h"
+#include "Sys/DeviceCore/VdDspC5400x.h"
 
-#include "OsaTime.h"
-#include "OsaTrace.h"
-#include "OsaUserMemory.h"
-#include "VdDriverLockGuard.h"
-#include "VdDspC5400xRc.h"
-#include "VdNic.h"
+#include "Osa/OsaTime.h"
+#include "Osa/OsaTrace.h"
+#include "Osa/windowsce/OsaUserMemory.h"
+#include "Sys/Core/VdDriverLockGuard.h"
+#include "Sys/Core/VdRegisterBus.h"
+#include "Sys/DeviceCore/VdDspC5400xRc.h"
 
 namespace
 {
@@ -33,16 +33,15 @@ DWORD WordsInPage(DWORD nAddress, DWORD nCount)
 // The window lies above the loader's words and ends below 0x10000.
 bool IsInLoaderWindow(DWORD nAddress, DWORD nCount)
 {
-    return nAddress >= VD_DSP_BOOT_LOADER_WORDS && nAddress < VD_DSP_PAGE_WORDS && nCount < VD_DSP_PAGE_WORDS - nAddress;
+    return nAddress >= VD_DSP_BOOT_LOADER_WORDS && nAddress < VD_DSP_PAGE_WORDS &&
+           nCount < VD_DSP_PAGE_WORDS - nAddress;
 }
-}  // namespace
+} // namespace
 
 // The base of the boot-loader processors: no create function of its own.
 const VdClassInfo VdDspC5400x::s_ClassInfo = {"VdDspC5400x", nullptr, &VdDspC54x::s_ClassInfo, 0};
 
-VdDspC5400x::VdDspC5400x() : m_nRunAddress(0), m_nExtendedPage(0)
-{
-}
+VdDspC5400x::VdDspC5400x() : m_nRunAddress(0), m_nExtendedPage(0) {}
 
 VdDspC5400x::~VdDspC5400x() = default;
 
@@ -67,8 +66,8 @@ ZorRc VdDspC5400x::OnClose()
 
 ZorRc VdDspC5400x::SetBootMode(LONG nOn)
 {
-    VdNic* pBoard = static_cast<VdNic*>(VdDevice::DynamicCast(&VdNic::s_ClassInfo, GetBoard()));
-    return pBoard != nullptr ? pBoard->SetDspBootMode(nOn) : static_cast<ZorRc>(ZOR_S_OK);
+    VdRegisterBus* pBus = GetRegisterBus();
+    return pBus != nullptr ? pBus->SetDspBootMode(nOn) : static_cast<ZorRc>(ZOR_S_OK);
 }
 
 // The stored page is the port's state: it is read and changed under the driver lock, like XHPIA.

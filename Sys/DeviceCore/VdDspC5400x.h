@@ -8,8 +8,8 @@
 // block's address and data, a program block for the whole block.
 #pragma once
 
-#include "VdDspC54x.h"
-#include "VdDspCommandStream.h"
+#include "Sys/DeviceCore/VdDspC54x.h"
+#include "Sys/DeviceCore/VdDspCommandStream.h"
 
 class VdDspC5400x : public VdDspC54x
 {
@@ -25,7 +25,8 @@ public:
     ZorRc LoadKernel() override;
     ZorRc RestartProgram() override;
     // Writes the block to its 24-bit address; the command word and the page are not used.
-    ZorRc DownLoadProgram(DWORD nCommand, DWORD nCount, DWORD nAddress, DWORD nPage, const WORD* pWords) override;
+    ZorRc DownLoadProgram(DWORD nCommand, DWORD nCount, DWORD nAddress, DWORD nPage,
+                          const WORD* pWords) override;
     ZorRc DownLoadProgramImage(void* pUserImage, DWORD nElements) override;
     ZorRc EmbedKernel() override;
     ZorRc Relocate(WORD nDestination, WORD nLength) override;

@@ -1,7 +1,7 @@
 // Failure codes of the C5400x boot variant, one named constant per failing place.
 #pragma once
 
-#include "VdDspC54xRc.h"
+#include "Sys/DeviceCore/VdDspC54xRc.h"
 
 // The boot loader needs no kernel and no relocation stub.
 constexpr ZorRc VD_RC_DSP_C5400X_EMBED_NOT_USED = ZorMakeRc(VD_FILE_DSP_C5400X, 402, ZOR_E_UNEXPECTED);

@@ -1,6 +1,7 @@
-#include "VdDspC5410a.h"
+#include "Sys/DeviceCore/VdDspC5410a.h"
 
-const VdClassInfo VdDspC5410a::s_ClassInfo = {"VdDspC5410a", &VdDspC5410a::Create, &VdDspC5400x::s_ClassInfo, 0};
+const VdClassInfo VdDspC5410a::s_ClassInfo = {"VdDspC5410a", &VdDspC5410a::Create, &VdDspC5400x::s_ClassInfo,
+                                              0};
 
 const VdDspMemoryMap VdDspC5410a::s_MemoryMap = {0x7003, 0x0DF0, 0x7002, 0x7DF8, VD_DSP_REPLY_BUFFER_WORDS};
 

@@ -1,8 +1,8 @@
-// VdDspC5410a: the C5410A processor of the Plus Ex card and of the C5410A add-on modules. It gives the processor its memory map and carries the reply
-// and event data buffers sized for it.
+// VdDspC5410a: the C5410A processor of the Plus Ex card and of the C5410A add-on modules. It gives the
+// processor its memory map and carries the reply and event data buffers sized for it.
 #pragma once
 
-#include "VdDspC5400x.h"
+#include "Sys/DeviceCore/VdDspC5400x.h"
 
 class VdDspC5410a : public VdDspC5400x
 {

@@ -1,4 +1,4 @@
-#include "VdDspC5416.h"
+#include "Sys/DeviceCore/VdDspC5416.h"
 
 const VdClassInfo VdDspC5416::s_ClassInfo = {"VdDspC5416", &VdDspC5416::Create, &VdDspC5400x::s_ClassInfo, 0};
 

@@ -1,8 +1,8 @@
-// VdDspC5416: the C5416 processor of the Plus Pro card. It gives the processor its memory map and carries the reply
-// and event data buffers sized for it.
+// VdDspC5416: the C5416 processor of the Plus Pro card. It gives the processor its memory map and carries the
+// reply and event data buffers sized for it.
 #pragma once
 
-#include "VdDspC5400x.h"
+#include "Sys/DeviceCore/VdDspC5400x.h"
 
 class VdDspC5416 : public VdDspC5400x
 {

@@ -1,6 +1,7 @@
-#include "VdDspC548C549.h"
+#include "Sys/DeviceCore/VdDspC548C549.h"
 
-const VdClassInfo VdDspC548C549::s_ClassInfo = {"VdDspC548C549", &VdDspC548C549::Create, &VdDspC54x::s_ClassInfo, 0};
+const VdClassInfo VdDspC548C549::s_ClassInfo = {"VdDspC548C549", &VdDspC548C549::Create,
+                                                &VdDspC54x::s_ClassInfo, 0};
 
 const VdDspMemoryMap VdDspC548C549::s_MemoryMap = {0x1003, 0x05F0, 0x1002, 0x15F8, VD_DSP_REPLY_BUFFER_WORDS};
 

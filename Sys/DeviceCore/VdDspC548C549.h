@@ -1,8 +1,8 @@
-// VdDspC548C549: the C548 or C549 processor of the standard card, the Plus C549 card and the C548/C549 modules. It gives the processor its memory map and carries the reply
-// and event data buffers sized for it.
+// VdDspC548C549: the C548 or C549 processor of the standard card, the Plus C549 card and the C548/C549
+// modules. It gives the processor its memory map and carries the reply and event data buffers sized for it.
 #pragma once
 
-#include "VdDspC54x.h"
+#include "Sys/DeviceCore/VdDspC54x.h"
 
 class VdDspC548C549 : public VdDspC54x
 {

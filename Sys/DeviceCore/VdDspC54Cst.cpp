@@ -1,6 +1,7 @@
-#include "VdDspC54Cst.h"
+#include "Sys/DeviceCore/VdDspC54Cst.h"
 
-const VdClassInfo VdDspC54Cst::s_ClassInfo = {"VdDspC54Cst", &VdDspC54Cst::Create, &VdDspC5400x::s_ClassInfo, 0};
+const VdClassInfo VdDspC54Cst::s_ClassInfo = {"VdDspC54Cst", &VdDspC54Cst::Create, &VdDspC5400x::s_ClassInfo,
+                                              0};
 
 const VdDspMemoryMap VdDspC54Cst::s_MemoryMap = {0x9803, 0x05F0, 0x9802, 0x9DF8, VD_DSP_REPLY_BUFFER_WORDS};
 

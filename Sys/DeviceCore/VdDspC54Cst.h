@@ -1,8 +1,8 @@
-// VdDspC54Cst: the C54CST processor of the Plus CST card and of the C54CST add-on modules. It gives the processor its memory map and carries the reply
-// and event data buffers sized for it.
+// VdDspC54Cst: the C54CST processor of the Plus CST card and of the C54CST add-on modules. It gives the
+// processor its memory map and carries the reply and event data buffers sized for it.
 #pragma once
 
-#include "VdDspC5400x.h"
+#include "Sys/DeviceCore/VdDspC5400x.h"
 
 class VdDspC54Cst : public VdDspC5400x
 {

@@ -1,17 +1,18 @@
-#include "VdDspC54x.h"
+#include "Sys/DeviceCore/VdDspC54x.h"
 
 #include <string.h>
 
-#include "OsaTrace.h"
-#include "VdDspC54xRc.h"
-#include "VdDspSystemCommands.h"
-#include "ZorAttributes.h"
-#include "ZorDspIoctl.h"
+#include <ZorAttributes.h>
+#include <ZorDspIoctl.h>
+#include "Osa/OsaLockGuard.h"
+#include "Osa/OsaTrace.h"
+#include "Sys/Core/VdDriverLockGuard.h"
+#include "Sys/Core/VdRegisterBus.h"
+#include "Sys/DeviceCore/VdDspC54xRc.h"
+#include "Sys/DeviceCore/VdDspSystemCommands.h"
 
 namespace
 {
-// Request path 0 carries every command of the processor's devices.
-constexpr int COMMAND_PATH = 0;
 constexpr DWORD COMMAND_QUEUE_LIMIT = 64;
 constexpr DWORD RX_OVERFLOW_LIMIT = 5;
 
@@ -61,19 +62,17 @@ WORD ReadFirstHalf(const void* pValue)
     memcpy(&nValue, pValue, sizeof(nValue));
     return nValue;
 }
-}  // namespace
+} // namespace
 
 // The base of the family: no create function of its own.
 const VdClassInfo VdDspC54x::s_ClassInfo = {"VdDspC54x", nullptr, &VdDsp::s_ClassInfo, 0};
 
 VdDspC54x::VdDspC54x()
-    : m_map{0, 0, 0, 0, 0},
-      m_pReplyBuffer(nullptr),
-      m_pEventData(nullptr),
-      m_nEventDataWords(0)
+    : m_map{0, 0, 0, 0, 0}, m_abHpiData{}, m_pReplyBuffer(nullptr), m_pEventData(nullptr),
+      m_nEventDataWords(0), m_nServiceTaskRef(0), m_nServiceTime(0), m_sides{}
 {
-    FlushVdIrp(COMMAND_PATH);
-    SetVdIrpQueueLimit(COMMAND_PATH, COMMAND_QUEUE_LIMIT);
+    FlushVdIrp(VD_DSP_COMMAND_PATH);
+    SetVdIrpQueueLimit(VD_DSP_COMMAND_PATH, COMMAND_QUEUE_LIMIT);
     ResetProtocolState();
     SetDefaultOptions();
 }
@@ -115,28 +114,27 @@ void VdDspC54x::SetDefaultOptions()
 
 void VdDspC54x::ResetProtocolState()
 {
-    memset(m_apLogicalDevices, 0, sizeof(m_apLogicalDevices));
-    m_nLogicalDevices = 0;
-    memset(m_apInputPoints, 0, sizeof(m_apInputPoints));
-    memset(m_apOutputPoints, 0, sizeof(m_apOutputPoints));
-    m_nInputPoints = 0;
-    m_nOutputPoints = 0;
-    memset(m_aInputMap, 0, sizeof(m_aInputMap));
-    memset(m_aOutputMap, 0, sizeof(m_aOutputMap));
-    m_nRxOverflowCount = 0;
-    m_nRxOverflowLimit = RX_OVERFLOW_LIMIT;
-    m_bWaitingForReply = false;
-    m_nReplyWords = 0;
-    m_nVdIrpMaxUsage = 0;
-    m_bHpiBusy = false;
-    m_nHpiCode = 0;
-    m_hHpiDspDevHandle = 0;
-    m_nHpiTaskRef = 0;
-    m_bHpiEndFlag = 0;
-    m_cbHpiRemaining = 0;
-    m_pHpiRemaining = nullptr;
-    m_dsp2HostCmdBufAddr = 0;
-    ClearProgramFlags();
+    {
+        // The event service reads this state under the driver-wide mutex.
+        VdDriverLockGuard lock;
+        memset(m_apLogicalDevices, 0, sizeof(m_apLogicalDevices));
+        m_nLogicalDevices = 0;
+        memset(m_sides, 0, sizeof(m_sides));
+        m_nRxOverflowCount = 0;
+        m_nRxOverflowLimit = RX_OVERFLOW_LIMIT;
+        m_nVdIrpMaxUsage = 0;
+        ForgetCommand();
+        m_dsp2HostCmdBufAddr = 0;
+        ClearProgramFlags();
+        OsaLockGuard dspLock(&m_dspMutex);
+        m_bWaitingForReply = false;
+        m_nSystemTicket = VdDspCommandTickets::NO_TICKET;
+        m_nReplyWords = 0;
+        m_tickets.Clear();
+        dspLock.Unlock();
+        // A request that never got its reply must not block every later start.
+        FlushVdIrp(VD_DSP_COMMAND_PATH);
+    }
 }
 
 void VdDspC54x::ClearProgramFlags()
@@ -167,7 +165,7 @@ ZorRc VdDspC54x::OnInit()
 ZorRc VdDspC54x::OnOpen()
 {
     ZorRc rc = VdDsp::OnOpen();
-    FlushVdIrp(COMMAND_PATH);
+    FlushVdIrp(VD_DSP_COMMAND_PATH);
     SetDefaultOptions();
     return rc;
 }
@@ -179,7 +177,8 @@ ZorRc VdDspC54x::OnClose()
     ZorRc rcKernel = LoadKernel();
     if (ZOR_FAILED(rcKernel))
     {
-        OSA_TRACE("VdDspC54x[%d]::OnClose  LoadKernel failed (%#X)\n", (int)GetInstance(), (unsigned)rcKernel);
+        OSA_TRACE("VdDspC54x[%d]::OnClose  LoadKernel failed (%#X)\n", (int)GetInstance(),
+                  (unsigned)rcKernel);
     }
     (void)HwResetOn();
     ClearProgramFlags();
@@ -406,15 +405,16 @@ ZorRc VdDspC54x::DbgDump(LONG nCmd)
     case VD_DSP_DUMP_INIT_BSP:
         return InitBsp();
     case VD_DSP_DUMP_QUEUE_USAGE:
-        OSA_TRACE("VdDspC54x[%d]::m_nVdIrpMaxUsage = %d, CurrentUsage %d\n", (int)GetInstance(), (int)m_nVdIrpMaxUsage,
-                  (int)GetVdIrpQueueLength(COMMAND_PATH));
+        OSA_TRACE("VdDspC54x[%d]::m_nVdIrpMaxUsage = %d, CurrentUsage %d\n", (int)GetInstance(),
+                  (int)m_nVdIrpMaxUsage, (int)GetVdIrpQueueLength(VD_DSP_COMMAND_PATH));
         return VD_RC_DSP_C54X_DUMP_QUEUE_USAGE;
     case VD_DSP_DUMP_TIMING:
     {
         WORD aReply[VD_DSP_TIMING_REPLY_CB / sizeof(WORD)] = {};
         ZorRc rc = SystemQuery(ZORSPM1_IO_GET_TIMING, sizeof(aReply), VD_DSP_TIMING_TIMEOUT_MS, aReply,
                                VD_RC_DSP_C54X_TIMING_REPLY_SIZE, VD_RC_DSP_C54X_TIMING_DSP_FAILED);
-        OSA_TRACE("VdDspC54x[%d]::DbgDump bIsRunning=%d timeDiff=%d\n", (int)GetInstance(), (int)aReply[1], (int)aReply[2]);
+        OSA_TRACE("VdDspC54x[%d]::DbgDump bIsRunning=%d timeDiff=%d\n", (int)GetInstance(), (int)aReply[1],
+                  (int)aReply[2]);
         return rc;
     }
     default:
@@ -443,10 +443,10 @@ ZorRc VdDspC54x::SystemQuery(WORD nCode, DWORD nReplyCb, DWORD nTimeoutMs, WORD*
 ZorRc VdDspC54x::InitBsp()
 {
     VdDevice* pParent = GetParent();
-    VdDevice* pBoard = GetBoard();
+    const VdRegisterBus* pBus = GetRegisterBus();
     bool bRunning = m_bProgramLoaded && GetState() == ZOR_DEVICE_WORKING && pParent != nullptr &&
-                    pParent->GetState() == ZOR_DEVICE_WORKING && pBoard != nullptr &&
-                    pBoard->GetState() == ZOR_DEVICE_WORKING;
+                    pParent->GetState() == ZOR_DEVICE_WORKING && pBus != nullptr &&
+                    pBus->GetState() == ZOR_DEVICE_WORKING;
     if (!bRunning)
     {
         OSA_TRACE("DSP is not started. Ignoring this call to InitBsp() for DSP#%d\n", (int)GetInstance());
@@ -455,39 +455,4 @@ ZorRc VdDspC54x::InitBsp()
     WORD aReply[VD_DSP_RESULT_REPLY_CB / sizeof(WORD)] = {};
     return SystemQuery(ZORDSP_SDK_IO_INIT_BSP, sizeof(aReply), VD_DSP_INIT_BSP_TIMEOUT_MS, aReply,
                        VD_RC_DSP_C54X_BSP_REPLY_SIZE, VD_RC_DSP_C54X_BSP_DSP_FAILED);
-}
-
-ZorRc VdDspC54x::DspIoControlCall(WORD /*nCode*/, const void* /*pData*/, WORD /*cbData*/, void* /*pReply*/,
-                                  DWORD /*cbReply*/, DWORD /*nTimeoutMs*/, WORD* pcbReply)
-{
-    *pcbReply = 0;
-    VdDevice* pParent = GetParent();
-    if (GetState() != ZOR_DEVICE_WORKING || pParent == nullptr || pParent->GetState() != ZOR_DEVICE_WORKING)
-    {
-        return VD_RC_DSP_C54X_CALL_NOT_WORKING;
-    }
-    // The command mailbox and its reply service come with the program start.
-    return VD_RC_DSP_C54X_CALL_UNAVAILABLE;
-}
-
-ZorRc VdDspC54x::StartProgram(LONG nRunAddress)
-{
-    m_bHpiBusy = false;
-    if (nRunAddress < 0)
-    {
-        return VD_RC_DSP_C54X_START_BAD_ADDRESS;
-    }
-    // The ring and mailbox set-up, the run command and the start dialogue come with the
-    // command mailbox and the event service.
-    return VD_RC_DSP_C54X_START_UNAVAILABLE;
-}
-
-ZorRc VdDspC54x::RestartProgram()
-{
-    if (!m_bProgramLoaded)
-    {
-        return VD_RC_DSP_C54X_RESTART_NOT_LOADED;
-    }
-    // The kernel processors restart at run address 1.
-    return StartProgram(1);
 }

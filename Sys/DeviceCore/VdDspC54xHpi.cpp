@@ -1,14 +1,15 @@
-// The host port of VdDspC54x: register access through the board, the HPI self test, the
+// The host port of VdDspC54x: register access through the board's bus, the HPI self test, the
 // bootstrap kernel, program blocks, command-stream images, the run command and the memory window.
-#include "VdDspC54x.h"
+#include "Sys/DeviceCore/VdDspC54x.h"
 
-#include "OsaTime.h"
-#include "OsaTrace.h"
-#include "OsaUserMemory.h"
-#include "VdDriverLockGuard.h"
-#include "VdDspC54xRc.h"
-#include "VdDspCommandStream.h"
-#include "VdDspKernelImage.h"
+#include "Osa/OsaTime.h"
+#include "Osa/OsaTrace.h"
+#include "Osa/windowsce/OsaUserMemory.h"
+#include "Sys/Core/VdDriverLockGuard.h"
+#include "Sys/Core/VdRegisterBus.h"
+#include "Sys/DeviceCore/VdDspC54xRc.h"
+#include "Sys/DeviceCore/VdDspCommandStream.h"
+#include "Sys/DeviceCore/VdDspKernelImage.h"
 
 namespace
 {
@@ -27,7 +28,7 @@ WORD Low16(DWORD nValue)
 }
 
 // The buffer holds little-endian words at any alignment: assemble them in chunks.
-void WriteByteWords(VdHwDevice* pBoard, DWORD nHigh, DWORD nLow, const BYTE* pBytes, DWORD nCount)
+void WriteByteWords(VdRegisterBus* pBus, DWORD nHigh, DWORD nLow, const BYTE* pBytes, DWORD nCount)
 {
     WORD aWords[WORD_BUFFER_CHUNK];
     for (DWORD nDone = 0; nDone < nCount;)
@@ -38,25 +39,15 @@ void WriteByteWords(VdHwDevice* pBoard, DWORD nHigh, DWORD nLow, const BYTE* pBy
             const BYTE* pWord = pBytes + 2 * (nDone + i);
             aWords[i] = static_cast<WORD>(pWord[0] | (pWord[1] << BYTE_SHIFT));
         }
-        (void)pBoard->WriteReg2x8Buf(nHigh, nLow, aWords, nChunk);
+        (void)pBus->WriteReg2x8Buf(nHigh, nLow, aWords, nChunk);
         nDone += nChunk;
     }
 }
-}  // namespace
+} // namespace
 
 // --- Register access --------------------------------------------------------------------------
 
-VdHwDevice* VdDspC54x::GetRegisterBoard() const
-{
-    VdDevice* pBoard = GetBoard();
-    if (pBoard == this)
-    {
-        return nullptr;
-    }
-    return static_cast<VdHwDevice*>(VdDevice::DynamicCast(&VdHwDevice::s_ClassInfo, pBoard));
-}
-
-// The board and the two byte addresses of a host-port register: the byte with bits 8-15
+// The bus and the two byte addresses of a host-port register: the byte with bits 8-15
 // first, the one with bits 0-7 eight registers further on. The access runs under the driver lock.
 template <typename Access>
 ZorRc VdDspC54x::AccessRegister(DWORD nRegister, ZorRc rcBadRegister, Access access)
@@ -65,8 +56,8 @@ ZorRc VdDspC54x::AccessRegister(DWORD nRegister, ZorRc rcBadRegister, Access acc
     {
         return rcBadRegister;
     }
-    VdHwDevice* pBoard = GetRegisterBoard();
-    if (pBoard == nullptr)
+    VdRegisterBus* pBus = GetRegisterBus();
+    if (pBus == nullptr)
     {
         return VD_RC_DSP_C54X_NO_REGISTER_BOARD;
     }
@@ -74,41 +65,37 @@ ZorRc VdDspC54x::AccessRegister(DWORD nRegister, ZorRc rcBadRegister, Access acc
     const DWORD nHigh = GetStartAddr() + nRegister * nStride;
     const DWORD nLow = GetStartAddr() + (nRegister + VD_DSP_HPI_LOW_BYTE_REG) * nStride;
     VdDriverLockGuard lock;
-    access(pBoard, nHigh, nLow);
+    access(pBus, nHigh, nLow);
     return ZOR_S_OK;
 }
 
 ZorRc VdDspC54x::WriteReg16(DWORD nRegister, WORD nValue)
 {
     return AccessRegister(nRegister, VD_RC_DSP_C54X_WRITE_BAD_REGISTER,
-                          [nValue](VdHwDevice* pBoard, DWORD nHigh, DWORD nLow) {
-                              (void)pBoard->WriteReg2x8(nHigh, nLow, nValue);
-                          });
+                          [nValue](VdRegisterBus* pBus, DWORD nHigh, DWORD nLow)
+                          { (void)pBus->WriteReg2x8(nHigh, nLow, nValue); });
 }
 
 ZorRc VdDspC54x::ReadReg16(DWORD nRegister, WORD* pnValue)
 {
     *pnValue = 0;
     return AccessRegister(nRegister, VD_RC_DSP_C54X_READ_BAD_REGISTER,
-                          [pnValue](VdHwDevice* pBoard, DWORD nHigh, DWORD nLow) {
-                              (void)pBoard->ReadReg2x8(nHigh, nLow, pnValue);
-                          });
+                          [pnValue](VdRegisterBus* pBus, DWORD nHigh, DWORD nLow)
+                          { (void)pBus->ReadReg2x8(nHigh, nLow, pnValue); });
 }
 
 ZorRc VdDspC54x::ReadReg16Buf(DWORD nRegister, WORD* pBuffer, DWORD nCount)
 {
     return AccessRegister(nRegister, VD_RC_DSP_C54X_READ_BAD_REGISTER,
-                          [pBuffer, nCount](VdHwDevice* pBoard, DWORD nHigh, DWORD nLow) {
-                              (void)pBoard->ReadReg2x8Buf(nHigh, nLow, pBuffer, nCount);
-                          });
+                          [pBuffer, nCount](VdRegisterBus* pBus, DWORD nHigh, DWORD nLow)
+                          { (void)pBus->ReadReg2x8Buf(nHigh, nLow, pBuffer, nCount); });
 }
 
 ZorRc VdDspC54x::WriteReg16Buf(DWORD nRegister, const BYTE* pBytes, DWORD nCount)
 {
     return AccessRegister(nRegister, VD_RC_DSP_C54X_WRITE_BAD_REGISTER,
-                          [pBytes, nCount](VdHwDevice* pBoard, DWORD nHigh, DWORD nLow) {
-                              WriteByteWords(pBoard, nHigh, nLow, pBytes, nCount);
-                          });
+                          [pBytes, nCount](VdRegisterBus* pBus, DWORD nHigh, DWORD nLow)
+                          { WriteByteWords(pBus, nHigh, nLow, pBytes, nCount); });
 }
 
 ZorRc VdDspC54x::PollHint(DWORD nTimeoutMs)
@@ -171,7 +158,8 @@ DWORD VdDspC54x::TestWord(WORD nHpia)
     {
         return 0;
     }
-    OSA_TRACE("VdDspC54x[%d]::InitHpi Error, read %.4X, expected 0x5AA5\n", (int)GetInstance(), (unsigned)nValue);
+    OSA_TRACE("VdDspC54x[%d]::InitHpi Error, read %.4X, expected 0x5AA5\n", (int)GetInstance(),
+              (unsigned)nValue);
     return 1;
 }
 
@@ -191,8 +179,9 @@ DWORD VdDspC54x::TestPattern(WORD nReadAddress)
         {
             if (nErrors % PATTERN_TRACE_EVERY == 0)
             {
-                OSA_TRACE("VdDspC54x[%d]::InitHpi Error, read %.4X, expected %.4X (loop %d of %d)\n", (int)GetInstance(),
-                          (unsigned)nValue, (unsigned)i, (int)i, (int)VD_DSP_HPI_TEST_WORDS);
+                OSA_TRACE("VdDspC54x[%d]::InitHpi Error, read %.4X, expected %.4X (loop %d of %d)\n",
+                          (int)GetInstance(), (unsigned)nValue, (unsigned)i, (int)i,
+                          (int)VD_DSP_HPI_TEST_WORDS);
             }
             ++nErrors;
         }
@@ -261,7 +250,8 @@ ZorRc VdDspC54x::EmbedKernel()
 
 // --- Programs ---------------------------------------------------------------------------------
 
-ZorRc VdDspC54x::DownLoadProgram(DWORD nCommand, DWORD nCount, DWORD nAddress, DWORD nPage, const WORD* pWords)
+ZorRc VdDspC54x::DownLoadProgram(DWORD nCommand, DWORD nCount, DWORD nAddress, DWORD nPage,
+                                 const WORD* pWords)
 {
     // The kernel loads pages 0, 1 and 2 only; another page would be reported as loaded.
     if (nPage > VD_DSP_BLOCK_PAGE_MAX)
@@ -272,12 +262,14 @@ ZorRc VdDspC54x::DownLoadProgram(DWORD nCommand, DWORD nCount, DWORD nAddress, D
     (void)SetHpia(VD_DSP_KERNEL_MAILBOX_ADDR - 1);
     if (nPage == 0)
     {
-        const WORD aHeader[] = {VD_DSP_KERNEL_CMD_LOAD_PAGE0, Low16(nAddress), Low16(nCount - 1), Low16(nCommand)};
+        const WORD aHeader[] = {VD_DSP_KERNEL_CMD_LOAD_PAGE0, Low16(nAddress), Low16(nCount - 1),
+                                Low16(nCommand)};
         WriteHpidWords(aHeader, VD_DSP_KERNEL_BLOCK_HEADER_WORDS);
     }
     else
     {
-        const WORD aHeader[] = {VD_DSP_KERNEL_CMD_LOAD_PAGE12, Low16(nCommand), Low16(nCount - 1), Low16(nAddress)};
+        const WORD aHeader[] = {VD_DSP_KERNEL_CMD_LOAD_PAGE12, Low16(nCommand), Low16(nCount - 1),
+                                Low16(nAddress)};
         WriteHpidWords(aHeader, VD_DSP_KERNEL_BLOCK_HEADER_WORDS);
     }
     WriteHpidWords(pWords, nCount);
@@ -351,7 +343,7 @@ bool IsInKernelWindow(DWORD nAddress, DWORD nCount)
     return nAddress >= VD_DSP_KERNEL_MAILBOX_ADDR && nAddress < VD_DSP_KERNEL_MAILBOX_END &&
            nCount <= VD_DSP_KERNEL_MAILBOX_END - nAddress;
 }
-}  // namespace
+} // namespace
 
 ZorRc VdDspC54x::ReadHpi(DWORD nAddress, DWORD nCount, WORD* pBuffer)
 {

@@ -1,16 +1,16 @@
 // The device-class requests of VdDspC54x: kernel, program blocks and images, start and
 // restart, reset, and the memory window on the caller's buffer.
-#include "VdDspC54x.h"
+#include "Sys/DeviceCore/VdDspC54x.h"
 
 #include <stdint.h>
 #include <string.h>
 
 #include <new>
 
-#include "OsaUserMemory.h"
-#include "VdDspC54xRc.h"
-#include "ZorDspIoctl.h"
-#include "VdDspRequest.h"
+#include <ZorDspIoctl.h>
+#include "Osa/windowsce/OsaUserMemory.h"
+#include "Sys/DeviceCore/VdDspC54xRc.h"
+#include "Sys/DeviceCore/VdDspRequest.h"
 
 LONG VdDspC54x::OnIoControl(OsaIrp* pIrp)
 {
@@ -73,8 +73,9 @@ LONG VdDspC54x::AnswerBlock(OsaIrp* pIrp)
     {
         aWords[i] = request.Half(ZORDSP_BLOCK_WORDS_OFFSET + i * sizeof(WORD));
     }
-    return request.Complete(DownLoadProgram(request.Word(ZORDSP_FIELD_1), nCount, request.Word(ZORDSP_FIELD_3),
-                                            request.Word(ZORDSP_FIELD_4), aWords));
+    return request.Complete(DownLoadProgram(request.Word(ZORDSP_FIELD_1), nCount,
+                                            request.Word(ZORDSP_FIELD_3), request.Word(ZORDSP_FIELD_4),
+                                            aWords));
 }
 
 LONG VdDspC54x::AnswerImage(OsaIrp* pIrp)
@@ -84,7 +85,8 @@ LONG VdDspC54x::AnswerImage(OsaIrp* pIrp)
     {
         return OSA_IRP_STATUS_BAD_LENGTH;
     }
-    return request.Complete(DownLoadProgramImage(request.Pointer(ZORDSP_FIELD_1), request.Half(ZORDSP_FIELD_2)));
+    return request.Complete(
+        DownLoadProgramImage(request.Pointer(ZORDSP_FIELD_1), request.Half(ZORDSP_FIELD_2)));
 }
 
 LONG VdDspC54x::AnswerHpiWindow(OsaIrp* pIrp, bool bWrite)
@@ -99,9 +101,9 @@ LONG VdDspC54x::AnswerHpiWindow(OsaIrp* pIrp, bool bWrite)
     // A count whose byte length does not fit 32 bits names no buffer that can be locked.
     const uint64_t cbBuffer = static_cast<uint64_t>(nCount) * sizeof(WORD);
     OsaUMD umd = {};
-    void* pBuffer = cbBuffer <= 0xFFFFFFFFu
-                        ? OsaLockUserMemory(&umd, request.Pointer(ZORDSP_FIELD_3), static_cast<DWORD>(cbBuffer))
-                        : nullptr;
+    void* pBuffer = cbBuffer <= 0xFFFFFFFFu ? OsaLockUserMemory(&umd, request.Pointer(ZORDSP_FIELD_3),
+                                                                static_cast<DWORD>(cbBuffer))
+                                            : nullptr;
     if (pBuffer == nullptr)
     {
         return request.Complete(VD_RC_DSP_C54X_HPI_BUFFER_NOT_LOCKED);

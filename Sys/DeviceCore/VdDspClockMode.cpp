@@ -1,7 +1,7 @@
-#include "VdDspClockMode.h"
+#include "Sys/DeviceCore/VdDspClockMode.h"
 
-#include "OsaTrace.h"
-#include "VdDspClockModeRc.h"
+#include "Osa/OsaTrace.h"
+#include "Sys/DeviceCore/VdDspClockModeRc.h"
 
 namespace
 {
@@ -13,7 +13,7 @@ constexpr DWORD ANY_MAXIMUM = 0;
 struct ClockModeEntry
 {
     DWORD m_nClkIn;
-    DWORD m_nClkMax;   // ANY_MAXIMUM: every maximum
+    DWORD m_nClkMax; // ANY_MAXIMUM: every maximum
     WORD m_nClkMdVal;
 };
 
@@ -23,7 +23,7 @@ const ClockModeEntry s_aClockModes[] = {
     {CLK_IN_10_MHZ, 120000000, 0xB400},
     {CLK_IN_10666_KHZ, 160000000, 0xE400},
 };
-}  // namespace
+} // namespace
 
 ZorRc VdDspClockMode::Select(DWORD nClkInHz, DWORD nClkMaxHz, WORD* pnClkMdVal)
 {
@@ -37,8 +37,10 @@ ZorRc VdDspClockMode::Select(DWORD nClkInHz, DWORD nClkMaxHz, WORD* pnClkMdVal)
     }
     if (nClkInHz == CLK_IN_10_MHZ || nClkInHz == CLK_IN_10666_KHZ)
     {
-        OSA_TRACE("VdDspC54x::StartProgram  Unexpected value returned by GetDspMaxFrequency() (%d)\n", (int)nClkMaxHz);
-        return nClkInHz == CLK_IN_10_MHZ ? VD_RC_DSP_CLOCK_BAD_MAXIMUM_10MHZ : VD_RC_DSP_CLOCK_BAD_MAXIMUM_10666KHZ;
+        OSA_TRACE("VdDspC54x::StartProgram  Unexpected value returned by GetDspMaxFrequency() (%d)\n",
+                  (int)nClkMaxHz);
+        return nClkInHz == CLK_IN_10_MHZ ? VD_RC_DSP_CLOCK_BAD_MAXIMUM_10MHZ
+                                         : VD_RC_DSP_CLOCK_BAD_MAXIMUM_10666KHZ;
     }
     OSA_TRACE("VdDspC54x::StartProgram  Unexpected value for GetDspClkInFrequency() (%d) \n", (int)nClkInHz);
     return VD_RC_DSP_CLOCK_BAD_INPUT;

@@ -2,8 +2,8 @@
 // DSP program, chosen from the input clock and the maximum DSP clock of the processor's parent.
 #pragma once
 
-#include "OsaTypes.h"
-#include "ZorResult.h"
+#include <ZorResult.h>
+#include "Osa/OsaTypes.h"
 
 class VdDspClockMode
 {

@@ -1,21 +1,21 @@
-#include "VdDspCommandStream.h"
+#include "Sys/DeviceCore/VdDspCommandStream.h"
 
-#include "VdDspCommandStreamRc.h"
-#include "VdDspHpi.h"
+#include "Sys/DeviceCore/VdDspCommandStreamRc.h"
+#include "Sys/DeviceCore/VdDspHpi.h"
 
 namespace
 {
 // The block head: (4, 0x0FFF) and four (2, header word).
 constexpr DWORD HEAD_ELEMENTS = 10;
-constexpr DWORD HEAD_KIND = 3;            // header word 0: 0 page-0 block, else pages 1-2
-constexpr DWORD HEAD_PAGE0_ADDRESS = 5;   // header word 1
-constexpr DWORD HEAD_COUNT = 7;           // header word 2: count - 1
-constexpr DWORD HEAD_PAGE12_ADDRESS = 9;  // header word 3
+constexpr DWORD HEAD_KIND = 3;           // header word 0: 0 page-0 block, else pages 1-2
+constexpr DWORD HEAD_PAGE0_ADDRESS = 5;  // header word 1
+constexpr DWORD HEAD_COUNT = 7;          // header word 2: count - 1
+constexpr DWORD HEAD_PAGE12_ADDRESS = 9; // header word 3
 // (0, 0x0808) and (0xFFFF, 0xFFFF) close every block.
 constexpr DWORD TRAILER_ELEMENTS = 4;
 constexpr DWORD ELEMENTS_PER_PAIR = 2;
 constexpr DWORD BYTE_SHIFT = 8;
-}  // namespace
+} // namespace
 
 WORD VdDspCommandStream::Element(DWORD nIndex) const
 {

@@ -7,22 +7,25 @@
 // count, and the elements are read as bytes, so that the image needs no alignment.
 #pragma once
 
-#include "OsaTypes.h"
-#include "ZorResult.h"
+#include <ZorResult.h>
+#include "Osa/OsaTypes.h"
 
 // One program block of an image as the boot-loader variant writes it straight into memory.
 struct VdDspStreamBlock
 {
-    DWORD m_nDestination;        // DSP address of the first data word (16 bits: page 0)
-    DWORD m_nWords;              // number of data words
-    DWORD m_nFirstData;          // element index of the first data pair
-    DWORD m_nNext;               // element index of the next block
+    DWORD m_nDestination; // DSP address of the first data word (16 bits: page 0)
+    DWORD m_nWords;       // number of data words
+    DWORD m_nFirstData;   // element index of the first data pair
+    DWORD m_nNext;        // element index of the next block
 };
 
 class VdDspCommandStream
 {
 public:
-    VdDspCommandStream(const void* pElements, DWORD nElements) : m_pBytes(static_cast<const BYTE*>(pElements)), m_nElements(nElements) {}
+    VdDspCommandStream(const void* pElements, DWORD nElements)
+        : m_pBytes(static_cast<const BYTE*>(pElements)), m_nElements(nElements)
+    {
+    }
 
     // 0 when the count is even and every pair addresses a host-port register (0, 2, 4, 6) or
     // is a wait; otherwise reason 9.
@@ -37,7 +40,10 @@ public:
     // or its four trailing elements run past the image.
     ZorRc GetBlock(DWORD nPosition, VdDspStreamBlock* pBlock) const;
     // The value of the nWord-th data pair of the block.
-    WORD BlockWord(const VdDspStreamBlock& block, DWORD nWord) const { return Element(block.m_nFirstData + 2 * nWord + 1); }
+    WORD BlockWord(const VdDspStreamBlock& block, DWORD nWord) const
+    {
+        return Element(block.m_nFirstData + 2 * nWord + 1);
+    }
     DWORD ElementCount() const { return m_nElements; }
 
     static bool IsHostPortRegister(WORD nIndex);

@@ -3,24 +3,24 @@
 // loader's entry words and the waits of the boot protocols.
 #pragma once
 
-#include "OsaTypes.h"
+#include "Osa/OsaTypes.h"
 
 // Register indexes (the first argument of WriteReg16 / ReadReg16). The byte with bits 8-15 of
 // register r lies at StartAddr + r x stride and goes first; bits 0-7 at StartAddr + (r + 8) x stride.
-constexpr DWORD VD_DSP_HPIC_REG = 0;          // control
-constexpr DWORD VD_DSP_HPID_INC_REG = 2;      // data, HPIA steps by one per access
-constexpr DWORD VD_DSP_HPIA_REG = 4;          // address (XHPIA while selected)
-constexpr DWORD VD_DSP_HPID_REG = 6;          // data, HPIA unchanged
-constexpr DWORD VD_DSP_HPI_LOW_BYTE_REG = 8;  // distance of a register's second byte
+constexpr DWORD VD_DSP_HPIC_REG = 0;         // control
+constexpr DWORD VD_DSP_HPID_INC_REG = 2;     // data, HPIA steps by one per access
+constexpr DWORD VD_DSP_HPIA_REG = 4;         // address (XHPIA while selected)
+constexpr DWORD VD_DSP_HPID_REG = 6;         // data, HPIA unchanged
+constexpr DWORD VD_DSP_HPI_LOW_BYTE_REG = 8; // distance of a register's second byte
 
 // HPIC words: the same bit pattern in both bytes, as the chip requires.
 constexpr WORD VD_DSP_HPIC_CLEAR = 0x0000;
-constexpr WORD VD_DSP_HPIC_DSPINT = 0x0404;       // interrupts the processor
-constexpr WORD VD_DSP_HPIC_HINT = 0x0808;         // written: clears HINT; read: HINT raised
+constexpr WORD VD_DSP_HPIC_DSPINT = 0x0404; // interrupts the processor
+constexpr WORD VD_DSP_HPIC_HINT = 0x0808;   // written: clears HINT; read: HINT raised
 constexpr WORD VD_DSP_HPIC_HINT_DSPINT = 0x0C0C;
-constexpr WORD VD_DSP_HPIC_XHPIA = 0x1010;        // HPIA accesses reach XHPIA
+constexpr WORD VD_DSP_HPIC_XHPIA = 0x1010; // HPIA accesses reach XHPIA
 constexpr WORD VD_DSP_HPIC_XHPIA_HINT = 0x1818;
-constexpr WORD VD_DSP_XHPIA_PAGE_BOTH_BYTES = 0x0101;   // XHPIA takes the page in both bytes
+constexpr WORD VD_DSP_XHPIA_PAGE_BOTH_BYTES = 0x0101; // XHPIA takes the page in both bytes
 
 // Addresses: 16 bits in HPIA, the page (bits 16-23) in XHPIA.
 constexpr DWORD VD_DSP_PAGE_SHIFT = 16;
@@ -39,9 +39,9 @@ constexpr WORD VD_DSP_HPI_TEST_PARK_ADDR = 0x07FF;
 constexpr DWORD VD_DSP_KERNEL_MAILBOX_ADDR = 0x1000;
 constexpr DWORD VD_DSP_KERNEL_MAILBOX_END = 0x1800;
 constexpr DWORD VD_DSP_KERNEL_WINDOW_WORDS = VD_DSP_KERNEL_MAILBOX_END - VD_DSP_KERNEL_MAILBOX_ADDR;
-constexpr WORD VD_DSP_KERNEL_CMD_LOAD_PAGE0 = 0;    // {0, address, count - 1, command word}
-constexpr WORD VD_DSP_KERNEL_CMD_LOAD_PAGE12 = 1;   // {1, command word, count - 1, address}
-constexpr WORD VD_DSP_KERNEL_CMD_RUN = 2;           // {2, run address}
+constexpr WORD VD_DSP_KERNEL_CMD_LOAD_PAGE0 = 0;  // {0, address, count - 1, command word}
+constexpr WORD VD_DSP_KERNEL_CMD_LOAD_PAGE12 = 1; // {1, command word, count - 1, address}
+constexpr WORD VD_DSP_KERNEL_CMD_RUN = 2;         // {2, run address}
 constexpr DWORD VD_DSP_KERNEL_BLOCK_HEADER_WORDS = 4;
 
 // Relocation stub in front of the kernel image at 0x8000: copies b words to a and enters a.
@@ -65,8 +65,8 @@ constexpr DWORD VD_DSP_BOOT_LOADER_WORDS = 0x0080;
 constexpr DWORD VD_DSP_C5400X_CLEAR_WORDS = VD_DSP_PAGE_WORDS - VD_DSP_BOOT_LOADER_WORDS;
 
 // Waits.
-constexpr DWORD VD_DSP_KERNEL_HINT_TIMEOUT_MS = 500;   // the kernel announces itself
-constexpr DWORD VD_DSP_BLOCK_HINT_TIMEOUT_MS = 250;    // the kernel took a block
+constexpr DWORD VD_DSP_KERNEL_HINT_TIMEOUT_MS = 500; // the kernel announces itself
+constexpr DWORD VD_DSP_BLOCK_HINT_TIMEOUT_MS = 250;  // the kernel took a block
 constexpr DWORD VD_DSP_HINT_SETTLE_US = 45;
 constexpr DWORD VD_DSP_RESET_SETTLE_US = 1000;
 constexpr DWORD VD_DSP_RUN_SETTLE_US = 100000;

@@ -2,7 +2,7 @@
 // processor: a constant table of 242 words of program code.
 #pragma once
 
-#include "OsaTypes.h"
+#include "Osa/OsaTypes.h"
 
 constexpr DWORD VD_DSP_KERNEL_WORDS = 242;
 

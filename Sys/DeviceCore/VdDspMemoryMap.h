@@ -2,7 +2,7 @@
 // addresses, lengths in words), and the limits of the buffers the driver keeps for it.
 #pragma once
 
-#include "OsaTypes.h"
+#include "Osa/OsaTypes.h"
 
 // The largest mailbox data area any processor may announce, in words.
 constexpr DWORD VD_DSP_SDK_IOCTL_DATA_MAX_SIZE = 8192;
@@ -15,16 +15,15 @@ constexpr DWORD VD_DSP_CONNECT_MAP_CB = 32;
 
 struct VdDspMemoryMap
 {
-    WORD m_nEventBufStartAddr;        // first word of the event ring
-    WORD m_nEventBufLen;              // ring length in words
-    WORD m_nEventBufProcessingAddr;   // the ring's read pointer (just before the ring)
-    WORD m_nIoctlCodeAddr;            // first word of the command mailbox
-    WORD m_nIoctlDataMaxSize;         // mailbox data area in words
+    WORD m_nEventBufStartAddr;      // first word of the event ring
+    WORD m_nEventBufLen;            // ring length in words
+    WORD m_nEventBufProcessingAddr; // the ring's read pointer (just before the ring)
+    WORD m_nIoctlCodeAddr;          // first word of the command mailbox
+    WORD m_nIoctlDataMaxSize;       // mailbox data area in words
 };
 
 // The buffers a concrete processor object carries behind its base part.
-template <DWORD EventRingWords>
-struct VdDspBuffers
+template <DWORD EventRingWords> struct VdDspBuffers
 {
     WORD m_aReply[VD_DSP_REPLY_BUFFER_WORDS];
     WORD m_aEventData[EventRingWords + 1];

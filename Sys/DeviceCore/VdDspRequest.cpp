@@ -1,16 +1,16 @@
-#include "VdDspRequest.h"
+#include "Sys/DeviceCore/VdDspRequest.h"
 
 #include <stdint.h>
 
-#include "OsaTrace.h"
-#include "ZorDspIoctl.h"
+#include <ZorDspIoctl.h>
+#include "Osa/OsaTrace.h"
 
 namespace
 {
 constexpr DWORD HALF_SHIFT = 16;
 constexpr DWORD BYTE_SHIFT = 8;
 constexpr DWORD BYTE_MASK = 0xFF;
-}  // namespace
+} // namespace
 
 bool VdDspRequest::HasSizes(DWORD cbInput, DWORD cbOutput)
 {

@@ -3,8 +3,8 @@
 // buffers named by 32-bit addresses, and the reply with the result at byte 8.
 #pragma once
 
-#include "OsaIrp.h"
-#include "ZorResult.h"
+#include <ZorResult.h>
+#include "Osa/OsaIrp.h"
 
 class VdDspRequest
 {

@@ -2,7 +2,7 @@
 // their reply sizes in bytes and time-outs, and the debug dump commands.
 #pragma once
 
-#include "OsaTypes.h"
+#include "Osa/OsaTypes.h"
 
 constexpr WORD ZORDSP_SDK_IO_INIT_BSP = 0x8007;
 constexpr WORD ZORDSP_SDK_IO_START_PROGRAM = 0x8008;

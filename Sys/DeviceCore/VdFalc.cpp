@@ -1,12 +1,11 @@
-#include "VdFalc.h"
+#include "Sys/DeviceCore/VdFalc.h"
 
 #include <string.h>
 
-#include "OsaLockGuard.h"
-#include "OsaTime.h"
-#include "VdFalcRc.h"
-#include "VdFalcRegisterMap.h"
-#include "VdNic.h"
+#include "Osa/OsaLockGuard.h"
+#include "Osa/OsaTime.h"
+#include "Sys/DeviceCore/VdFalcRc.h"
+#include "Sys/DeviceCore/VdFalcRegisterMap.h"
 
 namespace
 {
@@ -37,7 +36,7 @@ void KeepFirstFailure(ZorRc* pRc, ZorRc rc)
         *pRc = rc;
     }
 }
-}  // namespace
+} // namespace
 
 const VdClassInfo VdFalc::s_ClassInfo = {"VdFalc", &VdFalc::Create, &VdHwDevice::s_ClassInfo, 0};
 
@@ -47,16 +46,9 @@ VdDevice* VdFalc::Create(VdDevice* pParent, DWORD /*nArgument*/)
 }
 
 VdFalc::VdFalc()
-    : m_bIntPinActiveLow(0),
-      m_nSystemTvalTx(INITIAL_TVAL_TX),
-      m_nSystemTvalRx(INITIAL_TVAL_RX),
-      m_nLiMode(FA_LI_MODE_NONE),
-      m_nClockMode(FA_CLOCK_MODE_NONE),
-      m_e1Config(),
-      m_t1Config(),
-      m_bTr08(0),
-      m_nSystemClockRate(0),
-      m_nSystemDataRate(0)
+    : m_bIntPinActiveLow(0), m_nSystemTvalTx(INITIAL_TVAL_TX), m_nSystemTvalRx(INITIAL_TVAL_RX),
+      m_nLiMode(FA_LI_MODE_NONE), m_nClockMode(FA_CLOCK_MODE_NONE), m_e1Config(), m_t1Config(), m_bTr08(0),
+      m_nSystemClockRate(0), m_nSystemDataRate(0)
 {
     InitializeMembers();
     (void)SetSystemClockRate(INITIAL_SYSTEM_CLOCK_RATE);
@@ -205,16 +197,6 @@ ZorRc VdFalc::SwReset()
     OsaBusyWait(SW_RESET_COMMAND_GAP_US);
     KeepFirstFailure(&rc, WriteCmdr(FA_CMDR_RESET_RECEIVER));
     return rc;
-}
-
-VdNic* VdFalc::GetNic() const
-{
-    VdDevice* pBoard = GetBoard();
-    if (pBoard == this)
-    {
-        return nullptr;
-    }
-    return static_cast<VdNic*>(VdDevice::DynamicCast(&VdNic::s_ClassInfo, pBoard));
 }
 
 // --- Operations the FALC-LH does not have -------------------------------------------------------

@@ -2,50 +2,30 @@
 // it. The framer reaches its registers only by logical index: a map from index to board address
 // (made absolute at initialisation from the chip offsets and the framer's base address, the
 // hardware base's StartAddr) and a shadow of the last value written to each index (-1 while not
-// written since the last open). Every access goes through the board; single bits and bit fields
-// change through the board's locked read-modify-write, which keeps the shadow.
+// written since the last open). Every access goes through the board's register bus; single bits
+// and bit fields change through the bus's locked read-modify-write, which keeps the shadow.
 //
 // This class holds the register access, the command-register write, the resets, the register
 // self test and integrity check, and the line configuration (line mode set-up from the stored
 // E1 or T1 record, clock mode, termination, pulse shapes, system time offsets, thresholds,
-// remote-alarm modes, interrupt pin). The interrupt service, the I/O controls and attributes,
-// the signalling-bit access and the pipes and logical devices extend it.
+// remote-alarm modes, interrupt pin), the interrupt service with the once-a-second processing of
+// counters, slips, layer-1 and alarm states, the interrupt-synchronised enable and disable, the
+// event and reason texts, the line-interface I/O controls and the attributes 8-19. The
+// signalling-bit access and the pipes and logical devices extend it.
 //
-// Locks: m_accessToFalc guards register sequences and the framer state; m_accessToCmdr
-// serialises the command-register write at execution level 0.
+// Locks: m_accessToFalc guards register sequences and the framer state; the interrupt service
+// holds it for its whole run. m_accessToCmdr serialises the command-register write at execution
+// level 0.
 #pragma once
 
-#include "OsaMutex.h"
-#include "VdFalcRegisters.h"
-#include "VdFalcXpmTable.h"
-#include "VdHwDevice.h"
-#include "ZorT1E1Config.h"
+#include <ZorT1E1Config.h>
+#include "Osa/OsaMutex.h"
+#include "Sys/Core/VdHwDevice.h"
+#include "Sys/DeviceCore/VdFalcRegisters.h"
+#include "Sys/DeviceCore/VdFalcStatus.h"
+#include "Sys/DeviceCore/VdFalcXpmTable.h"
 
-class VdNic;
-
-// Alarm states handed to the board.
-struct FalcAlarmStatus
-{
-    DWORD m_nLossOfSignal;            // FRS0 bit 7 value: 0x80 or 0
-    DWORD m_bLossOfFrameAlignment;
-    DWORD m_bLossOfMultiframeAlignment;
-    DWORD m_bAlarmIndicationSignal;
-    DWORD m_bRemoteAlarm;
-    DWORD m_bCountersNonZero;
-};
-
-// Error counters of the last second.
-struct FalcErrorCounters
-{
-    DWORD m_nFrameErrors;
-    DWORD m_nCodeViolations;
-    DWORD m_nEBitErrors;              // T1: errored blocks
-    DWORD m_nCrcErrors;
-    DWORD m_nSa6CrcErrors1;
-    DWORD m_nSa6CrcErrors2;
-    DWORD m_nSlipsPositive;
-    DWORD m_nSlipsNegative;
-};
+class VdLogicalDevice;
 
 // The logical devices a framer hosts, each at most once.
 enum VdFalcLogicalSlot : DWORD
@@ -82,9 +62,25 @@ public:
     const VdClassInfo* GetClassInfo() const override;
     LONG GetApiDeviceType() const override;
     LONG GetHwDeviceType() const override;
+    // The E1 or T1 text of the current line mode.
+    ZorRc EventCode2String(LONG nEventCode, const char** ppszText) override;
+    // Reasons 29-55 are the framer's; those below go to the base.
+    ZorRc ResultCode2String(bool bFailure, DWORD nReserved, ZorRc rcReason, const char** ppszText) override;
+    ZorRc GetAttributeType(DWORD nId, DWORD* pnType, DWORD* pnSize, DWORD* pbReadOnly) override;
+    ZorRc GetAttributeValue(DWORD nId, void* pBuffer, DWORD cbBuffer, DWORD* pcbReturned) override;
+    ZorRc SetAttributeValue(DWORD nId, const void* pValue, DWORD cbValue) override;
     ZorRc Reset() override;
     ZorRc SwReset() override;
+    // The interrupt service; the board calls it with the driver-wide mutex held.
+    ZorRc OnServeIrqs() override;
+    // The line-interface requests; every other code goes to the base.
+    LONG OnIoControl(OsaIrp* pIrp) override;
     ZorRc OnOpen() override;
+    // Open the framer's interrupt masks (those of the line mode, or those in force at the last
+    // disable) and its interrupt source; refused before a line mode was set up.
+    ZorRc OnSyncEnable(DWORD nArgument) override;
+    // Save the masks in force, mask every framer interrupt and close the interrupt source.
+    ZorRc OnSyncDisable(DWORD nArgument) override;
     ZorRc OnInit() override;
     // Register access by logical index (the register arguments are faReg values).
     ZorRc WriteReg8(DWORD faReg, BYTE nValue) override;
@@ -111,6 +107,22 @@ public:
     /* 73 */ virtual ZorRc SetChipOption(DWORD nValue);
     /* 74 */ virtual ZorRc GetChipOption(DWORD* pnValue);
     /* 75 */ virtual ZorRc SetRemoteAlarmModes(LONG nTxMode, LONG nRxMode);
+
+    // --- Line controls (ZorT1E1Ioctl.h) ---------------------------------------------------
+    // The alarm's transmit bit set or cleared (ZorT1E1Alarm); reason 30 for another alarm.
+    ZorRc AlarmOn(DWORD nAlarm);
+    ZorRc AlarmOff(DWORD nAlarm);
+    // ZorT1E1LineLoop; reason 34 for another loop.
+    ZorRc SetLineLoop(DWORD nLoop);
+    // The receiver searches the frame alignment again; reason 53 without a line mode.
+    ZorRc ForceResync();
+    // 1 while FRS0 shows neither loss of signal nor loss of frame alignment. Only the service's
+    // once-a-second step keeps the state it reports as events 21 and 22.
+    ZorRc GetLayer1Status(DWORD* pnStatus);
+    // Nonzero: the transmitter drives the line; 0: the line is high impedance.
+    ZorRc XmitPinControl(DWORD bEnable);
+    // LCR1's sequence bits (ZorT1E1PrbsMode, second value 0 or 1); reason 53 for other values.
+    ZorRc SetE1PrbsConfig(DWORD nMode, DWORD nValue);
 
     // --- Register helpers -----------------------------------------------------------------
     // The register byte, or 0 for an index that names no register.
@@ -159,6 +171,13 @@ public:
     bool IsT1Active() const { return m_bT1Active != 0; }
     void SetChannelizedAccess(DWORD bOn) { m_bChannelizedAccess = bOn; }
     DWORD GetResetBudget() const { return m_nResetBudget; }
+    DWORD GetResyncBudget() const { return m_nResyncBudget; }
+    bool IsAutomaticForceResync() const { return m_bAutomaticForceResync != 0; }
+    // The layer-1 state that the once-a-second step last reported.
+    DWORD GetReportedLayer1Status() const { return m_l1Status; }
+    const FalcAlarmStatus& GetAlarmStatus() const { return m_alarmStatus; }
+    // GIS and ISR0-ISR5 as the last service read them.
+    const BYTE* GetIrqStatus() const { return m_abIrqStatus; }
     // The shadow of an index (-1 while not written since the last open, also for a bad index).
     LONG GetShadow(DWORD faReg) const;
     // The board address of an index (its map entry), -1 for an index above 116.
@@ -170,8 +189,6 @@ public:
 protected:
     // The framer's members back to their open values.
     void InitializeMembers();
-    // The board that carries the framer, null without one.
-    VdNic* GetNic() const;
     // The framer's base address on the board.
     DWORD GetDeviceBaseAddress() const { return GetStartAddr(); }
     // True for an index that names a register; traces the failure otherwise ("faReg" or
@@ -216,14 +233,50 @@ private:
     ZorRc WriteIdleChannelsFor(LONG nLiMode);
     ZorRc WriteCmdrAtRaisedLevel(BYTE nCommand);
 
+    // --- Interrupt service ----------------------------------------------------------------
+    // GIS, then the ISR pairs that it announces.
+    void ReadInterruptStatus();
+    // With the automatic reset on: false, after the self-reset or the disable, when IPC or GIS
+    // show a chip that lost its configuration.
+    bool CheckInterruptConfiguration();
+    void ActOnLostConfiguration(LONG nCause);
+    void ServeIsr0(BYTE nIsr0);
+    void ServeIsr1(BYTE nIsr1);
+    // True when the alarm states for the board changed.
+    bool ServeIsr2(BYTE nIsr2);
+    void ServeIsr3(BYTE nIsr3);
+    void ServeIsr4(BYTE nIsr4);
+    void ServeOneSecond();
+    void ServeErroredSecond();
+    // The counters latched for the last second (FMR1 bit 2): stored and posted; true when any.
+    bool ReportLatchedCounters();
+    // The slips counted since the last second, posted unless the signal is lost; true when any.
+    bool ReportSlips();
+    // The once-a-second step: layer 1, loss of signal, the alarm states and the automatic
+    // forced resynchronisation, from one read of FRS0. True when the alarm states changed.
+    bool FollowLineState();
+    bool FollowAlarm(DWORD* pbState, bool bNow);
+    bool IsMultiframeFollowed() const;
+    void ForceResyncAutomatically(BYTE nFrs0);
+    // The status for the board when it changed in this service.
+    void ReportStatus(bool bChanged);
+    void PostFramerEvent(LONG nEventCode, LONG nParameter);
+    // A hosted logical device of the slot, null when there is none.
+    VdLogicalDevice* HostedDevice(VdFalcLogicalSlot eSlot) const;
+
+    // --- Requests -------------------------------------------------------------------------
+    LONG AnswerConfigurationRead(OsaIrp* pIrp, bool bT1);
+    ZorRc SetPulseMaskAttribute(DWORD nIndex, DWORD nValue);
+    ZorRc GetPulseMaskAttribute(DWORD nIndex, DWORD* pnValue);
+
     DWORD m_bIntPinActiveLow;
     WORD m_nSystemTvalTx;
     WORD m_nSystemTvalRx;
     XpmTable m_aXpmE1[FA_MAX_XPM_VALUES];
     XpmTable m_aXpmE1Term75[FA_MAX_XPM_VALUES];
     XpmTable m_aXpmT1[FA_MAX_XPM_VALUES];
-    BYTE m_abIrqStatus[1 + FA_IMR_REGISTERS];   // GIS, ISR0-ISR5
-    BYTE m_abIdleMask[FA_ICB_REGISTERS];        // a set bit: the time slot sends the idle code
+    BYTE m_abIrqStatus[1 + FA_IMR_REGISTERS]; // GIS, ISR0-ISR5
+    BYTE m_abIdleMask[FA_ICB_REGISTERS];      // a set bit: the time slot sends the idle code
     LONG m_nTerminationMode;
     FalcAlarmStatus m_alarmStatus;
     FalcErrorCounters m_errorCounters;

@@ -3,10 +3,10 @@
 // remote-alarm modes, interrupt pin and idle channels; and the stored configuration records.
 #include <string.h>
 
-#include "OsaLockGuard.h"
-#include "VdFalc.h"
-#include "VdFalcRc.h"
-#include "VdNic.h"
+#include "Osa/OsaLockGuard.h"
+#include "Sys/Core/VdRegisterBus.h"
+#include "Sys/DeviceCore/VdFalc.h"
+#include "Sys/DeviceCore/VdFalcRc.h"
 
 namespace
 {
@@ -20,12 +20,12 @@ constexpr DWORD PULSE_VALUE_MASK = 0x1F;
 constexpr WORD TVAL_LIMIT = 1024;
 constexpr LONG TVAL_TX_BASE_LOW = 498;
 constexpr LONG TVAL_TX_BASE_HIGH = 1010;
-constexpr WORD TVAL_TX_ODD_HIGH_FROM = 998;    // odd offsets above 997 use the high base
-constexpr WORD TVAL_TX_EVEN_HIGH_FROM = 997;   // even offsets above 996
+constexpr WORD TVAL_TX_ODD_HIGH_FROM = 998;  // odd offsets above 997 use the high base
+constexpr WORD TVAL_TX_EVEN_HIGH_FROM = 997; // even offsets above 996
 constexpr LONG TVAL_RX_BASE_LOW = 5;
 constexpr LONG TVAL_RX_BASE_HIGH = 517;
-constexpr WORD TVAL_RX_ODD_HIGH_FROM = 12;     // odd offsets above 11
-constexpr WORD TVAL_RX_EVEN_HIGH_FROM = 11;    // even offsets above 10
+constexpr WORD TVAL_RX_ODD_HIGH_FROM = 12;  // odd offsets above 11
+constexpr WORD TVAL_RX_EVEN_HIGH_FROM = 11; // even offsets above 10
 
 // Receive input threshold: LIM1 code by inclusive upper limit in millivolts.
 struct ThresholdStep
@@ -47,7 +47,7 @@ LONG TvalCount(WORD nValue, LONG nBaseLow, LONG nBaseHigh, WORD nOddHighFrom, WO
     }
     return (nValue >= nEvenHighFrom ? nBaseHigh : nBaseLow) - nValue / 2;
 }
-}  // namespace
+} // namespace
 
 // --- Clock, termination, pulse shape ----------------------------------------------------------
 
@@ -73,12 +73,12 @@ ZorRc VdFalc::ApplyClockMode()
 
 ZorRc VdFalc::SetLineTermination(LONG nMode)
 {
-    VdNic* pBoard = GetNic();
-    if (pBoard == nullptr)
+    VdRegisterBus* pBus = GetRegisterBus();
+    if (pBus == nullptr)
     {
         return VD_RC_FALC_TERMINATION_NO_BOARD;
     }
-    return pBoard->SetLineTermination(GetInstance(), nMode);
+    return pBus->SetLineTermination(GetInstance(), nMode);
 }
 
 const XpmTable* VdFalc::SelectXpmTable(DWORD* pnLineLength, ZorRc* pRc) const
@@ -121,7 +121,8 @@ ZorRc VdFalc::ApplyXpmTable()
         return rc;
     }
     DWORD i = 0;
-    while (i < FA_MAX_XPM_VALUES && pTable[i].nLineLengthLimit != 0 && pTable[i].nLineLengthLimit < nLineLength)
+    while (i < FA_MAX_XPM_VALUES && pTable[i].nLineLengthLimit != 0 &&
+           pTable[i].nLineLengthLimit < nLineLength)
     {
         ++i;
     }
@@ -161,7 +162,8 @@ ZorRc VdFalc::GetTransmitPulseMask(DWORD* pnP0, DWORD* pnP1, DWORD* pnP2, DWORD*
     const BYTE nXpm0 = FaReadReg8(FA_XPM0);
     const BYTE nXpm1 = FaReadReg8(FA_XPM1);
     const BYTE nXpm2 = FaReadReg8(FA_XPM2);
-    const DWORD nMask = nXpm0 | (static_cast<DWORD>(nXpm1) << 8) | (static_cast<DWORD>(nXpm2 & FA_XPM2_PULSE_MASK) << 16);
+    const DWORD nMask =
+        nXpm0 | (static_cast<DWORD>(nXpm1) << 8) | (static_cast<DWORD>(nXpm2 & FA_XPM2_PULSE_MASK) << 16);
     DWORD* apnValues[] = {pnP0, pnP1, pnP2, pnP3};
     for (DWORD i = 0; i < 4; ++i)
     {
@@ -184,11 +186,13 @@ ZorRc VdFalc::SetSystemTval()
     }
     const WORD nTx = m_nSystemTvalTx;
     const WORD nRx = m_nSystemTvalRx;
-    const LONG kTx = TvalCount(nTx, TVAL_TX_BASE_LOW, TVAL_TX_BASE_HIGH, TVAL_TX_ODD_HIGH_FROM, TVAL_TX_EVEN_HIGH_FROM);
+    const LONG kTx =
+        TvalCount(nTx, TVAL_TX_BASE_LOW, TVAL_TX_BASE_HIGH, TVAL_TX_ODD_HIGH_FROM, TVAL_TX_EVEN_HIGH_FROM);
     (void)WriteMaskedReg8(FA_XC1, FA_XC1_ODD, (nTx & 1) != 0 ? FA_XC1_ODD : 0);
     (void)WriteMaskedReg8(FA_XC1, FA_TVAL_HIGH_MASK, static_cast<BYTE>(kTx >> FA_TVAL_HIGH_SHIFT));
     (void)WriteMaskedReg8(FA_XC0, FA_TVAL_LOW_MASK, static_cast<BYTE>(kTx & FA_TVAL_LOW_MASK));
-    const LONG kRx = TvalCount(nRx, TVAL_RX_BASE_LOW, TVAL_RX_BASE_HIGH, TVAL_RX_ODD_HIGH_FROM, TVAL_RX_EVEN_HIGH_FROM);
+    const LONG kRx =
+        TvalCount(nRx, TVAL_RX_BASE_LOW, TVAL_RX_BASE_HIGH, TVAL_RX_ODD_HIGH_FROM, TVAL_RX_EVEN_HIGH_FROM);
     (void)WriteMaskedReg8(FA_RC0, FA_RC0_ODD, (nRx & 1) != 0 ? FA_RC0_ODD : 0);
     (void)WriteMaskedReg8(FA_RC1, FA_TVAL_HIGH_MASK, static_cast<BYTE>(kRx >> FA_TVAL_HIGH_SHIFT));
     (void)WriteMaskedReg8(FA_RC0, FA_TVAL_LOW_MASK, static_cast<BYTE>(kRx & FA_TVAL_LOW_MASK));
@@ -241,7 +245,8 @@ ZorRc VdFalc::SetRemoteAlarmModes(LONG nTxMode, LONG nRxMode)
 ZorRc VdFalc::SetInterruptPinMode()
 {
     return WriteMaskedReg8(FA_IPC, FA_IPC_PIN_MODE_MASK,
-                           m_bIntPinActiveLow != 0 ? FA_IPC_PUSH_PULL_ACTIVE_LOW : FA_IPC_PUSH_PULL_ACTIVE_HIGH);
+                           m_bIntPinActiveLow != 0 ? FA_IPC_PUSH_PULL_ACTIVE_LOW
+                                                   : FA_IPC_PUSH_PULL_ACTIVE_HIGH);
 }
 
 ZorRc VdFalc::SetIpcOptions()

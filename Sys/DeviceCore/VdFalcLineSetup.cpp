@@ -1,10 +1,10 @@
 // VdFalc: the line-mode set-up that validates the stored E1 or T1 record and programs the chip.
 #include <string.h>
 
-#include "OsaLockGuard.h"
-#include "OsaTime.h"
-#include "VdFalc.h"
-#include "VdFalcRc.h"
+#include "Osa/OsaLockGuard.h"
+#include "Osa/OsaTime.h"
+#include "Sys/DeviceCore/VdFalc.h"
+#include "Sys/DeviceCore/VdFalcRc.h"
 
 namespace
 {
@@ -12,13 +12,14 @@ namespace
 constexpr DWORD LINE_SETTLE_US = 20;
 
 constexpr BYTE E1_XSW_SETUP_MASK = FA_XSW_XSIS | FA_XSW_XTM_XRA | FA_XSW_SA_MASK;
-constexpr BYTE E1_XSW_SETUP = FA_XSW_XSIS | FA_XSW_SA_MASK;   // bit 7 and bits 4-0 set, 6-5 clear
+constexpr BYTE E1_XSW_SETUP = FA_XSW_XSIS | FA_XSW_SA_MASK; // bit 7 and bits 4-0 set, 6-5 clear
 constexpr BYTE E1_IDLE_CODE = 0x7F;
 constexpr BYTE T1_IDLE_CODE = 0x54;
-constexpr BYTE E1_LIM1_SETUP = FA_LIM1_CLR;                   // threshold code 000, bit 3 clear
+constexpr BYTE E1_LIM1_SETUP = FA_LIM1_CLR; // threshold code 000, bit 3 clear
 constexpr BYTE T1_LIM1_THRESHOLD_CODE = 2;
-constexpr BYTE T1_LIM1_SETUP = static_cast<BYTE>(FA_LIM1_CLR | (T1_LIM1_THRESHOLD_CODE << FA_LIM1_RIL_SHIFT) | FA_LIM1_JATT);
-constexpr BYTE LH_LIM2_LATE_VERSIONS = 0x30;                  // LIM2 bits 5-4 = 11 on versions 1.2/1.3
+constexpr BYTE T1_LIM1_SETUP =
+    static_cast<BYTE>(FA_LIM1_CLR | (T1_LIM1_THRESHOLD_CODE << FA_LIM1_RIL_SHIFT) | FA_LIM1_JATT);
+constexpr BYTE LH_LIM2_LATE_VERSIONS = 0x30; // LIM2 bits 5-4 = 11 on versions 1.2/1.3
 constexpr BYTE T1_FMR1_SETUP = FA_FMR1_MFCS | FA_FMR1_PMOD | FA_FMR1_ECM;
 constexpr LONG RECEIVE_SLICER_T1 = 1;
 constexpr LONG RECEIVE_SLICER_E1 = 2;
@@ -43,7 +44,7 @@ BYTE ReverseBits(BYTE nValue)
     }
     return nReversed;
 }
-}  // namespace
+} // namespace
 
 // The mode is checked before anything changes. The framer is disabled while it is set up, which
 // keeps the interrupt service away from it, and enabled again if it was working. The disable
@@ -210,7 +211,8 @@ ZorRc VdFalc::SetupE1()
 ZorRc VdFalc::ApplyE1Fields(const E1ConfigRecord& record)
 {
     (void)WriteMaskedReg8(FA_RC0, FA_RC0_BIT5, record.bRc0Bit5 != 0 ? FA_RC0_BIT5 : 0);
-    ZorRc rc = ApplyFlagField(record.eResynchronization, FA_FMR1, FA_FMR1_AFR, VD_RC_FALC_BAD_RESYNCHRONIZATION);
+    ZorRc rc =
+        ApplyFlagField(record.eResynchronization, FA_FMR1, FA_FMR1_AFR, VD_RC_FALC_BAD_RESYNCHRONIZATION);
     if (ZOR_SUCCESS(rc))
     {
         rc = ApplyFlagField(record.eAisDetection, FA_FMR0, FA_FMR0_ALM, VD_RC_FALC_BAD_AIS_DETECTION);
@@ -243,7 +245,8 @@ ZorRc VdFalc::ApplyE1Fields(const E1ConfigRecord& record)
     rc = ApplyFlagField(record.eHdb3ErrorType, FA_FMR0, FA_FMR0_EXTD, VD_RC_FALC_BAD_HDB3_ERROR_TYPE);
     if (ZOR_SUCCESS(rc))
     {
-        rc = ApplyFlagField(record.eRegainMultiframe, FA_FMR2, FA_FMR2_ALMF, VD_RC_FALC_BAD_REGAIN_MULTIFRAME);
+        rc =
+            ApplyFlagField(record.eRegainMultiframe, FA_FMR2, FA_FMR2_ALMF, VD_RC_FALC_BAD_REGAIN_MULTIFRAME);
     }
     if (ZOR_SUCCESS(rc))
     {
@@ -360,7 +363,8 @@ ZorRc VdFalc::ApplyT1Fields(const T1ConfigRecord& record)
     }
     (void)WriteMaskedReg8(FA_FMR1, FA_FMR1_AFR,
                           record.eSignallingMode == T1_SIGNALLING_ROBBED_BITS ? FA_FMR1_AFR : 0);
-    ZorRc rc = ApplyFlagField(record.eResynchronization, FA_FMR4, FA_FMR4_AUTO, VD_RC_FALC_BAD_RESYNCHRONIZATION);
+    ZorRc rc =
+        ApplyFlagField(record.eResynchronization, FA_FMR4, FA_FMR4_AUTO, VD_RC_FALC_BAD_RESYNCHRONIZATION);
     if (ZOR_SUCCESS(rc))
     {
         rc = ApplyLineCode(record.eTxLineCode, FA_FMR0_XC_MASK, FA_FMR0_XC_AMI, FA_FMR0_XC_HDB3_B8ZS,

@@ -2,7 +2,7 @@
 // constant per failing place. The lines are fixed values; they do not follow later edits.
 #pragma once
 
-#include "VdSourceFile.h"
+#include "Sys/Core/VdSourceFile.h"
 
 enum VdFalcReason : uint32_t
 {
@@ -87,10 +87,13 @@ constexpr ZorRc VD_RC_FALC_UNSUPPORTED_VERSION = ZorMakeRc(VD_FILE_FALC, 662, FA
 constexpr ZorRc VD_RC_FALC_BAD_AIS_DETECTION = ZorMakeRc(VD_FILE_FALC, 702, FA_E_INVALID_AIS_DETECTION);
 constexpr ZorRc VD_RC_FALC_BAD_FRAME_FORMAT = ZorMakeRc(VD_FILE_FALC, 706, FA_E_INVALID_FRAME_FORMAT);
 constexpr ZorRc VD_RC_FALC_BAD_HDB3_ERROR_TYPE = ZorMakeRc(VD_FILE_FALC, 710, FA_E_INVALID_HDB3_ERROR_TYPE);
-constexpr ZorRc VD_RC_FALC_BAD_REGAIN_MULTIFRAME = ZorMakeRc(VD_FILE_FALC, 714, FA_E_INVALID_REGAIN_MULTIFRAME);
+constexpr ZorRc VD_RC_FALC_BAD_REGAIN_MULTIFRAME =
+    ZorMakeRc(VD_FILE_FALC, 714, FA_E_INVALID_REGAIN_MULTIFRAME);
 constexpr ZorRc VD_RC_FALC_BAD_REMOTE_ALARM = ZorMakeRc(VD_FILE_FALC, 718, FA_E_INVALID_REMOTE_ALARM);
-constexpr ZorRc VD_RC_FALC_BAD_RESYNCHRONIZATION = ZorMakeRc(VD_FILE_FALC, 722, FA_E_INVALID_RESYNCHRONIZATION);
-constexpr ZorRc VD_RC_FALC_BAD_RECEIVER_EQUALIZER = ZorMakeRc(VD_FILE_FALC, 726, FA_E_INVALID_RECEIVER_EQUALIZER);
+constexpr ZorRc VD_RC_FALC_BAD_RESYNCHRONIZATION =
+    ZorMakeRc(VD_FILE_FALC, 722, FA_E_INVALID_RESYNCHRONIZATION);
+constexpr ZorRc VD_RC_FALC_BAD_RECEIVER_EQUALIZER =
+    ZorMakeRc(VD_FILE_FALC, 726, FA_E_INVALID_RECEIVER_EQUALIZER);
 constexpr ZorRc VD_RC_FALC_BAD_RX_FRAME_FORMAT = ZorMakeRc(VD_FILE_FALC, 730, FA_E_INVALID_RX_FRAME_FORMAT);
 constexpr ZorRc VD_RC_FALC_BAD_RX_LINE_CODE = ZorMakeRc(VD_FILE_FALC, 734, FA_E_INVALID_RX_LINE_CODE);
 constexpr ZorRc VD_RC_FALC_BAD_SIGNALLING_MODE = ZorMakeRc(VD_FILE_FALC, 738, FA_E_INVALID_SIGNALLING_MODE);
@@ -107,9 +110,11 @@ constexpr ZorRc VD_RC_FALC_T1_READ_NOT_STORED = ZorMakeRc(VD_FILE_FALC, 796, FA_
 // SetClockMode: neither master nor slave.
 constexpr ZorRc VD_RC_FALC_CLOCK_MODE_INVALID = ZorMakeRc(VD_FILE_FALC, 810, FA_E_INVALID_CLOCK_MODE);
 // SetRemoteAlarmModes: the transmit mode is neither 0 nor 1.
-constexpr ZorRc VD_RC_FALC_TX_REMOTE_ALARM_INVALID = ZorMakeRc(VD_FILE_FALC, 822, FA_E_INVALID_TX_REMOTE_ALARM);
+constexpr ZorRc VD_RC_FALC_TX_REMOTE_ALARM_INVALID =
+    ZorMakeRc(VD_FILE_FALC, 822, FA_E_INVALID_TX_REMOTE_ALARM);
 // SetRemoteAlarmModes: the receive mode is neither 0 nor 1.
-constexpr ZorRc VD_RC_FALC_RX_REMOTE_ALARM_INVALID = ZorMakeRc(VD_FILE_FALC, 830, FA_E_INVALID_RX_REMOTE_ALARM);
+constexpr ZorRc VD_RC_FALC_RX_REMOTE_ALARM_INVALID =
+    ZorMakeRc(VD_FILE_FALC, 830, FA_E_INVALID_RX_REMOTE_ALARM);
 // SetTransmitPulseMask: a value above 31.
 constexpr ZorRc VD_RC_FALC_PULSE_MASK_INVALID = ZorMakeRc(VD_FILE_FALC, 846, ZOR_E_INVALID_ARG);
 // SetSystemTval: an offset of 1024 or more.
@@ -123,9 +128,39 @@ constexpr ZorRc VD_RC_FALC_TERMINATION_NO_BOARD = ZorMakeRc(VD_FILE_FALC, 904, Z
 
 // --- Operations the FALC-LH does not have --------------------------------------------------------
 constexpr ZorRc VD_RC_FALC_MONITOR_MODE_NOT_SUPPORTED = ZorMakeRc(VD_FILE_FALC, 950, ZOR_E_NOT_SUPPORTED);
-constexpr ZorRc VD_RC_FALC_RECEIVE_SLICER_NOT_IMPLEMENTED = ZorMakeRc(VD_FILE_FALC, 956, ZOR_E_NOT_IMPLEMENTED);
+constexpr ZorRc VD_RC_FALC_RECEIVE_SLICER_NOT_IMPLEMENTED =
+    ZorMakeRc(VD_FILE_FALC, 956, ZOR_E_NOT_IMPLEMENTED);
 constexpr ZorRc VD_RC_FALC_BIT_DEFECT_NOT_IMPLEMENTED = ZorMakeRc(VD_FILE_FALC, 962, ZOR_E_NOT_IMPLEMENTED);
 constexpr ZorRc VD_RC_FALC_SET_CHIP_OPTION_NOT_SUPPORTED = ZorMakeRc(VD_FILE_FALC, 968, ZOR_E_NOT_SUPPORTED);
 constexpr ZorRc VD_RC_FALC_GET_CHIP_OPTION_NOT_SUPPORTED = ZorMakeRc(VD_FILE_FALC, 974, ZOR_E_NOT_SUPPORTED);
 // Robbed-bit access at the end of a T1 set-up with signalling mode 2: not yet provided here.
 constexpr ZorRc VD_RC_FALC_ROB_BIT_NOT_IMPLEMENTED = ZorMakeRc(VD_FILE_FALC, 980, ZOR_E_NOT_IMPLEMENTED);
+
+// --- Interrupt service, enable and texts ---------------------------------------------------------
+// OnServeIrqs: IPC or GIS showed a chip that lost its configuration; nothing else was served.
+constexpr ZorRc VD_RC_FALC_IRQ_CONFIGURATION = ZorMakeRc(VD_FILE_FALC, 1020, ZOR_E_UNEXPECTED);
+// OnSyncEnable: no line mode was set up since the last open.
+constexpr ZorRc VD_RC_FALC_ENABLE_NOT_SET_UP = ZorMakeRc(VD_FILE_FALC, 1040, FA_E_NOT_SET_UP);
+// EventCode2String: a code outside 0-63.
+constexpr ZorRc VD_RC_FALC_EVENT_CODE_UNKNOWN = ZorMakeRc(VD_FILE_FALC, 1060, FA_E_INVALID_EVENT_CODE);
+// EventCode2String: neither T1 nor E1 set up.
+constexpr ZorRc VD_RC_FALC_EVENT_TEXT_LI_MODE = ZorMakeRc(VD_FILE_FALC, 1066, FA_E_INVALID_LI_MODE);
+// ResultCode2String: a reason above 55.
+constexpr ZorRc VD_RC_FALC_TEXT_UNKNOWN_REASON = ZorMakeRc(VD_FILE_FALC, 1080, ZOR_E_FAIL);
+
+// --- Line controls -------------------------------------------------------------------------------
+constexpr ZorRc VD_RC_FALC_ALARM_ON_TYPE_INVALID = ZorMakeRc(VD_FILE_FALC, 1110, FA_E_INVALID_ALARM_TYPE);
+constexpr ZorRc VD_RC_FALC_ALARM_OFF_TYPE_INVALID = ZorMakeRc(VD_FILE_FALC, 1116, FA_E_INVALID_ALARM_TYPE);
+constexpr ZorRc VD_RC_FALC_LOOP_TYPE_INVALID = ZorMakeRc(VD_FILE_FALC, 1130, FA_E_INVALID_LOOP_MODE);
+// ForceResync: neither T1 nor E1 set up.
+constexpr ZorRc VD_RC_FALC_RESYNC_LI_MODE = ZorMakeRc(VD_FILE_FALC, 1150, FA_E_INVALID_LI_MODE);
+// SetE1PrbsConfig: a sequence mode other than 0-2, or a second value other than 0 and 1.
+constexpr ZorRc VD_RC_FALC_PRBS_MODE_INVALID = ZorMakeRc(VD_FILE_FALC, 1170, FA_E_INVALID_LI_MODE);
+constexpr ZorRc VD_RC_FALC_PRBS_VALUE_INVALID = ZorMakeRc(VD_FILE_FALC, 1176, FA_E_INVALID_LI_MODE);
+
+// --- Attributes ----------------------------------------------------------------------------------
+constexpr ZorRc VD_RC_FALC_ATTR_TYPE_UNKNOWN = ZorMakeRc(VD_FILE_FALC, 1210, ZOR_E_NOT_FOUND);
+constexpr ZorRc VD_RC_FALC_ATTR_GET_SMALL = ZorMakeRc(VD_FILE_FALC, 1230, ZOR_E_INVALID_ARG);
+constexpr ZorRc VD_RC_FALC_ATTR_GET_UNKNOWN = ZorMakeRc(VD_FILE_FALC, 1234, ZOR_E_NOT_FOUND);
+constexpr ZorRc VD_RC_FALC_ATTR_SET_SMALL = ZorMakeRc(VD_FILE_FALC, 1250, ZOR_E_INVALID_ARG);
+constexpr ZorRc VD_RC_FALC_ATTR_SET_UNKNOWN = ZorMakeRc(VD_FILE_FALC, 1254, ZOR_E_NOT_FOUND);

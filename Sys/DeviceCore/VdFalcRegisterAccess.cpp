@@ -1,10 +1,10 @@
 // VdFalc: register access by logical index and the command-register write.
-#include "OsaLockGuard.h"
-#include "OsaThread.h"
-#include "OsaTime.h"
-#include "VdFalc.h"
-#include "VdFalcRc.h"
-#include "VdNic.h"
+#include "Osa/OsaLockGuard.h"
+#include "Osa/OsaThread.h"
+#include "Osa/OsaTime.h"
+#include "Sys/Core/VdRegisterBus.h"
+#include "Sys/DeviceCore/VdFalc.h"
+#include "Sys/DeviceCore/VdFalcRc.h"
 
 namespace
 {
@@ -32,7 +32,7 @@ void ReportIfNotSingleBit(BYTE bit, const char* pszOperation)
     }
     (void)pszOperation;
 }
-}  // namespace
+} // namespace
 
 LONG VdFalc::GetShadow(DWORD faReg) const
 {
@@ -75,10 +75,10 @@ bool VdFalc::IsRegisterUsable(DWORD faReg, const char* pszName) const
 BYTE VdFalc::FaReadReg8(DWORD faReg)
 {
     BYTE nValue = 0;
-    VdNic* pBoard = GetNic();
-    if (IsRegisterUsable(faReg, "faReg") && pBoard != nullptr)
+    VdRegisterBus* pBus = GetRegisterBus();
+    if (IsRegisterUsable(faReg, "faReg") && pBus != nullptr)
     {
-        (void)pBoard->ReadReg8(static_cast<DWORD>(m_sqRegAddr[faReg]), &nValue);
+        (void)pBus->ReadReg8(static_cast<DWORD>(m_sqRegAddr[faReg]), &nValue);
     }
     return nValue;
 }
@@ -95,9 +95,9 @@ ZorRc VdFalc::ReadReg8(DWORD faReg, BYTE* pnValue)
         return VD_RC_FALC_REG_NOT_INITIALIZED;
     }
     *pnValue = 0;
-    if (VdNic* pBoard = GetNic())
+    if (VdRegisterBus* pBus = GetRegisterBus())
     {
-        (void)pBoard->ReadReg8(static_cast<DWORD>(m_sqRegAddr[faReg]), pnValue);
+        (void)pBus->ReadReg8(static_cast<DWORD>(m_sqRegAddr[faReg]), pnValue);
     }
     return ZOR_S_OK;
 }
@@ -116,28 +116,28 @@ ZorRc VdFalc::WriteReg8(DWORD faReg, BYTE nValue)
         return VD_RC_FALC_REG_NOT_INITIALIZED;
     }
     m_sqRegShadow[faReg] = nValue;
-    if (VdNic* pBoard = GetNic())
+    if (VdRegisterBus* pBus = GetRegisterBus())
     {
-        (void)pBoard->WriteReg8(static_cast<DWORD>(m_sqRegAddr[faReg]), nValue);
+        (void)pBus->WriteReg8(static_cast<DWORD>(m_sqRegAddr[faReg]), nValue);
     }
     return ZOR_S_OK;
 }
 
 void VdFalc::WriteBufToOneReg8(DWORD faReg, const BYTE* pBuffer, DWORD nCount)
 {
-    VdNic* pBoard = GetNic();
-    if (IsRegisterUsable(faReg, "faReg") && pBoard != nullptr)
+    VdRegisterBus* pBus = GetRegisterBus();
+    if (IsRegisterUsable(faReg, "faReg") && pBus != nullptr)
     {
-        pBoard->WriteBufToOneReg8(static_cast<DWORD>(m_sqRegAddr[faReg]), pBuffer, nCount);
+        pBus->WriteBufToOneReg8(static_cast<DWORD>(m_sqRegAddr[faReg]), pBuffer, nCount);
     }
 }
 
 void VdFalc::ReadBufFromOneReg8(DWORD faReg, BYTE* pBuffer, DWORD nCount)
 {
-    VdNic* pBoard = GetNic();
-    if (IsRegisterUsable(faReg, "faReg") && pBoard != nullptr)
+    VdRegisterBus* pBus = GetRegisterBus();
+    if (IsRegisterUsable(faReg, "faReg") && pBus != nullptr)
     {
-        pBoard->ReadBufFromOneReg8(static_cast<DWORD>(m_sqRegAddr[faReg]), pBuffer, nCount);
+        pBus->ReadBufFromOneReg8(static_cast<DWORD>(m_sqRegAddr[faReg]), pBuffer, nCount);
     }
 }
 
@@ -172,18 +172,19 @@ ZorRc VdFalc::Read2Reg8(DWORD faReg1, DWORD faReg2, BYTE* pnValue1, BYTE* pnValu
     }
     if ((nAddress1 / RegisterUnits()) % 2 != 0)
     {
-        OSA_TRACE("Register1 must be at an even address (regAddr1=0x%X at address m_sqRegAddr[regAddr1]=0x%X)\n",
-                  (unsigned)faReg1, (unsigned)nAddress1);
+        OSA_TRACE(
+            "Register1 must be at an even address (regAddr1=0x%X at address m_sqRegAddr[regAddr1]=0x%X)\n",
+            (unsigned)faReg1, (unsigned)nAddress1);
         return VD_RC_FALC_PAIR_ODD_ADDRESS;
     }
-    VdNic* pBoard = GetNic();
-    if (pBoard == nullptr)
+    VdRegisterBus* pBus = GetRegisterBus();
+    if (pBus == nullptr)
     {
         *pnValue1 = 0;
         *pnValue2 = 0;
         return ZOR_S_OK;
     }
-    return pBoard->Read2Reg8(nAddress1, nAddress2, pnValue1, pnValue2);
+    return pBus->Read2Reg8(nAddress1, nAddress2, pnValue1, pnValue2);
 }
 
 // The index is checked like a plain write, so that no slip reaches another chip's registers.
@@ -198,13 +199,13 @@ ZorRc VdFalc::WriteMaskedReg8(DWORD faReg, BYTE nMask, BYTE nValue)
     {
         return VD_RC_FALC_MODIFY_NOT_INITIALIZED;
     }
-    VdNic* pBoard = GetNic();
-    if (pBoard == nullptr)
+    VdRegisterBus* pBus = GetRegisterBus();
+    if (pBus == nullptr)
     {
         return VD_RC_FALC_MODIFY_NO_BOARD;
     }
     DWORD nWritten = 0;
-    ZorRc rc = pBoard->ModifyReg8(static_cast<DWORD>(m_sqRegAddr[faReg]), nMask, nValue, &nWritten);
+    ZorRc rc = pBus->ModifyReg8(static_cast<DWORD>(m_sqRegAddr[faReg]), nMask, nValue, &nWritten);
     if (ZOR_SUCCESS(rc))
     {
         m_sqRegShadow[faReg] = static_cast<LONG>(nWritten & 0xFF);
@@ -263,9 +264,10 @@ ZorRc VdFalc::WriteCmdrAtRaisedLevel(BYTE nCommand)
         }
         if (nWaitedUs == 0)
         {
-            OSA_TRACE("VdFalc[%d]::WriteCmdr()  SIS Busy (at raised execution level) (when trying to write %.2X "
-                      "to CMDR_REG)\n",
-                      (int)GetInstance(), (unsigned)nCommand);
+            OSA_TRACE(
+                "VdFalc[%d]::WriteCmdr()  SIS Busy (at raised execution level) (when trying to write %.2X "
+                "to CMDR_REG)\n",
+                (int)GetInstance(), (unsigned)nCommand);
         }
         if (nWaitedUs >= CMDR_RAISED_LIMIT_US)
         {

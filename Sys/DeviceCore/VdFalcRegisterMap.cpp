@@ -1,4 +1,4 @@
-#include "VdFalcRegisterMap.h"
+#include "Sys/DeviceCore/VdFalcRegisterMap.h"
 
 namespace
 {
@@ -7,20 +7,14 @@ struct OffsetRun
 {
     DWORD m_nFirstIndex;
     DWORD m_nLastIndex;
-    LONG m_nFirstOffset;   // FA_REG_NOT_PRESENT: the whole run names no register
+    LONG m_nFirstOffset; // FA_REG_NOT_PRESENT: the whole run names no register
 };
 
 // FALC-LH: offsets 0x00-0x7F.
 constexpr OffsetRun LH_RUNS[] = {
-    {0, 56, 0x00},
-    {57, 58, 0x3D},
-    {59, 59, FA_REG_NOT_PRESENT},
-    {60, 80, 0x4C},
-    {81, 91, 0x62},
-    {92, 109, 0x6E},
-    {110, 110, 0x61},
-    {111, 114, 0x39},
-    {115, 115, 0x4B},
+    {0, 56, 0x00},    {57, 58, 0x3D},   {59, 59, FA_REG_NOT_PRESENT},
+    {60, 80, 0x4C},   {81, 91, 0x62},   {92, 109, 0x6E},
+    {110, 110, 0x61}, {111, 114, 0x39}, {115, 115, 0x4B},
     {116, 116, 0x6D},
 };
 
@@ -52,12 +46,11 @@ void Apply(const OffsetRun* pRuns, DWORD nRuns, LONG* pnMap)
     }
 }
 
-template <DWORD N>
-constexpr DWORD CountOf(const OffsetRun (&)[N])
+template <DWORD N> constexpr DWORD CountOf(const OffsetRun (&)[N])
 {
     return N;
 }
-}  // namespace
+} // namespace
 
 void VdFalcRegisterMap::FillFalcLh(LONG* pnMap)
 {

@@ -3,7 +3,7 @@
 // elsewhere). FA_REG_NOT_PRESENT marks an index that names no register of the chip.
 #pragma once
 
-#include "VdFalcRegisters.h"
+#include "Sys/DeviceCore/VdFalcRegisters.h"
 
 class VdFalcRegisterMap
 {

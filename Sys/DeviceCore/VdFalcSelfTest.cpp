@@ -1,6 +1,6 @@
 // VdFalc: the register self test and the check of the chip against the shadows.
-#include "VdFalc.h"
-#include "VdFalcRc.h"
+#include "Sys/DeviceCore/VdFalc.h"
+#include "Sys/DeviceCore/VdFalcRc.h"
 
 namespace
 {
@@ -25,7 +25,7 @@ void ProbeXpm0(VdFalc* pFalc, BYTE* pnBefore, BYTE* pnAfter)
     (void)pFalc->WriteReg8(FA_XPM0, static_cast<BYTE>(*pnBefore + 1));
     *pnAfter = pFalc->FaReadReg8(FA_XPM0);
 }
-}  // namespace
+} // namespace
 
 // A framer held in reset ignores writes; out of reset it keeps them.
 ZorRc VdFalc::TestRegisterAccess()

@@ -9,10 +9,10 @@
 // One row of a pulse-shape table.
 struct XpmTable
 {
-    uint16_t nLineLengthLimit;    // 0 ends the table, 0xFFFF matches any length
+    uint16_t nLineLengthLimit; // 0 ends the table, 0xFFFF matches any length
     uint8_t nXpm0;
     uint8_t nXpm1;
-    uint8_t nXpm2;                // low nibble
+    uint8_t nXpm2; // low nibble
     uint8_t nSpare;
 };
 

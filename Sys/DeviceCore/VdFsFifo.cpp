@@ -1,11 +1,11 @@
-#include "VdFsFifo.h"
+#include "Sys/DeviceCore/VdFsFifo.h"
 
 #include <string.h>
 
-#include "OsaLockGuard.h"
-#include "OsaTrace.h"
-#include "VdContainerAlloc.h"
-#include "VdFsFifoRc.h"
+#include "Osa/OsaLockGuard.h"
+#include "Osa/OsaTrace.h"
+#include "Sys/Core/VdContainerAlloc.h"
+#include "Sys/DeviceCore/VdFsFifoRc.h"
 
 namespace
 {
@@ -29,10 +29,9 @@ void ZeroOutputs(void* pStatus, void* pSequence, void* pLength)
     StoreLittleEndian32(pSequence, 0);
     StoreLittleEndian32(pLength, 0);
 }
-}  // namespace
+} // namespace
 
-VdFsFifo::VdFsFifo()
-    : m_coMaxFrames(0), m_cbOctetBuffer(0), m_pFrames(nullptr), m_pOctets(nullptr)
+VdFsFifo::VdFsFifo() : m_coMaxFrames(0), m_cbOctetBuffer(0), m_pFrames(nullptr), m_pOctets(nullptr)
 {
     ClearPositionsAndCounts();
 }
@@ -123,8 +122,8 @@ bool VdFsFifo::Insert(uint64_t qwTag, DWORD nStatus, DWORD nSequence, const void
 {
     OsaLockGuard guard(&m_lock);
     // Every refused frame is counted, whether it lacks a descriptor, the bytes or one piece of them.
-    if (m_coFramesInUse >= m_coMaxFrames || cbLength > m_cbOctetBuffer - m_cbOctetsInUse ||
-        cbLength == 0 || pData == nullptr || !FindContiguousPlace(cbLength))
+    if (m_coFramesInUse >= m_coMaxFrames || cbLength > m_cbOctetBuffer - m_cbOctetsInUse || cbLength == 0 ||
+        pData == nullptr || !FindContiguousPlace(cbLength))
     {
         ++m_coOverflows;
         return false;

@@ -6,14 +6,14 @@
 
 #include <stdint.h>
 
-#include "FsFifoDescriptor.h"
-#include "OsaMutex.h"
-#include "ZorResult.h"
+#include <ZorResult.h>
+#include "Osa/OsaMutex.h"
+#include "Sys/DeviceCore/FsFifoDescriptor.h"
 
 class VdFsFifo
 {
 public:
-    VdFsFifo();   // holds no storage: usable after Init
+    VdFsFifo(); // holds no storage: usable after Init
     ~VdFsFifo();
 
     VdFsFifo(const VdFsFifo&) = delete;
@@ -38,8 +38,8 @@ public:
     //   null pBuffer: outputs 0, frame kept; reason 28
     //   else: the first min(cbBuffer, length) bytes, the full length; frame removed; ZOR_S_OK, or
     //         reason 28 when it was cut.
-    ZorRc Extract(void* pTag, void* pStatus, void* pSequence, void* pBuffer, DWORD cbBuffer,
-                  void* pLength, bool bTruncate);
+    ZorRc Extract(void* pTag, void* pStatus, void* pSequence, void* pBuffer, DWORD cbBuffer, void* pLength,
+                  bool bTruncate);
 
     DWORD GetMaxFrames() const;
     DWORD GetOctetBufferSize() const;
@@ -63,7 +63,7 @@ private:
     DWORD m_iFrameInsert;
     DWORD m_iFrameExtract;
     DWORD m_iOctetWrite;
-    DWORD m_iOctetRead;         // 0 while empty
+    DWORD m_iOctetRead; // 0 while empty
     DWORD m_cbOctetsInUse;
     DWORD m_coFramesInUse;
     DWORD m_cbMaxOctetsInUse;

@@ -1,8 +1,8 @@
-#include "VdRingBuf.h"
+#include "Sys/DeviceCore/VdRingBuf.h"
 
 #include <new>
 
-#include "OsaTrace.h"
+#include "Osa/OsaTrace.h"
 
 VdRingBuf::VdRingBuf(DWORD cbSize) : m_cbSize(cbSize), m_cbCount(0), m_pBuffer(nullptr)
 {
@@ -11,7 +11,7 @@ VdRingBuf::VdRingBuf(DWORD cbSize) : m_cbSize(cbSize), m_cbCount(0), m_pBuffer(n
         m_pBuffer = new (std::nothrow) BYTE[m_cbSize];
         if (m_pBuffer == nullptr)
         {
-            m_cbSize = 0;   // without memory it is a ring that stores nothing
+            m_cbSize = 0; // without memory it is a ring that stores nothing
         }
     }
     Clear();

@@ -4,12 +4,12 @@
 // table, so a class that replaces GetAligned changes Get too.
 #pragma once
 
-#include "OsaTypes.h"
+#include "Osa/OsaTypes.h"
 
 class VdRingBuf
 {
 public:
-    explicit VdRingBuf(DWORD cbSize);   // 0 allowed: a ring that stores nothing
+    explicit VdRingBuf(DWORD cbSize); // 0 allowed: a ring that stores nothing
     virtual ~VdRingBuf();
 
     VdRingBuf(const VdRingBuf&) = delete;
@@ -28,7 +28,7 @@ public:
 private:
     DWORD m_cbSize;
     DWORD m_cbCount;
-    BYTE* m_pBuffer;   // null when the capacity is 0
+    BYTE* m_pBuffer; // null when the capacity is 0
     BYTE* m_pWrite;
     BYTE* m_pRead;
 };

@@ -1,6 +1,6 @@
-#include "VdBoardClassTable.h"
+#include "Sys/Driver/VdBoardClassTable.h"
 
-#include "VdBrak2PcmciaStd.h"
+#include "Sys/NicPcmcia/VdBrak2PcmciaStd.h"
 
 namespace
 {
@@ -31,7 +31,7 @@ VdBoardClassRow* FindRow(DWORD nDeviceId)
     }
     return nullptr;
 }
-}  // namespace
+} // namespace
 
 const VdBoardClassRow* VdBoardClassTable::Find(DWORD nDeviceId)
 {

@@ -2,14 +2,14 @@
 // trace line that names it.
 #pragma once
 
-#include "OsaTypes.h"
-#include "VdClassInfo.h"
+#include "Osa/OsaTypes.h"
+#include "Sys/Core/VdClassInfo.h"
 
 struct VdBoardClassRow
 {
-    DWORD m_nDeviceId;                  // from the card's part number
-    const char* m_pszTrace;             // written when the class is chosen
-    const VdClassInfo* m_pClassInfo;    // null while the class is not part of the build
+    DWORD m_nDeviceId;               // from the card's part number
+    const char* m_pszTrace;          // written when the class is chosen
+    const VdClassInfo* m_pClassInfo; // null while the class is not part of the build
 };
 
 class VdBoardClassTable

@@ -1,11 +1,11 @@
-#include "VdConnectRequestHandlers.h"
+#include "Sys/Driver/VdConnectRequestHandlers.h"
 
-#include "OsaTrace.h"
-#include "VdHwDevice.h"
-#include "VdLogicalDevice.h"
-#include "VdPipe.h"
-#include "VdRootRequestRc.h"
-#include "ZorDriverIoctl.h"
+#include <ZorDriverIoctl.h>
+#include "Osa/OsaTrace.h"
+#include "Sys/Core/VdHwDevice.h"
+#include "Sys/Core/VdLogicalDevice.h"
+#include "Sys/Core/VdPipe.h"
+#include "Sys/Driver/VdRootRequestRc.h"
 
 namespace
 {
@@ -58,8 +58,9 @@ ZorRc CheckCapacity(LONG nCapacityKbps, const BYTE* pMask, LONG cbMask)
     {
         if (nCapacityKbps % VD_KBPS_PER_TIMESLOT != 0)
         {
-            OSA_TRACE("Error: When using sub-64 kpbs pipe (e.g. 56 kpbs) pipes, we require to have a timeslot mask "
-                      "specified\n");
+            OSA_TRACE(
+                "Error: When using sub-64 kpbs pipe (e.g. 56 kpbs) pipes, we require to have a timeslot mask "
+                "specified\n");
             return VD_RC_ROOT_CONNECT_PIPE_NEEDS_MASK;
         }
         return ZOR_S_OK;
@@ -78,8 +79,8 @@ ZorRc CheckCapacity(LONG nCapacityKbps, const BYTE* pMask, LONG cbMask)
 }
 
 // The checks of a logical connection; on success the host that makes it.
-ZorRc FindLogicalHost(VdRootRequest& request, const ZorConnectLogicalRequest& in, const LogicalConnectCodes& codes,
-                      VdDevice** ppA, VdDevice** ppB, VdHwDevice** ppHost)
+ZorRc FindLogicalHost(VdRootRequest& request, const ZorConnectLogicalRequest& in,
+                      const LogicalConnectCodes& codes, VdDevice** ppA, VdDevice** ppB, VdHwDevice** ppHost)
 {
     if (!IsLogicalOrPipeKind(in.m_hObjectA) || !IsLogicalOrPipeKind(in.m_hObjectB))
     {
@@ -110,7 +111,8 @@ ZorRc FindLogicalHost(VdRootRequest& request, const ZorConnectLogicalRequest& in
         return codes.m_rcHosts;
     }
     VdDevice* pHostDevice = (bLogicalA ? pA : pB)->GetParent();
-    VdHwDevice* pHost = static_cast<VdHwDevice*>(VdDevice::DynamicCast(&VdHwDevice::s_ClassInfo, pHostDevice));
+    VdHwDevice* pHost =
+        static_cast<VdHwDevice*>(VdDevice::DynamicCast(&VdHwDevice::s_ClassInfo, pHostDevice));
     if (pHost == nullptr)
     {
         // Logical devices are made by hardware hosts; one without such a host cannot connect.
@@ -192,7 +194,7 @@ ZorRc SetUpPipe(VdRootRequest& request, VdPipe* pPipe, LONG nCapacityKbps)
     }
     return rc;
 }
-}  // namespace
+} // namespace
 
 void VdConnectRequestHandlers::CreatePipe(VdRootRequest& request)
 {
@@ -227,8 +229,9 @@ void VdConnectRequestHandlers::DisconnectPipe(VdRootRequest& request)
     ZorRc rc = VD_RC_ROOT_DISCONNECT_PIPE_NO_PIPE;
     if (VdPipe* pPipe = request.LookupAs<VdPipe>(in.m_hPipe))
     {
-        rc = static_cast<DWORD>(in.m_nPipeEnd) < VD_PIPE_END_COUNT ? pPipe->DisconnectEnd(static_cast<DWORD>(in.m_nPipeEnd))
-                                                                   : VD_RC_ROOT_DISCONNECT_PIPE_BAD_END;
+        rc = static_cast<DWORD>(in.m_nPipeEnd) < VD_PIPE_END_COUNT
+                 ? pPipe->DisconnectEnd(static_cast<DWORD>(in.m_nPipeEnd))
+                 : VD_RC_ROOT_DISCONNECT_PIPE_BAD_END;
     }
     request.PutResult<ZorResultReply>(rc);
 }

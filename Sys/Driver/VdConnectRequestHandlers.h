@@ -3,7 +3,7 @@
 // pipes through their host.
 #pragma once
 
-#include "VdRootRequest.h"
+#include "Sys/Driver/VdRootRequest.h"
 
 class VdConnectRequestHandlers
 {

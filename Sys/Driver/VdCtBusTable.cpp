@@ -1,7 +1,7 @@
-#include "VdCtBusTable.h"
+#include "Sys/Driver/VdCtBusTable.h"
 
-#include "OsaLockGuard.h"
-#include "VdDriverDeviceRc.h"
+#include "Osa/OsaLockGuard.h"
+#include "Sys/Driver/VdDriverDeviceRc.h"
 
 namespace
 {
@@ -9,11 +9,9 @@ bool IsInUse(DWORD nEntry)
 {
     return nEntry != VD_CT_BUS_TS_ABSENT && nEntry != VD_CT_BUS_TS_AVAILABLE;
 }
-}  // namespace
+} // namespace
 
-VdCtBusTable::VdCtBusTable(OsaMutex* pRootMutex) : m_pRootMutex(pRootMutex)
-{
-}
+VdCtBusTable::VdCtBusTable(OsaMutex* pRootMutex) : m_pRootMutex(pRootMutex) {}
 
 bool VdCtBusTable::Build()
 {
@@ -28,7 +26,7 @@ bool VdCtBusTable::Build()
     }
     while (m_sqEntries.Size() < ENTRIES)
     {
-        (void)m_sqEntries.PushBack(VD_CT_BUS_TS_ABSENT);   // the room is reserved
+        (void)m_sqEntries.PushBack(VD_CT_BUS_TS_ABSENT); // the room is reserved
     }
     return true;
 }
@@ -128,7 +126,7 @@ ZorRc VdCtBusTable::AllocateCtBusTimeslot(DWORD nCtBus, DWORD* pnHighway, DWORD*
 {
     if (!IsInUse(hOwner))
     {
-        return VD_RC_ROOT_CT_BAD_OWNER;   // such an owner would read as absent or available
+        return VD_RC_ROOT_CT_BAD_OWNER; // such an owner would read as absent or available
     }
     return MoveFirst(nCtBus, VD_CT_BUS_TS_AVAILABLE, hOwner, pnHighway, pnTimeslot);
 }
@@ -166,13 +164,15 @@ ZorRc VdCtBusTable::ReshapeCtBus(DWORD nCtBus, DWORD nHighways, DWORD nTimeslots
         for (DWORD nTs = 0; nTs < VD_CT_BUS_TIMESLOTS; ++nTs)
         {
             bool bInside = nHighway < nHighways && nTs < nTimeslots;
-            pBus[nHighway * VD_CT_BUS_TIMESLOTS + nTs] = bInside ? VD_CT_BUS_TS_AVAILABLE : VD_CT_BUS_TS_ABSENT;
+            pBus[nHighway * VD_CT_BUS_TIMESLOTS + nTs] =
+                bInside ? VD_CT_BUS_TS_AVAILABLE : VD_CT_BUS_TS_ABSENT;
         }
     }
     return ZOR_S_OK;
 }
 
-ZorRc VdCtBusTable::GetCtBusConnectPoints(DWORD hOwner, CtBusConnectPoint* pPoints, DWORD nMaxPoints, DWORD* pnPoints)
+ZorRc VdCtBusTable::GetCtBusConnectPoints(DWORD hOwner, CtBusConnectPoint* pPoints, DWORD nMaxPoints,
+                                          DWORD* pnPoints)
 {
     *pnPoints = 0;
     if (pPoints == nullptr && nMaxPoints > 0)
@@ -191,7 +191,8 @@ ZorRc VdCtBusTable::GetCtBusConnectPoints(DWORD hOwner, CtBusConnectPoint* pPoin
         {
             return VD_RC_ROOT_CT_LIST_TOO_SMALL;
         }
-        pPoints[nFound - 1] = {i / BUS_ENTRIES, (i / VD_CT_BUS_TIMESLOTS) % VD_CT_BUS_HIGHWAYS, i % VD_CT_BUS_TIMESLOTS};
+        pPoints[nFound - 1] = {i / BUS_ENTRIES, (i / VD_CT_BUS_TIMESLOTS) % VD_CT_BUS_HIGHWAYS,
+                               i % VD_CT_BUS_TIMESLOTS};
         *pnPoints = nFound;
     }
     return nFound == 0 ? static_cast<ZorRc>(ZOR_S_FALSE) : static_cast<ZorRc>(ZOR_S_OK);

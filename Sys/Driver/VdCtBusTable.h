@@ -3,9 +3,9 @@
 // operation holds the root mutex for its whole run and calls nothing outside the table.
 #pragma once
 
-#include "OsaMutex.h"
-#include "VdCtBusTimeslots.h"
-#include "VdSequence.h"
+#include "Osa/OsaMutex.h"
+#include "Sys/Core/VdCtBusTimeslots.h"
+#include "Sys/Core/VdSequence.h"
 
 class VdCtBusTable : public VdCtBusTimeslots
 {
@@ -34,7 +34,8 @@ public:
     ZorRc AllocateCtBusTimeslot(DWORD nCtBus, DWORD* pnHighway, DWORD* pnTimeslot, DWORD hOwner) override;
     ZorRc FreeCtBusTimeslot(DWORD nCtBus, DWORD* pnHighway, DWORD* pnTimeslot, DWORD hOwner) override;
     ZorRc ReshapeCtBus(DWORD nCtBus, DWORD nHighways, DWORD nTimeslots) override;
-    ZorRc GetCtBusConnectPoints(DWORD hOwner, CtBusConnectPoint* pPoints, DWORD nMaxPoints, DWORD* pnPoints) override;
+    ZorRc GetCtBusConnectPoints(DWORD hOwner, CtBusConnectPoint* pPoints, DWORD nMaxPoints,
+                                DWORD* pnPoints) override;
     ZorRc CountCtBusConnectPoints(DWORD hOwner, DWORD* pnCount) override;
 
 private:

@@ -1,10 +1,10 @@
-#include "VdDeviceControlHandlers.h"
+#include "Sys/Driver/VdDeviceControlHandlers.h"
 
-#include "OsaLockGuard.h"
-#include "VdDeviceRegistry.h"
-#include "VdHwDevice.h"
-#include "VdRootRequestRc.h"
-#include "ZorDriverIoctl.h"
+#include <ZorDriverIoctl.h>
+#include "Osa/OsaLockGuard.h"
+#include "Sys/Core/VdDeviceRegistry.h"
+#include "Sys/Core/VdHwDevice.h"
+#include "Sys/Driver/VdRootRequestRc.h"
 
 namespace
 {
@@ -17,39 +17,42 @@ void ReplyFromDevice(VdRootRequest& request, ZorRc rcAbsent, TOperation operatio
     VdDevice* pDevice = request.Lookup(in.m_hDevice);
     request.PutResult<ZorResultReply>(pDevice != nullptr ? operation(pDevice, in) : rcAbsent);
 }
-}  // namespace
+} // namespace
 
 void VdDeviceControlHandlers::Enable(VdRootRequest& request)
 {
     // The flags and time-out words that the library sends are not used.
     ReplyFromDevice<ZorEnableRequest>(request, VD_RC_ROOT_ENABLE_NO_DEVICE,
-                                      [](VdDevice* pDevice, const ZorEnableRequest&) { return pDevice->Enable(); });
+                                      [](VdDevice* pDevice, const ZorEnableRequest&)
+                                      { return pDevice->Enable(); });
 }
 
 void VdDeviceControlHandlers::Disable(VdRootRequest& request)
 {
     ReplyFromDevice<ZorEnableRequest>(request, VD_RC_ROOT_DISABLE_NO_DEVICE,
-                                      [](VdDevice* pDevice, const ZorEnableRequest&) { return pDevice->Disable(); });
+                                      [](VdDevice* pDevice, const ZorEnableRequest&)
+                                      { return pDevice->Disable(); });
 }
 
 void VdDeviceControlHandlers::Close(VdRootRequest& request)
 {
     ReplyFromDevice<ZorHandleRequest>(request, VD_RC_ROOT_CLOSE_NO_DEVICE,
-                                      [](VdDevice* pDevice, const ZorHandleRequest&) { return pDevice->Close(); });
+                                      [](VdDevice* pDevice, const ZorHandleRequest&)
+                                      { return pDevice->Close(); });
 }
 
 void VdDeviceControlHandlers::Reset(VdRootRequest& request)
 {
     ReplyFromDevice<ZorHandleRequest>(request, VD_RC_ROOT_RESET_NO_DEVICE,
-                                      [](VdDevice* pDevice, const ZorHandleRequest&) { return pDevice->Reset(); });
+                                      [](VdDevice* pDevice, const ZorHandleRequest&)
+                                      { return pDevice->Reset(); });
 }
 
 void VdDeviceControlHandlers::DbgDump(VdRootRequest& request)
 {
     ReplyFromDevice<ZorDbgDumpRequest>(request, VD_RC_ROOT_DBG_DUMP_NO_DEVICE,
-                                       [](VdDevice* pDevice, const ZorDbgDumpRequest& in) {
-                                           return pDevice->DbgDump(in.m_nCommand);
-                                       });
+                                       [](VdDevice* pDevice, const ZorDbgDumpRequest& in)
+                                       { return pDevice->DbgDump(in.m_nCommand); });
 }
 
 void VdDeviceControlHandlers::GetState(VdRootRequest& request)

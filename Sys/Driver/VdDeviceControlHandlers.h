@@ -3,7 +3,7 @@
 // interrupt service and the text of one of its event codes.
 #pragma once
 
-#include "VdRootRequest.h"
+#include "Sys/Driver/VdRootRequest.h"
 
 class VdDeviceControlHandlers
 {

@@ -1,10 +1,10 @@
-#include "VdDeviceRequestHandlers.h"
+#include "Sys/Driver/VdDeviceRequestHandlers.h"
 
-#include "OsaTrace.h"
-#include "VdEventQueue.h"
-#include "VdHwDevice.h"
-#include "VdRootRequestRc.h"
-#include "ZorDriverIoctl.h"
+#include <ZorDriverIoctl.h>
+#include "Osa/OsaTrace.h"
+#include "Sys/Core/VdEventQueue.h"
+#include "Sys/Core/VdHwDevice.h"
+#include "Sys/Driver/VdRootRequestRc.h"
 
 namespace
 {
@@ -29,7 +29,7 @@ void TraceVersion(const char* pszWhose, const ZorInterfaceVersion& version)
     (void)pszWhose;
     (void)version;
 }
-}  // namespace
+} // namespace
 
 void VdDeviceRequestHandlers::QueryInterface(VdRootRequest& request)
 {
@@ -47,7 +47,8 @@ void VdDeviceRequestHandlers::QueryInterface(VdRootRequest& request)
     else
     {
         OSA_TRACE("Interfaces incompatible, Binary Api Version = 0x%X%X, Binary Driver Version = 0x%X%X\n",
-                  (unsigned)api.m_nLow, (unsigned)api.m_nHigh, (unsigned)driver.m_nLow, (unsigned)driver.m_nHigh);
+                  (unsigned)api.m_nLow, (unsigned)api.m_nHigh, (unsigned)driver.m_nLow,
+                  (unsigned)driver.m_nHigh);
         rc = VD_RC_ROOT_INTERFACE_MISMATCH;
     }
     request.PutResult<ZorResultReply>(rc);
@@ -99,7 +100,8 @@ void VdDeviceRequestHandlers::OpenPhysicalDeviceEx(VdRootRequest& request)
     ZorRc rc = VD_RC_ROOT_OPEN_EX_NO_DEVICE;
     if (VdDevice* pDevice = request.Lookup(in.m_hDevice))
     {
-        rc = pDevice->Open(request.Owner(), in.m_nEventSourceId, request.LookupAs<VdEventQueue>(in.m_hEventQueue));
+        rc = pDevice->Open(request.Owner(), in.m_nEventSourceId,
+                           request.LookupAs<VdEventQueue>(in.m_hEventQueue));
     }
     request.PutResult<ZorResultReply>(rc);
 }

@@ -3,7 +3,7 @@
 // closing everything of one caller. Each writes its reply fields; the dispatcher completes.
 #pragma once
 
-#include "VdRootRequest.h"
+#include "Sys/Driver/VdRootRequest.h"
 
 class VdDeviceRequestHandlers
 {

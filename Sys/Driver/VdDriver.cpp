@@ -1,24 +1,24 @@
-#include "VdDriver.h"
+#include "Sys/Driver/VdDriver.h"
 
 #include <string.h>
 
 #include <new>
 
-#include "OsaDriverCallbacks.h"
-#include "OsaExternalDevice.h"
-#include "OsaTrace.h"
-#include "VdBoardClassTable.h"
-#include "VdDriverDevice.h"
-#include "VdDriverRc.h"
-#include "VdPnpDevice.h"
-#include "VdRequestGuard.h"
+#include "Osa/OsaTrace.h"
+#include "Osa/windowsce/OsaDriverCallbacks.h"
+#include "Osa/windowsce/OsaExternalDevice.h"
+#include "Sys/Core/VdPnpDevice.h"
+#include "Sys/Driver/VdBoardClassTable.h"
+#include "Sys/Driver/VdDriverDevice.h"
+#include "Sys/Driver/VdDriverRc.h"
+#include "Sys/Driver/VdRequestGuard.h"
 
 VdDriver* VdDriver::ms_pDriver = nullptr;
 VdDriverDevice* VdDriver::ms_pDriverDevice = nullptr;
 
 namespace
 {
-constexpr DWORD VD_ID_MASK = 0xFFFF;   // vendor, device and subsystem ids are 16-bit values
+constexpr DWORD VD_ID_MASK = 0xFFFF; // vendor, device and subsystem ids are 16-bit values
 
 constexpr int VD_DRIVER_CREATE_OK = 0;
 constexpr int VD_DRIVER_CREATE_NO_MEMORY = -4;
@@ -38,16 +38,14 @@ VdPnpDevice* AsBoard(void* pBoard)
 {
     return static_cast<VdPnpDevice*>(VdDevice::DynamicCast(&VdPnpDevice::s_ClassInfo, AsDevice(pBoard)));
 }
-}  // namespace
+} // namespace
 
 extern "C" int VdDriverEntry(const WCHAR* pszKeyPath)
 {
     return VdDriver::CreateDriver(pszKeyPath);
 }
 
-VdDriver::VdDriver() : m_nBoardCount(0), m_nBoardCounter(0), m_pDriverDeviceRecord(nullptr)
-{
-}
+VdDriver::VdDriver() : m_nBoardCount(0), m_nBoardCounter(0), m_pDriverDeviceRecord(nullptr) {}
 
 VdDriver::~VdDriver()
 {
@@ -133,13 +131,14 @@ void VdDriver::DeleteDriverDevice()
     VdRequestGuard::Exclusive guard;
     OsaDestroyExternalDevice(m_pDriverDeviceRecord);
     m_pDriverDeviceRecord = nullptr;
-    delete ms_pDriverDevice;   // clears ms_pDriverDevice through SetDriverDevice
+    delete ms_pDriverDevice; // clears ms_pDriverDevice through SetDriverDevice
     ms_pDriverDevice = nullptr;
 }
 
 // --- Boards --------------------------------------------------------------------------------
 
-ZorRc VdDriver::CreateBoard(DWORD nDeviceId, DWORD nRevision, const WCHAR* pszRegistryPath, VdDevice** ppBoard)
+ZorRc VdDriver::CreateBoard(DWORD nDeviceId, DWORD nRevision, const WCHAR* pszRegistryPath,
+                            VdDevice** ppBoard)
 {
     *ppBoard = nullptr;
     OSA_TRACE("Creating Board Device (nDid=%.4X, nRev=%.4X)\n", (unsigned)nDeviceId, (unsigned)nRevision);
@@ -159,7 +158,7 @@ ZorRc VdDriver::CreateBoard(DWORD nDeviceId, DWORD nRevision, const WCHAR* pszRe
     VdPnpDevice* pBoard = AsBoard(pDevice);
     if (pBoard == nullptr)
     {
-        delete pDevice;   // a class that is no board cannot serve as one
+        delete pDevice; // a class that is no board cannot serve as one
         OSA_TRACE("Failed to create PnP Device\n");
         return VD_RC_DRIVER_BOARD_NOT_CREATED;
     }
@@ -187,8 +186,8 @@ LONG VdDriver::AddBoardCallback(LONG /*nBusNumber*/, DWORD nVendorId, DWORD nDev
     nVendorId &= VD_ID_MASK;
     nDeviceId &= VD_ID_MASK;
     nSubsysId &= VD_ID_MASK;
-    OSA_TRACE("VdDriver::AddBoardCallback (nVendorId=%.4X, nDeviceId=%.4X, nSubsysId=%.4X)\n", (unsigned)nVendorId,
-              (unsigned)nDeviceId, (unsigned)nSubsysId);
+    OSA_TRACE("VdDriver::AddBoardCallback (nVendorId=%.4X, nDeviceId=%.4X, nSubsysId=%.4X)\n",
+              (unsigned)nVendorId, (unsigned)nDeviceId, (unsigned)nSubsysId);
     if (nVendorId != VD_MAKER_VENDOR_ID)
     {
         return VD_CALLBACK_FOREIGN_VENDOR;
@@ -360,7 +359,8 @@ DWORD VdDriver::ReadRegistryWord(const WCHAR* pszSubKey, const WCHAR* pszName, c
     DWORD nValue = 0;
     DWORD nType = 0;
     DWORD cbValue = sizeof(nValue);
-    LONG nStatus = RegQueryValueEx(hKey, pszValue, nullptr, &nType, reinterpret_cast<BYTE*>(&nValue), &cbValue);
+    LONG nStatus =
+        RegQueryValueEx(hKey, pszValue, nullptr, &nType, reinterpret_cast<BYTE*>(&nValue), &cbValue);
     (void)RegCloseKey(hKey);
     return nStatus == ERROR_SUCCESS ? nValue : VD_REGISTRY_NO_VALUE;
 }

@@ -4,13 +4,13 @@
 // and close the driver for an application, and hand every I/O control to the root device.
 #pragma once
 
-#include "OsaDevice.h"
-#include "OsaIrp.h"
-#include "OsaMutex.h"
-#include "OsaResourceList.h"
-#include "OsaSharedString.h"
-#include "OsaTypes.h"
-#include "ZorResult.h"
+#include <ZorResult.h>
+#include "Osa/OsaIrp.h"
+#include "Osa/OsaMutex.h"
+#include "Osa/OsaSharedString.h"
+#include "Osa/OsaTypes.h"
+#include "Osa/windowsce/OsaDevice.h"
+#include "Osa/windowsce/OsaResourceList.h"
 
 class VdDevice;
 class VdDriverDevice;

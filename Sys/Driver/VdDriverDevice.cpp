@@ -1,21 +1,22 @@
-#include "VdDriverDevice.h"
+#include "Sys/Driver/VdDriverDevice.h"
 
 #include <string.h>
 
-#include "OsaLockGuard.h"
-#include "OsaTime.h"
-#include "VdCtBus.h"
-#include "VdDriver.h"
-#include "VdDriverDeviceRc.h"
-#include "VdEventQueue.h"
-#include "VdHwDevice.h"
-#include "VdLogicalDevice.h"
-#include "VdPipe.h"
-#include "VdIoctlDispatcher.h"
-#include "ZorAttributes.h"
-#include "ZorInterfaceVersion.h"
+#include <ZorAttributes.h>
+#include <ZorInterfaceVersion.h>
+#include "Osa/OsaLockGuard.h"
+#include "Osa/OsaTime.h"
+#include "Sys/Core/VdEventQueue.h"
+#include "Sys/Core/VdHwDevice.h"
+#include "Sys/Core/VdLogicalDevice.h"
+#include "Sys/Core/VdPipe.h"
+#include "Sys/DeviceCore/VdCtBus.h"
+#include "Sys/Driver/VdDriver.h"
+#include "Sys/Driver/VdDriverDeviceRc.h"
+#include "Sys/Driver/VdIoctlDispatcher.h"
 
-const VdClassInfo VdDriverDevice::s_ClassInfo = {"VdDriverDevice", &VdDriverDevice::Create, &VdDevice::s_ClassInfo, 0};
+const VdClassInfo VdDriverDevice::s_ClassInfo = {"VdDriverDevice", &VdDriverDevice::Create,
+                                                 &VdDevice::s_ClassInfo, 0};
 
 VdDevice* VdDriverDevice::Create(VdDevice* pParent, DWORD /*nArgument*/)
 {
@@ -272,23 +273,26 @@ ZorRc VdDriverDevice::CloseOwnedDevices(DWORD hOwner)
 {
     if (hOwner == VD_NO_OWNER)
     {
-        return ZOR_S_OK;   // every closed object has this "owner"
+        return ZOR_S_OK; // every closed object has this "owner"
     }
     (void)ForEachOwnedEntry(hOwner, [](VdDevice* pDevice) { return pDevice->Disable(); });
     DWORD nMet = 0;
     for (DWORD nPass = 1; nPass <= VD_CLOSE_OWNED_PASSES; ++nPass)
     {
-        OSA_TRACE("Attempting to close all devices opened/created associated with DriverDevice file handle 0x%x, "
-                  "attempt %d of 10\n",
-                  (unsigned)hOwner, (int)nPass);
-        nMet = ForEachOwnedEntry(hOwner, [](VdDevice* pDevice) {
-            ZorRc rc = pDevice->Close();
-            if (ZOR_FAILED(rc))
-            {
-                OSA_TRACE("Could not close device at this time\n");
-            }
-            return rc;
-        });
+        OSA_TRACE(
+            "Attempting to close all devices opened/created associated with DriverDevice file handle 0x%x, "
+            "attempt %d of 10\n",
+            (unsigned)hOwner, (int)nPass);
+        nMet = ForEachOwnedEntry(hOwner,
+                                 [](VdDevice* pDevice)
+                                 {
+                                     ZorRc rc = pDevice->Close();
+                                     if (ZOR_FAILED(rc))
+                                     {
+                                         OSA_TRACE("Could not close device at this time\n");
+                                     }
+                                     return rc;
+                                 });
         if (nMet == 0)
         {
             break;
@@ -296,7 +300,8 @@ ZorRc VdDriverDevice::CloseOwnedDevices(DWORD hOwner)
     }
     if (nMet != 0)
     {
-        OSA_TRACE("Failed to close some devices associated with DriverDevice file handle 0x%x, potential memory leak!\n",
+        OSA_TRACE("Failed to close some devices associated with DriverDevice file handle 0x%x, potential "
+                  "memory leak!\n",
                   (unsigned)hOwner);
     }
     return ZOR_S_OK;

@@ -5,11 +5,11 @@
 // It carries the driver's interface version and closes everything that one caller left open.
 #pragma once
 
-#include "OsaMutex.h"
-#include "VdCtBusTable.h"
-#include "VdDevice.h"
-#include "VdDeviceRegistry.h"
-#include "VdHandleTable.h"
+#include "Osa/OsaMutex.h"
+#include "Sys/Core/VdDevice.h"
+#include "Sys/Core/VdDeviceRegistry.h"
+#include "Sys/Driver/VdCtBusTable.h"
+#include "Sys/Driver/VdHandleTable.h"
 
 class VdDriver;
 class VdCtBus;
@@ -17,10 +17,10 @@ class VdCtBus;
 // Attributes of the root device beyond the common ones.
 enum ZorDriverAttribute
 {
-    ZOR_ATTR_DRIVER_VERSION_TEXT = 8,      // "1.0-P141", text with its NUL
-    ZOR_ATTR_DRIVER_VERSION = 9,           // the 8-byte interface version record
-    ZOR_ATTR_DRIVER_CLOCK_FREQUENCY = 10,  // counts per second of the high-resolution counter
-    ZOR_ATTR_DRIVER_CLOCK_MODE = 11        // writable: 1 local time in 100-ns units, 0 the raw counter
+    ZOR_ATTR_DRIVER_VERSION_TEXT = 8,     // "1.0-P141", text with its NUL
+    ZOR_ATTR_DRIVER_VERSION = 9,          // the 8-byte interface version record
+    ZOR_ATTR_DRIVER_CLOCK_FREQUENCY = 10, // counts per second of the high-resolution counter
+    ZOR_ATTR_DRIVER_CLOCK_MODE = 11       // writable: 1 local time in 100-ns units, 0 the raw counter
 };
 
 // Passes of the close of everything of one owner.
@@ -79,7 +79,7 @@ private:
 
     VdDriver* m_pDriver;
     VdHandleTable m_handleTable;
-    OsaMutex m_rootMutex;             // the CT-bus table and the clock-mode change
+    OsaMutex m_rootMutex; // the CT-bus table and the clock-mode change
     VdCtBusTable m_ctBusTable;
     VdCtBus* m_apCtBuses[VD_CT_BUS_COUNT];
     DWORD m_nClockMode;

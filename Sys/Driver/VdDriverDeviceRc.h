@@ -2,7 +2,7 @@
 // place.
 #pragma once
 
-#include "VdSourceFile.h"
+#include "Sys/Core/VdSourceFile.h"
 
 // Start: a CT bus cannot be created.
 constexpr ZorRc VD_RC_ROOT_CT_BUS_CREATE_FAILED = ZorMakeRc(VD_FILE_DRIVER_DEVICE, 174, ZOR_E_FAIL);
@@ -29,7 +29,8 @@ constexpr ZorRc VD_RC_ROOT_REGISTER_NULL = ZorMakeRc(VD_FILE_DRIVER_DEVICE, 422,
 // Handle registration: the object has a handle already.
 constexpr ZorRc VD_RC_ROOT_REGISTER_TWICE = ZorMakeRc(VD_FILE_DRIVER_DEVICE, 431, ZOR_E_ALREADY_EXISTS);
 // Handle registration: 65536 objects have handles.
-constexpr ZorRc VD_RC_ROOT_REGISTER_TABLE_FULL = ZorMakeRc(VD_FILE_DRIVER_DEVICE, 461, ZOR_E_OUT_OF_RESOURCES);
+constexpr ZorRc VD_RC_ROOT_REGISTER_TABLE_FULL =
+    ZorMakeRc(VD_FILE_DRIVER_DEVICE, 461, ZOR_E_OUT_OF_RESOURCES);
 // Handle unregistration: no object.
 constexpr ZorRc VD_RC_ROOT_UNREGISTER_NULL = ZorMakeRc(VD_FILE_DRIVER_DEVICE, 528, ZOR_E_INVALID_ARG);
 // Handle unregistration: the kind of the object's handle is not 1 to 6.
@@ -41,7 +42,8 @@ constexpr ZorRc VD_RC_ROOT_CT_AVAILABLE_BAD_INDEX = ZorMakeRc(VD_FILE_DRIVER_DEV
 // CT-bus table: make available of an entry that a pipe holds.
 constexpr ZorRc VD_RC_ROOT_CT_AVAILABLE_IN_USE = ZorMakeRc(VD_FILE_DRIVER_DEVICE, 2057, ZOR_E_IN_USE);
 // CT-bus table: make unavailable outside the table.
-constexpr ZorRc VD_RC_ROOT_CT_UNAVAILABLE_BAD_INDEX = ZorMakeRc(VD_FILE_DRIVER_DEVICE, 2090, ZOR_E_INVALID_ARG);
+constexpr ZorRc VD_RC_ROOT_CT_UNAVAILABLE_BAD_INDEX =
+    ZorMakeRc(VD_FILE_DRIVER_DEVICE, 2090, ZOR_E_INVALID_ARG);
 // CT-bus table: make unavailable of an entry that a pipe holds.
 constexpr ZorRc VD_RC_ROOT_CT_UNAVAILABLE_IN_USE = ZorMakeRc(VD_FILE_DRIVER_DEVICE, 2087, ZOR_E_IN_USE);
 // CT-bus table: the list does not fit the caller's array.

@@ -1,7 +1,7 @@
 // Failure codes made by VdDriver, one named constant per failing place.
 #pragma once
 
-#include "VdSourceFile.h"
+#include "Sys/Core/VdSourceFile.h"
 
 // Board creation: no board class for the device id.
 constexpr ZorRc VD_RC_DRIVER_BOARD_NOT_SUPPORTED = ZorMakeRc(VD_FILE_DRIVER, 525, ZOR_E_NOT_SUPPORTED);

@@ -1,14 +1,14 @@
-#include "VdEventRequestHandlers.h"
+#include "Sys/Driver/VdEventRequestHandlers.h"
 
 #include <stdint.h>
 
-#include "OsaTime.h"
-#include "OsaTrace.h"
-#include "OsaUserEvent.h"
-#include "OsaUserMemory.h"
-#include "VdEventQueue.h"
-#include "VdRootRequestRc.h"
-#include "ZorDriverIoctl.h"
+#include <ZorDriverIoctl.h>
+#include "Osa/OsaTime.h"
+#include "Osa/OsaTrace.h"
+#include "Osa/OsaUserEvent.h"
+#include "Osa/windowsce/OsaUserMemory.h"
+#include "Sys/Core/VdEventQueue.h"
+#include "Sys/Driver/VdRootRequestRc.h"
 
 namespace
 {
@@ -37,7 +37,7 @@ uint64_t Now()
     OsaQuerySystemTime(&nNow);
     return static_cast<uint64_t>(nNow);
 }
-}  // namespace
+} // namespace
 
 void VdEventRequestHandlers::CreateEventQueue(VdRootRequest& request)
 {
@@ -131,21 +131,16 @@ void VdEventRequestHandlers::GetEventDataEx(VdRootRequest& request)
     else if (pQueue != nullptr)
     {
         OsaUMD umd = {};
-        BYTE* pArray = static_cast<BYTE*>(OsaLockUserMemory(
-            &umd, reinterpret_cast<void*>(static_cast<uintptr_t>(in.m_nArrayAddress)), static_cast<DWORD>(cbArray)));
+        BYTE* pArray = static_cast<BYTE*>(
+            OsaLockUserMemory(&umd, reinterpret_cast<void*>(static_cast<uintptr_t>(in.m_nArrayAddress)),
+                              static_cast<DWORD>(cbArray)));
         if (pArray == nullptr)
         {
             rc = VD_RC_ROOT_GET_EVENTS_NO_MAPPING;
         }
         else
         {
-            ZorRc rcGet = ZOR_S_OK;
-            EventRecord record;
-            while (nTaken < in.m_nMaxRecords && (rcGet = pQueue->Get(&record)) == ZOR_S_OK)
-            {
-                memcpy(pArray + static_cast<size_t>(nTaken) * ZOR_EVENT_RECORD_CB, &record, sizeof(record));
-                ++nTaken;
-            }
+            const ZorRc rcGet = pQueue->GetRecords(pArray, in.m_nMaxRecords, &nTaken);
             rc = nTaken > 0 ? ZOR_S_OK : rcGet;
             (void)OsaUnlockUserMemory(&umd);
         }

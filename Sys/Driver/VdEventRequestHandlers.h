@@ -3,8 +3,8 @@
 // records out, and reading the clock that stamps every event.
 #pragma once
 
-#include "OsaTypes.h"
-#include "VdRootRequest.h"
+#include "Osa/OsaTypes.h"
+#include "Sys/Driver/VdRootRequest.h"
 
 // The most records one event queue may hold (2 MiB of records); a larger capacity is refused as
 // memory that cannot be had.

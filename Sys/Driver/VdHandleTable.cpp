@@ -1,4 +1,4 @@
-#include "VdHandleTable.h"
+#include "Sys/Driver/VdHandleTable.h"
 
 #include <atomic>
 
@@ -6,11 +6,9 @@ namespace
 {
 // Driver-wide: it is not reset when the root device is created anew.
 std::atomic<DWORD> s_nHandleSequence{0};
-}  // namespace
+} // namespace
 
-VdHandleTable::VdHandleTable() : m_nLowestFree(0)
-{
-}
+VdHandleTable::VdHandleTable() : m_nLowestFree(0) {}
 
 void VdHandleTable::ResetSequence()
 {

@@ -10,9 +10,9 @@
 
 #include <mutex>
 
-#include "OsaTypes.h"
-#include "VdSequence.h"
-#include "ZorResult.h"
+#include <ZorResult.h>
+#include "Osa/OsaTypes.h"
+#include "Sys/Core/VdSequence.h"
 
 // Handle kinds.
 enum DeviceHandleKind : DWORD
@@ -21,7 +21,7 @@ enum DeviceHandleKind : DWORD
     VD_HANDLE_KIND_LOGICAL_DEVICE = 2,
     VD_HANDLE_KIND_EVENT_QUEUE = 3,
     VD_HANDLE_KIND_PIPE = 4,
-    VD_HANDLE_KIND_LAST_WELL_FORMED = 6,   // 5 and 6 are never given out but accepted back
+    VD_HANDLE_KIND_LAST_WELL_FORMED = 6, // 5 and 6 are never given out but accepted back
 };
 
 constexpr DWORD VD_HANDLE_KIND_SHIFT = 28;
@@ -31,19 +31,26 @@ constexpr DWORD VD_HANDLE_SEQUENCE_MASK = 0xFFFu;
 constexpr DWORD VD_HANDLE_SLOT_MASK = 0xFFFFu;
 constexpr DWORD VD_HANDLE_SEQUENCE_MODULUS = 4095;
 constexpr DWORD VD_HANDLE_TABLE_MAX_SLOTS = 65536;
-constexpr DWORD VD_NO_HANDLE_VALUE = 0xFFFFFFFFu;   // an object without a handle
+constexpr DWORD VD_NO_HANDLE_VALUE = 0xFFFFFFFFu; // an object without a handle
 
 constexpr DWORD VdMakeHandle(DWORD nKind, DWORD nSequence, DWORD nSlot)
 {
-    return (nKind << VD_HANDLE_KIND_SHIFT) | ((nSequence & VD_HANDLE_SEQUENCE_MASK) << VD_HANDLE_SEQUENCE_SHIFT) |
+    return (nKind << VD_HANDLE_KIND_SHIFT) |
+           ((nSequence & VD_HANDLE_SEQUENCE_MASK) << VD_HANDLE_SEQUENCE_SHIFT) |
            (nSlot & VD_HANDLE_SLOT_MASK);
 }
-constexpr DWORD VdHandleKind(DWORD hHandle) { return (hHandle >> VD_HANDLE_KIND_SHIFT) & VD_HANDLE_KIND_MASK; }
+constexpr DWORD VdHandleKind(DWORD hHandle)
+{
+    return (hHandle >> VD_HANDLE_KIND_SHIFT) & VD_HANDLE_KIND_MASK;
+}
 constexpr DWORD VdHandleSequence(DWORD hHandle)
 {
     return (hHandle >> VD_HANDLE_SEQUENCE_SHIFT) & VD_HANDLE_SEQUENCE_MASK;
 }
-constexpr DWORD VdHandleSlot(DWORD hHandle) { return hHandle & VD_HANDLE_SLOT_MASK; }
+constexpr DWORD VdHandleSlot(DWORD hHandle)
+{
+    return hHandle & VD_HANDLE_SLOT_MASK;
+}
 
 class VdHandleTable
 {
@@ -83,5 +90,5 @@ private:
 
     std::mutex m_lock;
     VdSequence<Entry> m_sqEntries;
-    DWORD m_nLowestFree;   // no slot below it is free
+    DWORD m_nLowestFree; // no slot below it is free
 };

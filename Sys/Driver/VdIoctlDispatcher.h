@@ -7,8 +7,8 @@
 // code: the request completes with status -7 before a handler or an object sees it.
 #pragma once
 
-#include "OsaIrp.h"
-#include "OsaTypes.h"
+#include "Osa/OsaIrp.h"
+#include "Osa/OsaTypes.h"
 
 class VdDevice;
 class VdRootRequest;
@@ -19,9 +19,9 @@ typedef void (*VdRootRequestHandler)(VdRootRequest& request);
 struct VdRootRequestEntry
 {
     DWORD m_nCode;
-    DWORD m_cbRequest;                // exact input length
-    DWORD m_cbReply;                  // exact output length
-    bool m_bExclusive;                // creates, opens, closes or deletes objects
+    DWORD m_cbRequest; // exact input length
+    DWORD m_cbReply;   // exact output length
+    bool m_bExclusive; // creates, opens, closes or deletes objects
     VdRootRequestHandler m_pfnHandler;
 };
 

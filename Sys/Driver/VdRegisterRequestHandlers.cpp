@@ -1,8 +1,8 @@
-#include "VdRegisterRequestHandlers.h"
+#include "Sys/Driver/VdRegisterRequestHandlers.h"
 
-#include "VdHwDevice.h"
-#include "VdRootRequestRc.h"
-#include "ZorDriverIoctl.h"
+#include <ZorDriverIoctl.h>
+#include "Sys/Core/VdHwDevice.h"
+#include "Sys/Driver/VdRootRequestRc.h"
 
 namespace
 {
@@ -25,10 +25,11 @@ void WriteRegister(VdRootRequest& request, ZorRc rcAbsent, ZorRc (VdHwDevice::*p
 {
     ZorWriteRegRequest in = request.Read<ZorWriteRegRequest>();
     VdHwDevice* pDevice = request.LookupAs<VdHwDevice>(in.m_hDevice);
-    ZorRc rc = pDevice != nullptr ? (pDevice->*pfnWrite)(in.m_nRegister, static_cast<TValue>(in.m_nValue)) : rcAbsent;
+    ZorRc rc = pDevice != nullptr ? (pDevice->*pfnWrite)(in.m_nRegister, static_cast<TValue>(in.m_nValue))
+                                  : rcAbsent;
     request.PutResult<ZorResultReply>(rc);
 }
-}  // namespace
+} // namespace
 
 void VdRegisterRequestHandlers::ReadReg8(VdRootRequest& request)
 {

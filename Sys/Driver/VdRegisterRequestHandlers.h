@@ -2,7 +2,7 @@
 // and writes by register number. Register numbers are the device class's own.
 #pragma once
 
-#include "VdRootRequest.h"
+#include "Sys/Driver/VdRootRequest.h"
 
 class VdRegisterRequestHandlers
 {

@@ -1,4 +1,4 @@
-#include "VdRequestGuard.h"
+#include "Sys/Driver/VdRequestGuard.h"
 
 std::shared_mutex& VdRequestGuard::Mutex()
 {

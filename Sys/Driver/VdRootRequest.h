@@ -6,8 +6,8 @@
 #include <stddef.h>
 #include <string.h>
 
-#include "OsaIrp.h"
-#include "VdDevice.h"
+#include "Osa/OsaIrp.h"
+#include "Sys/Core/VdDevice.h"
 
 class VdRootRequest
 {
@@ -18,8 +18,7 @@ public:
     DWORD Owner() const { return OsaIrpGetOwner(m_pIrp); }
 
     // The request record; its size has been checked against TRequest.
-    template <class TRequest>
-    TRequest Read() const
+    template <class TRequest> TRequest Read() const
     {
         TRequest request;
         memcpy(&request, OsaIrpGetInputBuffer(m_pIrp), sizeof(request));
@@ -27,18 +26,13 @@ public:
     }
 
     // Writes one reply field at its byte offset.
-    template <class TField>
-    void Put(size_t nOffset, const TField& value)
+    template <class TField> void Put(size_t nOffset, const TField& value)
     {
         memcpy(ReplyAt(nOffset), &value, sizeof(value));
     }
 
     // Writes the result word of a reply record of type TReply.
-    template <class TReply>
-    void PutResult(ZorRc rc)
-    {
-        Put(offsetof(TReply, m_rc), rc);
-    }
+    template <class TReply> void PutResult(ZorRc rc) { Put(offsetof(TReply, m_rc), rc); }
 
     BYTE* ReplyAt(size_t nOffset) { return static_cast<BYTE*>(OsaIrpGetOutputBuffer(m_pIrp)) + nOffset; }
 
@@ -47,8 +41,7 @@ public:
 
     // The object of the handle when it is a TDevice (or derived); an object of another class counts
     // as absent.
-    template <class TDevice>
-    TDevice* LookupAs(DWORD hDevice) const
+    template <class TDevice> TDevice* LookupAs(DWORD hDevice) const
     {
         return static_cast<TDevice*>(VdDevice::DynamicCast(&TDevice::s_ClassInfo, Lookup(hDevice)));
     }

@@ -2,7 +2,7 @@
 // named constant per failing place.
 #pragma once
 
-#include "VdSourceFile.h"
+#include "Sys/Core/VdSourceFile.h"
 
 #define VD_ROOT_RC(line, reason) ZorMakeRc(VD_FILE_DRIVER_DEVICE, line, reason)
 

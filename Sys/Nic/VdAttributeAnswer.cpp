@@ -1,9 +1,9 @@
-#include "VdAttributeAnswer.h"
+#include "Sys/Nic/VdAttributeAnswer.h"
 
 #include <string.h>
 
-ZorRc VdAttributeAnswer::Text(const char* pText, DWORD nLength, void* pBuffer, DWORD cbBuffer, DWORD* pcbReturned,
-                              ZorRc rcSmall)
+ZorRc VdAttributeAnswer::Text(const char* pText, DWORD nLength, void* pBuffer, DWORD cbBuffer,
+                              DWORD* pcbReturned, ZorRc rcSmall)
 {
     *pcbReturned = 0;
     if (cbBuffer < nLength + 1)

@@ -2,9 +2,9 @@
 // caller's buffer, the count of bytes returned, and the type record of such an attribute.
 #pragma once
 
-#include "OsaTypes.h"
-#include "VdBoardText.h"
-#include "ZorResult.h"
+#include <ZorResult.h>
+#include "Osa/OsaTypes.h"
+#include "Sys/Nic/VdBoardText.h"
 
 class VdAttributeAnswer
 {
@@ -13,7 +13,8 @@ public:
     static ZorRc Text(const char* pText, DWORD nLength, void* pBuffer, DWORD cbBuffer, DWORD* pcbReturned,
                       ZorRc rcSmall);
     template <DWORD N>
-    static ZorRc Text(const VdBoardText<N>& text, void* pBuffer, DWORD cbBuffer, DWORD* pcbReturned, ZorRc rcSmall)
+    static ZorRc Text(const VdBoardText<N>& text, void* pBuffer, DWORD cbBuffer, DWORD* pcbReturned,
+                      ZorRc rcSmall)
     {
         char aText[N + 1];
         text.CopyTo(aText);
@@ -24,5 +25,6 @@ public:
     static ZorRc Word(DWORD nValue, void* pBuffer, DWORD cbBuffer, DWORD* pcbReturned, ZorRc rcSmall);
 
     // The type record of an attribute.
-    static ZorRc Type(DWORD nType, DWORD nSize, bool bReadOnly, DWORD* pnType, DWORD* pnSize, DWORD* pbReadOnly);
+    static ZorRc Type(DWORD nType, DWORD nSize, bool bReadOnly, DWORD* pnType, DWORD* pnSize,
+                      DWORD* pbReadOnly);
 };

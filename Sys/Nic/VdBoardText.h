@@ -5,10 +5,9 @@
 
 #include <string.h>
 
-#include "OsaTypes.h"
+#include "Osa/OsaTypes.h"
 
-template <DWORD TCapacity>
-class VdBoardText
+template <DWORD TCapacity> class VdBoardText
 {
 public:
     static constexpr DWORD CAPACITY = TCapacity;

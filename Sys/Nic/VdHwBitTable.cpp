@@ -1,8 +1,6 @@
-#include "VdHwBitTable.h"
+#include "Sys/Nic/VdHwBitTable.h"
 
-VdHwBitTable::VdHwBitTable(const VdHwBitTableCodes& codes) : m_codes(codes), m_aSlots()
-{
-}
+VdHwBitTable::VdHwBitTable(const VdHwBitTableCodes& codes) : m_codes(codes), m_aSlots() {}
 
 ZorRc VdHwBitTable::Register(LONG nKey, LONG nInstance, LONG nBit)
 {

@@ -3,24 +3,24 @@
 // (GetHwDeviceType) and its instance number; a pair stands at most once in a table.
 #pragma once
 
-#include "OsaTypes.h"
-#include "ZorResult.h"
+#include <ZorResult.h>
+#include "Osa/OsaTypes.h"
 
 constexpr LONG VD_HW_BIT_SLOTS = 128;
-constexpr LONG VD_HW_BIT_NONE = -1;   // the bit a lookup gives for an unregistered chip
+constexpr LONG VD_HW_BIT_NONE = -1; // the bit a lookup gives for an unregistered chip
 
 struct HwResetEntry
 {
-    LONG m_nKey;        // the owner's hardware kind
-    LONG m_nInstance;   // the owner's instance number
+    LONG m_nKey;      // the owner's hardware kind
+    LONG m_nInstance; // the owner's instance number
 };
 
 // The failure codes a table answers with, so that each table reports its own places.
 struct VdHwBitTableCodes
 {
-    ZorRc m_rcBadBit;      // bit outside 0-127
-    ZorRc m_rcDuplicate;   // the pair holds a slot already
-    ZorRc m_rcNotFound;    // lookup of a pair that holds no slot
+    ZorRc m_rcBadBit;    // bit outside 0-127
+    ZorRc m_rcDuplicate; // the pair holds a slot already
+    ZorRc m_rcNotFound;  // lookup of a pair that holds no slot
 };
 
 class VdHwBitTable

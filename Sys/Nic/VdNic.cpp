@@ -1,11 +1,11 @@
-#include "VdNic.h"
+#include "Sys/Nic/VdNic.h"
 
 #include <string.h>
 
-#include "OsaDevice.h"
-#include "VdAttributeAnswer.h"
-#include "VdNicRc.h"
-#include "ZorAttributes.h"
+#include <ZorAttributes.h>
+#include "Osa/windowsce/OsaDevice.h"
+#include "Sys/Nic/VdAttributeAnswer.h"
+#include "Sys/Nic/VdNicRc.h"
 
 namespace
 {
@@ -27,7 +27,7 @@ ZorRc NotImplemented(ZorRc rc)
     return rc;
 }
 
-}  // namespace
+} // namespace
 
 const VdClassInfo VdNic::s_ClassInfo = {"VdNic", &VdNic::Create, &VdPnpDevice::s_ClassInfo, 0};
 
@@ -37,11 +37,8 @@ VdDevice* VdNic::Create(VdDevice* pParent, DWORD /*nArgument*/)
 }
 
 VdNic::VdNic()
-    : m_bDpcDisabled(false),
-      m_resetTable(s_resetTableCodes),
-      m_interruptTable(s_interruptTableCodes),
-      m_nDpcStartMs(0),
-      m_nMaxDpcTimeSliceMs(0)
+    : m_bDpcDisabled(false), m_resetTable(s_resetTableCodes), m_interruptTable(s_interruptTableCodes),
+      m_nDpcStartMs(0), m_nMaxDpcTimeSliceMs(0)
 {
 }
 
@@ -126,6 +123,78 @@ ZorRc VdNic::DisableHwInterrupt(LONG nHwType, LONG nInstance)
     return DisableInterruptBit(nHwType, nInstance, nBit);
 }
 
+DWORD VdNic::TranslateRegAddress(DWORD nOffset, LONG)
+{
+    return nOffset;
+}
+
+// --- Register bus ------------------------------------------------------------------------------
+
+ZorRc VdNic::WriteReg8(DWORD nAddress, BYTE nValue)
+{
+    return VdPnpDevice::WriteReg8(nAddress, nValue);
+}
+
+ZorRc VdNic::ReadReg8(DWORD nAddress, BYTE* pnValue)
+{
+    return VdPnpDevice::ReadReg8(nAddress, pnValue);
+}
+
+void VdNic::WriteBufToOneReg8(DWORD nAddress, const BYTE* pBuffer, DWORD nCount)
+{
+    VdPnpDevice::WriteBufToOneReg8(nAddress, pBuffer, nCount);
+}
+
+void VdNic::ReadBufFromOneReg8(DWORD nAddress, BYTE* pBuffer, DWORD nCount)
+{
+    VdPnpDevice::ReadBufFromOneReg8(nAddress, pBuffer, nCount);
+}
+
+ZorRc VdNic::Read2Reg8(DWORD nAddress, DWORD nAddress2, BYTE* pnLow, BYTE* pnHigh)
+{
+    return VdPnpDevice::Read2Reg8(nAddress, nAddress2, pnLow, pnHigh);
+}
+
+ZorRc VdNic::WriteReg2x8(DWORD nRegHigh, DWORD nRegLow, WORD nValue)
+{
+    return VdPnpDevice::WriteReg2x8(nRegHigh, nRegLow, nValue);
+}
+
+ZorRc VdNic::ReadReg2x8(DWORD nRegHigh, DWORD nRegLow, WORD* pnValue)
+{
+    return VdPnpDevice::ReadReg2x8(nRegHigh, nRegLow, pnValue);
+}
+
+ZorRc VdNic::WriteReg2x8Buf(DWORD nRegHigh, DWORD nRegLow, const WORD* pBuffer, DWORD nCount)
+{
+    return VdPnpDevice::WriteReg2x8Buf(nRegHigh, nRegLow, pBuffer, nCount);
+}
+
+ZorRc VdNic::ReadReg2x8Buf(DWORD nRegHigh, DWORD nRegLow, WORD* pBuffer, DWORD nCount)
+{
+    return VdPnpDevice::ReadReg2x8Buf(nRegHigh, nRegLow, pBuffer, nCount);
+}
+
+ZorRc VdNic::WriteReg16(DWORD nRegister, WORD nValue)
+{
+    return VdPnpDevice::WriteReg16(nRegister, nValue);
+}
+
+ZorRc VdNic::ReadReg16(DWORD nRegister, WORD* pnValue)
+{
+    return VdPnpDevice::ReadReg16(nRegister, pnValue);
+}
+
+ZorRc VdNic::SetLineTermination(LONG nLine, LONG nMode)
+{
+    return VdPnpDevice::SetLineTermination(nLine, nMode);
+}
+
+LONG VdNic::GetState() const
+{
+    return VdPnpDevice::GetState();
+}
+
 // --- Attributes ----------------------------------------------------------------------------------
 
 bool VdNic::GetPnpIdLength(DWORD* pnCharacters) const
@@ -154,11 +223,11 @@ ZorRc VdNic::GetAttributeType(DWORD nId, DWORD* pnType, DWORD* pnSize, DWORD* pb
     switch (nId)
     {
     case ZOR_ATTR_BRD_SERIAL_NUMBER:
-        return VdAttributeAnswer::Type(ZOR_ATTR_TYPE_STRING, m_serialNumber.Length() + 1, true, pnType, pnSize,
-                                       pbReadOnly);
+        return VdAttributeAnswer::Type(ZOR_ATTR_TYPE_STRING, m_serialNumber.Length() + 1, true, pnType,
+                                       pnSize, pbReadOnly);
     case ZOR_ATTR_BRD_FIRMWARE_BUILD:
-        return VdAttributeAnswer::Type(ZOR_ATTR_TYPE_STRING, m_firmwareBuild.Length() + 1, true, pnType, pnSize,
-                                       pbReadOnly);
+        return VdAttributeAnswer::Type(ZOR_ATTR_TYPE_STRING, m_firmwareBuild.Length() + 1, true, pnType,
+                                       pnSize, pbReadOnly);
     case ZOR_ATTR_BRD_USER_STRING:
         return VdAttributeAnswer::Type(ZOR_ATTR_TYPE_STRING, m_userString.Length() + 1, true, pnType, pnSize,
                                        pbReadOnly);
@@ -167,7 +236,8 @@ ZorRc VdNic::GetAttributeType(DWORD nId, DWORD* pnType, DWORD* pnSize, DWORD* pb
     case ZOR_ATTR_BRD_SUBSYSTEM_ID:
         return VdAttributeAnswer::Type(ZOR_ATTR_TYPE_UINT32, sizeof(DWORD), true, pnType, pnSize, pbReadOnly);
     case ZOR_ATTR_BRD_MAX_DPC_TIMESLICE:
-        return VdAttributeAnswer::Type(ZOR_ATTR_TYPE_UINT32, sizeof(DWORD), false, pnType, pnSize, pbReadOnly);
+        return VdAttributeAnswer::Type(ZOR_ATTR_TYPE_UINT32, sizeof(DWORD), false, pnType, pnSize,
+                                       pbReadOnly);
     case ZOR_ATTR_BRD_PNP_ID:
     {
         DWORD nCharacters = 0;
@@ -190,11 +260,14 @@ ZorRc VdNic::GetAttributeValue(DWORD nId, void* pBuffer, DWORD cbBuffer, DWORD* 
     switch (nId)
     {
     case ZOR_ATTR_BRD_SERIAL_NUMBER:
-        return VdAttributeAnswer::Text(m_serialNumber, pBuffer, cbBuffer, pcbReturned, VD_RC_NIC_ATTR_TEXT_SMALL);
+        return VdAttributeAnswer::Text(m_serialNumber, pBuffer, cbBuffer, pcbReturned,
+                                       VD_RC_NIC_ATTR_TEXT_SMALL);
     case ZOR_ATTR_BRD_FIRMWARE_BUILD:
-        return VdAttributeAnswer::Text(m_firmwareBuild, pBuffer, cbBuffer, pcbReturned, VD_RC_NIC_ATTR_TEXT_SMALL);
+        return VdAttributeAnswer::Text(m_firmwareBuild, pBuffer, cbBuffer, pcbReturned,
+                                       VD_RC_NIC_ATTR_TEXT_SMALL);
     case ZOR_ATTR_BRD_USER_STRING:
-        return VdAttributeAnswer::Text(m_userString, pBuffer, cbBuffer, pcbReturned, VD_RC_NIC_ATTR_TEXT_SMALL);
+        return VdAttributeAnswer::Text(m_userString, pBuffer, cbBuffer, pcbReturned,
+                                       VD_RC_NIC_ATTR_TEXT_SMALL);
     case ZOR_ATTR_BRD_BUS_NUMBER:
     {
         // Without a record the board is on no bus: the platform's "no bus number".
@@ -205,9 +278,11 @@ ZorRc VdNic::GetAttributeValue(DWORD nId, void* pBuffer, DWORD cbBuffer, DWORD* 
         return VdAttributeAnswer::Word(m_nMaxDpcTimeSliceMs, pBuffer, cbBuffer, pcbReturned,
                                        VD_RC_NIC_ATTR_WORD_SMALL);
     case ZOR_ATTR_BRD_DEVICE_ID:
-        return VdAttributeAnswer::Word(GetDeviceId(), pBuffer, cbBuffer, pcbReturned, VD_RC_NIC_ATTR_WORD_SMALL);
+        return VdAttributeAnswer::Word(GetDeviceId(), pBuffer, cbBuffer, pcbReturned,
+                                       VD_RC_NIC_ATTR_WORD_SMALL);
     case ZOR_ATTR_BRD_SUBSYSTEM_ID:
-        return VdAttributeAnswer::Word(GetRevision(), pBuffer, cbBuffer, pcbReturned, VD_RC_NIC_ATTR_WORD_SMALL);
+        return VdAttributeAnswer::Word(GetRevision(), pBuffer, cbBuffer, pcbReturned,
+                                       VD_RC_NIC_ATTR_WORD_SMALL);
     case ZOR_ATTR_BRD_PNP_ID:
     {
         DWORD nCharacters = 0;
@@ -298,6 +373,11 @@ ZorRc VdNic::SetCodecLaw(LONG)
 VdNic* VdNic::FramerStatusHook(const void*, const void*)
 {
     return this;
+}
+
+void VdNic::OnFramerStatus(const FalcAlarmStatus* pAlarmStatus, const FalcErrorCounters* pErrorCounters)
+{
+    (void)FramerStatusHook(pAlarmStatus, pErrorCounters);
 }
 
 ZorRc VdNic::ChildWriteRegBuf16(LONG, DWORD, DWORD, const WORD*, DWORD)

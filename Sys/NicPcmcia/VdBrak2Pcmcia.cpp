@@ -1,14 +1,14 @@
-#include "VdBrak2Pcmcia.h"
+#include "Sys/NicPcmcia/VdBrak2Pcmcia.h"
 
 #include <stddef.h>
 #include <string.h>
 
-#include "VdBrak2PcmciaRc.h"
-#include "ZorBoardIoctl.h"
-#include "ZorDeviceTypes.h"
+#include <ZorBoardIoctl.h>
+#include <ZorDeviceTypes.h>
+#include "Sys/NicPcmcia/VdBrak2PcmciaRc.h"
 
-const VdClassInfo VdBrak2Pcmcia::s_ClassInfo = {"VdBrak2Pcmcia", &VdBrak2Pcmcia::Create, &VdNicPcmcia::s_ClassInfo,
-                                                0};
+const VdClassInfo VdBrak2Pcmcia::s_ClassInfo = {"VdBrak2Pcmcia", &VdBrak2Pcmcia::Create,
+                                                &VdNicPcmcia::s_ClassInfo, 0};
 
 VdDevice* VdBrak2Pcmcia::Create(VdDevice* pParent, DWORD /*nArgument*/)
 {
@@ -16,7 +16,8 @@ VdDevice* VdBrak2Pcmcia::Create(VdDevice* pParent, DWORD /*nArgument*/)
 }
 
 VdBrak2Pcmcia::VdBrak2Pcmcia()
-    : m_nFalcCount(0), m_nDspCount(0), m_pFalc(), m_pDsp(), m_anServeCounts(), m_nFairnessDisabled(0), m_nFairnessRun(0)
+    : m_nFalcCount(0), m_nDspCount(0), m_pFalc(), m_pDsp(), m_anServeCounts(), m_nFairnessDisabled(0),
+      m_nFairnessRun(0)
 {
     SetMaxDpcTimeSliceMs(VD_BRAK2_DEFAULT_DPC_TIMESLICE_MS);
 }
@@ -141,8 +142,8 @@ ZorRc VdBrak2Pcmcia::DbgDump(LONG nCmd)
         for (LONG i = 0; i < VD_BRAK2_DSPS; ++i)
         {
             VdHwDevice* pDsp = GetDsp(i);
-            OSA_TRACE("VdBrak2Pcmcia[%d]::DbgDump DSP#%d:GetVdIrpQueueSize()=%d\n", (int)GetInstance(), (int)i,
-                      pDsp != nullptr ? (int)pDsp->GetVdIrpQueueLength(0) : 0);
+            OSA_TRACE("VdBrak2Pcmcia[%d]::DbgDump DSP#%d:GetVdIrpQueueSize()=%d\n", (int)GetInstance(),
+                      (int)i, pDsp != nullptr ? (int)pDsp->GetVdIrpQueueLength(0) : 0);
             (void)pDsp;
         }
         return ZOR_S_OK;

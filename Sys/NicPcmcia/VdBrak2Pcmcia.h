@@ -4,7 +4,7 @@
 // clock selection and the framers' pulse-shape tables that the card classes provide.
 #pragma once
 
-#include "VdNicPcmcia.h"
+#include "Sys/NicPcmcia/VdNicPcmcia.h"
 
 constexpr LONG VD_BRAK2_FRAMERS = 2;
 constexpr LONG VD_BRAK2_DSPS = 2;
@@ -71,6 +71,6 @@ private:
     VdHwDevice* m_pFalc[VD_BRAK2_FRAMERS];
     VdHwDevice* m_pDsp[VD_BRAK2_DSPS];
     DWORD m_anServeCounts[SOURCE_COUNT];
-    BYTE m_nFairnessDisabled;   // sources that the time-slice rule disabled in this run
-    DWORD m_nFairnessRun;       // the deferred run that the counts belong to
+    BYTE m_nFairnessDisabled; // sources that the time-slice rule disabled in this run
+    DWORD m_nFairnessRun;     // the deferred run that the counts belong to
 };

@@ -1,8 +1,8 @@
 // The two-line card's interrupt service: one pass over the pending framers and processors,
 // with the time-slice rule that disables the busiest sources of an overlong run.
-#include "OsaTime.h"
-#include "VdBrak2Pcmcia.h"
-#include "VdDriverLockGuard.h"
+#include "Osa/OsaTime.h"
+#include "Sys/Core/VdDriverLockGuard.h"
+#include "Sys/NicPcmcia/VdBrak2Pcmcia.h"
 
 namespace
 {
@@ -15,7 +15,7 @@ BYTE SourceBit(LONG nSource)
 {
     return static_cast<BYTE>(1u << nSource);
 }
-}  // namespace
+} // namespace
 
 VdHwDevice* VdBrak2Pcmcia::GetSource(LONG nSource) const
 {
@@ -65,7 +65,8 @@ void VdBrak2Pcmcia::ApplyTimeSlice()
         {
             continue;
         }
-        OSA_TRACE("VdBrak2Pcmcia[%d]::ServeIrqs()  Disabling %s\n", (int)GetInstance(), s_apszSourceName[nSource]);
+        OSA_TRACE("VdBrak2Pcmcia[%d]::ServeIrqs()  Disabling %s\n", (int)GetInstance(),
+                  s_apszSourceName[nSource]);
         LONG nEvent = nSource < VD_BRAK2_FRAMERS ? VD_BRAK2_FALC_FATAL_EVENT : VD_BRAK2_DSP_FATAL_EVENT;
         (void)pSource->PostEvent(0, nEvent, VD_BRAK2_FIRST_SOURCE_PARAMETER + nSource);
         (void)pSource->Disable();
@@ -118,11 +119,13 @@ ZorRc VdBrak2Pcmcia::OnServeIrqs()
     }
     if ((nCpi & VD_NICPC_CPI_DSP0_TIMER) != 0)
     {
-        OSA_TRACE("VdBrak2Pcmcia[%d]::ServeIrqs()  Dsp #0 Timer Interrupt (Not handled)\n", (int)GetInstance());
+        OSA_TRACE("VdBrak2Pcmcia[%d]::ServeIrqs()  Dsp #0 Timer Interrupt (Not handled)\n",
+                  (int)GetInstance());
     }
     if ((nCpi & VD_NICPC_CPI_DSP1_TIMER) != 0)
     {
-        OSA_TRACE("VdBrak2Pcmcia[%d]::ServeIrqs()  Dsp #1 Timer Interrupt (Not handled)\n", (int)GetInstance());
+        OSA_TRACE("VdBrak2Pcmcia[%d]::ServeIrqs()  Dsp #1 Timer Interrupt (Not handled)\n",
+                  (int)GetInstance());
     }
     (void)ReadPendingRegister();
     (void)ReportCardGone();

@@ -1,14 +1,14 @@
-#include "VdBrak2PcmciaStd.h"
+#include "Sys/NicPcmcia/VdBrak2PcmciaStd.h"
 
 #include <string.h>
 
-#include "VdBrak2PcmciaStdRc.h"
-#include "VdDspC548C549.h"
-#include "VdFalc.h"
-#include "ZorAttributes.h"
-#include "ZorBoardAttributes.h"
-#include "ZorBoardIoctl.h"
-#include "ZorT1E1Config.h"
+#include <ZorAttributes.h>
+#include <ZorBoardAttributes.h>
+#include <ZorBoardIoctl.h>
+#include <ZorT1E1Config.h>
+#include "Sys/DeviceCore/VdDspC548C549.h"
+#include "Sys/DeviceCore/VdFalc.h"
+#include "Sys/NicPcmcia/VdBrak2PcmciaStdRc.h"
 
 namespace
 {
@@ -33,25 +33,36 @@ struct StdXpmRows
 };
 
 const XpmTable s_aStandardT1[] = {
-    {40, 0xD7, 0x1A, 0x01, 0},  {80, 0x19, 0x9F, 0x01, 0},  {120, 0x3A, 0x23, 0x01, 0},
-    {160, 0x9E, 0x23, 0x01, 0}, {FA_XPM_ANY_LENGTH, 0x9F, 0xB3, 0x01, 0},
+    {40, 0xD7, 0x1A, 0x01, 0},
+    {80, 0x19, 0x9F, 0x01, 0},
+    {120, 0x3A, 0x23, 0x01, 0},
+    {160, 0x9E, 0x23, 0x01, 0},
+    {FA_XPM_ANY_LENGTH, 0x9F, 0xB3, 0x01, 0},
 };
 const XpmTable s_aStandardE1[] = {{FA_XPM_ANY_LENGTH, 0xB5, 0x02, 0x00, 0}};
 const XpmTable s_aStandardE1Term75[] = {{FA_XPM_ANY_LENGTH, 0x73, 0x02, 0x00, 0}};
 
 const XpmTable s_aMonitorT1[] = {
-    {40, 0x74, 0x16, 0x01, 0},  {80, 0xB6, 0x1A, 0x01, 0},  {120, 0xD8, 0x22, 0x01, 0},
-    {160, 0x1B, 0xAB, 0x01, 0}, {FA_XPM_ANY_LENGTH, 0x3C, 0xB3, 0x01, 0},
+    {40, 0x74, 0x16, 0x01, 0},
+    {80, 0xB6, 0x1A, 0x01, 0},
+    {120, 0xD8, 0x22, 0x01, 0},
+    {160, 0x1B, 0xAB, 0x01, 0},
+    {FA_XPM_ANY_LENGTH, 0x3C, 0xB3, 0x01, 0},
 };
 const XpmTable s_aMonitorE1[] = {
-    {40, 0x94, 0x02, 0x00, 0},  {80, 0x95, 0x06, 0x00, 0},  {120, 0xB7, 0x0A, 0x00, 0},
-    {160, 0xF9, 0x0E, 0x00, 0}, {FA_XPM_ANY_LENGTH, 0x1C, 0x17, 0x00, 0},
+    {40, 0x94, 0x02, 0x00, 0},
+    {80, 0x95, 0x06, 0x00, 0},
+    {120, 0xB7, 0x0A, 0x00, 0},
+    {160, 0xF9, 0x0E, 0x00, 0},
+    {FA_XPM_ANY_LENGTH, 0x1C, 0x17, 0x00, 0},
 };
 const XpmTable s_aMonitorE1Term75[] = {{FA_XPM_ANY_LENGTH, 0x31, 0x02, 0x00, 0}};
 
 #define STD_ROWS(a) a, sizeof(a) / sizeof((a)[0])
-const StdXpmRows s_standardRows = {STD_ROWS(s_aStandardT1), STD_ROWS(s_aStandardE1), STD_ROWS(s_aStandardE1Term75)};
-const StdXpmRows s_monitorRows = {STD_ROWS(s_aMonitorT1), STD_ROWS(s_aMonitorE1), STD_ROWS(s_aMonitorE1Term75)};
+const StdXpmRows s_standardRows = {STD_ROWS(s_aStandardT1), STD_ROWS(s_aStandardE1),
+                                   STD_ROWS(s_aStandardE1Term75)};
+const StdXpmRows s_monitorRows = {STD_ROWS(s_aMonitorT1), STD_ROWS(s_aMonitorE1),
+                                  STD_ROWS(s_aMonitorE1Term75)};
 #undef STD_ROWS
 
 struct StdDongle
@@ -108,7 +119,7 @@ BYTE TerminationBits(LONG nLine, LONG nMode)
         return nHigh;
     }
 }
-}  // namespace
+} // namespace
 
 const VdClassInfo VdBrak2PcmciaStd::s_ClassInfo = {"VdBrak2PcmciaStd", &VdBrak2PcmciaStd::Create,
                                                    &VdBrak2Pcmcia::s_ClassInfo, 0};
@@ -182,6 +193,7 @@ ZorRc VdBrak2PcmciaStd::CreateFalc(LONG nIndex)
         return VD_RC_STD_FALC_NO_MEMORY;
     }
     SetFalc(nIndex, pFalc);
+    pFalc->SetRegisterBus(this);
     pFalc->SetInstance(nIndex);
     (void)RegisterChild(pFalc);
     const LONG anHighways[] = {nIndex, FALC_SECOND_HIGHWAY + nIndex};
@@ -218,6 +230,7 @@ ZorRc VdBrak2PcmciaStd::CreateDsp(LONG nIndex)
         return VD_RC_STD_DSP_NO_MEMORY;
     }
     SetDsp(nIndex, pDsp);
+    pDsp->SetRegisterBus(this);
     pDsp->SetInstance(nIndex);
     (void)RegisterChild(pDsp);
     pDsp->SetDspType(STD_DSP_TYPE_C548_C549);

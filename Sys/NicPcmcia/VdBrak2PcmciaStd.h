@@ -8,7 +8,7 @@
 // and no amplifiers.
 #pragma once
 
-#include "VdBrak2Pcmcia.h"
+#include "Sys/NicPcmcia/VdBrak2Pcmcia.h"
 
 class VdFalc;
 

@@ -1,7 +1,7 @@
 // Failure codes of the standard card, one named constant per failing place.
 #pragma once
 
-#include "VdSourceFile.h"
+#include "Sys/Core/VdSourceFile.h"
 
 // OnInit: a framer or processor could not be created.
 constexpr ZorRc VD_RC_STD_FALC_NO_MEMORY = ZorMakeRc(VD_FILE_BRAK2_PCMCIA_STD, 112, ZOR_E_OUT_OF_MEMORY);

@@ -1,13 +1,13 @@
-#include "VdNicPcmcia.h"
+#include "Sys/NicPcmcia/VdNicPcmcia.h"
 
 #include <string.h>
 
-#include "OsaDevice.h"
-#include "OsaLockGuard.h"
-#include "OsaPort.h"
-#include "VdAttributeAnswer.h"
-#include "VdNicPcmciaRc.h"
-#include "ZorAttributes.h"
+#include <ZorAttributes.h>
+#include "Osa/OsaLockGuard.h"
+#include "Osa/windowsce/OsaDevice.h"
+#include "Osa/windowsce/OsaPort.h"
+#include "Sys/Nic/VdAttributeAnswer.h"
+#include "Sys/NicPcmcia/VdNicPcmciaRc.h"
 
 const VdClassInfo VdNicPcmcia::s_ClassInfo = {"VdNicPcmcia", &VdNicPcmcia::Create, &VdNic::s_ClassInfo, 0};
 
@@ -16,9 +16,7 @@ VdDevice* VdNicPcmcia::Create(VdDevice* pParent, DWORD /*nArgument*/)
     return CreateUnder<VdNicPcmcia>(pParent);
 }
 
-VdNicPcmcia::VdNicPcmcia() : m_nCpi(0), m_nPageShadow(0), m_bInDpcRun(false), m_nDpcRunNumber(0)
-{
-}
+VdNicPcmcia::VdNicPcmcia() : m_nCpi(0), m_nPageShadow(0), m_bInDpcRun(false), m_nDpcRunNumber(0) {}
 
 VdNicPcmcia::~VdNicPcmcia() = default;
 
@@ -46,7 +44,8 @@ ZorRc VdNicPcmcia::ReadIdentity(DWORD nAddress, DWORD nLength, BYTE* pBuffer, Zo
 
 ZorRc VdNicPcmcia::ReadSerialNumber(BYTE* pBuffer)
 {
-    return ReadIdentity(VD_NICPC_ID_SERIAL_NUMBER, VD_NIC_SERIAL_NUMBER_CB, pBuffer, VD_RC_NICPC_SERIAL_NOT_PROGRAMMED);
+    return ReadIdentity(VD_NICPC_ID_SERIAL_NUMBER, VD_NIC_SERIAL_NUMBER_CB, pBuffer,
+                        VD_RC_NICPC_SERIAL_NOT_PROGRAMMED);
 }
 
 ZorRc VdNicPcmcia::ReadFirmwareBuildRev(BYTE* pBuffer)
@@ -57,7 +56,8 @@ ZorRc VdNicPcmcia::ReadFirmwareBuildRev(BYTE* pBuffer)
 
 ZorRc VdNicPcmcia::ReadCisRev(BYTE* pBuffer)
 {
-    return ReadIdentity(VD_NICPC_ID_CIS_REV, VD_NICPC_CIS_REV_CB, pBuffer, VD_RC_NICPC_CIS_REV_NOT_PROGRAMMED);
+    return ReadIdentity(VD_NICPC_ID_CIS_REV, VD_NICPC_CIS_REV_CB, pBuffer,
+                        VD_RC_NICPC_CIS_REV_NOT_PROGRAMMED);
 }
 
 ZorRc VdNicPcmcia::ReadUserString(BYTE* pBuffer)
@@ -155,8 +155,8 @@ ZorRc VdNicPcmcia::GetAttributeType(DWORD nId, DWORD* pnType, DWORD* pnSize, DWO
     case ZOR_ATTR_BRD_SOCKET:
         return VdAttributeAnswer::Type(ZOR_ATTR_TYPE_UINT32, sizeof(DWORD), true, pnType, pnSize, pbReadOnly);
     case ZOR_ATTR_BRD_DONGLE:
-        return VdAttributeAnswer::Type(ZOR_ATTR_TYPE_STRING, m_donglePartNumber.Length() + 1, false, pnType, pnSize,
-                                       pbReadOnly);
+        return VdAttributeAnswer::Type(ZOR_ATTR_TYPE_STRING, m_donglePartNumber.Length() + 1, false, pnType,
+                                       pnSize, pbReadOnly);
     default:
         return VdNic::GetAttributeType(nId, pnType, pnSize, pbReadOnly);
     }
@@ -167,12 +167,14 @@ ZorRc VdNicPcmcia::GetAttributeValue(DWORD nId, void* pBuffer, DWORD cbBuffer, D
     switch (nId)
     {
     case ZOR_ATTR_BRD_CIS_REV:
-        return VdAttributeAnswer::Text(m_cisRevision, pBuffer, cbBuffer, pcbReturned, VD_RC_NICPC_ATTR_CIS_REV_SMALL);
+        return VdAttributeAnswer::Text(m_cisRevision, pBuffer, cbBuffer, pcbReturned,
+                                       VD_RC_NICPC_ATTR_CIS_REV_SMALL);
     case ZOR_ATTR_BRD_SOCKET:
     {
         const OsaDevice* pRecord = GetExternalDeviceRep();
         DWORD nSocket = static_cast<DWORD>(pRecord != nullptr ? pRecord->m_nSocketNumber : -1);
-        return VdAttributeAnswer::Word(nSocket, pBuffer, cbBuffer, pcbReturned, VD_RC_NICPC_ATTR_SOCKET_SMALL);
+        return VdAttributeAnswer::Word(nSocket, pBuffer, cbBuffer, pcbReturned,
+                                       VD_RC_NICPC_ATTR_SOCKET_SMALL);
     }
     case ZOR_ATTR_BRD_DONGLE:
         return VdAttributeAnswer::Text(m_donglePartNumber, pBuffer, cbBuffer, pcbReturned,

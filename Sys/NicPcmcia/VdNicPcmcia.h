@@ -15,9 +15,9 @@
 
 #include <atomic>
 
-#include "OsaMutex.h"
-#include "VdNic.h"
-#include "VdNicPcmciaRegisters.h"
+#include "Osa/OsaMutex.h"
+#include "Sys/Nic/VdNic.h"
+#include "Sys/NicPcmcia/VdNicPcmciaRegisters.h"
 
 constexpr DWORD VD_NICPC_CIS_REV_CB = 16;
 // The longest accepted part number of a line accessory (17 characters) and its NUL.
@@ -124,7 +124,7 @@ private:
     // Written by the interrupt routine, which takes no lock, and by the deferred routine and the
     // poll under the driver-wide mutex; read by both sides.
     std::atomic<BYTE> m_nCpi;
-    BYTE m_nPageShadow;                                   // mirror of VD_NICPC_PAGE
+    BYTE m_nPageShadow; // mirror of VD_NICPC_PAGE
     VdBoardText<VD_NICPC_CIS_REV_CB> m_cisRevision;
     VdBoardText<VD_NICPC_DONGLE_CB> m_donglePartNumber;
     OsaMutex m_registerMutex;

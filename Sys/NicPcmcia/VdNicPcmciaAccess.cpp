@@ -1,10 +1,10 @@
 // The PCMCIA board's register access: the direct control registers, the paged window and the
 // reset and interrupt-enable bits.
-#include "OsaLockGuard.h"
-#include "OsaPort.h"
-#include "OsaTime.h"
-#include "VdNicPcmcia.h"
-#include "VdNicPcmciaRc.h"
+#include "Osa/OsaLockGuard.h"
+#include "Osa/OsaTime.h"
+#include "Osa/windowsce/OsaPort.h"
+#include "Sys/NicPcmcia/VdNicPcmcia.h"
+#include "Sys/NicPcmcia/VdNicPcmciaRc.h"
 
 // --- Direct control registers ------------------------------------------------------------------
 

@@ -1,9 +1,9 @@
 // The PCMCIA board's interrupt routine, deferred routine and software reset.
-#include "OsaLockGuard.h"
-#include "OsaTime.h"
-#include "VdDriverLockGuard.h"
-#include "VdNicPcmcia.h"
-#include "ZorDeviceTypes.h"
+#include <ZorDeviceTypes.h>
+#include "Osa/OsaLockGuard.h"
+#include "Osa/OsaTime.h"
+#include "Sys/Core/VdDriverLockGuard.h"
+#include "Sys/NicPcmcia/VdNicPcmcia.h"
 
 namespace
 {
@@ -21,7 +21,7 @@ public:
 private:
     bool* m_pbInRun;
 };
-}  // namespace
+} // namespace
 
 DWORD VdNicPcmcia::OnIsr()
 {

@@ -1,7 +1,7 @@
 // Failure codes of the PCMCIA board, one named constant per failing place.
 #pragma once
 
-#include "VdSourceFile.h"
+#include "Sys/Core/VdSourceFile.h"
 
 // Direct control registers: an index above 15.
 constexpr ZorRc VD_RC_NICPC_CTRL_WRITE_BAD_INDEX = ZorMakeRc(VD_FILE_NIC_PCMCIA, 188, ZOR_E_INVALID_ARG);

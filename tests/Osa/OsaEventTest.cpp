@@ -6,11 +6,12 @@
 
 #include <wince_test.h>
 
-#include "OsaEvent.h"
-#include "OsaTestThread.h"
-#include "OsaUserEvent.h"
+#include "Osa/OsaEvent.h"
+#include "Osa/OsaUserEvent.h"
+#include "tests/Osa/OsaTestThread.h"
 
-namespace {
+namespace
+{
 
 class OsaEventTest : public ::testing::Test
 {
@@ -25,7 +26,8 @@ protected:
     // Blocks (really) until n threads wait on the handle.
     static void AwaitWaiters(HANDLE hObject, DWORD n)
     {
-        while (WinceTest::WaiterCount(hObject) < n) {
+        while (WinceTest::WaiterCount(hObject) < n)
+        {
             Sleep(0);
         }
     }
@@ -98,7 +100,8 @@ TEST_F(OsaEventTest, UserEventOpensTheLibrarysEventByName)
         const WCHAR* pszName;
     };
     const NameCase cases[] = {{0, u"0UserEvent"}, {7, u"7UserEvent"}, {255, u"255UserEvent"}};
-    for (const NameCase& c : cases) {
+    for (const NameCase& c : cases)
+    {
         SCOPED_TRACE(c.nNumber);
         const HANDLE hLibrary = CreateEventW(nullptr, FALSE, FALSE, c.pszName);
         ASSERT_NE(hLibrary, nullptr);
@@ -108,7 +111,7 @@ TEST_F(OsaEventTest, UserEventOpensTheLibrarysEventByName)
         EXPECT_EQ(OsaResetUserEvent(hDriver), hDriver);
         EXPECT_TRUE(OsaSignalUserEvent(hDriver));
         EXPECT_EQ(WaitForSingleObject(hLibrary, 0), WAIT_OBJECT_0);
-        EXPECT_EQ(WaitForSingleObject(hLibrary, 0), WAIT_TIMEOUT);   // auto-reset
+        EXPECT_EQ(WaitForSingleObject(hLibrary, 0), WAIT_TIMEOUT); // auto-reset
         OsaCloseUserEvent(hDriver);
         CloseHandle(hLibrary);
     }
@@ -122,8 +125,10 @@ TEST_F(OsaEventTest, EachUserEventSignalWakesOneWaiter)
     ASSERT_EQ(OsaCreateUserEvent(7, &hDriver), 0);
 
     std::atomic<int> nWoken(0);
-    auto wait = [&] {
-        if (WaitForSingleObject(hLibrary, INFINITE) == WAIT_OBJECT_0) {
+    auto wait = [&]
+    {
+        if (WaitForSingleObject(hLibrary, INFINITE) == WAIT_OBJECT_0)
+        {
             ++nWoken;
         }
     };
@@ -132,10 +137,11 @@ TEST_F(OsaEventTest, EachUserEventSignalWakesOneWaiter)
     AwaitWaiters(hLibrary, 2);
 
     ASSERT_TRUE(OsaSignalUserEvent(hDriver));
-    while (nWoken.load() < 1) {
+    while (nWoken.load() < 1)
+    {
         Sleep(0);
     }
-    EXPECT_EQ(WinceTest::WaiterCount(hLibrary), 1u);   // the other one still waits
+    EXPECT_EQ(WinceTest::WaiterCount(hLibrary), 1u); // the other one still waits
     EXPECT_EQ(nWoken.load(), 1);
 
     ASSERT_TRUE(OsaSignalUserEvent(hDriver));

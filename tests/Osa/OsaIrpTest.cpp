@@ -1,9 +1,10 @@
 // The request record's accessors and its completion.
 #include <gtest/gtest.h>
 
-#include "OsaIrp.h"
+#include "Osa/OsaIrp.h"
 
-namespace {
+namespace
+{
 
 TEST(OsaIrpTest, AccessorsReadTheRecordsWords)
 {
@@ -30,7 +31,8 @@ TEST(OsaIrpTest, CompletionStoresStatusAndCountAndAnswersTheStatus)
         {OSA_IRP_STATUS_NOT_SUPPORTED, 4},
         {OSA_IRP_STATUS_BAD_LENGTH, 0},
     };
-    for (const CompletionCase& c : cases) {
+    for (const CompletionCase& c : cases)
+    {
         OsaIrp irp = {0x222000, nullptr, nullptr, 0, 0, 0xDEAD, 0x1234, 66};
         EXPECT_EQ(OsaIrpComplete(&irp, c.nStatus, c.nBytes), c.nStatus);
         EXPECT_EQ(irp.m_nStatus, c.nStatus);

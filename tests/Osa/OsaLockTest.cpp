@@ -1,13 +1,14 @@
 // OsaMutex, OsaLockGuard, the execution level and the atomic counters.
 #include <gtest/gtest.h>
 
-#include "OsaGlobalLock.h"
-#include "OsaLockGuard.h"
-#include "OsaMutex.h"
-#include "OsaTestThread.h"
-#include "OsaThread.h"
+#include "Osa/OsaGlobalLock.h"
+#include "Osa/OsaLockGuard.h"
+#include "Osa/OsaMutex.h"
+#include "Osa/OsaThread.h"
+#include "tests/Osa/OsaTestThread.h"
 
-namespace {
+namespace
+{
 
 constexpr int kNormalPriority = 3;
 
@@ -34,33 +35,41 @@ TEST(OsaLockTest, ExecutionLevelFollowsThePriority)
         int nPriority;
         DWORD nLevel;
     };
-    const LevelCase cases[] = {{0, OSA_LEVEL_LOCKED}, {1, OSA_LEVEL_RAISED}, {2, OSA_LEVEL_PASSIVE},
-                               {3, OSA_LEVEL_PASSIVE}, {7, OSA_LEVEL_PASSIVE}};
-    RunOnOtherThread([&cases] {
-        for (const LevelCase& c : cases) {
-            SetThreadPriority(GetCurrentThread(), c.nPriority);
-            EXPECT_EQ(OsaGetExecutionLevel(), c.nLevel) << "priority " << c.nPriority;
-        }
-    });
+    const LevelCase cases[] = {{0, OSA_LEVEL_LOCKED},
+                               {1, OSA_LEVEL_RAISED},
+                               {2, OSA_LEVEL_PASSIVE},
+                               {3, OSA_LEVEL_PASSIVE},
+                               {7, OSA_LEVEL_PASSIVE}};
+    RunOnOtherThread(
+        [&cases]
+        {
+            for (const LevelCase& c : cases)
+            {
+                SetThreadPriority(GetCurrentThread(), c.nPriority);
+                EXPECT_EQ(OsaGetExecutionLevel(), c.nLevel) << "priority " << c.nPriority;
+            }
+        });
 }
 
 TEST(OsaLockTest, NestedLockRestoresThePriorityOnlyAtTheLastUnlock)
 {
-    RunOnOtherThread([] {
-        SetThreadPriority(GetCurrentThread(), 5);
-        OsaMutex mutex;
-        ASSERT_TRUE(mutex.Lock());
-        ASSERT_TRUE(mutex.Lock());
-        EXPECT_EQ(CurrentPriority(), 0);
-        EXPECT_TRUE(mutex.Unlock());
-        EXPECT_EQ(CurrentPriority(), 0);   // still held once
-        EXPECT_TRUE(OsaIsMutexLocked(&mutex));
-        EXPECT_TRUE(mutex.Unlock());
-        EXPECT_EQ(CurrentPriority(), 5);
-        EXPECT_FALSE(OsaIsMutexLocked(&mutex));
-        EXPECT_FALSE(mutex.Unlock());      // not held: nothing to do
-        EXPECT_EQ(CurrentPriority(), 5);
-    });
+    RunOnOtherThread(
+        []
+        {
+            SetThreadPriority(GetCurrentThread(), 5);
+            OsaMutex mutex;
+            ASSERT_TRUE(mutex.Lock());
+            ASSERT_TRUE(mutex.Lock());
+            EXPECT_EQ(CurrentPriority(), 0);
+            EXPECT_TRUE(mutex.Unlock());
+            EXPECT_EQ(CurrentPriority(), 0); // still held once
+            EXPECT_TRUE(OsaIsMutexLocked(&mutex));
+            EXPECT_TRUE(mutex.Unlock());
+            EXPECT_EQ(CurrentPriority(), 5);
+            EXPECT_FALSE(OsaIsMutexLocked(&mutex));
+            EXPECT_FALSE(mutex.Unlock()); // not held: nothing to do
+            EXPECT_EQ(CurrentPriority(), 5);
+        });
 }
 
 TEST(OsaLockTest, TwoMutexesInTurnRestoreThePriority)
@@ -82,25 +91,29 @@ TEST(OsaLockTest, IsMutexLockedOnlyForTheHolder)
     EXPECT_FALSE(OsaIsMutexLocked(nullptr));
     ASSERT_TRUE(mutex.Lock());
     EXPECT_TRUE(OsaIsMutexLocked(&mutex));
-    RunOnOtherThread([&mutex] {
-        EXPECT_FALSE(OsaIsMutexLocked(&mutex));
-        // Another thread's unlock neither releases the lock nor touches its priority.
-        EXPECT_FALSE(mutex.Unlock());
-        EXPECT_EQ(CurrentPriority(), kNormalPriority);
-    });
+    RunOnOtherThread(
+        [&mutex]
+        {
+            EXPECT_FALSE(OsaIsMutexLocked(&mutex));
+            // Another thread's unlock neither releases the lock nor touches its priority.
+            EXPECT_FALSE(mutex.Unlock());
+            EXPECT_EQ(CurrentPriority(), kNormalPriority);
+        });
     EXPECT_TRUE(OsaIsMutexLocked(&mutex));
     EXPECT_TRUE(mutex.Unlock());
 }
 
 TEST(OsaLockTest, DestroyingAHeldMutexRestoresTheHoldersPriority)
 {
-    RunOnOtherThread([] {
-        OsaMutex* pMutex = new OsaMutex;
-        ASSERT_TRUE(pMutex->Lock());
-        ASSERT_TRUE(pMutex->Lock());
-        delete pMutex;
-        EXPECT_EQ(CurrentPriority(), kNormalPriority);
-    });
+    RunOnOtherThread(
+        []
+        {
+            OsaMutex* pMutex = new OsaMutex;
+            ASSERT_TRUE(pMutex->Lock());
+            ASSERT_TRUE(pMutex->Lock());
+            delete pMutex;
+            EXPECT_EQ(CurrentPriority(), kNormalPriority);
+        });
 }
 
 TEST(OsaLockTest, LockKeepsOutOtherThreads)
@@ -109,11 +122,14 @@ TEST(OsaLockTest, LockKeepsOutOtherThreads)
     LONG nInside = 0;
     LONG nMaxInside = 0;
     LONG nRounds = 0;
-    auto work = [&] {
-        for (int i = 0; i < 2000; ++i) {
+    auto work = [&]
+    {
+        for (int i = 0; i < 2000; ++i)
+        {
             OsaLockGuard guard(&mutex);
             const LONG nNow = ++nInside;
-            if (nNow > nMaxInside) {
+            if (nNow > nMaxInside)
+            {
                 nMaxInside = nNow;
             }
             ++nRounds;
@@ -139,7 +155,7 @@ TEST(OsaLockTest, GuardLocksOnceAndReleasesOnItsWayOut)
         EXPECT_FALSE(guard.IsLocked());
         EXPECT_FALSE(OsaIsMutexLocked(&mutex));
         guard.Lock();
-        guard.Lock();   // already held by this guard: no second level
+        guard.Lock(); // already held by this guard: no second level
         EXPECT_TRUE(guard.IsLocked());
         guard.Unlock();
         EXPECT_FALSE(OsaIsMutexLocked(&mutex));
@@ -175,7 +191,8 @@ TEST(OsaLockTest, ThreadStateTellsRunningFromEnded)
     HANDLE hRelease = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     HANDLE hThread = nullptr;
     ASSERT_EQ(OsaCreateThread(
-                  [](void* pArgument) -> DWORD {
+                  [](void* pArgument) -> DWORD
+                  {
                       WaitForSingleObject(static_cast<HANDLE>(pArgument), INFINITE);
                       return 0;
                   },

@@ -4,17 +4,19 @@
 #include <functional>
 #include <string>
 
-#include "OsaNumberParser.h"
-#include "OsaSharedString.h"
-#include "OsaString.h"
+#include "Osa/OsaNumberParser.h"
+#include "Osa/OsaSharedString.h"
+#include "Osa/OsaString.h"
 
-namespace {
+namespace
+{
 
 // ASCII view of a wide text, for readable failure messages.
 std::string Narrow(const WCHAR* pText)
 {
     std::string text;
-    for (; *pText != 0; ++pText) {
+    for (; *pText != 0; ++pText)
+    {
         text.push_back(*pText < 0x80 ? static_cast<char>(*pText) : '?');
     }
     return text;
@@ -38,25 +40,68 @@ TEST(OsaSharedStringTest, BuildsTheExpectedTexts)
         {"append counted wide", [](OsaSharedString& s) { s.Append(u"ZORDRV", 3); }, "ZOR"},
         {"append number 0", [](OsaSharedString& s) { s.AppendNumber(0); }, "0"},
         {"append number max", [](OsaSharedString& s) { s.AppendNumber(4294967295u); }, "4294967295"},
-        {"number after text", [](OsaSharedString& s) { s.Append("Bus"); s.AppendNumber(15); }, "Bus15"},
-        {"self-append doubles", [](OsaSharedString& s) { s.Append("ab"); s.Append(s); }, "abab"},
+        {"number after text",
+         [](OsaSharedString& s)
+         {
+             s.Append("Bus");
+             s.AppendNumber(15);
+         },
+         "Bus15"},
+        {"self-append doubles",
+         [](OsaSharedString& s)
+         {
+             s.Append("ab");
+             s.Append(s);
+         },
+         "abab"},
         {"self-append of the buffer",
-         [](OsaSharedString& s) { s.Append("xyz"); s.Append(s.GetBuffer()); }, "xyzxyz"},
+         [](OsaSharedString& s)
+         {
+             s.Append("xyz");
+             s.Append(s.GetBuffer());
+         },
+         "xyzxyz"},
         {"self-append while shared",
-         [](OsaSharedString& s) {
+         [](OsaSharedString& s)
+         {
              s.Append("ab");
              OsaSharedString copy(s);
              s.Append(s);
          },
          "abab"},
         {"self-append across growth",
-         [&s25](OsaSharedString& s) { s.Append(s25.c_str()); s.Append(s); s.Append(s); }, std::string(100, 'x')},
-        {"assign replaces", [](OsaSharedString& s) { s.Append("old"); s.Assign(u"new"); }, "new"},
-        {"assign its own text", [](OsaSharedString& s) { s.Append("self"); s.Assign(s.GetBuffer()); }, "self"},
-        {"assign empty", [](OsaSharedString& s) { s.Append("old"); s.Assign(u""); }, ""},
+         [&s25](OsaSharedString& s)
+         {
+             s.Append(s25.c_str());
+             s.Append(s);
+             s.Append(s);
+         },
+         std::string(100, 'x')},
+        {"assign replaces",
+         [](OsaSharedString& s)
+         {
+             s.Append("old");
+             s.Assign(u"new");
+         },
+         "new"},
+        {"assign its own text",
+         [](OsaSharedString& s)
+         {
+             s.Append("self");
+             s.Assign(s.GetBuffer());
+         },
+         "self"},
+        {"assign empty",
+         [](OsaSharedString& s)
+         {
+             s.Append("old");
+             s.Assign(u"");
+         },
+         ""},
         {"widening keeps ASCII", [](OsaSharedString& s) { s.Append("\x7e"); }, "~"},
     };
-    for (const StringCase& c : cases) {
+    for (const StringCase& c : cases)
+    {
         SCOPED_TRACE(c.pszName);
         OsaSharedString s;
         c.build(s);
@@ -141,11 +186,11 @@ TEST(OsaStringTest, AssignFromEmptyTextLeavesRoomForTheTerminator)
 
 TEST(OsaStringTest, AssignKeepsOrReplacesTheBufferByRatio)
 {
-    OsaString target(10);                    // 20 bytes
-    OsaString fits("abcd");                  // 8 bytes of text: 20 is within 2x..4x
+    OsaString target(10);   // 20 bytes
+    OsaString fits("abcd"); // 8 bytes of text: 20 is within 2x..4x
     ASSERT_TRUE(target.Assign(fits));
     EXPECT_EQ(target.GetCapacity(), 20u);
-    OsaString tiny("a");                     // 2 bytes: 20 is above 4x, reallocated
+    OsaString tiny("a"); // 2 bytes: 20 is above 4x, reallocated
     ASSERT_TRUE(target.Assign(tiny));
     EXPECT_EQ(target.GetCapacity(), 4u);
     EXPECT_EQ(Narrow(target.GetBuffer()), "a");
@@ -158,7 +203,8 @@ TEST(OsaStringTest, GrowthPastSixteenBitsFailsAndKeepsTheText)
     OsaString s("start");
     const std::string chunk(4000, 'c');
     DWORD nAppended = 0;
-    while (s.Append(chunk.c_str())) {
+    while (s.Append(chunk.c_str()))
+    {
         ++nAppended;
         ASSERT_LT(nAppended, 100u);
     }
@@ -186,30 +232,19 @@ struct ParseCase
     const char16_t* pszText;
     DWORD nRadix;
     LONG nValue;
-    size_t nConsumed;   // characters up to the end position
+    size_t nConsumed; // characters up to the end position
 };
 
 TEST(OsaNumberParserTest, ParsesByRadix)
 {
     const ParseCase cases[] = {
-        {u"  1A", 16, 26, 4},
-        {u"\t1a", 16, 26, 3},
-        {u"ffFF", 16, 0xFFFF, 4},
-        {u"1G", 16, 1, 1},
-        {u"129", 8, 10, 2},
-        {u"777", 8, 511, 3},
-        {u"1012", 2, 5, 3},
-        {u"4294967295", 10, -1, 10},
-        {u"12a", 10, 12, 2},
-        {u"-5", 10, 0, 0},
-        {u"0x1F", 16, 0, 1},
-        {u"   ", 10, 0, 3},
-        {u"", 16, 0, 0},
-        {u"  123", 7, 0, 2},
-        {u"123", 0, 0, 0},
-        {u"ABC", 36, 0, 0},
+        {u"  1A", 16, 26, 4}, {u"\t1a", 16, 26, 3}, {u"ffFF", 16, 0xFFFF, 4}, {u"1G", 16, 1, 1},
+        {u"129", 8, 10, 2},   {u"777", 8, 511, 3},  {u"1012", 2, 5, 3},       {u"4294967295", 10, -1, 10},
+        {u"12a", 10, 12, 2},  {u"-5", 10, 0, 0},    {u"0x1F", 16, 0, 1},      {u"   ", 10, 0, 3},
+        {u"", 16, 0, 0},      {u"  123", 7, 0, 2},  {u"123", 0, 0, 0},        {u"ABC", 36, 0, 0},
     };
-    for (const ParseCase& c : cases) {
+    for (const ParseCase& c : cases)
+    {
         SCOPED_TRACE(Narrow(c.pszText) + " radix " + std::to_string(c.nRadix));
         const WCHAR* pEnd = nullptr;
         EXPECT_EQ(OsaParseNumber(c.pszText, &pEnd, c.nRadix), c.nValue);

@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "OsaThread.h"
+#include "Osa/OsaThread.h"
 
 class OsaTestThread
 {
@@ -12,10 +12,7 @@ public:
     {
         OsaCreateThread(&OsaTestThread::Run, this, 0, &m_hThread);
     }
-    ~OsaTestThread()
-    {
-        Join();
-    }
+    ~OsaTestThread() { Join(); }
     OsaTestThread(const OsaTestThread&) = delete;
     OsaTestThread& operator=(const OsaTestThread&) = delete;
 
@@ -23,7 +20,8 @@ public:
 
     void Join()
     {
-        if (m_hThread != nullptr) {
+        if (m_hThread != nullptr)
+        {
             OsaWaitForHandle(m_hThread, -1);
             OsaCloseHandle(m_hThread);
             m_hThread = nullptr;

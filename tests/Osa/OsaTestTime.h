@@ -19,8 +19,10 @@ inline SYSTEMTIME MakeSystemTime(WORD nYear, WORD nMonth, WORD nDay, WORD nHour,
 inline long long FileTimeUnits(const SYSTEMTIME& time)
 {
     FILETIME fileTime = {};
-    if (!SystemTimeToFileTime(&time, &fileTime)) {
+    if (!SystemTimeToFileTime(&time, &fileTime))
+    {
         return 0;
     }
-    return static_cast<long long>((static_cast<ULONGLONG>(fileTime.dwHighDateTime) << 32) | fileTime.dwLowDateTime);
+    return static_cast<long long>((static_cast<ULONGLONG>(fileTime.dwHighDateTime) << 32) |
+                                  fileTime.dwLowDateTime);
 }

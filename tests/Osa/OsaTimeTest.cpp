@@ -3,12 +3,13 @@
 
 #include <wince_test.h>
 
-#include "OsaTestTime.h"
-#include "OsaTime.h"
+#include "Osa/OsaTime.h"
+#include "tests/Osa/OsaTestTime.h"
 
-namespace {
+namespace
+{
 
-constexpr long long kUnitsPerSecond = 10000000;   // 100-ns units
+constexpr long long kUnitsPerSecond = 10000000; // 100-ns units
 constexpr LONGLONG kDefaultFrequency = 10000000;
 constexpr LONGLONG kUartFrequency = 3686400;
 
@@ -43,7 +44,7 @@ struct WaitCase
     const char* pszName;
     void (*wait)(unsigned long long nMicroseconds);
     unsigned long long nMicroseconds;
-    DWORD nSleptMs;   // 0: the wait spins
+    DWORD nSleptMs; // 0: the wait spins
 };
 
 void Stall(unsigned long long nMicroseconds)
@@ -71,8 +72,9 @@ const WaitCase kWaitCases[] = {
 TEST_F(OsaTimeTest, WithoutCounterOnlySleepsMoveTheClock)
 {
     WinceTest::SetPerformanceFrequency(0);
-    WinceTest::SetReadStep(0);   // only sleeps move the clock: no reads across a tick
-    for (const WaitCase& c : kWaitCases) {
+    WinceTest::SetReadStep(0); // only sleeps move the clock: no reads across a tick
+    for (const WaitCase& c : kWaitCases)
+    {
         SCOPED_TRACE(c.pszName);
         WinceTest::SetTickCount(1000);
         const DWORD nBefore = GetTickCount();
@@ -85,15 +87,19 @@ TEST_F(OsaTimeTest, WithoutCounterOnlySleepsMoveTheClock)
 // milliseconds (1999 us sleeps 1 ms, less than the 1999 us a spin would take).
 TEST_F(OsaTimeTest, WithCounterSpinsLastTheirTimeAndSleepsTheirMilliseconds)
 {
-    for (const WaitCase& c : kWaitCases) {
+    for (const WaitCase& c : kWaitCases)
+    {
         SCOPED_TRACE(c.pszName);
         const LONGLONG nBefore = Counter();
         c.wait(c.nMicroseconds);
         const LONGLONG nElapsedUs = (Counter() - nBefore) / (kDefaultFrequency / 1000000);
-        if (c.nSleptMs == 0) {
+        if (c.nSleptMs == 0)
+        {
             EXPECT_GE(nElapsedUs, static_cast<LONGLONG>(c.nMicroseconds));
             EXPECT_LT(nElapsedUs, static_cast<LONGLONG>(c.nMicroseconds) + 20);
-        } else {
+        }
+        else
+        {
             EXPECT_GE(nElapsedUs, c.nSleptMs * 1000LL);
             EXPECT_LT(nElapsedUs, c.nSleptMs * 1000LL + 20);
         }
@@ -112,7 +118,8 @@ TEST_F(OsaTimeTest, BusyWaitOnASlowOddCounterWaitsAtLeastItsTime)
 TEST_F(OsaTimeTest, FrequencyIsTheCountersLow32Bits)
 {
     const LONGLONG frequencies[] = {kDefaultFrequency, kUartFrequency, 0, 0x100000005LL};
-    for (LONGLONG nFrequency : frequencies) {
+    for (LONGLONG nFrequency : frequencies)
+    {
         WinceTest::SetPerformanceFrequency(nFrequency);
         EXPECT_EQ(OsaQueryClockFrequency(), static_cast<DWORD>(nFrequency & 0xFFFFFFFF));
     }
@@ -121,7 +128,8 @@ TEST_F(OsaTimeTest, FrequencyIsTheCountersLow32Bits)
 TEST_F(OsaTimeTest, LocalTimeModeCountsOneSecondAsTenMillionUnits)
 {
     const LONGLONG frequencies[] = {kDefaultFrequency, kUartFrequency, 1000, 0};
-    for (LONGLONG nFrequency : frequencies) {
+    for (LONGLONG nFrequency : frequencies)
+    {
         SCOPED_TRACE(nFrequency);
         WinceTest::SetPerformanceFrequency(nFrequency);
         OsaInitClock(OSA_CLOCK_MODE_LOCAL_TIME);

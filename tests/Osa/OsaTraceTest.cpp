@@ -10,11 +10,12 @@
 
 #include <wince_test.h>
 
-#include "OsaTestThread.h"
-#include "OsaTestTime.h"
-#include "OsaTrace.h"
+#include "Osa/OsaTrace.h"
+#include "tests/Osa/OsaTestThread.h"
+#include "tests/Osa/OsaTestTime.h"
 
-namespace {
+namespace
+{
 
 constexpr WCHAR kLogName[] = u"\\ZorDbg.log";
 
@@ -85,21 +86,28 @@ TEST_F(OsaTraceTest, MessageBoxesOfTwoThreadsKeepTheirOwnTexts)
     const std::u16string second = u"CRITICAL ERROR : Unable to load the system Driver!";
     constexpr int kRounds = 200;
     {
-        OsaTestThread a([] {
-            for (int i = 0; i < kRounds; ++i) {
-                OsaMessageBox(OSA_MESSAGE_BOX_ERROR, "%s", "LoadZorDriver : Start Board Failed.");
-            }
-        });
-        OsaTestThread b([] {
-            for (int i = 0; i < kRounds; ++i) {
-                OsaMessageBox(OSA_MESSAGE_BOX_ERROR, "%s : %s %s!", "CRITICAL ERROR", "Unable to load the system",
-                              "Driver");
-            }
-        });
+        OsaTestThread a(
+            []
+            {
+                for (int i = 0; i < kRounds; ++i)
+                {
+                    OsaMessageBox(OSA_MESSAGE_BOX_ERROR, "%s", "LoadZorDriver : Start Board Failed.");
+                }
+            });
+        OsaTestThread b(
+            []
+            {
+                for (int i = 0; i < kRounds; ++i)
+                {
+                    OsaMessageBox(OSA_MESSAGE_BOX_ERROR, "%s : %s %s!", "CRITICAL ERROR",
+                                  "Unable to load the system", "Driver");
+                }
+            });
     }
     const std::vector<WinceTest::MessageBoxRecord> boxes = WinceTest::MessageBoxes();
     ASSERT_EQ(boxes.size(), 2u * kRounds);
-    for (const WinceTest::MessageBoxRecord& box : boxes) {
+    for (const WinceTest::MessageBoxRecord& box : boxes)
+    {
         ASSERT_TRUE(box.text == first || box.text == second) << WinceTest::ToUtf8(box.text.c_str());
     }
 }
@@ -147,7 +155,8 @@ TEST_F(OsaTraceTest, TraceWritesExactlyItsFormatWithoutAdditions)
     EXPECT_EQ(OsaDbgPrint("%s\n", longLine.c_str()), 1501);
     OsaStopDebugLog();
     const std::string text = LogText();
-    EXPECT_NE(text.find("\nno line feed then 42\nfirst column\n" + longLine + "\nStopped"), std::string::npos);
+    EXPECT_NE(text.find("\nno line feed then 42\nfirst column\n" + longLine + "\nStopped"),
+              std::string::npos);
 }
 
 TEST_F(OsaTraceTest, ErrorTraceAndFailedAssertionNameTheirSourceLine)
@@ -159,14 +168,16 @@ TEST_F(OsaTraceTest, ErrorTraceAndFailedAssertionNameTheirSourceLine)
     const int nAssertLine = __LINE__ + 1;
     OSA_ASSERT(pExternalDevice != nullptr);
     bool bContinued = true;
-    OSA_ASSERT(bContinued);   // a passing check writes nothing
+    OSA_ASSERT(bContinued); // a passing check writes nothing
     OsaStopDebugLog();
     const std::string text = LogText();
     const std::string file = __FILE__;
-    EXPECT_NE(text.find(file + "(" + std::to_string(nErrorLine) +
-                        ") : OsaDoBoardSyncCall : Invalid External Device pointer supplied as function input\n"),
-              std::string::npos);
-    EXPECT_NE(text.find(file + "(" + std::to_string(nAssertLine) + ") : ASSERT(pExternalDevice != nullptr) FAILED\n"),
+    EXPECT_NE(
+        text.find(file + "(" + std::to_string(nErrorLine) +
+                  ") : OsaDoBoardSyncCall : Invalid External Device pointer supplied as function input\n"),
+        std::string::npos);
+    EXPECT_NE(text.find(file + "(" + std::to_string(nAssertLine) +
+                        ") : ASSERT(pExternalDevice != nullptr) FAILED\n"),
               std::string::npos);
     EXPECT_EQ(text.find("ASSERT(bContinued)"), std::string::npos);
 }
@@ -188,7 +199,7 @@ TEST_F(OsaTraceTest, FailedAssertionWithItsOwnTextLogsThatText)
     const void* pRegistry = nullptr;
     const int nAssertLine = __LINE__ + 1;
     OSA_ASSERT_TEXT(pRegistry != nullptr, "pDriverDevice");
-    OSA_ASSERT_TEXT(pRegistry == nullptr, "pRegistry == nullptr");   // passes: nothing written
+    OSA_ASSERT_TEXT(pRegistry == nullptr, "pRegistry == nullptr"); // passes: nothing written
     OsaStopDebugLog();
     const std::string text = LogText();
     const std::string line =

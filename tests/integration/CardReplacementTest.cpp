@@ -6,10 +6,10 @@
 
 #include <wince_test.h>
 
-#include "StdCardSession.h"
-#include "ZorBoardAttributes.h"
-#include "ZorDeviceTypes.h"
-#include "ZorHwDll.h"
+#include <ZorBoardAttributes.h>
+#include <ZorDeviceTypes.h>
+#include <ZorHwDll.h>
+#include "tests/integration/StdCardSession.h"
 
 namespace
 {
@@ -84,4 +84,4 @@ TEST_F(CardReplacementTest, AnotherModelPutInIsTakenAsThatModel)
     ExpectStandardBoardInUse();
     EXPECT_FALSE(MessageBoxShown(kLoadFailedBox));
 }
-}  // namespace
+} // namespace

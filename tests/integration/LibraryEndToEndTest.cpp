@@ -4,11 +4,11 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "StdCardSession.h"
-#include "ZorAttributes.h"
-#include "ZorBoardAttributes.h"
-#include "ZorDeviceTypes.h"
-#include "ZorHwDll.h"
+#include <ZorAttributes.h>
+#include <ZorBoardAttributes.h>
+#include <ZorDeviceTypes.h>
+#include <ZorHwDll.h>
+#include "tests/integration/StdCardSession.h"
 
 namespace
 {
@@ -37,7 +37,8 @@ protected:
 TEST_F(LibraryEndToEndTest, AttributesReadAndWriteThroughTheWholeStack)
 {
     char aVersion[16] = {};
-    EXPECT_EQ(0, ZorDrvGetAttributeValueSz(ZOR_HANDLE_DRIVER, ZOR_ATTR_LIB_VERSION_TEXT, aVersion, sizeof(aVersion)));
+    EXPECT_EQ(0, ZorDrvGetAttributeValueSz(ZOR_HANDLE_DRIVER, ZOR_ATTR_LIB_VERSION_TEXT, aVersion,
+                                           sizeof(aVersion)));
     EXPECT_STREQ("1.0-P141", aVersion);
 
     // The root's high-resolution time stamps: writable, and read back as written.
@@ -48,7 +49,8 @@ TEST_F(LibraryEndToEndTest, AttributesReadAndWriteThroughTheWholeStack)
     EXPECT_EQ(0, ZorDrvSetAttributeValueBool(ZOR_HANDLE_DRIVER, kRootHiResTime, 0));
 
     ZOR_HANDLE hBoard = ZOR_HANDLE_NONE;
-    ASSERT_EQ(0, ZorDrvOpenPhysicalDevice(ZOR_HANDLE_DRIVER, ZOR_DEVICE_BRAK_PCMCIA, 0, 5, ZOR_HANDLE_NONE, &hBoard));
+    ASSERT_EQ(0, ZorDrvOpenPhysicalDevice(ZOR_HANDLE_DRIVER, ZOR_DEVICE_BRAK_PCMCIA, 0, 5, ZOR_HANDLE_NONE,
+                                          &hBoard));
     uint32_t nSlice = 0;
     EXPECT_EQ(0, ZorDrvGetAttributeValueUint32(hBoard, ZOR_ATTR_BRD_MAX_DPC_TIMESLICE, &nSlice));
     EXPECT_EQ(250u, nSlice);
@@ -79,7 +81,8 @@ TEST_F(LibraryEndToEndTest, ResultTextIntoAnUnmappedBufferGetsTheDriversRefusal)
     const size_t cbPage = static_cast<size_t>(sysconf(_SC_PAGESIZE));
     void* pPage = mmap(nullptr, cbPage, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     ASSERT_NE(MAP_FAILED, pPage);
-    EXPECT_EQ(kTextBufferRefused, ZorDrvResultCode2String(ZOR_HANDLE_DRIVER, 0, 64, static_cast<char*>(pPage)));
+    EXPECT_EQ(kTextBufferRefused,
+              ZorDrvResultCode2String(ZOR_HANDLE_DRIVER, 0, 64, static_cast<char*>(pPage)));
     EXPECT_EQ(0, munmap(pPage, cbPage));
 
     // The same request with a buffer of the caller's gets the text.
@@ -92,7 +95,8 @@ TEST_F(LibraryEndToEndTest, ResultTextIntoAnUnmappedBufferGetsTheDriversRefusal)
 TEST_F(LibraryEndToEndTest, CtBusOpensOnceAndClosesAgain)
 {
     ZOR_HANDLE hBus = ZOR_HANDLE_NONE;
-    ASSERT_EQ(0, ZorDrvOpenPhysicalDevice(ZOR_HANDLE_DRIVER, ZOR_DEVICE_CT_BUS, 3, 9, ZOR_HANDLE_NONE, &hBus));
+    ASSERT_EQ(0,
+              ZorDrvOpenPhysicalDevice(ZOR_HANDLE_DRIVER, ZOR_DEVICE_CT_BUS, 3, 9, ZOR_HANDLE_NONE, &hBus));
     uint32_t nIndex = 0;
     EXPECT_EQ(0, ZorDrvGetAttributeValueUint32(hBus, ZOR_ATTR_DEVICE_INDEX, &nIndex));
     EXPECT_EQ(3u, nIndex);
@@ -103,7 +107,8 @@ TEST_F(LibraryEndToEndTest, CtBusOpensOnceAndClosesAgain)
     EXPECT_EQ(kReasonInUse, rcSecond & 0xFF);
     EXPECT_EQ(0, ZorDrvClose(hBus));
     // Closed, it can be opened again.
-    ASSERT_EQ(0, ZorDrvOpenPhysicalDevice(ZOR_HANDLE_DRIVER, ZOR_DEVICE_CT_BUS, 3, 9, ZOR_HANDLE_NONE, &hBus));
+    ASSERT_EQ(0,
+              ZorDrvOpenPhysicalDevice(ZOR_HANDLE_DRIVER, ZOR_DEVICE_CT_BUS, 3, 9, ZOR_HANDLE_NONE, &hBus));
     EXPECT_EQ(0, ZorDrvClose(hBus));
 }
 
@@ -129,4 +134,4 @@ TEST_F(LibraryEndToEndTest, EventQueueDeliversAnEventToItsUserEvent)
     EXPECT_EQ(0, ZorDrvClose(hQueue));
     EXPECT_EQ(0, ZorDrvCloseEvent(nEvent));
 }
-}  // namespace
+} // namespace

@@ -1,13 +1,13 @@
-#include "LinkedDriverSession.h"
+#include "tests/integration/LinkedDriverSession.h"
 
 #include <cardserv_test.h>
 #include <devmgr.h>
 #include <wince_test.h>
 
-#include "OsaDriverCallbacks.h"
-#include "OsaDriverSession.h"
-#include "OsaExternalDevice.h"
-#include "ZorStreamEntries.h"
+#include "Osa/windowsce/OsaDriverCallbacks.h"
+#include "Osa/windowsce/OsaExternalDevice.h"
+#include "Osa/windowsce/stream/OsaDriverSession.h"
+#include "Osa/windowsce/stream/ZorStreamEntries.h"
 
 namespace
 {
@@ -15,7 +15,7 @@ constexpr WCHAR kDriverKey[] = u"Drivers\\PCMCIA\\QNT1E1";
 
 const DevMgrStreamEntries kEntries = {ZOR_Init,  ZOR_Deinit, ZOR_Open,      ZOR_Close,   ZOR_Read,
                                       ZOR_Write, ZOR_Seek,   ZOR_IOControl, ZOR_PowerUp, ZOR_PowerDown};
-}  // namespace
+} // namespace
 
 void LinkedDriverSession::SetUp()
 {

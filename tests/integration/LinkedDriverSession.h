@@ -8,8 +8,8 @@
 
 #include <windows.h>
 
-#include "OsaIrp.h"
-#include "StdCardStack.h"
+#include "Osa/OsaIrp.h"
+#include "tests/integration/StdCardStack.h"
 
 class LinkedDriverSession : public ::testing::Test
 {
@@ -29,6 +29,6 @@ protected:
     StdCardStack m_stack;
     HANDLE m_hDriver = INVALID_HANDLE_VALUE;
     bool m_bStarted = false;
-    DWORD m_nHandlesBefore = 0;   // open after the card's insertion, before the driver's start
+    DWORD m_nHandlesBefore = 0; // open after the card's insertion, before the driver's start
     DWORD m_nKeysBefore = 0;
 };

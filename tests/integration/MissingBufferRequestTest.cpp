@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include <SimCard.h>
+#include "platform/card/pcmcia/SimCard.h"
 
-#include "LinkedObjectsSession.h"
-#include "RequestTable.h"
-#include "ZorDriverIoctl.h"
-#include "ZorResult.h"
+#include <ZorDriverIoctl.h>
+#include <ZorResult.h>
+#include "tests/reliability/LinkedObjectsSession.h"
+#include "tests/reliability/RequestTable.h"
 
 namespace
 {
@@ -85,18 +85,24 @@ TEST_F(MissingBufferRequestTest, ANullBufferOfAStatedLengthIsAWrongSizeForEveryC
         std::vector<BYTE> request = RequestFor(c);
         const std::vector<BYTE> requestSent = request;
         OsaIrp irp = {};
-        EXPECT_EQ(0u, CardAccessesOf([&] {
-                      irp = Send(c.pRow->nCode, request.data(), c.pRow->cbRequest, nullptr, c.pRow->cbReply);
-                  })) << "null reply";
+        EXPECT_EQ(0u, CardAccessesOf(
+                          [&] {
+                              irp = Send(c.pRow->nCode, request.data(), c.pRow->cbRequest, nullptr,
+                                         c.pRow->cbReply);
+                          }))
+            << "null reply";
         EXPECT_EQ(OSA_IRP_STATUS_BAD_LENGTH, irp.m_nStatus) << "null reply";
         EXPECT_EQ(0u, irp.m_nBytesReturned) << "null reply";
         EXPECT_EQ(requestSent, request) << "null reply";
 
         // The reply area given, the request missing.
         std::vector<BYTE> reply(c.pRow->cbReply, kUntouched);
-        EXPECT_EQ(0u, CardAccessesOf([&] {
-                      irp = Send(c.pRow->nCode, nullptr, c.pRow->cbRequest, reply.data(), c.pRow->cbReply);
-                  })) << "null request";
+        EXPECT_EQ(0u, CardAccessesOf(
+                          [&] {
+                              irp = Send(c.pRow->nCode, nullptr, c.pRow->cbRequest, reply.data(),
+                                         c.pRow->cbReply);
+                          }))
+            << "null request";
         EXPECT_EQ(OSA_IRP_STATUS_BAD_LENGTH, irp.m_nStatus) << "null request";
         EXPECT_EQ(0u, irp.m_nBytesReturned) << "null request";
         EXPECT_EQ(std::vector<BYTE>(c.pRow->cbReply, kUntouched), reply) << "null request";
@@ -107,7 +113,8 @@ TEST_F(MissingBufferRequestTest, ANullBufferOfAStatedLengthIsAWrongSizeForEveryC
     std::vector<BYTE> request(20, 0);
     std::memcpy(request.data() + kHandleOffset, &m_hQueue, sizeof(m_hQueue));
     std::vector<BYTE> record(44, kUntouched);
-    ASSERT_EQ(OSA_IRP_STATUS_ANSWERED, Send(ZORDRV_IO_GET_EVENT_DATA, request.data(), 20, record.data(), 44).m_nStatus);
+    ASSERT_EQ(OSA_IRP_STATUS_ANSWERED,
+              Send(ZORDRV_IO_GET_EVENT_DATA, request.data(), 20, record.data(), 44).m_nStatus);
     EXPECT_EQ(ZOR_S_FALSE, WordAt(record, 40)) << "the queue stays empty";
 
     // The table's sizes are the classes' own: with both buffers given, no row is refused as a
@@ -117,8 +124,9 @@ TEST_F(MissingBufferRequestTest, ANullBufferOfAStatedLengthIsAWrongSizeForEveryC
         SCOPED_TRACE(std::string(c.pRow->pszName) + " on the " + RequestTargetName(c.target));
         std::vector<BYTE> given = RequestFor(c);
         std::vector<BYTE> reply(c.pRow->cbReply, kUntouched);
-        const OsaIrp irp = Send(c.pRow->nCode, given.data(), c.pRow->cbRequest, reply.data(), c.pRow->cbReply);
+        const OsaIrp irp =
+            Send(c.pRow->nCode, given.data(), c.pRow->cbRequest, reply.data(), c.pRow->cbReply);
         EXPECT_NE(OSA_IRP_STATUS_BAD_LENGTH, irp.m_nStatus);
     }
 }
-}  // namespace
+} // namespace

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "StdCardSession.h"
-#include "ZorAttributes.h"
-#include "ZorBoardAttributes.h"
-#include "ZorBoardIoctl.h"
-#include "ZorDeviceTypes.h"
-#include "ZorHwDll.h"
+#include <ZorAttributes.h>
+#include <ZorBoardAttributes.h>
+#include <ZorBoardIoctl.h>
+#include <ZorDeviceTypes.h>
+#include <ZorHwDll.h>
+#include "tests/integration/StdCardSession.h"
 
 namespace
 {
@@ -42,7 +42,7 @@ void Walk(ZOR_HANDLE hParent, int nDepth, std::vector<TreeNode>* pTree)
         const ZOR_RESULT rc = ZorDrvEnumDeviceType(hParent, &typeIterator, &nType);
         if (rc < 0 && (rc & 0xFF) == kReasonNotFound)
         {
-            return;   // a device without children
+            return; // a device without children
         }
         ASSERT_EQ(0, rc);
         int32_t deviceIterator = 0;
@@ -51,8 +51,9 @@ void Walk(ZOR_HANDLE hParent, int nDepth, std::vector<TreeNode>* pTree)
         {
             ZOR_HANDLE hDevice = ZOR_HANDLE_NONE;
             ASSERT_EQ(0, ZorDrvEnumDevice(hParent, nType, &deviceIterator, &hDevice));
-            pTree->push_back(TreeNode{nDepth, static_cast<int32_t>(Uint32Attribute(hDevice, ZOR_ATTR_DEVICE_TYPE)),
-                              Uint32Attribute(hDevice, ZOR_ATTR_DEVICE_INDEX)});
+            pTree->push_back(TreeNode{nDepth,
+                                      static_cast<int32_t>(Uint32Attribute(hDevice, ZOR_ATTR_DEVICE_TYPE)),
+                                      Uint32Attribute(hDevice, ZOR_ATTR_DEVICE_INDEX)});
             EXPECT_EQ(nType, pTree->back().nType);
             Walk(hDevice, nDepth + 1, pTree);
         }
@@ -77,8 +78,8 @@ ZOR_RESULT SetClocks(ZOR_HANDLE hBoard, uint32_t nSource)
     request.nClockSource = nSource;
     ZorBrdSetClocksReply reply = {};
     uint32_t cbReturned = 0;
-    EXPECT_TRUE(OsaDeviceIoControl(hDriver, ZORBRD_IO_SET_CLOCKS, &request, sizeof(request), &reply, sizeof(reply),
-                                   &cbReturned));
+    EXPECT_TRUE(OsaDeviceIoControl(hDriver, ZORBRD_IO_SET_CLOCKS, &request, sizeof(request), &reply,
+                                   sizeof(reply), &cbReturned));
     EXPECT_EQ(sizeof(reply), cbReturned);
     ZOR_RESULT rc = 0;
     memcpy(&rc, &reply.rc, sizeof(rc));
@@ -112,7 +113,8 @@ TEST_F(StdCardSession, ConnectEnumerateIdentifySetClocksAndRelease)
     }
 
     ZOR_HANDLE hBoard = ZOR_HANDLE_NONE;
-    ASSERT_EQ(0, ZorDrvOpenPhysicalDevice(ZOR_HANDLE_DRIVER, ZOR_DEVICE_BRAK_PCMCIA, 0, 77, ZOR_HANDLE_NONE, &hBoard));
+    ASSERT_EQ(0, ZorDrvOpenPhysicalDevice(ZOR_HANDLE_DRIVER, ZOR_DEVICE_BRAK_PCMCIA, 0, 77, ZOR_HANDLE_NONE,
+                                          &hBoard));
     EXPECT_EQ(STD_STACK_SERIAL_NUMBER, TextAttribute(hBoard, ZOR_ATTR_BRD_SERIAL_NUMBER));
     EXPECT_EQ(STD_STACK_FIRMWARE_BUILD, TextAttribute(hBoard, ZOR_ATTR_BRD_FIRMWARE_BUILD));
     EXPECT_EQ(STD_STACK_CIS_REVISION, TextAttribute(hBoard, ZOR_ATTR_BRD_CIS_REV));
@@ -133,4 +135,4 @@ TEST_F(StdCardSession, ConnectEnumerateIdentifySetClocksAndRelease)
     EXPECT_EQ(0, ZorDrvClose(hBoard));
     EXPECT_EQ(0, ZorDrvReleaseLib());
 }
-}  // namespace
+} // namespace

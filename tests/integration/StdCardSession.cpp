@@ -1,4 +1,4 @@
-#include "StdCardSession.h"
+#include "tests/integration/StdCardSession.h"
 
 #include <wince_test.h>
 
@@ -16,7 +16,8 @@ void StdCardSession::TearDown()
 {
     m_stack.StopDriver();
     EXPECT_EQ(m_nHandlesBefore, WinceTest::OpenHandleCount())
-        << "open before the driver: " << m_handleKindsBefore << "; after it: " << WinceTest::OpenHandleKinds();
+        << "open before the driver: " << m_handleKindsBefore
+        << "; after it: " << WinceTest::OpenHandleKinds();
     EXPECT_EQ(m_nKeysBefore, WinceTest::OpenKeyCount());
     m_stack.Stop();
 }

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "StdCardStack.h"
+#include "tests/integration/StdCardStack.h"
 
 class StdCardSession : public ::testing::Test
 {

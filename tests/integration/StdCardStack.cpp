@@ -1,20 +1,19 @@
-#include "StdCardStack.h"
+#include "tests/integration/StdCardStack.h"
 
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdio>
 
-#include <SimCard.h>
 #include <cardserv_test.h>
-#include <devmgr.h>
 #include <wince_test.h>
+#include <zor_machine.h>
+#include "platform/card/pcmcia/SimCard.h"
 
-#include "VdNicPcmciaRegisters.h"
+#include "Sys/NicPcmcia/VdNicPcmciaRegisters.h"
 
 namespace
 {
-constexpr WCHAR kDriverKey[] = u"Drivers\\PCMCIA\\QNT1E1";
 constexpr WCHAR kLogName[] = u"\\ZorDbg.log";
 
 bool Fail(const char* pszStep)
@@ -23,24 +22,25 @@ bool Fail(const char* pszStep)
     return false;
 }
 
-// The standard card with the identity the tests expect; other models keep their own.
-bool PutCardIn(const char* pszPartNumber)
+} // namespace
+
+// The card of the part number in virtual time, the standard card with the identity the tests
+// expect (other models keep their own); the tests start the driver.
+ZorMachine::MachineConfig StdCardStack::TestMachine(const char* pszPartNumber)
 {
-    if (!CardServicesTest::InsertCard(pszPartNumber))
+    ZorMachine::MachineConfig config;
+    config.partNumber = pszPartNumber;
+    config.clock = ZorMachine::ClockMode::Virtual;
+    config.bLoadDriverOnInsertion = false;
+    if (config.partNumber == "QKB-1012")
     {
-        return false;
+        config.serialNumber = STD_STACK_SERIAL_NUMBER;
+        config.firmwareBuild = STD_STACK_FIRMWARE_BUILD;
+        config.cisRevision = STD_STACK_CIS_REVISION;
+        config.userString = STD_STACK_USER_STRING;
     }
-    ZorCard::SimCard& card = ZorCard::TheCard();
-    if (card.Model() == ZorCard::CardModel::Standard1012)
-    {
-        card.SetIdentityText(ZorCard::IdentityRegion::SerialNumber, STD_STACK_SERIAL_NUMBER);
-        card.SetIdentityText(ZorCard::IdentityRegion::FirmwareBuild, STD_STACK_FIRMWARE_BUILD);
-        card.SetIdentityText(ZorCard::IdentityRegion::CisRevision, STD_STACK_CIS_REVISION);
-        card.SetIdentityText(ZorCard::IdentityRegion::UserString, STD_STACK_USER_STRING);
-    }
-    return true;
+    return config;
 }
-}  // namespace
 
 bool StdCardStack::InsertCard()
 {
@@ -53,29 +53,19 @@ bool StdCardStack::InsertCard()
     }
     m_root = dirTemplate;
     WinceTest::SetCeRoot(m_root.c_str());
-    if (!WinceTest::LoadRegistryFromString("[HKEY_LOCAL_MACHINE\\Drivers\\PCMCIA\\QNT1E1]\n"
-                                           "\"Dll\"=\"ZorDrv.dll\"\n"
-                                           "\"Prefix\"=\"ZOR\"\n"))
+    std::string error;
+    if (!ZorMachine::Boot(TestMachine("QKB-1012"), &error))
     {
-        return Fail("registry");
-    }
-    CardServicesTest::Reset();
-    if (!PutCardIn("QKB-1012"))
-    {
+        std::fprintf(stderr, "machine: %s\n", error.c_str());
         return Fail("card insertion");
-    }
-    if (!m_chips.Populate(ZorCard::TheCard(), ZorCard::CardModel::Standard1012)
-        || !CardServicesTest::WaitForEvents(kEventsTimeoutMs))
-    {
-        return Fail("card population");
     }
     return true;
 }
 
 bool StdCardStack::StartDriver()
 {
-    m_bDriverStarted = DevMgrStart(kDriverKey) != FALSE;
-    if (!m_bDriverStarted || !CardServicesTest::WaitForEvents(kEventsTimeoutMs))
+    m_bDriverStarted = ZorMachine::LoadDriver();
+    if (!m_bDriverStarted)
     {
         return Fail("driver start");
     }
@@ -84,28 +74,29 @@ bool StdCardStack::StartDriver()
 
 bool StdCardStack::ReplaceCard(const char* pszPartNumber)
 {
-    CardServicesTest::RemoveCard();
-    if (!CardServicesTest::WaitForEvents(kEventsTimeoutMs))
-    {
-        return Fail("card removal");
-    }
-    return PutCardBack(pszPartNumber);
+    return PullCard() && PutCardIn(pszPartNumber);
 }
 
-bool StdCardStack::PutCardBack(const char* pszPartNumber)
+bool StdCardStack::PullCard()
 {
-    if (!PutCardIn(pszPartNumber) || !CardServicesTest::WaitForEvents(kEventsTimeoutMs))
-    {
-        return Fail("card insertion");
-    }
-    return true;
+    return ZorMachine::PullCard() || Fail("card removal");
+}
+
+bool StdCardStack::PutCardIn(const char* pszPartNumber)
+{
+    return PutCardIn(TestMachine(pszPartNumber));
+}
+
+bool StdCardStack::PutCardIn(const ZorMachine::MachineConfig& config)
+{
+    return ZorMachine::PutCardIn(config) || Fail("card insertion");
 }
 
 void StdCardStack::StopDriver()
 {
     if (m_bDriverStarted)
     {
-        DevMgrStop();
+        ZorMachine::UnloadDriver();
         m_bDriverStarted = false;
     }
 }
@@ -113,8 +104,8 @@ void StdCardStack::StopDriver()
 void StdCardStack::Stop()
 {
     StopDriver();
+    ZorMachine::Shutdown();
     CardServicesTest::Reset();
-    m_chips.Clear();
     if (!m_root.empty())
     {
         std::remove(WinceTest::HostPath(kLogName).c_str());
@@ -126,5 +117,10 @@ void StdCardStack::Stop()
 
 unsigned StdCardStack::CardGpRegister()
 {
-    return ZorCard::TheCard().PeekControlRegister(VD_NICPC_GP);
+    return CardControlRegister(VD_NICPC_GP);
+}
+
+unsigned StdCardStack::CardControlRegister(unsigned nIndex)
+{
+    return ZorCard::TheCard().PeekControlRegister(nIndex);
 }

@@ -1,13 +1,14 @@
-// The whole stack in one process on the simulated standard card: the Card Services stand-in
-// holds the QKB-1012 card with its chip models and the identity below, and the device manager
-// loads ZorDrv.dll from the registry. Used by the integration tests and the benchmarks.
+// The whole stack in one process on the simulated standard card: the process's machine, booted
+// in virtual time as a program's is at its start, holds the QKB-1012 card with its chip models
+// and the identity below, and its device manager loads ZorDrv.dll on the insertion when the
+// test starts the driver. Used by the integration tests and the benchmarks.
 #pragma once
 
 #include <string>
 
-#include <windows.h>
+#include <zor_machine.h>
 
-#include "CardPopulation.h"
+#include "platform/card/falc/FalcChip.h"
 
 #define STD_STACK_SERIAL_NUMBER "B2MX10120004711"
 #define STD_STACK_FIRMWARE_BUILD "2.0"
@@ -17,14 +18,10 @@
 class StdCardStack
 {
 public:
-    // How long the stack waits for the Card Services thread to deliver what is queued: long
-    // enough for a run under a race checker, which runs one thread at a time.
-    static constexpr DWORD kEventsTimeoutMs = 30000;
-
     // The card inserted and populated, the driver started; false (the failed step printed to
     // stderr) when a step failed.
     bool Start() { return InsertCard() && StartDriver(); }
-    // Stops the driver, resets the Card Services stand-in and frees the chips.
+    // Stops the driver, shuts the machine down and resets the Card Services stand-in.
     void Stop();
 
     // The two halves of Start, and the driver's stop.
@@ -35,14 +32,23 @@ public:
     // Pulls the card and puts a card of the part number into the socket, the standard card with
     // the identity above again; false (the failed step printed) when a step failed.
     bool ReplaceCard(const char* pszPartNumber);
-    // Puts a card of the part number into the empty socket, as ReplaceCard does.
-    bool PutCardBack(const char* pszPartNumber);
+    // The two halves of ReplaceCard: the card pulled as a card leaves its slot, and a card of
+    // the part number (the standard card with the identity above) put in.
+    bool PullCard();
+    bool PutCardIn(const char* pszPartNumber);
+    // The same with the machine's description of the card (its faults, its lines).
+    bool PutCardIn(const ZorMachine::MachineConfig& config);
+    // The machine of the tests for a card of the part number, in virtual time.
+    static ZorMachine::MachineConfig TestMachine(const char* pszPartNumber);
 
     // The card's general-purpose register as stored, without an access.
     static unsigned CardGpRegister();
+    // A control register of the card as stored, without an access.
+    static unsigned CardControlRegister(unsigned nIndex);
+    // The model of framer nIndex (0 or 1), null while the card is not populated.
+    ZorCard::FalcChip* Framer(unsigned nIndex) const { return ZorMachine::Framer(nIndex); }
 
 private:
-    ZorCard::CardPopulation m_chips;
     std::string m_root;
     bool m_bDriverStarted = false;
 };

@@ -1,6 +1,8 @@
-#include "FakeZorDevice.h"
+#include "tests/library/FakeZorDevice.h"
 
 #include <string.h>
+
+#include <utility>
 
 uint32_t FakeRequest::Word(uint32_t nOffset) const
 {
@@ -15,10 +17,21 @@ FakeReply& FakeReply::Word(uint32_t nOffset, uint32_t nValue)
     return Bytes(nOffset, &nValue, sizeof(nValue));
 }
 
+FakeReply& FakeReply::Byte(uint32_t nOffset, uint8_t nValue)
+{
+    return Bytes(nOffset, &nValue, sizeof(nValue));
+}
+
 FakeReply& FakeReply::Bytes(uint32_t nOffset, const void* pData, size_t cbData)
 {
     const uint8_t* pBytes = static_cast<const uint8_t*>(pData);
     m_aWrites.emplace_back(nOffset, std::vector<uint8_t>(pBytes, pBytes + cbData));
+    return *this;
+}
+
+FakeReply& FakeReply::Serve(std::function<void(const FakeRequest&)> serve)
+{
+    m_serve = std::move(serve);
     return *this;
 }
 
@@ -76,17 +89,20 @@ BOOL FakeZorDevice::Close(DWORD)
     return TRUE;
 }
 
-BOOL FakeZorDevice::IoControl(DWORD, DWORD dwCode, PBYTE pInBuf, DWORD nInBufSize, PBYTE pOutBuf, DWORD nOutBufSize,
-                              PDWORD pnBytesReturned)
+BOOL FakeZorDevice::IoControl(DWORD, DWORD dwCode, PBYTE pInBuf, DWORD nInBufSize, PBYTE pOutBuf,
+                              DWORD nOutBufSize, PDWORD pnBytesReturned)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    m_aRequests.push_back(FakeRequest{dwCode, std::vector<uint8_t>(pInBuf, pInBuf + nInBufSize), nOutBufSize});
+    m_aRequests.push_back(
+        FakeRequest{dwCode, std::vector<uint8_t>(pInBuf, pInBuf + nInBufSize), nOutBufSize});
     FakeReply reply;
     if (!m_aScript.empty())
     {
         reply = m_aScript.front();
         m_aScript.pop_front();
     }
+    if (reply.m_serve)
+        reply.m_serve(m_aRequests.back());
     for (const auto& write : reply.m_aWrites)
         if (write.first + write.second.size() <= nOutBufSize)
             memcpy(pOutBuf + write.first, write.second.data(), write.second.size());

@@ -7,6 +7,7 @@
 #include <wince_devices.h>
 
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <stdint.h>
 #include <vector>
@@ -24,14 +25,19 @@ struct FakeRequest
 // the record stays as the library left it), the byte count it returns and the call's flag.
 struct FakeReply
 {
-    static constexpr DWORD FULL_SIZE = 0xFFFFFFFF;   // return the whole reply size
+    static constexpr DWORD FULL_SIZE = 0xFFFFFFFF; // return the whole reply size
 
     BOOL m_bOk = TRUE;
     DWORD m_cbReturned = FULL_SIZE;
     std::vector<std::pair<uint32_t, std::vector<uint8_t>>> m_aWrites;
+    // Runs while the device serves the request, before the reply writes: a device that reads or
+    // fills caller memory named by the request does it here.
+    std::function<void(const FakeRequest&)> m_serve;
 
     FakeReply& Word(uint32_t nOffset, uint32_t nValue);
+    FakeReply& Byte(uint32_t nOffset, uint8_t nValue);
     FakeReply& Bytes(uint32_t nOffset, const void* pData, size_t cbData);
+    FakeReply& Serve(std::function<void(const FakeRequest&)> serve);
     FakeReply& Returned(DWORD cbReturned);
     FakeReply& Failed();
 };

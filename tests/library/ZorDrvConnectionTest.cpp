@@ -1,7 +1,7 @@
 // Connecting to and releasing the driver, and the result-code splitter.
-#include "ZorDriverIoctl.h"
-#include "ZorInterfaceVersion.h"
-#include "ZorLibFixture.h"
+#include <ZorDriverIoctl.h>
+#include <ZorInterfaceVersion.h>
+#include "tests/library/ZorLibFixture.h"
 
 namespace
 {
@@ -12,7 +12,7 @@ protected:
 
     FakeZorDevice m_device;
 };
-}  // namespace
+} // namespace
 
 TEST_F(ZorDrvConnectionTest, ConnectSendsTheVersionRecordOnce)
 {
@@ -71,7 +71,11 @@ TEST_F(ZorDrvConnectionTest, NotConnected)
 
 TEST(ZorResultCodeTest, SplitsTheFields)
 {
-    struct Case { ZorRc m_rc; uint32_t m_nCode, m_nError, m_nFile, m_nLine; };
+    struct Case
+    {
+        ZorRc m_rc;
+        uint32_t m_nCode, m_nError, m_nFile, m_nLine;
+    };
     const Case aCases[] = {
         {0x9682D911, 0x80000011, 1, 45, 729},
         {1, 1, 0, 0, 0},
@@ -82,8 +86,8 @@ TEST(ZorResultCodeTest, SplitsTheFields)
     {
         SCOPED_TRACE(c.m_rc);
         uint32_t nCode = 0, nError = 0, nFile = 0, nLine = 0;
-        EXPECT_EQ(c.m_rc, static_cast<ZorRc>(ZorResultCode(static_cast<ZOR_RESULT>(c.m_rc), &nCode, &nError, &nFile,
-                                                           &nLine)));
+        EXPECT_EQ(c.m_rc, static_cast<ZorRc>(ZorResultCode(static_cast<ZOR_RESULT>(c.m_rc), &nCode, &nError,
+                                                           &nFile, &nLine)));
         EXPECT_EQ(c.m_nCode, nCode);
         EXPECT_EQ(c.m_nError, nError);
         EXPECT_EQ(c.m_nFile, nFile);

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ZorHwDll.h"
-#include "ZorResult.h"
+#include <ZorHwDll.h>
+#include <ZorResult.h>
 
 namespace
 {
@@ -22,7 +22,7 @@ bool NamedEventExists(int32_t nIndex)
     CloseHandle(hEvent);
     return true;
 }
-}  // namespace
+} // namespace
 
 TEST(ZorDrvUserEventNumbersTest, NumbersInCreationOrderNeverReused)
 {

@@ -6,7 +6,7 @@
 
 #include <thread>
 
-#include "ZorLibFixture.h"
+#include "tests/library/ZorLibFixture.h"
 
 namespace
 {
@@ -39,7 +39,7 @@ protected:
         return OpenEventW(EVENT_ALL_ACCESS, FALSE, szName);
     }
 };
-}  // namespace
+} // namespace
 
 TEST_F(ZorDrvUserEventsTest, DriverSetsTheNamedEvent)
 {
@@ -97,7 +97,12 @@ TEST_F(ZorDrvUserEventsTest, NumbersThatNameNoEventAreRefused)
     int32_t aIndices[65];
     for (int32_t& n : aIndices)
         n = nIndex;
-    struct Case { const char* m_pszName; std::function<ZOR_RESULT()> m_call; ZorRc m_rc; };
+    struct Case
+    {
+        const char* m_pszName;
+        std::function<ZOR_RESULT()> m_call;
+        ZorRc m_rc;
+    };
     const Case aCases[] = {
         {"signal a number never given out", [&] { return ZorDrvSignalEvent(nNever); }, 0xB503CC0D},
         {"signal a negative number", [] { return ZorDrvSignalEvent(-1); }, 0xB503CC0D},
@@ -105,17 +110,21 @@ TEST_F(ZorDrvUserEventsTest, NumbersThatNameNoEventAreRefused)
         {"wait on a number never given out", [&] { return ZorDrvWaitForSingleEvent(nNever, 0); }, 0xB5049B0D},
         {"wait past the table", [] { return ZorDrvWaitForSingleEvent(100000, 0); }, 0xB5049B0D},
         {"close a number never given out", [&] { return ZorDrvCloseEvent(nNever); }, 0xB503DE09},
-        {"multiple wait on no events", [&] { return ZorDrvWaitForMultipleEvents(0, aIndices, 0, 0, nullptr); }, 0xB504DC0D},
-        {"multiple wait on a negative count", [&] { return ZorDrvWaitForMultipleEvents(-4, aIndices, 0, 0, nullptr); },
-         0xB504DC0D},
-        {"multiple wait on 65 events", [&] { return ZorDrvWaitForMultipleEvents(65, aIndices, 0, 0, nullptr); },
-         0xB504DC0D},
-        {"multiple wait with a stranger", [&] {
+        {"multiple wait on no events",
+         [&] { return ZorDrvWaitForMultipleEvents(0, aIndices, 0, 0, nullptr); }, 0xB504DC0D},
+        {"multiple wait on a negative count",
+         [&] { return ZorDrvWaitForMultipleEvents(-4, aIndices, 0, 0, nullptr); }, 0xB504DC0D},
+        {"multiple wait on 65 events",
+         [&] { return ZorDrvWaitForMultipleEvents(65, aIndices, 0, 0, nullptr); }, 0xB504DC0D},
+        {"multiple wait with a stranger",
+         [&]
+         {
              const int32_t aMixed[] = {nIndex, nNever};
              return ZorDrvWaitForMultipleEvents(2, aMixed, 0, 0, nullptr);
-         }, 0xB504DC0D},
-        {"multiple wait without indices", [] { return ZorDrvWaitForMultipleEvents(1, nullptr, 0, 0, nullptr); },
+         },
          0xB504DC0D},
+        {"multiple wait without indices",
+         [] { return ZorDrvWaitForMultipleEvents(1, nullptr, 0, 0, nullptr); }, 0xB504DC0D},
     };
     for (const Case& c : aCases)
     {

@@ -7,9 +7,9 @@
 #include <string.h>
 #include <vector>
 
-#include "FakeZorDevice.h"
-#include "ZorHwDll.h"
-#include "ZorResult.h"
+#include <ZorHwDll.h>
+#include <ZorResult.h>
+#include "tests/library/FakeZorDevice.h"
 
 // The reply that the query-interface request gets from a driver of the same version.
 inline FakeReply VersionAccepted()
@@ -75,7 +75,8 @@ inline void RunExchangeCases(FakeZorDevice& device, const std::vector<ExchangeCa
         EXPECT_EQ(c.m_cbRequest, aSent[0].m_aInput.size());
         EXPECT_EQ(c.m_cbReply, aSent[0].m_cbOutput);
         for (const Field& field : c.m_aRequestWords)
-            EXPECT_EQ(field.m_nValue, aSent[0].Word(field.m_nOffset)) << "request word at +" << field.m_nOffset;
+            EXPECT_EQ(field.m_nValue, aSent[0].Word(field.m_nOffset))
+                << "request word at +" << field.m_nOffset;
         if (c.m_checkOutputs)
             c.m_checkOutputs();
     }

@@ -1,7 +1,7 @@
 // Device handles of each kind, as the driver gives them out (kind nibble, sequence, slot).
 #pragma once
 
-#include "ZorHwDll.h"
+#include <ZorHwDll.h>
 
 constexpr ZOR_HANDLE TEST_BOARD = 0x10000001;
 constexpr ZOR_HANDLE TEST_FRAMER = 0x10010002;

@@ -1,7 +1,7 @@
 // The transport step shared by every call: the OS call's failure, a reply of no bytes, and a
 // request that the driver completes as unsupported without writing its reply.
-#include "ZorDriverIoctl.h"
-#include "ZorLibFixture.h"
+#include <ZorDriverIoctl.h>
+#include "tests/library/ZorLibFixture.h"
 
 using ZorLibTransportTest = ZorLibFixture;
 
@@ -11,10 +11,10 @@ struct TransportCase
 {
     const char* m_pszName;
     FakeReply m_reply;
-    ZorRc m_rcUsual;    // every call but the device-handle look-up
+    ZorRc m_rcUsual; // every call but the device-handle look-up
     ZorRc m_rcLookup;
 };
-}  // namespace
+} // namespace
 
 TEST_F(ZorLibTransportTest, FailuresGiveTheTransportCodes)
 {
@@ -58,6 +58,7 @@ TEST_F(ZorLibTransportTest, UnansweredReplyNeverReadsAsSuccess)
 
     ZOR_HANDLE hLogical = 0x77;
     m_device.Script(FakeReply().Returned(4));
-    EXPECT_EQ(0xB5020310u, static_cast<ZorRc>(ZorDrvCreateLogicalDevice(0x10000001, -13, hQueue, 0, &hLogical)));
+    EXPECT_EQ(0xB5020310u,
+              static_cast<ZorRc>(ZorDrvCreateLogicalDevice(0x10000001, -13, hQueue, 0, &hLogical)));
     EXPECT_EQ(0x77u, hLogical);
 }

@@ -8,17 +8,17 @@
 #include <thread>
 #include <vector>
 
-#include <SimCard.h>
 #include <cardserv_test.h>
 #include <wince_test.h>
+#include "platform/card/pcmcia/SimCard.h"
 
-#include "ConnectedCardSession.h"
-#include "VdNicPcmciaRegisters.h"
-#include "ZorAttributes.h"
-#include "ZorBoardAttributes.h"
-#include "ZorDeviceTypes.h"
-#include "ZorHwDll.h"
-#include "ZorResult.h"
+#include <ZorAttributes.h>
+#include <ZorBoardAttributes.h>
+#include <ZorDeviceTypes.h>
+#include <ZorHwDll.h>
+#include <ZorResult.h>
+#include "Sys/NicPcmcia/VdNicPcmciaRegisters.h"
+#include "tests/reliability/ConnectedCardSession.h"
 
 namespace
 {
@@ -28,7 +28,7 @@ constexpr unsigned kRacingRounds = 10;
 constexpr unsigned kConnectionsPerKind = 25;
 constexpr uint32_t kQueueRecords = 64;
 constexpr int32_t kBoardSourceId = 7;
-constexpr size_t kStormReads = 700;   // pending reads that stay set: past the service's give-up
+constexpr size_t kStormReads = 700; // pending reads that stay set: past the service's give-up
 constexpr uint32_t kStandardDeviceId = 1012;
 
 bool Failed(ZOR_RESULT rc)
@@ -113,7 +113,8 @@ protected:
                 (void)ZorDrvReadReg8(m_hBoard, VD_NICPC_GP, &nValue);
                 (void)ZorDrvGetState(m_hFramer, &nValue);
             }
-            (void)ZorDrvSetEventData(hQueue, ZOR_DEVICE_USER_APPLICATION, 0, ZOR_HANDLE_NONE, static_cast<int32_t>(n), 0, 0);
+            (void)ZorDrvSetEventData(hQueue, ZOR_DEVICE_USER_APPLICATION, 0, ZOR_HANDLE_NONE,
+                                     static_cast<int32_t>(n), 0, 0);
             (void)ZorDrvGetEventData(hQueue, &record);
             (void)ZorDrvGetCurrentTime(aTime);
             m_nCallsBack += 9;
@@ -144,7 +145,8 @@ protected:
         EXPECT_EQ(ZOR_S_OK, ZorDrvGetAttributeValueUint32(m_hBoard, ZOR_ATTR_BRD_DEVICE_ID, &nDeviceId));
         EXPECT_EQ(kStandardDeviceId, nDeviceId);
         char szSerial[32] = {};
-        EXPECT_EQ(ZOR_S_OK, ZorDrvGetAttributeValueSz(m_hBoard, ZOR_ATTR_BRD_SERIAL_NUMBER, szSerial, sizeof(szSerial)));
+        EXPECT_EQ(ZOR_S_OK, ZorDrvGetAttributeValueSz(m_hBoard, ZOR_ATTR_BRD_SERIAL_NUMBER, szSerial,
+                                                      sizeof(szSerial)));
         EXPECT_STREQ(STD_STACK_SERIAL_NUMBER, szSerial);
     }
 
@@ -195,7 +197,7 @@ TEST_F(CardFaultTest, AnInterruptStormIsCutOffWhileThreeThreadsSendRequests)
     ZorCard::TheCard().ScriptPending(std::vector<std::uint8_t>(kStormReads, VD_NICPC_CPI_FRAMER0));
     CardServicesTest::PokeInterruptLine();
     StopSenders();
-    ASSERT_TRUE(CardServicesTest::WaitForEvents(StdCardStack::kEventsTimeoutMs));
+    ASSERT_TRUE(CardServicesTest::WaitForEvents());
     EXPECT_EQ(kThreads * kRoundsPerThread * 9, m_nCallsBack.load());
     EXPECT_TRUE(BoardQueueHas(ZOR_BRD_EVENT_IRQ_RATE_TOO_HIGH));
     uint32_t nState = 0;
@@ -211,11 +213,10 @@ TEST_F(CardFaultTest, ACardPulledWhileOpenIsGivenBackAtTheReleaseAndTakenUpAgain
     {
         SCOPED_TRACE(bPutBackFirst ? "put back before the release" : "put back after the release");
         OpenBoardWithQueue();
-        CardServicesTest::RemoveCard();
-        ASSERT_TRUE(CardServicesTest::WaitForEvents(StdCardStack::kEventsTimeoutMs));
+        ASSERT_TRUE(m_stack.PullCard());
         if (bPutBackFirst)
         {
-            ASSERT_TRUE(m_stack.PutCardBack("QKB-1012"));
+            ASSERT_TRUE(m_stack.PutCardIn("QKB-1012"));
         }
         EXPECT_EQ(ZOR_S_OK, ZorDrvReleaseLib());
         CARD_CONFIG_INFO config = {};
@@ -223,7 +224,7 @@ TEST_F(CardFaultTest, ACardPulledWhileOpenIsGivenBackAtTheReleaseAndTakenUpAgain
         EXPECT_FALSE(CardServicesTest::InterruptGranted());
         if (!bPutBackFirst)
         {
-            ASSERT_TRUE(m_stack.PutCardBack("QKB-1012"));
+            ASSERT_TRUE(m_stack.PutCardIn("QKB-1012"));
         }
         ExpectStandardCardInUse();
     }
@@ -238,23 +239,26 @@ TEST_F(CardFaultTest, ACardPulledWhileTheApplicationLetsGoLeavesNothingOpen)
         ZOR_HANDLE hPipe = ZOR_HANDLE_NONE;
         ASSERT_EQ(ZOR_S_OK, ZorDrvCreatePipe(64, &hPipe));
         std::atomic<bool> bGo{false};
-        std::thread release([&] {
-            while (!bGo.load())
+        std::thread release(
+            [&]
             {
-            }
-            EXPECT_EQ(ZOR_S_OK, ZorDrvReleaseLib());
-        });
-        std::thread pull([&] {
-            while (!bGo.load())
+                while (!bGo.load())
+                {
+                }
+                EXPECT_EQ(ZOR_S_OK, ZorDrvReleaseLib());
+            });
+        std::thread pull(
+            [&]
             {
-            }
-            CardServicesTest::RemoveCard();
-        });
+                while (!bGo.load())
+                {
+                }
+                EXPECT_TRUE(m_stack.PullCard());
+            });
         bGo.store(true);
         release.join();
         pull.join();
-        ASSERT_TRUE(CardServicesTest::WaitForEvents(StdCardStack::kEventsTimeoutMs));
-        ASSERT_TRUE(m_stack.PutCardBack("QKB-1012"));
+        ASSERT_TRUE(m_stack.PutCardIn("QKB-1012"));
         ExpectStandardCardInUse();
     }
 }
@@ -293,7 +297,8 @@ TEST_P(ConnectionCycleTest, ConnectionsEndingWithTheirObjectsOpenLeaveNothingBeh
             ZOR_HANDLE hQueue = ZOR_HANDLE_NONE;
             ASSERT_EQ(ZOR_S_OK, ZorDrvCreatePipe(64, &hPipe));
             ASSERT_EQ(ZOR_S_OK, ZorDrvCreateEventQueue(kQueueRecords, ZOR_USER_EVENT_NONE, &hQueue));
-            ASSERT_EQ(ZOR_S_OK, ZorDrvSetEventData(hQueue, ZOR_DEVICE_USER_APPLICATION, 0, ZOR_HANDLE_NONE, 1, 2, 3));
+            ASSERT_EQ(ZOR_S_OK,
+                      ZorDrvSetEventData(hQueue, ZOR_DEVICE_USER_APPLICATION, 0, ZOR_HANDLE_NONE, 1, 2, 3));
         }
         int32_t nEvent = -1;
         if (bEverything || left == LeftOpen::QueueWithUserEvent)
@@ -301,7 +306,8 @@ TEST_P(ConnectionCycleTest, ConnectionsEndingWithTheirObjectsOpenLeaveNothingBeh
             ZOR_HANDLE hQueue = ZOR_HANDLE_NONE;
             ASSERT_EQ(ZOR_S_OK, ZorDrvCreateEvent(&nEvent));
             ASSERT_EQ(ZOR_S_OK, ZorDrvCreateEventQueue(kQueueRecords, nEvent, &hQueue));
-            ASSERT_EQ(ZOR_S_OK, ZorDrvSetEventData(hQueue, ZOR_DEVICE_USER_APPLICATION, 0, ZOR_HANDLE_NONE, 4, 5, 6));
+            ASSERT_EQ(ZOR_S_OK,
+                      ZorDrvSetEventData(hQueue, ZOR_DEVICE_USER_APPLICATION, 0, ZOR_HANDLE_NONE, 4, 5, 6));
         }
         ASSERT_EQ(ZOR_S_OK, ZorDrvReleaseLib());
         // The user event is the application's: it lets go of it itself.
@@ -319,10 +325,14 @@ std::string LeftOpenName(const ::testing::TestParamInfo<LeftOpen>& info)
 {
     switch (info.param)
     {
-    case LeftOpen::QueuesAndPipes: return "QueuesAndPipes";
-    case LeftOpen::BoardWithItsQueue: return "BoardWithItsQueue";
-    case LeftOpen::QueueWithUserEvent: return "QueueWithUserEvent";
-    case LeftOpen::Everything: break;
+    case LeftOpen::QueuesAndPipes:
+        return "QueuesAndPipes";
+    case LeftOpen::BoardWithItsQueue:
+        return "BoardWithItsQueue";
+    case LeftOpen::QueueWithUserEvent:
+        return "QueueWithUserEvent";
+    case LeftOpen::Everything:
+        break;
     }
     return "Everything";
 }
@@ -331,4 +341,4 @@ INSTANTIATE_TEST_SUITE_P(FourKindsOf25, ConnectionCycleTest,
                          ::testing::Values(LeftOpen::QueuesAndPipes, LeftOpen::BoardWithItsQueue,
                                            LeftOpen::QueueWithUserEvent, LeftOpen::Everything),
                          LeftOpenName);
-}  // namespace
+} // namespace

@@ -1,9 +1,9 @@
-#include "ConnectedCardSession.h"
+#include "tests/reliability/ConnectedCardSession.h"
 
 #include <wince_test.h>
 
-#include "ZorHwDll.h"
-#include "ZorResult.h"
+#include <ZorHwDll.h>
+#include <ZorResult.h>
 
 void ConnectedCardSession::SetUp()
 {

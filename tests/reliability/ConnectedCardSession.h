@@ -2,7 +2,7 @@
 // driver for the test and released after it.
 #pragma once
 
-#include "StdCardSession.h"
+#include "tests/integration/StdCardSession.h"
 
 class ConnectedCardSession : public StdCardSession
 {

@@ -15,14 +15,14 @@
 
 #include <cstdint>
 
-#include "RequestTable.h"
+#include "tests/reliability/RequestTable.h"
 
 namespace FuzzChoices
 {
 // The kind byte: the object kinds, in this order.
-constexpr RequestTarget kKinds[] = {RequestTarget::Driver,    RequestTarget::Board,     RequestTarget::CtBus,
-                                    RequestTarget::Framer,    RequestTarget::Processor, RequestTarget::EventQueue,
-                                    RequestTarget::Pipe,      RequestTarget::LogicalDevice};
+constexpr RequestTarget kKinds[] = {
+    RequestTarget::Driver,    RequestTarget::Board,      RequestTarget::CtBus, RequestTarget::Framer,
+    RequestTarget::Processor, RequestTarget::EventQueue, RequestTarget::Pipe,  RequestTarget::LogicalDevice};
 
 constexpr uint8_t kFirstUnansweredOp = 0xE0;
 constexpr uint8_t kFirstNearCodeOp = 0xE8;
@@ -37,7 +37,7 @@ enum SizeChoice : uint8_t
     kSizeOne = 0x82,
     kSizeExactLess1 = 0x83,
     kSizeExactMore1 = 0x84,
-    kSizeLarge = 0x85,           // bits 4-5: 4, 8, 16 or 32 KiB
+    kSizeLarge = 0x85, // bits 4-5: 4, 8, 16 or 32 KiB
     kSizeNullWithSize = 0x86,
 };
 constexpr uint8_t kSizeOffExact = 0x80;
@@ -61,22 +61,22 @@ enum ValueChoice : uint8_t
 
 enum HandleChoice : uint8_t
 {
-    kHandleOfKind = 0,    // 0-3: a live handle of the wanted kind (index byte follows)
-    kHandleAnyLive = 4,   // index byte follows
-    kHandleStale = 5,     // index byte follows
-    kHandleForged = 6,    // forging byte and index byte follow
-    kHandleSpecial = 7,   // 0, -1 or -2 (byte follows)
+    kHandleOfKind = 0,  // 0-3: a live handle of the wanted kind (index byte follows)
+    kHandleAnyLive = 4, // index byte follows
+    kHandleStale = 5,   // index byte follows
+    kHandleForged = 6,  // forging byte and index byte follow
+    kHandleSpecial = 7, // 0, -1 or -2 (byte follows)
     kHandleChoices = 8
 };
 
 enum CountChoice : uint8_t
 {
     kCountZero = 0,
-    kCountSmall = 1,      // 1..64 (byte follows)
-    kCountHalf = 2,       // half follows
-    kCountWord = 3,       // word follows
+    kCountSmall = 1, // 1..64 (byte follows)
+    kCountHalf = 2,  // half follows
+    kCountWord = 3,  // word follows
     kCountOne = 4,
-    kCountByte = 5,       // byte follows
+    kCountByte = 5, // byte follows
     kCountChoices = 6
 };
 
@@ -88,4 +88,4 @@ enum PointerChoice : uint8_t
     kPointerUnmapped = 3,
     kPointerChoices = 4
 };
-}  // namespace FuzzChoices
+} // namespace FuzzChoices

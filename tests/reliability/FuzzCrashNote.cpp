@@ -1,4 +1,4 @@
-#include "FuzzCrashNote.h"
+#include "tests/reliability/FuzzCrashNote.h"
 
 #include <cstdio>
 
@@ -24,7 +24,7 @@ void PrintAtDeath()
 {
     FuzzCrashNote::Print();
 }
-}  // namespace
+} // namespace
 
 void FuzzCrashNote::Set(const std::string& name, const std::vector<uint8_t>& bytes)
 {

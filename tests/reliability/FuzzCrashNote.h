@@ -12,4 +12,4 @@ namespace FuzzCrashNote
 void Set(const std::string& name, const std::vector<uint8_t>& bytes);
 std::string Text();
 void Print();
-}  // namespace FuzzCrashNote
+} // namespace FuzzCrashNote

@@ -9,12 +9,12 @@
 #include <memory>
 #include <string>
 
-#include "LinkedObjectsSession.h"
-#include "RequestTable.h"
-#include "ZorBoardIoctl.h"
-#include "ZorDriverIoctl.h"
-#include "ZorDspIoctl.h"
-#include "ZorResult.h"
+#include <ZorBoardIoctl.h>
+#include <ZorDriverIoctl.h>
+#include <ZorDspIoctl.h>
+#include <ZorResult.h>
+#include "tests/reliability/LinkedObjectsSession.h"
+#include "tests/reliability/RequestTable.h"
 
 namespace
 {
@@ -35,9 +35,10 @@ struct FindingCase
 
 const FindingCase kFindings[] = {
     // An unsupported code completes with 4 bytes, but never more than the reply holds.
-    {"unsupported, reply of 1 byte", kOffTableCode, RequestTarget::Pipe, 44, 1, false, OSA_IRP_STATUS_NOT_SUPPORTED,
-     1},
-    {"unsupported, no reply", kOffTableCode, RequestTarget::Board, 20, 0, false, OSA_IRP_STATUS_NOT_SUPPORTED, 0},
+    {"unsupported, reply of 1 byte", kOffTableCode, RequestTarget::Pipe, 44, 1, false,
+     OSA_IRP_STATUS_NOT_SUPPORTED, 1},
+    {"unsupported, no reply", kOffTableCode, RequestTarget::Board, 20, 0, false, OSA_IRP_STATUS_NOT_SUPPORTED,
+     0},
     {"unsupported, reply of 3 bytes", ZORDRV_IO_START_WATCHDOG_TIMER, RequestTarget::Board, 20, 3, false,
      OSA_IRP_STATUS_NOT_SUPPORTED, 3},
     {"unsupported, reply of 4 bytes", ZORDRV_IO_START_WATCHDOG_TIMER, RequestTarget::Driver, 20, 4, false,
@@ -60,10 +61,12 @@ protected:
     ZorRc HpiWindow(DWORD nCode, DWORD nAddress, DWORD nWords, void* pWords)
     {
         BYTE request[ZORDSP_HPI_WINDOW_REQUEST_CB] = {};
-        const DWORD aFields[] = {m_hProcessor, nAddress, nWords, static_cast<DWORD>(reinterpret_cast<uintptr_t>(pWords))};
+        const DWORD aFields[] = {m_hProcessor, nAddress, nWords,
+                                 static_cast<DWORD>(reinterpret_cast<uintptr_t>(pWords))};
         std::memcpy(request + ZOR_IO_REQUEST_HANDLE_OFFSET, aFields, sizeof(aFields));
         ZorResultReply reply = {};
-        EXPECT_EQ(OSA_IRP_STATUS_ANSWERED, Send(nCode, request, sizeof(request), &reply, sizeof(reply)).m_nStatus);
+        EXPECT_EQ(OSA_IRP_STATUS_ANSWERED,
+                  Send(nCode, request, sizeof(request), &reply, sizeof(reply)).m_nStatus);
         return reply.m_rc;
     }
 };
@@ -100,4 +103,4 @@ TEST_F(FuzzFindingTest, AMemoryWindowOnACallerBufferAtAnOddAddressMovesTheSameWo
     EXPECT_EQ(ZOR_S_OK, HpiWindow(ZORDSP_IO_READ_HPI, kWindowAddress, kWords, read.get() + 1));
     EXPECT_EQ(0, std::memcmp(aPattern, read.get() + 1, sizeof(aPattern)));
 }
-}  // namespace
+} // namespace

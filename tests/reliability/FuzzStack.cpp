@@ -1,4 +1,4 @@
-#include "FuzzStack.h"
+#include "tests/reliability/FuzzStack.h"
 
 #include <dlfcn.h>
 #include <sys/mman.h>
@@ -13,10 +13,10 @@
 
 #include <wince_test.h>
 
-#include "RequestBuffers.h"
-#include "ZorDeviceTypes.h"
-#include "ZorDriverIoctl.h"
-#include "ZorResult.h"
+#include <ZorDeviceTypes.h>
+#include <ZorDriverIoctl.h>
+#include <ZorResult.h>
+#include "tests/reliability/RequestBuffers.h"
 
 namespace
 {
@@ -38,13 +38,20 @@ RequestTarget KindOfType(LONG nType)
 {
     switch (nType)
     {
-    case ZOR_DEVICE_BRAK_PCMCIA: return RequestTarget::Board;
-    case ZOR_DEVICE_CT_BUS: return RequestTarget::CtBus;
-    case ZOR_DEVICE_LI_T1E1: return RequestTarget::Framer;
-    case ZOR_DEVICE_DSP: return RequestTarget::Processor;
-    case ZOR_DEVICE_EVENT_QUEUE: return RequestTarget::EventQueue;
-    case ZOR_DEVICE_PIPE: return RequestTarget::Pipe;
-    default: return nType < 0 ? RequestTarget::LogicalDevice : RequestTarget::EveryDevice;
+    case ZOR_DEVICE_BRAK_PCMCIA:
+        return RequestTarget::Board;
+    case ZOR_DEVICE_CT_BUS:
+        return RequestTarget::CtBus;
+    case ZOR_DEVICE_LI_T1E1:
+        return RequestTarget::Framer;
+    case ZOR_DEVICE_DSP:
+        return RequestTarget::Processor;
+    case ZOR_DEVICE_EVENT_QUEUE:
+        return RequestTarget::EventQueue;
+    case ZOR_DEVICE_PIPE:
+        return RequestTarget::Pipe;
+    default:
+        return nType < 0 ? RequestTarget::LogicalDevice : RequestTarget::EveryDevice;
     }
 }
 
@@ -68,7 +75,7 @@ void PutWord(BYTE* pBytes, size_t nOffset, DWORD nValue)
 {
     std::memcpy(pBytes + nOffset, &nValue, sizeof(nValue));
 }
-}  // namespace
+} // namespace
 
 bool FuzzStack::Start()
 {
@@ -129,9 +136,10 @@ bool FuzzStack::Unload(std::string* pProblem)
     {
         return true;
     }
-    *pProblem = "after the unload " + std::to_string(nHandles) + " kernel handles (" + WinceTest::OpenHandleKinds() +
-                ") and " + std::to_string(nKeys) + " registry keys are open, " + std::to_string(m_nHandlesBefore) +
-                " and " + std::to_string(m_nKeysBefore) + " before the load";
+    *pProblem = "after the unload " + std::to_string(nHandles) + " kernel handles (" +
+                WinceTest::OpenHandleKinds() + ") and " + std::to_string(nKeys) +
+                " registry keys are open, " + std::to_string(m_nHandlesBefore) + " and " +
+                std::to_string(m_nKeysBefore) + " before the load";
     return false;
 }
 
@@ -175,8 +183,9 @@ bool FuzzStack::OpenDriver()
     m_tree.assign(1, PoolHandle{0, RequestTarget::Driver});
     Enumerate(0, 0);
     m_stale.clear();
-    for (DWORD hStale : {CreateAndClose(ZORDRV_IO_CREATE_EVENT_QUEUE, sizeof(ZorCreateEventQueueRequest), kQueueRecords),
-                         CreateAndClose(ZORDRV_IO_CREATE_PIPE, sizeof(ZorCreatePipeRequest), kPipeKbps)})
+    for (DWORD hStale :
+         {CreateAndClose(ZORDRV_IO_CREATE_EVENT_QUEUE, sizeof(ZorCreateEventQueueRequest), kQueueRecords),
+          CreateAndClose(ZORDRV_IO_CREATE_PIPE, sizeof(ZorCreatePipeRequest), kPipeKbps)})
     {
         if (hStale != kNoHandle)
         {
@@ -266,7 +275,8 @@ DWORD FuzzStack::CreateAndClose(DWORD nCode, DWORD cbRequest, DWORD nCapacity)
     ZorHandleRequest close = {};
     close.m_hDevice = created.m_hDevice;
     ZorResultReply closed = {};
-    if (!Send(ZORDRV_IO_CLOSE, &close, sizeof(close), &closed, sizeof(closed), &cbReturned) || ZOR_FAILED(closed.m_rc))
+    if (!Send(ZORDRV_IO_CLOSE, &close, sizeof(close), &closed, sizeof(closed), &cbReturned) ||
+        ZOR_FAILED(closed.m_rc))
     {
         return kNoHandle;
     }

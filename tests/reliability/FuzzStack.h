@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "HandlePool.h"
-#include "StdCardStack.h"
+#include "tests/integration/StdCardStack.h"
+#include "tests/reliability/HandlePool.h"
 
 class FuzzStack
 {

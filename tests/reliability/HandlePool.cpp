@@ -1,8 +1,8 @@
-#include "HandlePool.h"
+#include "tests/reliability/HandlePool.h"
 
 #include <algorithm>
 
-#include "FuzzChoices.h"
+#include "tests/reliability/FuzzChoices.h"
 
 namespace
 {
@@ -25,7 +25,7 @@ enum Forging : uint8_t
     kForgeRaw,
     kForgings
 };
-}  // namespace
+} // namespace
 
 void HandlePool::SetTree(std::vector<PoolHandle> tree, std::vector<DWORD> stale)
 {
@@ -37,8 +37,10 @@ void HandlePool::SetTree(std::vector<PoolHandle> tree, std::vector<DWORD> stale)
 
 void HandlePool::AddCreated(DWORD hHandle, RequestTarget kind)
 {
-    const bool bKnown = std::any_of(m_tree.begin(), m_tree.end(), [&](const PoolHandle& h) { return h.hHandle == hHandle; }) ||
-                        std::any_of(m_created.begin(), m_created.end(), [&](const PoolHandle& h) { return h.hHandle == hHandle; });
+    const bool bKnown = std::any_of(m_tree.begin(), m_tree.end(),
+                                    [&](const PoolHandle& h) { return h.hHandle == hHandle; }) ||
+                        std::any_of(m_created.begin(), m_created.end(),
+                                    [&](const PoolHandle& h) { return h.hHandle == hHandle; });
     if (!bKnown)
     {
         m_created.push_back(PoolHandle{hHandle, kind});
@@ -47,7 +49,8 @@ void HandlePool::AddCreated(DWORD hHandle, RequestTarget kind)
 
 void HandlePool::MarkClosed(DWORD hHandle)
 {
-    auto it = std::find_if(m_created.begin(), m_created.end(), [&](const PoolHandle& h) { return h.hHandle == hHandle; });
+    auto it = std::find_if(m_created.begin(), m_created.end(),
+                           [&](const PoolHandle& h) { return h.hHandle == hHandle; });
     if (it != m_created.end())
     {
         m_created.erase(it);

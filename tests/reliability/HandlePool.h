@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "FuzzInput.h"
-#include "RequestTable.h"
+#include "tests/reliability/FuzzInput.h"
+#include "tests/reliability/RequestTable.h"
 
 struct PoolHandle
 {

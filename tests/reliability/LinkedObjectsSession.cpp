@@ -1,17 +1,17 @@
-#include "LinkedObjectsSession.h"
+#include "tests/reliability/LinkedObjectsSession.h"
 
 #include <cstring>
 
-#include "ZorDeviceTypes.h"
-#include "ZorDriverIoctl.h"
+#include <ZorDeviceTypes.h>
+#include <ZorDriverIoctl.h>
 
 namespace
 {
-constexpr DWORD kDriverHandle = 0;   // the root device
+constexpr DWORD kDriverHandle = 0; // the root device
 constexpr DWORD kNoHandle = 0xFFFFFFFFu;
 constexpr DWORD kQueueRecords = 16;
 constexpr DWORD kPipeKbps = 64;
-}  // namespace
+} // namespace
 
 void LinkedObjectsSession::SetUp()
 {
@@ -32,15 +32,23 @@ DWORD LinkedObjectsSession::HandleOf(RequestTarget target) const
 {
     switch (target)
     {
-    case RequestTarget::Driver: return kDriverHandle;
-    case RequestTarget::Board: return m_hBoard;
-    case RequestTarget::CtBus: return m_hCtBus;
-    case RequestTarget::Framer: return m_hFramer;
-    case RequestTarget::Processor: return m_hProcessor;
-    case RequestTarget::EventQueue: return m_hQueue;
-    case RequestTarget::Pipe: return m_hPipe;
+    case RequestTarget::Driver:
+        return kDriverHandle;
+    case RequestTarget::Board:
+        return m_hBoard;
+    case RequestTarget::CtBus:
+        return m_hCtBus;
+    case RequestTarget::Framer:
+        return m_hFramer;
+    case RequestTarget::Processor:
+        return m_hProcessor;
+    case RequestTarget::EventQueue:
+        return m_hQueue;
+    case RequestTarget::Pipe:
+        return m_hPipe;
     case RequestTarget::LogicalDevice:
-    case RequestTarget::EveryDevice: break;
+    case RequestTarget::EveryDevice:
+        break;
     }
     return kNoHandle;
 }
@@ -52,7 +60,8 @@ DWORD LinkedObjectsSession::ChildHandle(DWORD hHost, LONG nType)
     request.m_nDeviceType = nType;
     request.m_nInstance = 0;
     ZorGetDeviceHandleReply reply = {};
-    const OsaIrp irp = Send(ZOR_IO_CMD_ZorDrvGetDeviceHandle, &request, sizeof(request), &reply, sizeof(reply));
+    const OsaIrp irp =
+        Send(ZOR_IO_CMD_ZorDrvGetDeviceHandle, &request, sizeof(request), &reply, sizeof(reply));
     EXPECT_EQ(OSA_IRP_STATUS_ANSWERED, irp.m_nStatus);
     EXPECT_EQ(0u, reply.m_rc) << "device type " << nType;
     return reply.m_hDevice;

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "LinkedDriverSession.h"
-#include "RequestTable.h"
+#include "tests/integration/LinkedDriverSession.h"
+#include "tests/reliability/RequestTable.h"
 
 class LinkedObjectsSession : public LinkedDriverSession
 {

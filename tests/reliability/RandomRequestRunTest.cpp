@@ -19,9 +19,9 @@
 #include <thread>
 #include <vector>
 
-#include "FuzzCrashNote.h"
-#include "RequestFuzzer.h"
-#include "SeedCorpus.h"
+#include "tests/reliability/FuzzCrashNote.h"
+#include "tests/reliability/RequestFuzzer.h"
+#include "tests/reliability/SeedCorpus.h"
 
 namespace
 {
@@ -59,7 +59,8 @@ public:
 private:
     static long long Now()
     {
-        return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch())
+        return std::chrono::duration_cast<std::chrono::seconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
             .count();
     }
 
@@ -92,12 +93,15 @@ protected:
     {
         RequestFuzzer::Options options;
         // Each kind of finding fails the test once, with its first case; the run goes on.
-        m_pFuzzer = std::make_unique<RequestFuzzer>(options, [this](const char* pszKind, const std::string& detail) {
-            if (m_findingKinds.insert(pszKind).second)
-            {
-                ADD_FAILURE() << pszKind << ": " << detail << "\n" << FuzzCrashNote::Text();
-            }
-        });
+        m_pFuzzer = std::make_unique<RequestFuzzer>(options,
+                                                    [this](const char* pszKind, const std::string& detail)
+                                                    {
+                                                        if (m_findingKinds.insert(pszKind).second)
+                                                        {
+                                                            ADD_FAILURE() << pszKind << ": " << detail << "\n"
+                                                                          << FuzzCrashNote::Text();
+                                                        }
+                                                    });
         ASSERT_TRUE(m_pFuzzer->Start());
     }
 
@@ -133,7 +137,8 @@ TEST_F(RandomRequestRunTest, EverySeedOfTheCorpusIsAnswered)
 TEST_F(RandomRequestRunTest, TheCorpusInTheTreeIsTheTablesCorpus)
 {
     std::set<std::string> files;
-    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(ZOR_SEED_CORPUS_DIR))
+    for (const std::filesystem::directory_entry& entry :
+         std::filesystem::directory_iterator(ZOR_SEED_CORPUS_DIR))
     {
         files.insert(entry.path().filename().string());
     }
@@ -147,7 +152,8 @@ TEST_F(RandomRequestRunTest, TheCorpusInTheTreeIsTheTablesCorpus)
     {
         std::ifstream file(std::string(ZOR_SEED_CORPUS_DIR) + "/" + seed.name, std::ios::binary);
         ASSERT_TRUE(file) << seed.name << " is missing: run WriteSeedCorpus " << ZOR_SEED_CORPUS_DIR;
-        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                         std::istreambuf_iterator<char>());
         EXPECT_EQ(seed.bytes, bytes) << seed.name << " differs: run WriteSeedCorpus " << ZOR_SEED_CORPUS_DIR;
     }
 }
@@ -193,7 +199,9 @@ TEST_F(RandomRequestRunTest, ABoundedSeededRunFindsNothingAndReachesEveryCode)
                         input[nAt] = static_cast<uint8_t>(random());
                     }
                     break;
-                case 1: input.insert(input.begin() + static_cast<long>(nAt), static_cast<uint8_t>(random())); break;
+                case 1:
+                    input.insert(input.begin() + static_cast<long>(nAt), static_cast<uint8_t>(random()));
+                    break;
                 case 2:
                     if (nAt < input.size())
                     {
@@ -215,7 +223,8 @@ TEST_F(RandomRequestRunTest, ABoundedSeededRunFindsNothingAndReachesEveryCode)
     EXPECT_EQ(0u, m_pFuzzer->Stats().nFindings);
     for (const RequestRow* pRow = RequestRowsBegin(); pRow != RequestRowsEnd(); ++pRow)
     {
-        EXPECT_EQ(1u, m_pFuzzer->Stats().codesAnswered.count(pRow->nCode)) << pRow->pszName << " was never answered";
+        EXPECT_EQ(1u, m_pFuzzer->Stats().codesAnswered.count(pRow->nCode))
+            << pRow->pszName << " was never answered";
     }
 }
-}  // namespace
+} // namespace

@@ -1,4 +1,4 @@
-#include "RequestBuffers.h"
+#include "tests/reliability/RequestBuffers.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -9,7 +9,7 @@ namespace
 // stack checks at its start that it is not mapped).
 constexpr uintptr_t kUnmappedBase = 0x1000;
 constexpr uintptr_t kUnmappedStep = 0x10;
-}  // namespace
+} // namespace
 
 RequestBuffers::~RequestBuffers()
 {

@@ -1,4 +1,4 @@
-#include "RequestFuzzer.h"
+#include "tests/reliability/RequestFuzzer.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -7,23 +7,23 @@
 
 #include <wince_test.h>
 
-#include "FuzzChoices.h"
-#include "ZorDeviceTypes.h"
-#include "ZorDriverIoctl.h"
-#include "ZorResult.h"
+#include <ZorDeviceTypes.h>
+#include <ZorDriverIoctl.h>
+#include <ZorResult.h>
+#include "tests/reliability/FuzzChoices.h"
 
 namespace
 {
 using namespace FuzzChoices;
 
-constexpr DWORD kOffTableRequestCb = 20;   // exact sizes of a code off the table: these + 4 * byte % 8
+constexpr DWORD kOffTableRequestCb = 20; // exact sizes of a code off the table: these + 4 * byte % 8
 constexpr DWORD kOffTableReplyCb = 12;
 constexpr DWORD kOffTableSteps = 8;
 constexpr DWORD kLargeBase = 0x1000;
-constexpr DWORD kMisalignment = 2;          // records need 2-byte alignment only
+constexpr DWORD kMisalignment = 2; // records need 2-byte alignment only
 constexpr uint64_t kMaxCallerBuffer = 1u << 20;
 constexpr BYTE kReplyFill = 0xCC;
-constexpr DWORD kAnsweredAtLeast = 8;       // an answered reply has its head and a result
+constexpr DWORD kAnsweredAtLeast = 8; // an answered reply has its head and a result
 constexpr DWORD kNoHandle = 0xFFFFFFFFu;
 constexpr char kAssertionMark[] = "ASSERT(";
 
@@ -67,7 +67,7 @@ std::string SizeText(const void* pBuffer, DWORD cb)
 {
     return std::to_string(cb) + (pBuffer == nullptr ? " bytes (null)" : " bytes");
 }
-}  // namespace
+} // namespace
 
 RequestFuzzer::RequestFuzzer(const Options& options, FindingHandler onFinding)
     : m_options(options), m_onFinding(std::move(onFinding)), m_stack(options.bKeepDriverMapped)
@@ -176,13 +176,27 @@ RequestFuzzer::SizeChoice RequestFuzzer::ChooseSize(FuzzInput& input, DWORD cbEx
     }
     switch (nByte & (kSizeOffExact | kSizeChoiceMask))
     {
-    case kSizeZero: size.cb = 0; break;
-    case kSizeOne: size.cb = 1; break;
-    case kSizeExactLess1: size.cb = cbExact > 0 ? cbExact - 1 : 0; break;
-    case kSizeExactMore1: size.cb = cbExact + 1; break;
-    case kSizeLarge: size.cb = kLargeBase << ((nByte >> 4) & 3); break;
-    case kSizeNullWithSize: size.bNull = true; size.cb = std::max<DWORD>(cbExact, 1); break;
-    default: break;
+    case kSizeZero:
+        size.cb = 0;
+        break;
+    case kSizeOne:
+        size.cb = 1;
+        break;
+    case kSizeExactLess1:
+        size.cb = cbExact > 0 ? cbExact - 1 : 0;
+        break;
+    case kSizeExactMore1:
+        size.cb = cbExact + 1;
+        break;
+    case kSizeLarge:
+        size.cb = kLargeBase << ((nByte >> 4) & 3);
+        break;
+    case kSizeNullWithSize:
+        size.bNull = true;
+        size.cb = std::max<DWORD>(cbExact, 1);
+        break;
+    default:
+        break;
     }
     return size;
 }
@@ -191,16 +205,24 @@ DWORD RequestFuzzer::ChooseValue(FuzzInput& input) const
 {
     switch (input.Byte() % kValueChoices)
     {
-    case kValueSmall: return input.Byte();
-    case kValueMinusSmall: return static_cast<DWORD>(-1 - static_cast<LONG>(input.Byte()));
-    case kValueWord: return input.Word();
-    case kValueHandle: return m_pool.Pick(input, RequestTarget::EveryDevice);
+    case kValueSmall:
+        return input.Byte();
+    case kValueMinusSmall:
+        return static_cast<DWORD>(-1 - static_cast<LONG>(input.Byte()));
+    case kValueWord:
+        return input.Word();
+    case kValueHandle:
+        return m_pool.Pick(input, RequestTarget::EveryDevice);
     case kValueDeviceType:
-        return static_cast<DWORD>(static_cast<LONG>(input.Byte() % (ZOR_DEVICE_LAST_PHYSICAL - ZOR_DEVICE_LAST_LOGICAL + 1)) +
-                                  ZOR_DEVICE_LAST_LOGICAL);
-    case kValuePowerOfTwo: return 1u << (input.Byte() % 32);
-    case kValueHalf: return input.Half();
-    default: return 0xFFFFFFFFu;
+        return static_cast<DWORD>(
+            static_cast<LONG>(input.Byte() % (ZOR_DEVICE_LAST_PHYSICAL - ZOR_DEVICE_LAST_LOGICAL + 1)) +
+            ZOR_DEVICE_LAST_LOGICAL);
+    case kValuePowerOfTwo:
+        return 1u << (input.Byte() % 32);
+    case kValueHalf:
+        return input.Half();
+    default:
+        return 0xFFFFFFFFu;
     }
 }
 
@@ -242,12 +264,23 @@ void RequestFuzzer::PutCallerBuffer(FuzzInput& input, const CallerBufferField& f
     DWORD nCount = 0;
     switch (input.Byte() % kCountChoices)
     {
-    case kCountSmall: nCount = 1 + input.Byte() % 64; break;
-    case kCountHalf: nCount = input.Half(); break;
-    case kCountWord: nCount = input.Word(); break;
-    case kCountOne: nCount = 1; break;
-    case kCountByte: nCount = input.Byte(); break;
-    default: break;
+    case kCountSmall:
+        nCount = 1 + input.Byte() % 64;
+        break;
+    case kCountHalf:
+        nCount = input.Half();
+        break;
+    case kCountWord:
+        nCount = input.Word();
+        break;
+    case kCountOne:
+        nCount = 1;
+        break;
+    case kCountByte:
+        nCount = input.Byte();
+        break;
+    default:
+        break;
     }
     if (field.cbCount == sizeof(WORD))
     {
@@ -299,9 +332,10 @@ void RequestFuzzer::RunOperation(FuzzInput& input)
     m_stats.codesSent.insert(plan.nCode);
     m_bLastAnswered = bDone && cbReturned >= kAnsweredAtLeast;
 
-    const std::string what = std::string(plan.pRow != nullptr ? plan.pRow->pszName : Hex(plan.nCode).c_str()) +
-                             " on a " + RequestTargetName(plan.target) + ", request " +
-                             SizeText(pRequest, requestSize.cb) + ", reply " + SizeText(pReply, replySize.cb);
+    const std::string what =
+        std::string(plan.pRow != nullptr ? plan.pRow->pszName : Hex(plan.nCode).c_str()) + " on a " +
+        RequestTargetName(plan.target) + ", request " + SizeText(pRequest, requestSize.cb) + ", reply " +
+        SizeText(pReply, replySize.cb);
     if (!bDone)
     {
         Report(kFindingRefused, what);
@@ -330,8 +364,8 @@ void RequestFuzzer::RunOperation(FuzzInput& input)
     }
 }
 
-void RequestFuzzer::TakeReply(const Plan& plan, const std::vector<BYTE>& request, const BYTE* pReply, DWORD cbReply,
-                              DWORD cbReturned)
+void RequestFuzzer::TakeReply(const Plan& plan, const std::vector<BYTE>& request, const BYTE* pReply,
+                              DWORD cbReply, DWORD cbReturned)
 {
     if (plan.pRow == nullptr || cbReturned != plan.cbReply || cbReply != plan.cbReply ||
         request.size() < plan.cbRequest)
@@ -399,7 +433,8 @@ void RequestFuzzer::CloseWhatTheInputOpened()
     ZorHandleRequest closeAll = {};
     ZorResultReply closed = {};
     DWORD cbReturned = 0;
-    const BOOL bDone = m_stack.Send(ZORDRV_IO_CLOSE_ALL, &closeAll, sizeof(closeAll), &closed, sizeof(closed), &cbReturned);
+    const BOOL bDone =
+        m_stack.Send(ZORDRV_IO_CLOSE_ALL, &closeAll, sizeof(closeAll), &closed, sizeof(closed), &cbReturned);
     ++m_stats.nCleanupRequests;
     if (!bDone || cbReturned != sizeof(closed) || ZOR_FAILED(closed.m_rc))
     {
@@ -414,7 +449,8 @@ void RequestFuzzer::CheckAfterInput(DWORD nHandlesBefore)
     if (nHandlesAfter != nHandlesBefore)
     {
         Report(kFindingInputLeft, std::to_string(nHandlesBefore) + " before, " +
-               std::to_string(nHandlesAfter) + " after (" + WinceTest::OpenHandleKinds() + ")");
+                                      std::to_string(nHandlesAfter) + " after (" +
+                                      WinceTest::OpenHandleKinds() + ")");
     }
     const std::string log = m_stack.NewLogText();
     const size_t nAssert = log.find(kAssertionMark);
@@ -440,7 +476,8 @@ void RequestFuzzer::Report(const char* pszKind, const std::string& detail)
 
 std::string RequestFuzzer::Summary() const
 {
-    const size_t nTableCodes = [] {
+    const size_t nTableCodes = []
+    {
         std::set<DWORD> codes;
         for (const RequestRow* pRow = RequestRowsBegin(); pRow != RequestRowsEnd(); ++pRow)
         {
@@ -450,8 +487,9 @@ std::string RequestFuzzer::Summary() const
     }();
     return std::to_string(m_stats.nInputs) + " inputs, " + std::to_string(m_stats.nRequests) + " requests (" +
            std::to_string(m_stats.nAnswered) + " answered, " + std::to_string(m_stats.nCleanupRequests) +
-           " closes after the inputs), " + std::to_string(m_stats.codesSent.size()) + " distinct codes sent, " +
-           std::to_string(m_stats.codesAnswered.size()) + " answered (" + std::to_string(nTableCodes) +
-           " table codes), " + std::to_string(m_stats.answeredOnKinds.size()) + " code-and-kind pairs answered, " +
-           std::to_string(m_stats.nReloads) + " reloads, " + std::to_string(m_stats.nFindings) + " findings";
+           " closes after the inputs), " + std::to_string(m_stats.codesSent.size()) +
+           " distinct codes sent, " + std::to_string(m_stats.codesAnswered.size()) + " answered (" +
+           std::to_string(nTableCodes) + " table codes), " + std::to_string(m_stats.answeredOnKinds.size()) +
+           " code-and-kind pairs answered, " + std::to_string(m_stats.nReloads) + " reloads, " +
+           std::to_string(m_stats.nFindings) + " findings";
 }

@@ -20,23 +20,23 @@
 #include <string>
 #include <utility>
 
-#include "FuzzInput.h"
-#include "FuzzStack.h"
-#include "HandlePool.h"
-#include "RequestBuffers.h"
-#include "RequestTable.h"
+#include "tests/reliability/FuzzInput.h"
+#include "tests/reliability/FuzzStack.h"
+#include "tests/reliability/HandlePool.h"
+#include "tests/reliability/RequestBuffers.h"
+#include "tests/reliability/RequestTable.h"
 
 struct FuzzStats
 {
     uint64_t nInputs = 0;
-    uint64_t nRequests = 0;          // sent by the inputs
-    uint64_t nAnswered = 0;          // of those, answered (not refused for size, not unsupported)
-    uint64_t nCleanupRequests = 0;   // closes sent after the inputs
+    uint64_t nRequests = 0;        // sent by the inputs
+    uint64_t nAnswered = 0;        // of those, answered (not refused for size, not unsupported)
+    uint64_t nCleanupRequests = 0; // closes sent after the inputs
     uint64_t nReloads = 0;
     uint64_t nFindings = 0;
     std::set<DWORD> codesSent;
     std::set<DWORD> codesAnswered;
-    std::set<std::pair<DWORD, RequestTarget>> answeredOnKinds;   // table codes, by kind addressed
+    std::set<std::pair<DWORD, RequestTarget>> answeredOnKinds; // table codes, by kind addressed
 };
 
 class RequestFuzzer
@@ -48,7 +48,7 @@ public:
     struct Options
     {
         unsigned nReloadEvery = 256;
-        unsigned nMaxOperations = 64;   // per input
+        unsigned nMaxOperations = 64; // per input
         bool bKeepDriverMapped = false;
     };
 
@@ -72,8 +72,8 @@ private:
     {
         DWORD nCode;
         RequestTarget target;
-        const RequestRow* pRow;   // null for a code off the table
-        DWORD cbRequest;          // the exact sizes
+        const RequestRow* pRow; // null for a code off the table
+        DWORD cbRequest;        // the exact sizes
         DWORD cbReply;
     };
 
@@ -88,7 +88,8 @@ private:
     void RunOperation(FuzzInput& input);
     static SizeChoice ChooseSize(FuzzInput& input, DWORD cbExact);
     DWORD ChooseValue(FuzzInput& input) const;
-    void FillRequest(FuzzInput& input, const Plan& plan, RequestBuffers& buffers, std::vector<BYTE>* pContent) const;
+    void FillRequest(FuzzInput& input, const Plan& plan, RequestBuffers& buffers,
+                     std::vector<BYTE>* pContent) const;
     void PutCallerBuffer(FuzzInput& input, const CallerBufferField& field, RequestBuffers& buffers,
                          std::vector<BYTE>* pContent) const;
     void TakeReply(const Plan& plan, const std::vector<BYTE>& request, const BYTE* pReply, DWORD cbReply,

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "RequestFuzzer.h"
+#include "tests/reliability/RequestFuzzer.h"
 
 namespace
 {
@@ -25,7 +25,7 @@ void StopAtExit()
     delete s_pFuzzer;
     s_pFuzzer = nullptr;
 }
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -35,10 +35,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     const char* pszReload = std::getenv("ZOR_FUZZ_RELOAD_EVERY");
     options.nReloadEvery = pszReload != nullptr ? static_cast<unsigned>(std::strtoul(pszReload, nullptr, 0))
                                                 : kDefaultReloadEvery;
-    s_pFuzzer = new RequestFuzzer(options, [](const char* pszKind, const std::string& detail) {
-        std::fprintf(stderr, "request fuzzer finding: %s: %s\n", pszKind, detail.c_str());
-        std::abort();
-    });
+    s_pFuzzer = new RequestFuzzer(options,
+                                  [](const char* pszKind, const std::string& detail)
+                                  {
+                                      std::fprintf(stderr, "request fuzzer finding: %s: %s\n", pszKind,
+                                                   detail.c_str());
+                                      std::abort();
+                                  });
     if (!s_pFuzzer->Start())
     {
         std::fprintf(stderr, "request fuzzer: the stack did not start\n");

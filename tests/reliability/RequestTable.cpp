@@ -1,15 +1,15 @@
-#include "RequestTable.h"
+#include "tests/reliability/RequestTable.h"
 
 #include <iterator>
 
-#include "ZorBoardIoctl.h"
-#include "ZorDriverIoctl.h"
-#include "ZorDspIoctl.h"
+#include <ZorBoardIoctl.h>
+#include <ZorDriverIoctl.h>
+#include <ZorDspIoctl.h>
 
 namespace
 {
 constexpr DWORD kAtHandle = ZOR_IO_REQUEST_HANDLE_OFFSET;
-constexpr DWORD kNoTarget = 0;   // the request names no object
+constexpr DWORD kNoTarget = 0; // the request names no object
 
 constexpr CallerBufferField kNoBuffer = {};
 
@@ -18,14 +18,25 @@ constexpr HandleField One(DWORD nAt, RequestTarget kind)
     return HandleField{nAt, kind};
 }
 
-#define ROW(target, code, cbRequest, cbReply) \
-    {RequestTarget::target, code, cbRequest, cbReply, #code, kAtHandle, {}, kNoBuffer}
-#define ROW_AT(target, code, cbRequest, cbReply, nTargetAt) \
-    {RequestTarget::target, code, cbRequest, cbReply, #code, nTargetAt, {}, kNoBuffer}
-#define ROW_NAMING(target, code, cbRequest, cbReply, nTargetAt, ...) \
-    {RequestTarget::target, code, cbRequest, cbReply, #code, nTargetAt, {__VA_ARGS__}, kNoBuffer}
-#define ROW_BUFFER(target, code, cbRequest, cbReply, nAddressAt, nCountAt, cbCount, cbElement) \
-    {RequestTarget::target, code, cbRequest, cbReply, #code, kAtHandle, {}, {nAddressAt, nCountAt, cbCount, cbElement}}
+#define ROW(target, code, cbRequest, cbReply)                                                                \
+    {                                                                                                        \
+        RequestTarget::target, code, cbRequest, cbReply, #code, kAtHandle, {}, kNoBuffer                     \
+    }
+#define ROW_AT(target, code, cbRequest, cbReply, nTargetAt)                                                  \
+    {                                                                                                        \
+        RequestTarget::target, code, cbRequest, cbReply, #code, nTargetAt, {}, kNoBuffer                     \
+    }
+#define ROW_NAMING(target, code, cbRequest, cbReply, nTargetAt, ...)                                         \
+    {                                                                                                        \
+        RequestTarget::target, code, cbRequest, cbReply, #code, nTargetAt, {__VA_ARGS__}, kNoBuffer          \
+    }
+#define ROW_BUFFER(target, code, cbRequest, cbReply, nAddressAt, nCountAt, cbCount, cbElement)               \
+    {                                                                                                        \
+        RequestTarget::target, code, cbRequest, cbReply, #code, kAtHandle, {},                               \
+        {                                                                                                    \
+            nAddressAt, nCountAt, cbCount, cbElement                                                         \
+        }                                                                                                    \
+    }
 
 const RequestRow kRows[] = {
     // The base device: enumeration, attributes and result texts (attribute value: a 4-byte area;
@@ -59,7 +70,8 @@ const RequestRow kRows[] = {
     ROW(Pipe, ZORDRV_IO_DISCONNECT_PIPE, 24, 12),
     ROW(Board, ZORDRV_IO_CLOSE, 20, 12),
     ROW(Board, ZORDRV_IO_EVENT_CODE_2_STRING, 28, 268),
-    ROW_NAMING(Pipe, ZORDRV_IO_CONNECT_LOGICAL_DEVICE, 32, 12, kAtHandle, One(24, RequestTarget::LogicalDevice)),
+    ROW_NAMING(Pipe, ZORDRV_IO_CONNECT_LOGICAL_DEVICE, 32, 12, kAtHandle,
+               One(24, RequestTarget::LogicalDevice)),
     ROW_NAMING(Pipe, ZORDRV_IO_DISCONNECT_LOGICAL_DEVICE, 32, 12, kAtHandle,
                One(24, RequestTarget::LogicalDevice)),
     ROW(Board, ZORDRV_IO_GET_STATE, 20, 16),
@@ -73,13 +85,15 @@ const RequestRow kRows[] = {
     ROW_AT(Driver, ZORDRV_IO_QUERY_INTERFACE, 24, 12, kNoTarget),
     ROW_AT(Driver, ZOR_IO_CMD_ZorDrvGetDeviceHandle, 24, 12, offsetof(ZorGetDeviceHandleRequest, m_hHost)),
     ROW_NAMING(Driver, ZORDRV_IO_OPEN_PHYSICAL_DEVICE, 36, 16, kAtHandle, One(28, RequestTarget::EventQueue)),
-    ROW_NAMING(Processor, ZORDRV_IO_CREATE_LOGICAL_DEVICE, 36, 16, kAtHandle, One(24, RequestTarget::EventQueue)),
+    ROW_NAMING(Processor, ZORDRV_IO_CREATE_LOGICAL_DEVICE, 36, 16, kAtHandle,
+               One(24, RequestTarget::EventQueue)),
     ROW_AT(Driver, ZORDRV_IO_CREATE_EVENT_QUEUE, 28, 16, kNoTarget),
     ROW_AT(Driver, ZORDRV_IO_CREATE_PIPE, 24, 16, kNoTarget),
     ROW(Board, ZORDRV_IO_POLL_EVENTS, 20, 12),
     ROW_AT(Driver, ZORDRV_IO_CLOSE_ALL, 20, 12, kNoTarget),
     ROW_AT(Driver, ZORDRV_IO_GET_CURRENT_TIME, 20, 20, kNoTarget),
-    ROW_NAMING(Board, ZORDRV_IO_OPEN_PHYSICAL_DEVICE_EX, 28, 12, kAtHandle, One(24, RequestTarget::EventQueue)),
+    ROW_NAMING(Board, ZORDRV_IO_OPEN_PHYSICAL_DEVICE_EX, 28, 12, kAtHandle,
+               One(24, RequestTarget::EventQueue)),
     // The posted record's source at +36.
     ROW_NAMING(EventQueue, ZORDRV_IO_SET_EVENT_DATA, 52, 12, kAtHandle, One(36, RequestTarget::Board)),
     ROW(EventQueue, ZORDRV_IO_GET_EVENT_DATA, 20, 44),
@@ -98,12 +112,13 @@ static_assert(offsetof(ZorConnectLogicalRequest, m_hObjectB) == 24, "table field
 static_assert(offsetof(ZorOpenPhysicalRequest, m_hEventQueue) == 28, "table field");
 static_assert(offsetof(ZorCreateLogicalRequest, m_hEventQueue) == 24, "table field");
 static_assert(offsetof(ZorOpenPhysicalExRequest, m_hEventQueue) == 24, "table field");
-static_assert(offsetof(ZorSetEventDataRequest, m_record) + offsetof(EventRecord, m_hSource) == 36, "table field");
+static_assert(offsetof(ZorSetEventDataRequest, m_record) + offsetof(EventRecord, m_hSource) == 36,
+              "table field");
 static_assert(offsetof(ZorGetEventDataExRequest, m_nArrayAddress) == 20 &&
                   offsetof(ZorGetEventDataExRequest, m_nMaxRecords) == 24,
               "table field");
 static_assert(ZORDSP_FIELD_1 == 20 && ZORDSP_FIELD_2 == 24 && ZORDSP_FIELD_3 == 28, "table field");
-}  // namespace
+} // namespace
 
 const RequestRow* RequestRowsBegin()
 {
@@ -127,15 +142,24 @@ const char* RequestTargetName(RequestTarget target)
 {
     switch (target)
     {
-    case RequestTarget::Driver: return "driver";
-    case RequestTarget::Board: return "board";
-    case RequestTarget::CtBus: return "CT bus";
-    case RequestTarget::Framer: return "framer";
-    case RequestTarget::Processor: return "processor";
-    case RequestTarget::EventQueue: return "event queue";
-    case RequestTarget::Pipe: return "pipe";
-    case RequestTarget::LogicalDevice: return "logical device";
-    case RequestTarget::EveryDevice: break;
+    case RequestTarget::Driver:
+        return "driver";
+    case RequestTarget::Board:
+        return "board";
+    case RequestTarget::CtBus:
+        return "CT bus";
+    case RequestTarget::Framer:
+        return "framer";
+    case RequestTarget::Processor:
+        return "processor";
+    case RequestTarget::EventQueue:
+        return "event queue";
+    case RequestTarget::Pipe:
+        return "pipe";
+    case RequestTarget::LogicalDevice:
+        return "logical device";
+    case RequestTarget::EveryDevice:
+        break;
     }
     return "?";
 }

@@ -25,25 +25,24 @@ enum class RequestTarget
     EveryDevice
 };
 
-constexpr RequestTarget kDeviceKinds[] = {RequestTarget::Driver,    RequestTarget::Board,
-                                          RequestTarget::CtBus,     RequestTarget::Framer,
-                                          RequestTarget::Processor, RequestTarget::EventQueue,
-                                          RequestTarget::Pipe};
+constexpr RequestTarget kDeviceKinds[] = {
+    RequestTarget::Driver,    RequestTarget::Board,      RequestTarget::CtBus, RequestTarget::Framer,
+    RequestTarget::Processor, RequestTarget::EventQueue, RequestTarget::Pipe};
 
 // A further request word that names an object, and the kind of object it wants.
 struct HandleField
 {
-    DWORD nAt;              // byte offset; 0: no field
+    DWORD nAt; // byte offset; 0: no field
     RequestTarget kind;
 };
 
 // A caller's buffer whose address a request carries, with the field that counts its elements.
 struct CallerBufferField
 {
-    DWORD nAddressAt;       // byte offset of the 32-bit address; 0: the request carries none
-    DWORD nCountAt;         // byte offset of the count
-    DWORD cbCount;          // 2 or 4: width of the count
-    DWORD cbElement;        // bytes per counted element
+    DWORD nAddressAt; // byte offset of the 32-bit address; 0: the request carries none
+    DWORD nCountAt;   // byte offset of the count
+    DWORD cbCount;    // 2 or 4: width of the count
+    DWORD cbElement;  // bytes per counted element
 };
 
 constexpr size_t kMaxHandleFields = 2;
@@ -52,10 +51,10 @@ struct RequestRow
 {
     RequestTarget target;
     DWORD nCode;
-    DWORD cbRequest;        // the code's exact request size for this class
-    DWORD cbReply;          // the code's exact reply size for this class
+    DWORD cbRequest; // the code's exact request size for this class
+    DWORD cbReply;   // the code's exact reply size for this class
     const char* pszName;
-    DWORD nTargetAt;        // where the addressed object's handle goes
+    DWORD nTargetAt; // where the addressed object's handle goes
     HandleField aHandles[kMaxHandleFields];
     CallerBufferField buffer;
 };

@@ -1,26 +1,27 @@
-#include "SeedCorpus.h"
+#include "tests/reliability/SeedCorpus.h"
 
 #include <algorithm>
 #include <iterator>
 
-#include "FuzzChoices.h"
-#include "ZorDriverIoctl.h"
+#include <ZorDriverIoctl.h>
+#include "tests/reliability/FuzzChoices.h"
 
 namespace
 {
 using namespace FuzzChoices;
 
-constexpr uint8_t kWordOf16 = 16 / 4;   // word index of request byte 16
+constexpr uint8_t kWordOf16 = 16 / 4; // word index of request byte 16
 constexpr uint8_t kWordOf20 = 20 / 4;
 constexpr uint8_t kQueueRecords = 16;
 constexpr uint8_t kPipeKbps = 64;
-constexpr uint8_t kCallerElements = 63;  // kCountSmall: 1 + this
+constexpr uint8_t kCallerElements = 63; // kCountSmall: 1 + this
 
 uint8_t RowIndex(DWORD nCode, RequestTarget target)
 {
-    const RequestRow* pFound = std::find_if(RequestRowsBegin(), RequestRowsEnd(), [&](const RequestRow& row) {
-        return row.nCode == nCode && (row.target == target || row.target == RequestTarget::EveryDevice);
-    });
+    const RequestRow* pFound = std::find_if(
+        RequestRowsBegin(), RequestRowsEnd(),
+        [&](const RequestRow& row)
+        { return row.nCode == nCode && (row.target == target || row.target == RequestTarget::EveryDevice); });
     return static_cast<uint8_t>(pFound - RequestRowsBegin());
 }
 
@@ -87,7 +88,7 @@ std::string FileName(const RequestRow& row, RequestTarget target)
     std::replace(name.begin(), name.end(), ' ', '_');
     return name;
 }
-}  // namespace
+} // namespace
 
 std::vector<SeedInput> SeedCorpusInputs()
 {
@@ -108,7 +109,8 @@ std::vector<SeedInput> SeedCorpusInputs()
     }
 
     // A queue taken through posting and both ways of reading.
-    SeedInput queue{"sequence-event-queue", {}, &RowOf(ZORDRV_IO_GET_EVENT_DATA_EX, RequestTarget::EventQueue)};
+    SeedInput queue{
+        "sequence-event-queue", {}, &RowOf(ZORDRV_IO_GET_EVENT_DATA_EX, RequestTarget::EventQueue)};
     AppendCreateQueue(&queue.bytes);
     for (DWORD nCode : {ZORDRV_IO_SET_EVENT_DATA, ZORDRV_IO_SET_EVENT_DATA, ZORDRV_IO_GET_EVENT_DATA,
                         ZORDRV_IO_GET_EVENT_DATA_EX})
@@ -120,12 +122,14 @@ std::vector<SeedInput> SeedCorpusInputs()
     // A board opened with a queue for its events, enabled, polled, reset and disabled.
     SeedInput board{"sequence-board", {}, &RowOf(ZORDRV_IO_GET_EVENT_DATA, RequestTarget::EventQueue)};
     AppendCreateQueue(&board.bytes);
-    AppendRequest(&board.bytes, RowOf(ZORDRV_IO_OPEN_PHYSICAL_DEVICE_EX, RequestTarget::Board), RequestTarget::Board);
+    AppendRequest(&board.bytes, RowOf(ZORDRV_IO_OPEN_PHYSICAL_DEVICE_EX, RequestTarget::Board),
+                  RequestTarget::Board);
     for (DWORD nCode : {ZORDRV_IO_ENABLE, ZORDRV_IO_POLL_EVENTS, ZORDRV_IO_RESET, ZORDRV_IO_DISABLE})
     {
         AppendRequest(&board.bytes, RowOf(nCode, RequestTarget::Board), RequestTarget::Board);
     }
-    AppendRequest(&board.bytes, RowOf(ZORDRV_IO_GET_EVENT_DATA, RequestTarget::EventQueue), RequestTarget::EventQueue);
+    AppendRequest(&board.bytes, RowOf(ZORDRV_IO_GET_EVENT_DATA, RequestTarget::EventQueue),
+                  RequestTarget::EventQueue);
     inputs.push_back(std::move(board));
 
     // A pipe connected to a framer and disconnected again.

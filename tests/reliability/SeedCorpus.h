@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "RequestTable.h"
+#include "tests/reliability/RequestTable.h"
 
 struct SeedInput
 {
-    std::string name;             // file name in the corpus
+    std::string name; // file name in the corpus
     std::vector<uint8_t> bytes;
-    const RequestRow* pLastRow;   // the request the input ends with
+    const RequestRow* pLastRow; // the request the input ends with
 };
 
 std::vector<SeedInput> SeedCorpusInputs();

@@ -8,17 +8,18 @@
 
 #include <wince_test.h>
 
-#include "LinkedDriverSession.h"
-#include "ZorDriverIoctl.h"
-#include "ZorResult.h"
-#include "ZorStreamEntries.h"
+#include <ZorDriverIoctl.h>
+#include <ZorResult.h>
+#include "Osa/windowsce/stream/ZorStreamEntries.h"
+#include "tests/integration/LinkedDriverSession.h"
 
 namespace
 {
-constexpr DWORD kBogusContexts[] = {0, 1, ZOR_DEVICE_CONTEXT - 1, ZOR_DEVICE_CONTEXT + 1, 0x7FFFFFFFu, 0xFFFFFFFFu};
+constexpr DWORD kBogusContexts[] = {0,           1,          ZOR_DEVICE_CONTEXT - 1, ZOR_DEVICE_CONTEXT + 1,
+                                    0x7FFFFFFFu, 0xFFFFFFFFu};
 constexpr DWORD kQueueRecords = 8;
 constexpr DWORD kSeekFailed = 0xFFFFFFFFu;
-constexpr DWORD kNoOwner = 0xFFFFFFFFu;   // what closed objects carry as their owner
+constexpr DWORD kNoOwner = 0xFFFFFFFFu; // what closed objects carry as their owner
 
 class StreamEntryBadContextTest : public LinkedDriverSession
 {
@@ -39,8 +40,8 @@ protected:
     }
 
     // One request through the stream entry with the given open context: TRUE and the reply.
-    BOOL Request(DWORD hOpenContext, DWORD nCode, void* pRequest, DWORD cbRequest, void* pReply, DWORD cbReply,
-                 DWORD* pcbReturned)
+    BOOL Request(DWORD hOpenContext, DWORD nCode, void* pRequest, DWORD cbRequest, void* pReply,
+                 DWORD cbReply, DWORD* pcbReturned)
     {
         return ZOR_IOControl(hOpenContext, nCode, static_cast<PBYTE>(pRequest), cbRequest,
                              static_cast<PBYTE>(pReply), cbReply, pcbReturned);
@@ -75,8 +76,8 @@ protected:
         ZorHandleRequest request = {};
         ZorResultReply reply = {};
         DWORD cbReturned = 0;
-        EXPECT_TRUE(Request(hOpenContext, ZORDRV_IO_CLOSE_ALL, &request, sizeof(request), &reply, sizeof(reply),
-                            &cbReturned));
+        EXPECT_TRUE(Request(hOpenContext, ZORDRV_IO_CLOSE_ALL, &request, sizeof(request), &reply,
+                            sizeof(reply), &cbReturned));
         return reply.m_rc;
     }
 
@@ -120,8 +121,8 @@ TEST_F(StreamEntryBadContextTest, OtherOpenContextsNeitherCloseTheDriverNorReach
         // A request without a place for the count is served all the same.
         ZorHandleRequest request = {};
         ZorCurrentTimeReply reply = {};
-        EXPECT_TRUE(Request(hContext, ZORDRV_IO_GET_CURRENT_TIME, &request, sizeof(request), &reply, sizeof(reply),
-                            nullptr));
+        EXPECT_TRUE(Request(hContext, ZORDRV_IO_GET_CURRENT_TIME, &request, sizeof(request), &reply,
+                            sizeof(reply), nullptr));
         EXPECT_EQ(ZOR_S_OK, reply.m_rc);
     }
 }
@@ -174,4 +175,4 @@ TEST_F(StreamEntryBadContextTest, ShutDownWithAnotherDeviceContextWhileOpenGives
     StopDriver();
     ExpectEverythingGivenBack();
 }
-}  // namespace
+} // namespace

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "SeedCorpus.h"
+#include "tests/reliability/SeedCorpus.h"
 
 int main(int argc, char** argv)
 {
@@ -14,7 +14,8 @@ int main(int argc, char** argv)
     for (const SeedInput& seed : SeedCorpusInputs())
     {
         std::ofstream file(std::string(argv[1]) + "/" + seed.name, std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(seed.bytes.data()), static_cast<std::streamsize>(seed.bytes.size()));
+        file.write(reinterpret_cast<const char*>(seed.bytes.data()),
+                   static_cast<std::streamsize>(seed.bytes.size()));
         if (!file)
         {
             std::fprintf(stderr, "cannot write %s\n", seed.name.c_str());

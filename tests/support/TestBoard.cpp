@@ -1,23 +1,11 @@
-#include "TestBoard.h"
+#include "tests/support/TestBoard.h"
 
-#include <stdio.h>
-
-namespace
-{
-std::string Hex(DWORD nValue)
-{
-    char szText[16];
-    snprintf(szText, sizeof(szText), "0x%X", (unsigned)nValue);
-    return szText;
-}
-
-std::string ChipKey(LONG nHwType, LONG nInstance)
-{
-    return std::to_string(nHwType) + "." + std::to_string(nInstance);
-}
-}  // namespace
+#include "Sys/Core/VdDeviceRegistry.h"
 
 const VdClassInfo TestBoard::s_ClassInfo = {"TestBoard", &TestBoard::Create, &VdPnpDevice::s_ClassInfo, 0};
+std::function<void(TestBoard*)> TestBoard::ms_afterStart;
+std::function<DWORD(TestBoard*)> TestBoard::ms_onIsr;
+std::function<void(TestBoard*, WORD)> TestBoard::ms_onDpc;
 
 VdDevice* TestBoard::Create(VdDevice* pParent, DWORD /*nArgument*/)
 {
@@ -41,186 +29,76 @@ LONG TestBoard::GetHwDeviceType() const
     return VD_HW_TYPE_BOARD;
 }
 
+ZorRc TestBoard::EventCode2String(LONG nEventCode, const char** ppszText)
+{
+    if (nEventCode != TEST_BOARD_EVENT_CODE)
+    {
+        return VdPnpDevice::EventCode2String(nEventCode, ppszText);
+    }
+    *ppszText = TEST_BOARD_EVENT_TEXT;
+    return ZOR_S_OK;
+}
+
+ZorRc TestBoard::OnServeIrqs()
+{
+    VdDeviceRegistry* pRegistry = VdDeviceRegistry::GetCurrent();
+    OsaMutex* pMutex = pRegistry != nullptr ? pRegistry->GetDriverMutex() : nullptr;
+    if (pMutex == nullptr || !pMutex->IsHeldByCaller())
+    {
+        m_bServedUnderMutex.store(false);
+    }
+    ++m_nServeCount;
+    return TEST_BOARD_SERVED;
+}
+
 ZorRc TestBoard::OnInit()
 {
     ++m_nInits;
-    return m_rcInit;
-}
-
-void TestBoard::Record(const std::string& line)
-{
-    LARGE_INTEGER counter = {};
-    LARGE_INTEGER frequency = {};
-    long long nTimeUs = 0;
-    if (QueryPerformanceCounter(&counter) && QueryPerformanceFrequency(&frequency) && frequency.QuadPart > 0)
+    if (ZOR_FAILED(m_rcInit))
     {
-        nTimeUs = counter.QuadPart * 1000000 / frequency.QuadPart;
+        return m_rcInit;
     }
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_log.push_back(line);
-    m_anLogTimesUs.push_back(nTimeUs);
+    const LONG anHighways[] = {TEST_BOARD_HIGHWAY};
+    const DWORD anMasks[] = {0xFFFFFFFFu};
+    ZorRc rc = SetupHighwaysFromBitMasks(1, anHighways, anMasks);
+    return ZOR_FAILED(rc) ? rc : m_rcInit;
 }
 
-std::vector<long long> TestBoard::LogTimesUs() const
+ZorRc TestBoard::ConnectPipe(VdPipe* pPipe, DWORD nEnd, LONG nHighway, const BYTE* pMask, DWORD cbMask)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
-    return m_anLogTimesUs;
+    return RegisterPipeConnection(pPipe, nEnd, nHighway, pMask, cbMask);
 }
 
-std::vector<std::string> TestBoard::Log() const
+LONG TestBoard::StartDevice(OsaDevice* pRecord, const OsaResourceList* pResources)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
-    return m_log;
-}
-
-void TestBoard::ClearLog()
-{
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_log.clear();
-    m_anLogTimesUs.clear();
-}
-
-void TestBoard::SetRegister(DWORD nRegister, WORD nValue)
-{
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_registers[nRegister] = nValue;
-}
-
-WORD TestBoard::GetRegister(DWORD nRegister) const
-{
-    std::lock_guard<std::mutex> guard(m_lock);
-    auto it = m_registers.find(nRegister);
-    return it != m_registers.end() ? it->second : 0;
-}
-
-WORD TestBoard::Read(DWORD nRegister)
-{
-    return GetRegister(nRegister);
-}
-
-ZorRc TestBoard::WriteReg16(DWORD nRegister, WORD nValue)
-{
-    SetRegister(nRegister, nValue);
-    Record("W16 " + Hex(nRegister) + "=" + Hex(nValue));
-    return ZOR_S_OK;
-}
-
-ZorRc TestBoard::ReadReg16(DWORD nRegister, WORD* pnValue)
-{
-    *pnValue = Read(nRegister);
-    Record("R16 " + Hex(nRegister) + "=" + Hex(*pnValue));
-    return ZOR_S_OK;
-}
-
-ZorRc TestBoard::WriteReg8(DWORD nRegister, BYTE nValue)
-{
-    SetRegister(nRegister, nValue);
-    Record("W8 " + Hex(nRegister) + "=" + Hex(nValue));
-    return ZOR_S_OK;
-}
-
-ZorRc TestBoard::ReadReg8(DWORD nRegister, BYTE* pnValue)
-{
-    *pnValue = static_cast<BYTE>(Read(nRegister));
-    Record("R8 " + Hex(nRegister) + "=" + Hex(*pnValue));
-    return ZOR_S_OK;
-}
-
-// A 16-bit word through two byte registers: the high byte first.
-ZorRc TestBoard::ReadReg2x8(DWORD nRegHigh, DWORD nRegLow, WORD* pnValue)
-{
-    BYTE nHigh = 0;
-    BYTE nLow = 0;
-    (void)ReadReg8(nRegHigh, &nHigh);
-    (void)ReadReg8(nRegLow, &nLow);
-    *pnValue = static_cast<WORD>((nHigh << 8) | nLow);
-    return ZOR_S_OK;
-}
-
-ZorRc TestBoard::WriteReg2x8(DWORD nRegHigh, DWORD nRegLow, WORD nValue)
-{
-    (void)WriteReg8(nRegHigh, static_cast<BYTE>(nValue >> 8));
-    (void)WriteReg8(nRegLow, static_cast<BYTE>(nValue & 0xFF));
-    return ZOR_S_OK;
-}
-
-ZorRc TestBoard::ReadReg2x8Buf(DWORD nRegHigh, DWORD nRegLow, WORD* pBuffer, DWORD nCount)
-{
-    for (DWORD i = 0; i < nCount; ++i)
+    const LONG nResult = VdPnpDevice::StartDevice(pRecord, pResources);
+    if (nResult == VD_PNP_START_OK && ms_afterStart)
     {
-        (void)ReadReg2x8(nRegHigh, nRegLow, &pBuffer[i]);
+        ms_afterStart(this);
     }
-    return ZOR_S_OK;
+    return nResult;
 }
 
-ZorRc TestBoard::WriteReg2x8Buf(DWORD nRegHigh, DWORD nRegLow, const WORD* pBuffer, DWORD nCount)
+DWORD TestBoard::OnIsr()
 {
-    for (DWORD i = 0; i < nCount; ++i)
+    return ms_onIsr ? ms_onIsr(this) : VdPnpDevice::OnIsr();
+}
+
+void TestBoard::OnDpc(WORD nArgument)
+{
+    if (ms_onDpc)
     {
-        (void)WriteReg2x8(nRegHigh, nRegLow, pBuffer[i]);
+        ms_onDpc(this, nArgument);
+        return;
     }
-    return ZOR_S_OK;
+    VdPnpDevice::OnDpc(nArgument);
 }
 
-void TestBoard::WriteBufToOneReg8(DWORD nRegister, const BYTE* pBuffer, DWORD nCount)
+void TestBoard::ResetHooks()
 {
-    for (DWORD i = 0; i < nCount; ++i)
-    {
-        (void)WriteReg8(nRegister, pBuffer[i]);
-    }
-}
-
-void TestBoard::ReadBufFromOneReg8(DWORD nRegister, BYTE* pBuffer, DWORD nCount)
-{
-    for (DWORD i = 0; i < nCount; ++i)
-    {
-        (void)ReadReg8(nRegister, &pBuffer[i]);
-    }
-}
-
-// The first register read once as 16 bits; the second is not used.
-ZorRc TestBoard::Read2Reg8(DWORD nRegister, DWORD /*nRegister2*/, BYTE* pnLow, BYTE* pnHigh)
-{
-    WORD nValue = 0;
-    (void)ReadReg16(nRegister, &nValue);
-    *pnLow = static_cast<BYTE>(nValue & 0xFF);
-    *pnHigh = static_cast<BYTE>(nValue >> 8);
-    return ZOR_S_OK;
-}
-
-ZorRc TestBoard::AssertHwReset(LONG nHwType, LONG nInstance)
-{
-    Record("reset-on " + ChipKey(nHwType, nInstance));
-    return m_rcReset;
-}
-
-ZorRc TestBoard::ReleaseHwReset(LONG nHwType, LONG nInstance)
-{
-    Record("reset-off " + ChipKey(nHwType, nInstance));
-    return m_rcReset;
-}
-
-ZorRc TestBoard::EnableHwInterrupt(LONG nHwType, LONG nInstance)
-{
-    Record("irq-on " + ChipKey(nHwType, nInstance));
-    return m_rcInterrupt;
-}
-
-ZorRc TestBoard::DisableHwInterrupt(LONG nHwType, LONG nInstance)
-{
-    Record("irq-off " + ChipKey(nHwType, nInstance));
-    return m_rcInterrupt;
-}
-
-ZorRc TestBoard::WaitHwInterrupt(LONG nHwType, LONG nInstance, DWORD nTimeoutMs)
-{
-    Record("irq-wait " + ChipKey(nHwType, nInstance) + " " + std::to_string(nTimeoutMs));
-    return m_rcInterrupt;
-}
-
-DWORD TestBoard::TranslateRegAddress(DWORD nOffset, LONG nRegisterMap)
-{
-    return nOffset * static_cast<DWORD>(nRegisterMap * m_nRegisterStride);
+    ms_afterStart = nullptr;
+    ms_onIsr = nullptr;
+    ms_onDpc = nullptr;
 }
 
 bool TestBoard::IsPcmciaBoard() const
@@ -228,9 +106,47 @@ bool TestBoard::IsPcmciaBoard() const
     return m_bPcmcia;
 }
 
+void TestBoard::Carry(VdHwDevice* pChip, const std::string& name, ZorCard::CardChip* pModel)
+{
+    pChip->SetRegisterBus(&m_bus);
+    m_bus.ScriptChip(pChip->GetHwDeviceType(), pChip->GetInstance(), name, pModel);
+}
+
+// The root device's register requests reach the board's bus.
+ZorRc TestBoard::WriteReg32(DWORD nRegister, DWORD nValue)
+{
+    return m_bus.WriteReg32(nRegister, nValue);
+}
+
+ZorRc TestBoard::ReadReg32(DWORD nRegister, DWORD* pnValue)
+{
+    return m_bus.ReadReg32(nRegister, pnValue);
+}
+
+ZorRc TestBoard::WriteReg16(DWORD nRegister, WORD nValue)
+{
+    return m_bus.WriteReg16(nRegister, nValue);
+}
+
+ZorRc TestBoard::ReadReg16(DWORD nRegister, WORD* pnValue)
+{
+    return m_bus.ReadReg16(nRegister, pnValue);
+}
+
+ZorRc TestBoard::WriteReg8(DWORD nRegister, BYTE nValue)
+{
+    return m_bus.WriteReg8(nRegister, nValue);
+}
+
+ZorRc TestBoard::ReadReg8(DWORD nRegister, BYTE* pnValue)
+{
+    return m_bus.ReadReg8(nRegister, pnValue);
+}
+
 // --- TestBoardChip ---------------------------------------------------------------------------------
 
-const VdClassInfo TestBoardChip::s_ClassInfo = {"TestBoardChip", &TestBoardChip::Create, &VdHwDevice::s_ClassInfo, 0};
+const VdClassInfo TestBoardChip::s_ClassInfo = {"TestBoardChip", &TestBoardChip::Create,
+                                                &VdHwDevice::s_ClassInfo, 0};
 
 VdDevice* TestBoardChip::Create(VdDevice* pParent, DWORD /*nArgument*/)
 {
@@ -264,7 +180,8 @@ void TestBoardChip::OnLogicalDeviceClosing(VdDevice* pLogicalDevice)
     m_apClosingNotices.push_back(pLogicalDevice);
 }
 
-TestBoardChip* MakeChipOnBoard(TestBoard* pBoard, LONG nInstance, LONG nHighway, DWORD nTimeslotMask, DWORD hOwner)
+TestBoardChip* MakeChipOnBoard(TestBoard* pBoard, LONG nInstance, LONG nHighway, DWORD nTimeslotMask,
+                               DWORD hOwner)
 {
     TestBoardChip* pChip = static_cast<TestBoardChip*>(TestBoardChip::Create(pBoard, 0));
     if (pChip == nullptr)
@@ -277,6 +194,7 @@ TestBoardChip* MakeChipOnBoard(TestBoard* pBoard, LONG nInstance, LONG nHighway,
         delete pChip;
         return nullptr;
     }
+    pBoard->Carry(pChip, std::to_string(pChip->GetHwDeviceType()) + "." + std::to_string(nInstance));
     (void)pChip->SetupHighwaysFromBitMasks(1, &nHighway, &nTimeslotMask);
     (void)pChip->StartUp(0, 0);
     (void)pChip->Open(hOwner, -1);

@@ -1,8 +1,9 @@
-#include "OsaBoardRecord.h"
+#include "Osa/windowsce/stream/OsaBoardRecord.h"
 
 #include <new>
 
-namespace {
+namespace
+{
 OsaDevice* g_pOsaRetiredBoardRecord = nullptr;
 } // namespace
 

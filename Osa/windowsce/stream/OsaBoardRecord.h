@@ -4,7 +4,7 @@
 // the card's resources have been given back.
 #pragma once
 
-#include "OsaDevice.h"
+#include "Osa/windowsce/OsaDevice.h"
 
 // A new record (values of its constructor), or null when memory ran out.
 OsaDevice* OsaCreateBoardRecord();

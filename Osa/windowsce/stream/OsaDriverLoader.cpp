@@ -1,23 +1,22 @@
-#include "OsaDriverLoader.h"
+#include "Osa/windowsce/stream/OsaDriverLoader.h"
 
-#include <OsaDriverCallbacks.h>
-#include <OsaExternalDevice.h>
-#include <OsaTrace.h>
-#include <VdDriver.h>
+#include "Osa/OsaTrace.h"
+#include "Osa/windowsce/OsaDriverCallbacks.h"
+#include "Osa/windowsce/OsaExternalDevice.h"
+#include "Sys/Driver/VdDriver.h"
 
-#include "OsaBoardRecord.h"
+#include "Osa/windowsce/stream/OsaBoardRecord.h"
 
-namespace {
+namespace
+{
 
 // Adds and starts the board once the callbacks are hooked: 1 when it was started.
 DWORD OsaAddAndStartBoard(const OsaDriverCallbacks* pCallbacks, OsaDevice* pRecord)
 {
     OsaSharedString boardName;
     void* pBoard = nullptr;
-    if (pCallbacks->m_pfnAddBoard(OSA_BOARD_BUS_NUMBER, VD_MAKER_VENDOR_ID,
-                                  g_pOsaCardContext->nDeviceId, OSA_BOARD_SUBSYSTEM_ID, nullptr,
-                                  &pBoard, &boardName)
-        != 0)
+    if (pCallbacks->m_pfnAddBoard(OSA_BOARD_BUS_NUMBER, VD_MAKER_VENDOR_ID, g_pOsaCardContext->nDeviceId,
+                                  OSA_BOARD_SUBSYSTEM_ID, nullptr, &pBoard, &boardName) != 0)
     {
         OSA_TRACE("LoadZorDriver : Add Board Failed.\n");
         return 0;

@@ -4,9 +4,9 @@
 // removes and unloads through the same table.
 #pragma once
 
-#include <OsaTypes.h>
+#include "Osa/OsaTypes.h"
 
-#include "OsaShellState.h"
+#include "Osa/windowsce/OsaShellState.h"
 
 // The key under which the driver core keeps its parameters.
 #define OSA_DRIVER_KEY_PATH u"HKEY_LOCAL_MACHINE\\Drivers\\PCMCIA\\Pellam_Corvanet_Inc.-Brak-2-PCMCIA"

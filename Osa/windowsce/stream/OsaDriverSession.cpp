@@ -1,16 +1,15 @@
-#include "OsaDriverSession.h"
+#include "Osa/windowsce/stream/OsaDriverSession.h"
 
-#include <OsaDriverCallbacks.h>
-#include <OsaExternalDevice.h>
+#include "Osa/windowsce/OsaDriverCallbacks.h"
+#include "Osa/windowsce/OsaExternalDevice.h"
 
-#include "OsaBoardRecord.h"
-#include "OsaCardClient.h"
-#include "OsaCardConfiguration.h"
-#include "OsaRequestGate.h"
-#include "OsaShellState.h"
+#include "Osa/windowsce/OsaCardInterrupt.h"
+#include "Osa/windowsce/OsaShellState.h"
+#include "Osa/windowsce/cardclient/OsaCardConfiguration.h"
+#include "Osa/windowsce/stream/OsaBoardRecord.h"
+#include "Osa/windowsce/stream/OsaRequestGate.h"
 
-OsaIrp OsaMakeStreamIrp(DWORD hOwner, DWORD nCode, PBYTE pIn, DWORD nInLength, PBYTE pOut,
-                        DWORD nOutLength)
+OsaIrp OsaMakeStreamIrp(DWORD hOwner, DWORD nCode, PBYTE pIn, DWORD nInLength, PBYTE pOut, DWORD nOutLength)
 {
     OsaIrp irp = {};
     irp.m_nIoControlCode = nCode;

@@ -3,8 +3,8 @@
 // by a deinit that finds the driver still open.
 #pragma once
 
-#include <OsaIrp.h>
-#include <OsaTypes.h>
+#include "Osa/OsaIrp.h"
+#include "Osa/OsaTypes.h"
 
 // A request record for the callbacks, with every field 0 but the ones given.
 OsaIrp OsaMakeStreamIrp(DWORD hOwner, DWORD nCode = 0, PBYTE pIn = nullptr, DWORD nInLength = 0,

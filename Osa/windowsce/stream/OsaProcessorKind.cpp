@@ -1,8 +1,9 @@
-#include "OsaProcessorKind.h"
+#include "Osa/windowsce/stream/OsaProcessorKind.h"
 
-#include "OsaShellState.h"
+#include "Osa/windowsce/OsaShellState.h"
 
-namespace {
+namespace
+{
 
 struct OsaProcessorName
 {

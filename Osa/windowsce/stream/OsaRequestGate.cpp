@@ -1,27 +1,30 @@
-#include "OsaRequestGate.h"
+#include "Osa/windowsce/stream/OsaRequestGate.h"
 
-#include "OsaShellState.h"
+#include "Osa/windowsce/OsaShellState.h"
 
 OsaRequestGate g_osaRequestGate;
 
 bool OsaRequestGate::Enter()
 {
-    // The flag is read under the gate's lock: a close that cleared it before this point sees
-    // no new request, and one that clears it afterwards finds this request counted.
-    std::lock_guard<std::mutex> guard(m_lock);
+    // Counted before the flag is read, both in one total order with the close's clearing of
+    // the flag and its reading of the count: a close that cleared the flag before this read is
+    // seen here, and one that clears it afterwards finds this request counted.
+    m_nInFlight.fetch_add(1);
     if (!g_bOsaDriverOpen)
     {
+        Leave();
         return false;
     }
-    ++m_nInFlight;
     return true;
 }
 
 void OsaRequestGate::Leave()
 {
-    std::lock_guard<std::mutex> guard(m_lock);
-    if (--m_nInFlight == 0)
+    // The close announces its wait before it reads the count: the last request out either sees
+    // the announcement and wakes it under the lock, or the close sees the count at zero.
+    if (m_nInFlight.fetch_sub(1) == 1 && m_bCloseWaiting)
     {
+        std::lock_guard<std::mutex> guard(m_lock);
         m_idle.notify_all();
     }
 }
@@ -29,11 +32,12 @@ void OsaRequestGate::Leave()
 void OsaRequestGate::WaitUntilIdle()
 {
     std::unique_lock<std::mutex> guard(m_lock);
+    m_bCloseWaiting = true;
     m_idle.wait(guard, [this] { return m_nInFlight == 0; });
+    m_bCloseWaiting = false;
 }
 
 LONG OsaRequestGate::InFlight()
 {
-    std::lock_guard<std::mutex> guard(m_lock);
     return m_nInFlight;
 }

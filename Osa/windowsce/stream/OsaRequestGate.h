@@ -1,12 +1,14 @@
 // Counts the I/O-control requests in flight so that a close can wait for them: a request is
 // let in only while the driver is open, and the close, after clearing the open flag, waits
 // until every request that got in has left. No request then reaches a dying root device.
+// A request in and out costs two atomic counts; only a waiting close takes the lock.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
-#include <OsaTypes.h>
+#include "Osa/OsaTypes.h"
 
 class OsaRequestGate
 {
@@ -20,9 +22,10 @@ public:
     LONG InFlight();
 
 private:
-    std::mutex m_lock;
+    std::atomic<LONG> m_nInFlight{0};
+    std::atomic<bool> m_bCloseWaiting{false};
+    std::mutex m_lock; // the waiting close and the last request out
     std::condition_variable m_idle;
-    LONG m_nInFlight = 0;
 };
 
 extern OsaRequestGate g_osaRequestGate;

@@ -1,4 +1,4 @@
-#include "OsaStreamState.h"
+#include "Osa/windowsce/stream/OsaStreamState.h"
 
 std::atomic<BOOL> g_bOsaPowerSaver(FALSE);
 LONG g_nOsaOpenWaits = 0;

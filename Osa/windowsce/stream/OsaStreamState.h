@@ -5,8 +5,8 @@
 
 #include <atomic>
 
-#include <OsaTypes.h>
 #include <pkfuncs.h>
+#include "Osa/OsaTypes.h"
 
 // Set by ZOR_PowerDown, cleared by ZOR_PowerUp and ZOR_Init.
 extern std::atomic<BOOL> g_bOsaPowerSaver;

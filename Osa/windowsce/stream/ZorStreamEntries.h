@@ -2,7 +2,7 @@
 // for every operation on "ZOR1:". The shell admits one open at a time for the whole system.
 #pragma once
 
-#include <OsaTypes.h>
+#include "Osa/OsaTypes.h"
 
 #define ZOR_STREAM_ENTRY extern "C" __attribute__((visibility("default")))
 

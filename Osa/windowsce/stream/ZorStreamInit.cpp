@@ -1,23 +1,24 @@
 // Start-up and shut-down of the driver on the device manager's thread: the debug log, the
 // platform records, the binding of the platform libraries and the Card Services client.
-#include "ZorStreamEntries.h"
+#include "Osa/windowsce/stream/ZorStreamEntries.h"
 
 #include <new>
 
-#include <OsaTrace.h>
 #include <pkfuncs.h>
+#include "Osa/OsaTrace.h"
 
-#include "OsaBoardRecord.h"
-#include "OsaCardClient.h"
-#include "OsaDriverSession.h"
-#include "OsaDumps.h"
-#include "OsaNarrowText.h"
-#include "OsaPlatformLibraries.h"
-#include "OsaProcessorKind.h"
-#include "OsaShellState.h"
-#include "OsaStreamState.h"
+#include "Osa/windowsce/OsaNarrowText.h"
+#include "Osa/windowsce/OsaPlatformLibraries.h"
+#include "Osa/windowsce/OsaShellState.h"
+#include "Osa/windowsce/cardclient/OsaCardClient.h"
+#include "Osa/windowsce/cardclient/OsaDumps.h"
+#include "Osa/windowsce/stream/OsaBoardRecord.h"
+#include "Osa/windowsce/stream/OsaDriverSession.h"
+#include "Osa/windowsce/stream/OsaProcessorKind.h"
+#include "Osa/windowsce/stream/OsaStreamState.h"
 
-namespace {
+namespace
+{
 
 constexpr UINT ZOR_BEEP_START = 0x40;
 constexpr UINT ZOR_BEEP_STOP = 0x10;
@@ -54,8 +55,7 @@ bool ZorReadPlatformRecords()
     if (!GetVersionEx(&g_osaVersionInfo))
     {
         OSA_TRACE("GetVersionEx failed, error %x.\n", static_cast<unsigned>(GetLastError()));
-        OsaMessageBox(OSA_MESSAGE_BOX_ERROR,
-                      "CRITICAL ERROR: Unable to get system version information!");
+        OsaMessageBox(OSA_MESSAGE_BOX_ERROR, "CRITICAL ERROR: Unable to get system version information!");
         return false;
     }
     g_osaProcessorInfo = PROCESSOR_INFO{};
@@ -63,8 +63,7 @@ bool ZorReadPlatformRecords()
     if (!KernelIoControl(IOCTL_PROCESSOR_INFORMATION, nullptr, 0, &g_osaProcessorInfo,
                          sizeof(g_osaProcessorInfo), &nReturned))
     {
-        OSA_TRACE("IOCTL_PROCESSOR_INFORMATION failed, error %x.\n",
-                  static_cast<unsigned>(GetLastError()));
+        OSA_TRACE("IOCTL_PROCESSOR_INFORMATION failed, error %x.\n", static_cast<unsigned>(GetLastError()));
         OsaMessageBox(OSA_MESSAGE_BOX_ERROR, "CRITICAL ERROR: Unable to get processor information!");
         return false;
     }

@@ -1,13 +1,13 @@
 // I/O control: every request of the library goes to the root device through the I/O-control
 // callback; the outcome travels in the caller's reply record.
-#include "ZorStreamEntries.h"
+#include "Osa/windowsce/stream/ZorStreamEntries.h"
 
-#include <OsaDriverCallbacks.h>
-#include <OsaExternalDevice.h>
+#include "Osa/windowsce/OsaDriverCallbacks.h"
+#include "Osa/windowsce/OsaExternalDevice.h"
 
-#include "OsaDriverSession.h"
-#include "OsaRequestGate.h"
-#include "OsaStreamState.h"
+#include "Osa/windowsce/stream/OsaDriverSession.h"
+#include "Osa/windowsce/stream/OsaRequestGate.h"
+#include "Osa/windowsce/stream/OsaStreamState.h"
 
 BOOL ZOR_IOControl(DWORD hOpenContext, DWORD dwCode, PBYTE pInBuf, DWORD nInLength, PBYTE pOutBuf,
                    DWORD nOutLength, PDWORD pnActualOut)

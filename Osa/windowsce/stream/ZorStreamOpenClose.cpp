@@ -1,17 +1,18 @@
 // Open and close of the driver: one open at a time for the whole system. The open configures
 // the card and builds the driver objects; the close tears them down and gives the card back.
-#include "ZorStreamEntries.h"
+#include "Osa/windowsce/stream/ZorStreamEntries.h"
 
-#include <OsaDriverCallbacks.h>
-#include <OsaExternalDevice.h>
-#include <OsaTrace.h>
+#include "Osa/OsaTrace.h"
+#include "Osa/windowsce/OsaDriverCallbacks.h"
+#include "Osa/windowsce/OsaExternalDevice.h"
 
-#include "OsaCardConfiguration.h"
-#include "OsaDriverSession.h"
-#include "OsaShellState.h"
-#include "OsaStreamState.h"
+#include "Osa/windowsce/OsaShellState.h"
+#include "Osa/windowsce/cardclient/OsaCardConfiguration.h"
+#include "Osa/windowsce/stream/OsaDriverSession.h"
+#include "Osa/windowsce/stream/OsaStreamState.h"
 
-namespace {
+namespace
+{
 
 constexpr DWORD ZOR_OPEN_WAIT_MS = 1000;
 constexpr LONG ZOR_OPEN_WAITS_MAX = 10;

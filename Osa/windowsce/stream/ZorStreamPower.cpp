@@ -1,10 +1,10 @@
 // Power events of the device manager: they only set and clear the power-saver flag, which
 // makes open and I/O control refuse.
-#include "ZorStreamEntries.h"
+#include "Osa/windowsce/stream/ZorStreamEntries.h"
 
-#include <OsaTrace.h>
+#include "Osa/OsaTrace.h"
 
-#include "OsaStreamState.h"
+#include "Osa/windowsce/stream/OsaStreamState.h"
 
 void ZOR_PowerUp(DWORD /*hDeviceContext*/)
 {

@@ -1,9 +1,10 @@
 // The entries that the driver does not support: every request goes through I/O control.
-#include "ZorStreamEntries.h"
+#include "Osa/windowsce/stream/ZorStreamEntries.h"
 
-#include <OsaTrace.h>
+#include "Osa/OsaTrace.h"
 
-namespace {
+namespace
+{
 constexpr DWORD ZOR_SEEK_FAILED = 0xFFFFFFFFu;
 } // namespace
 
@@ -15,8 +16,7 @@ DWORD ZOR_Read(DWORD /*hOpenContext*/, LPVOID /*pBuffer*/, DWORD /*nCount*/)
 
 DWORD ZOR_Write(DWORD /*hOpenContext*/, LPCVOID /*pBuffer*/, DWORD /*nCount*/)
 {
-    OsaMessageBox(OSA_MESSAGE_BOX_ERROR,
-                  "ZOR_Write: ZOR_Write Entered : Unsupported Functionality.");
+    OsaMessageBox(OSA_MESSAGE_BOX_ERROR, "ZOR_Write: ZOR_Write Entered : Unsupported Functionality.");
     return 0;
 }
 

@@ -1,20 +1,19 @@
-#include "DspBootKernel.h"
+#include "platform/card/dsp/DspBootKernel.h"
 
-#include "DspHpiRegisters.h"
-#include "DspKernelProtocol.h"
+#include "platform/card/dsp/DspHpiRegisters.h"
+#include "platform/card/dsp/DspKernelProtocol.h"
 
 namespace ZorCard
 {
 
 using namespace DspKernelProtocol;
 
-DspBootKernel::DspBootKernel(DspCoreContext& core) : DspBootStage(core)
-{
-}
+DspBootKernel::DspBootKernel(DspCoreContext& core) : DspBootStage(core) {}
 
 void DspBootKernel::OnResetReleased()
 {
-    if (m_core.CoreDead()) {
+    if (m_core.CoreDead())
+    {
         m_eState = DspCoreState::Halted;
         return;
     }
@@ -24,10 +23,12 @@ void DspBootKernel::OnResetReleased()
 
 void DspBootKernel::OnControlWritten(std::uint16_t nValue)
 {
-    if (m_eState != DspCoreState::KernelIdle || m_core.KernelSilent()) {
+    if (m_eState != DspCoreState::KernelIdle || m_core.KernelSilent())
+    {
         return;
     }
-    if ((nValue & (DspHpi::kHpicHint | DspHpi::kHpicDspInt)) == 0) {
+    if ((nValue & (DspHpi::kHpicHint | DspHpi::kHpicDspInt)) == 0)
+    {
         return;
     }
     m_eState = DspCoreState::KernelBusy;
@@ -36,12 +37,16 @@ void DspBootKernel::OnControlWritten(std::uint16_t nValue)
 
 void DspBootKernel::OnStep()
 {
-    if (!m_delay.Step()) {
+    if (!m_delay.Step())
+    {
         return;
     }
-    if (m_eState == DspCoreState::Booting) {
+    if (m_eState == DspCoreState::Booting)
+    {
         RunStub();
-    } else if (m_eState == DspCoreState::KernelBusy) {
+    }
+    else if (m_eState == DspCoreState::KernelBusy)
+    {
         ServeCommandBlock();
     }
 }
@@ -49,7 +54,8 @@ void DspBootKernel::OnStep()
 bool DspBootKernel::GetBlock(std::uint32_t nIndex, DspKernelBlock* pBlock) const
 {
     const std::uint32_t nKept = m_nBlocksTaken < kBlockLogSize ? m_nBlocksTaken : kBlockLogSize;
-    if (nIndex >= nKept) {
+    if (nIndex >= nKept)
+    {
         return false;
     }
     const std::uint32_t nFirst = m_nBlocksTaken - nKept;
@@ -69,12 +75,14 @@ void DspBootKernel::RunStub()
     const bool bBranch = Word(kStubAddress + kStubBranchWord) == nDest;
     const bool bFits = nLength > 0 && nDest + nLength <= DspHpi::kPageWords &&
                        kKernelSourceAddress + nLength <= DspHpi::kPageWords;
-    if (!bShape || !bBranch || !bFits) {
+    if (!bShape || !bBranch || !bFits)
+    {
         m_eState = DspCoreState::Halted;
         return;
     }
     DspMemory& memory = m_core.Memory();
-    for (std::uint32_t i = 0; i < nLength; ++i) {
+    for (std::uint32_t i = 0; i < nLength; ++i)
+    {
         memory.Write(nDest + i, memory.Read(kKernelSourceAddress + i));
     }
     m_nKernelAddress = nDest;
@@ -91,16 +99,22 @@ void DspBootKernel::ServeCommandBlock()
     const std::uint32_t nCount = static_cast<std::uint32_t>(Word(kMailboxAddress + kHeaderCountWord)) + 1;
     const std::uint16_t nWord3 = Word(kMailboxAddress + kHeaderWord3);
     bool bTaken = false;
-    if (nCommand == kCommandLoadPage0) {
+    if (nCommand == kCommandLoadPage0)
+    {
         bTaken = LoadBlock(nCommand, nWord1, nCount, nWord3);
-    } else if (nCommand == kCommandLoadPage12) {
+    }
+    else if (nCommand == kCommandLoadPage12)
+    {
         bTaken = LoadBlock(nCommand, nWord3, nCount, nWord1);
-    } else if (nCommand == kCommandRun) {
+    }
+    else if (nCommand == kCommandRun)
+    {
         m_eState = DspCoreState::Starting;
         m_core.EnterProgram(nWord1);
         return;
     }
-    if (!bTaken) {
+    if (!bTaken)
+    {
         ++m_nBlocksRefused;
         return;
     }
@@ -110,11 +124,13 @@ void DspBootKernel::ServeCommandBlock()
 bool DspBootKernel::LoadBlock(std::uint16_t nCommand, std::uint16_t nAddress, std::uint32_t nCount,
                               std::uint16_t nCommandWord)
 {
-    if (nCount > kBlockDataMaxWords) {
+    if (nCount > kBlockDataMaxWords)
+    {
         return false;
     }
     DspMemory& memory = m_core.Memory();
-    for (std::uint32_t i = 0; i < nCount; ++i) {
+    for (std::uint32_t i = 0; i < nCount; ++i)
+    {
         const std::uint32_t nTarget = (nAddress + i) & DspHpi::kOffsetInPageMask;
         memory.Write(nTarget, memory.Read(kBlockDataAddress + i));
     }

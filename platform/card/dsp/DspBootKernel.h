@@ -13,8 +13,8 @@
 // holds) gets no answer: the kernel keeps waiting and HINT stays low.
 #pragma once
 
-#include "DspBootStage.h"
-#include "DspKernelBlock.h"
+#include "platform/card/dsp/DspBootStage.h"
+#include "platform/card/dsp/DspKernelBlock.h"
 
 #include <cstdint>
 

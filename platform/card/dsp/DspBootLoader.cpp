@@ -1,15 +1,13 @@
-#include "DspBootLoader.h"
+#include "platform/card/dsp/DspBootLoader.h"
 
-#include "DspBootLoaderProtocol.h"
+#include "platform/card/dsp/DspBootLoaderProtocol.h"
 
 namespace ZorCard
 {
 
 using namespace DspBootLoaderProtocol;
 
-DspBootLoader::DspBootLoader(DspCoreContext& core) : DspBootStage(core)
-{
-}
+DspBootLoader::DspBootLoader(DspCoreContext& core) : DspBootStage(core) {}
 
 void DspBootLoader::OnResetReleased()
 {
@@ -18,7 +16,8 @@ void DspBootLoader::OnResetReleased()
 
 void DspBootLoader::OnDataWritten(std::uint32_t nAddress)
 {
-    if (m_eState != DspCoreState::BootLoaderIdle || nAddress != kEntryLowAddress) {
+    if (m_eState != DspCoreState::BootLoaderIdle || nAddress != kEntryLowAddress)
+    {
         return;
     }
     m_eState = DspCoreState::Starting;
@@ -27,12 +26,14 @@ void DspBootLoader::OnDataWritten(std::uint32_t nAddress)
 
 void DspBootLoader::OnStep()
 {
-    if (!m_delay.Step()) {
+    if (!m_delay.Step())
+    {
         return;
     }
     DspMemory& memory = m_core.Memory();
-    const std::uint32_t nEntry = (static_cast<std::uint32_t>(memory.Read(kEntryHighAddress)) << kEntryHighShift) |
-                                 memory.Read(kEntryLowAddress);
+    const std::uint32_t nEntry =
+        (static_cast<std::uint32_t>(memory.Read(kEntryHighAddress)) << kEntryHighShift) |
+        memory.Read(kEntryLowAddress);
     m_core.EnterProgram(nEntry);
 }
 

@@ -7,7 +7,7 @@
 // raises no HINT. It does not change the host port's extended page.
 #pragma once
 
-#include "DspBootStage.h"
+#include "platform/card/dsp/DspBootStage.h"
 
 #include <cstdint>
 

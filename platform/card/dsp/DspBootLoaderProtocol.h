@@ -11,10 +11,10 @@ namespace ZorCard
 namespace DspBootLoaderProtocol
 {
 
-constexpr std::uint32_t kEntryHighAddress = 0x007E;   // entry bits 16-31
-constexpr std::uint32_t kEntryLowAddress = 0x007F;    // entry bits 0-15; its write starts
+constexpr std::uint32_t kEntryHighAddress = 0x007E; // entry bits 16-31
+constexpr std::uint32_t kEntryLowAddress = 0x007F;  // entry bits 0-15; its write starts
 constexpr std::uint32_t kEntryHighShift = 16;
-constexpr std::uint32_t kLoaderWords = 0x0080;        // 0x0000-0x007F belong to the loader
+constexpr std::uint32_t kLoaderWords = 0x0080; // 0x0000-0x007F belong to the loader
 
 } // namespace DspBootLoaderProtocol
 

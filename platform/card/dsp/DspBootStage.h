@@ -3,9 +3,9 @@
 // stop at reset and answer the host after a delay counted in model steps.
 #pragma once
 
-#include "DspCoreContext.h"
-#include "DspCoreState.h"
-#include "DspCountdown.h"
+#include "platform/card/dsp/DspCoreContext.h"
+#include "platform/card/dsp/DspCoreState.h"
+#include "platform/card/dsp/DspCountdown.h"
 
 #include <cstdint>
 

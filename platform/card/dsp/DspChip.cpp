@@ -1,6 +1,6 @@
-#include "DspChip.h"
+#include "platform/card/dsp/DspChip.h"
 
-#include "DspClassTable.h"
+#include "platform/card/dsp/DspClassTable.h"
 
 #include <new>
 
@@ -20,14 +20,17 @@ bool DspChip::Create(DspClassId eClass, DspChip** ppChip)
 {
     *ppChip = nullptr;
     const DspClass* pClass = nullptr;
-    if (!DspClassTable::FindById(eClass, &pClass)) {
+    if (!DspClassTable::FindById(eClass, &pClass))
+    {
         return false;
     }
     DspChip* pChip = new (std::nothrow) DspChip(*pClass);
-    if (pChip == nullptr) {
+    if (pChip == nullptr)
+    {
         return false;
     }
-    if (!pChip->m_memory.Allocate(pClass->nPages, kPowerOnFill)) {
+    if (!pChip->m_memory.Allocate(pClass->nPages, kPowerOnFill))
+    {
         delete pChip;
         return false;
     }
@@ -36,12 +39,10 @@ bool DspChip::Create(DspClassId eClass, DspChip** ppChip)
 }
 
 DspChip::DspChip(const DspClass& dspClass)
-    : m_class(dspClass),
-      m_hostPort(m_memory, dspClass.bExtendedAddressing, *this),
-      m_kernel(*this),
+    : m_class(dspClass), m_hostPort(m_memory, dspClass.bExtendedAddressing, *this), m_kernel(*this),
       m_loader(*this),
       m_pStage(dspClass.eBoot == DspBootVariant::Kernel ? static_cast<DspBootStage*>(&m_kernel)
-                                                         : static_cast<DspBootStage*>(&m_loader))
+                                                        : static_cast<DspBootStage*>(&m_loader))
 {
 }
 
@@ -50,16 +51,22 @@ std::uint8_t DspChip::ReadRegister(std::uint32_t nOffset)
     std::uint32_t nRegister = 0;
     bool bSecond = false;
     std::uint8_t nByte = 0xFF;
-    if (Decode(nOffset, &nRegister, &bSecond)) {
-        if (!bSecond) {
+    if (Decode(nOffset, &nRegister, &bSecond))
+    {
+        if (!bSecond)
+        {
             const std::uint16_t nWord = ReadWordRegister(nRegister);
             m_aReadLatch[nRegister] = static_cast<std::uint8_t>(nWord & kByteMask);
             m_abReadLatched[nRegister] = true;
             nByte = static_cast<std::uint8_t>(nWord >> kByteShift);
-        } else if (m_abReadLatched[nRegister]) {
+        }
+        else if (m_abReadLatched[nRegister])
+        {
             m_abReadLatched[nRegister] = false;
             nByte = m_aReadLatch[nRegister];
-        } else {
+        }
+        else
+        {
             ++m_nByteOrderErrors;
             nByte = static_cast<std::uint8_t>(ReadWordRegister(nRegister) & kByteMask);
         }
@@ -72,19 +79,26 @@ void DspChip::WriteRegister(std::uint32_t nOffset, std::uint8_t nValue)
 {
     std::uint32_t nRegister = 0;
     bool bSecond = false;
-    if (Decode(nOffset, &nRegister, &bSecond)) {
-        if (!bSecond) {
-            if (m_abWriteLatched[nRegister]) {
+    if (Decode(nOffset, &nRegister, &bSecond))
+    {
+        if (!bSecond)
+        {
+            if (m_abWriteLatched[nRegister])
+            {
                 ++m_nByteOrderErrors;
             }
             m_aWriteLatch[nRegister] = nValue;
             m_abWriteLatched[nRegister] = true;
-        } else {
-            if (!m_abWriteLatched[nRegister]) {
+        }
+        else
+        {
+            if (!m_abWriteLatched[nRegister])
+            {
                 ++m_nByteOrderErrors;
             }
             m_abWriteLatched[nRegister] = false;
-            WriteWordRegister(nRegister, static_cast<std::uint16_t>((m_aWriteLatch[nRegister] << kByteShift) | nValue));
+            WriteWordRegister(nRegister,
+                              static_cast<std::uint16_t>((m_aWriteLatch[nRegister] << kByteShift) | nValue));
         }
     }
     Step();
@@ -92,15 +106,18 @@ void DspChip::WriteRegister(std::uint32_t nOffset, std::uint8_t nValue)
 
 void DspChip::SetReset(bool bAsserted)
 {
-    if (bAsserted == m_bReset) {
+    if (bAsserted == m_bReset)
+    {
         return;
     }
     m_bReset = bAsserted;
-    if (!bAsserted) {
+    if (!bAsserted)
+    {
         m_pStage->OnResetReleased();
         return;
     }
-    if (m_bRunning && m_pProgram != nullptr) {
+    if (m_bRunning && m_pProgram != nullptr)
+    {
         m_pProgram->OnStop();
     }
     m_bRunning = false;
@@ -115,14 +132,16 @@ bool DspChip::InterruptActive() const
 
 void DspChip::Advance(std::uint32_t nSteps)
 {
-    for (std::uint32_t i = 0; i < nSteps; ++i) {
+    for (std::uint32_t i = 0; i < nSteps; ++i)
+    {
         Step();
     }
 }
 
 DspCoreState DspChip::State() const
 {
-    if (m_bReset) {
+    if (m_bReset)
+    {
         return DspCoreState::Reset;
     }
     return m_bRunning ? DspCoreState::Running : m_pStage->State();
@@ -135,7 +154,8 @@ const DspBootKernel* DspChip::Kernel() const
 
 void DspChip::WriteWordRegister(std::uint32_t nRegister, std::uint16_t nValue)
 {
-    switch (nRegister) {
+    switch (nRegister)
+    {
     case DspHpi::kRegHpic:
         m_hostPort.WriteControl(nValue);
         break;
@@ -153,7 +173,8 @@ void DspChip::WriteWordRegister(std::uint32_t nRegister, std::uint16_t nValue)
 
 std::uint16_t DspChip::ReadWordRegister(std::uint32_t nRegister)
 {
-    switch (nRegister) {
+    switch (nRegister)
+    {
     case DspHpi::kRegHpic:
         return m_hostPort.ReadControl();
     case DspHpi::kRegHpia:
@@ -167,7 +188,8 @@ std::uint16_t DspChip::ReadWordRegister(std::uint32_t nRegister)
 
 bool DspChip::Decode(std::uint32_t nOffset, std::uint32_t* pRegister, bool* pSecondByte)
 {
-    if (nOffset >= DspHpi::kOffsetSpan || (nOffset & DspHpi::kOffsetUndecodedBit) != 0) {
+    if (nOffset >= DspHpi::kOffsetSpan || (nOffset & DspHpi::kOffsetUndecodedBit) != 0)
+    {
         ++m_nStrayAccesses;
         return false;
     }
@@ -178,12 +200,16 @@ bool DspChip::Decode(std::uint32_t nOffset, std::uint32_t* pRegister, bool* pSec
 
 void DspChip::Step()
 {
-    if (m_bReset) {
+    if (m_bReset)
+    {
         return;
     }
-    if (!m_bRunning) {
+    if (!m_bRunning)
+    {
         m_pStage->OnStep();
-    } else if (m_pProgram != nullptr) {
+    }
+    else if (m_pProgram != nullptr)
+    {
         m_pProgram->OnStep(*this);
     }
 }
@@ -193,25 +219,29 @@ void DspChip::EnterProgram(std::uint32_t nEntry)
     m_bRunning = true;
     m_nRunAddress = nEntry;
     ++m_nProgramEntries;
-    if (m_pProgram != nullptr) {
+    if (m_pProgram != nullptr)
+    {
         m_pProgram->OnStart(*this, nEntry);
     }
 }
 
 void DspChip::OnControlWritten(std::uint16_t nValue)
 {
-    if (!m_bRunning) {
+    if (!m_bRunning)
+    {
         m_pStage->OnControlWritten(nValue);
         return;
     }
-    if ((nValue & DspHpi::kHpicDspInt) != 0 && m_pProgram != nullptr) {
+    if ((nValue & DspHpi::kHpicDspInt) != 0 && m_pProgram != nullptr)
+    {
         m_pProgram->OnDspInterrupt(*this);
     }
 }
 
 void DspChip::OnDataWritten(std::uint32_t nAddress)
 {
-    if (!m_bRunning) {
+    if (!m_bRunning)
+    {
         m_pStage->OnDataWritten(nAddress);
     }
 }

@@ -13,17 +13,17 @@
 // is counted in those steps.
 #pragma once
 
-#include "CardChip.h"
-#include "DspBootKernel.h"
-#include "DspBootLoader.h"
-#include "DspClass.h"
-#include "DspCoreContext.h"
-#include "DspHostPort.h"
-#include "DspHostPortListener.h"
-#include "DspHpiRegisters.h"
-#include "DspMemory.h"
-#include "DspProgram.h"
-#include "DspProgramBus.h"
+#include "platform/card/chip/CardChip.h"
+#include "platform/card/dsp/DspBootKernel.h"
+#include "platform/card/dsp/DspBootLoader.h"
+#include "platform/card/dsp/DspClass.h"
+#include "platform/card/dsp/DspCoreContext.h"
+#include "platform/card/dsp/DspHostPort.h"
+#include "platform/card/dsp/DspHostPortListener.h"
+#include "platform/card/dsp/DspHpiRegisters.h"
+#include "platform/card/dsp/DspMemory.h"
+#include "platform/card/dsp/DspProgram.h"
+#include "platform/card/dsp/DspProgramBus.h"
 
 #include <cstdint>
 
@@ -62,7 +62,7 @@ public:
     DspCoreState State() const;
     DspMemory& Memory() override { return m_memory; }
     const DspHostPort& HostPort() const { return m_hostPort; }
-    const DspBootKernel* Kernel() const;   // null on the boot-loader classes
+    const DspBootKernel* Kernel() const; // null on the boot-loader classes
     std::uint32_t RunAddress() const { return m_nRunAddress; }
     std::uint32_t ProgramEntries() const { return m_nProgramEntries; }
     // Second bytes without their first byte (or a first byte never completed).
@@ -91,7 +91,10 @@ private:
 
     // DspProgramBus
     std::uint16_t ReadWord(std::uint32_t nAddress) override { return m_memory.Read(nAddress); }
-    void WriteWord(std::uint32_t nAddress, std::uint16_t nValue) override { m_memory.Write(nAddress, nValue); }
+    void WriteWord(std::uint32_t nAddress, std::uint16_t nValue) override
+    {
+        m_memory.Write(nAddress, nValue);
+    }
 
     const DspClass& m_class;
     DspMemory m_memory;

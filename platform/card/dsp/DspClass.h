@@ -18,8 +18,8 @@ enum class DspClassId
 
 enum class DspBootVariant
 {
-    Kernel,       // the host embeds a bootstrap kernel and loads blocks through it
-    BootLoader,   // the on-chip loader waits for the host to write memory and an entry
+    Kernel,     // the host embeds a bootstrap kernel and loads blocks through it
+    BootLoader, // the on-chip loader waits for the host to write memory and an entry
 };
 
 // Where a program of the class keeps its host interface (16-bit data addresses).
@@ -36,10 +36,10 @@ struct DspClass
 {
     DspClassId eId;
     const char* pszName;
-    std::uint32_t nDspType;             // the number the driver reports for the class
+    std::uint32_t nDspType; // the number the driver reports for the class
     DspBootVariant eBoot;
-    std::uint32_t nPages;               // 64 K-word pages reachable through the host port
-    bool bExtendedAddressing;           // has XHPIA
+    std::uint32_t nPages;     // 64 K-word pages reachable through the host port
+    bool bExtendedAddressing; // has XHPIA
     DspFirmwareMap firmwareMap;
 };
 

@@ -1,4 +1,4 @@
-#include "DspClassTable.h"
+#include "platform/card/dsp/DspClassTable.h"
 
 #include <cstddef>
 
@@ -12,13 +12,33 @@ namespace
 // library carries for the class: the C548/C549 reach one page and have no XHPIA;
 // the C5416 runs code up to page 2 (entry 0x2A76C), so it gets four pages.
 const DspClass s_aClasses[] = {
-    {DspClassId::C548C549, "C548/C549", 1, DspBootVariant::Kernel, 1, false,
+    {DspClassId::C548C549,
+     "C548/C549",
+     1,
+     DspBootVariant::Kernel,
+     1,
+     false,
      {0x1003, 0x05F0, 0x1002, 0x15F8, 0x0203}},
-    {DspClassId::C54Cst, "C54CST", 2, DspBootVariant::BootLoader, 2, true,
+    {DspClassId::C54Cst,
+     "C54CST",
+     2,
+     DspBootVariant::BootLoader,
+     2,
+     true,
      {0x9803, 0x05F0, 0x9802, 0x9DF8, 0x0203}},
-    {DspClassId::C5410a, "C5410A", 3, DspBootVariant::BootLoader, 2, true,
+    {DspClassId::C5410a,
+     "C5410A",
+     3,
+     DspBootVariant::BootLoader,
+     2,
+     true,
      {0x7003, 0x0DF0, 0x7002, 0x7DF8, 0x0203}},
-    {DspClassId::C5416, "C5416", 4, DspBootVariant::BootLoader, 4, true,
+    {DspClassId::C5416,
+     "C5416",
+     4,
+     DspBootVariant::BootLoader,
+     4,
+     true,
      {0x1003, 0x0DF0, 0x1002, 0x1DF8, 0x0203}},
 };
 
@@ -26,8 +46,10 @@ const DspClass s_aClasses[] = {
 
 bool DspClassTable::FindById(DspClassId eId, const DspClass** ppClass)
 {
-    for (const DspClass& dspClass : s_aClasses) {
-        if (dspClass.eId == eId) {
+    for (const DspClass& dspClass : s_aClasses)
+    {
+        if (dspClass.eId == eId)
+        {
             *ppClass = &dspClass;
             return true;
         }
@@ -38,8 +60,10 @@ bool DspClassTable::FindById(DspClassId eId, const DspClass** ppClass)
 
 bool DspClassTable::FindByType(std::uint32_t nDspType, const DspClass** ppClass)
 {
-    for (const DspClass& dspClass : s_aClasses) {
-        if (dspClass.nDspType == nDspType) {
+    for (const DspClass& dspClass : s_aClasses)
+    {
+        if (dspClass.nDspType == nDspType)
+        {
             *ppClass = &dspClass;
             return true;
         }

@@ -1,7 +1,7 @@
 // Lookup of the processor classes by id or by the driver's type number.
 #pragma once
 
-#include "DspClass.h"
+#include "platform/card/dsp/DspClass.h"
 
 namespace ZorCard
 {

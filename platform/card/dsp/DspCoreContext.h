@@ -1,7 +1,7 @@
 // What the boot code of a processor can use of its processor.
 #pragma once
 
-#include "DspMemory.h"
+#include "platform/card/dsp/DspMemory.h"
 
 #include <cstdint>
 

@@ -20,13 +20,16 @@ public:
     // ends on the next step).
     bool Step()
     {
-        if (!m_bArmed) {
+        if (!m_bArmed)
+        {
             return false;
         }
-        if (m_nLeft > 0) {
+        if (m_nLeft > 0)
+        {
             --m_nLeft;
         }
-        if (m_nLeft == 0) {
+        if (m_nLeft == 0)
+        {
             m_bArmed = false;
             return true;
         }

@@ -1,6 +1,6 @@
-#include "DspHostPort.h"
+#include "platform/card/dsp/DspHostPort.h"
 
-#include "DspHpiRegisters.h"
+#include "platform/card/dsp/DspHpiRegisters.h"
 
 namespace ZorCard
 {
@@ -26,10 +26,12 @@ DspHostPort::DspHostPort(DspMemory& memory, bool bExtendedAddressing, DspHostPor
 std::uint16_t DspHostPort::ReadControl() const
 {
     std::uint8_t nByte = 0;
-    if (HostInterrupt()) {
+    if (HostInterrupt())
+    {
         nByte |= DspHpi::kHpicByteHint;
     }
-    if (m_bXhpiaSelected) {
+    if (m_bXhpiaSelected)
+    {
         nByte |= DspHpi::kHpicByteXhpia;
     }
     return BothBytes(nByte);
@@ -38,10 +40,12 @@ std::uint16_t DspHostPort::ReadControl() const
 void DspHostPort::WriteControl(std::uint16_t nValue)
 {
     const std::uint8_t nByte = SameByteValue(nValue);
-    if (m_bExtendedAddressing) {
+    if (m_bExtendedAddressing)
+    {
         m_bXhpiaSelected = (nByte & DspHpi::kHpicByteXhpia) != 0;
     }
-    if ((nByte & DspHpi::kHpicByteHint) != 0) {
+    if ((nByte & DspHpi::kHpicByteHint) != 0)
+    {
         m_bHint = false;
     }
     m_listener.OnControlWritten(nValue);
@@ -54,7 +58,8 @@ std::uint16_t DspHostPort::ReadAddress() const
 
 void DspHostPort::WriteAddress(std::uint16_t nValue)
 {
-    if (m_bXhpiaSelected) {
+    if (m_bXhpiaSelected)
+    {
         m_nPage = SameByteValue(nValue);
         return;
     }
@@ -64,7 +69,8 @@ void DspHostPort::WriteAddress(std::uint16_t nValue)
 std::uint16_t DspHostPort::ReadData(bool bIncrement)
 {
     const std::uint16_t nValue = m_memory.Read(CurrentAddress()) | m_nStuckDataBits;
-    if (bIncrement) {
+    if (bIncrement)
+    {
         StepAddress();
     }
     return nValue;
@@ -72,7 +78,8 @@ std::uint16_t DspHostPort::ReadData(bool bIncrement)
 
 void DspHostPort::WriteData(std::uint16_t nValue, bool bIncrement)
 {
-    if (bIncrement) {
+    if (bIncrement)
+    {
         StepAddress();
     }
     const std::uint32_t nAddress = CurrentAddress();
@@ -90,7 +97,8 @@ std::uint8_t DspHostPort::SameByteValue(std::uint16_t nValue)
 {
     const std::uint8_t nHigh = static_cast<std::uint8_t>(nValue >> kByteShift);
     const std::uint8_t nLow = static_cast<std::uint8_t>(nValue & kByteMask);
-    if (nHigh != nLow) {
+    if (nHigh != nLow)
+    {
         ++m_nSplitByteWrites;
     }
     return nLow;

@@ -11,8 +11,8 @@
 // transfer that runs over a 64 K boundary wraps to the start of the same page.)
 #pragma once
 
-#include "DspHostPortListener.h"
-#include "DspMemory.h"
+#include "platform/card/dsp/DspHostPortListener.h"
+#include "platform/card/dsp/DspMemory.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "DspMemory.h"
+#include "platform/card/dsp/DspMemory.h"
 
-#include "DspHpiRegisters.h"
+#include "platform/card/dsp/DspHpiRegisters.h"
 
 #include <new>
 
@@ -17,11 +17,13 @@ bool DspMemory::Allocate(std::uint32_t nPages, std::uint16_t nFill)
     delete[] m_pWords;
     m_nWords = 0;
     m_pWords = new (std::nothrow) std::uint16_t[nPages * DspHpi::kPageWords];
-    if (m_pWords == nullptr) {
+    if (m_pWords == nullptr)
+    {
         return false;
     }
     m_nWords = nPages * DspHpi::kPageWords;
-    for (std::uint32_t i = 0; i < m_nWords; ++i) {
+    for (std::uint32_t i = 0; i < m_nWords; ++i)
+    {
         m_pWords[i] = nFill;
     }
     return true;
@@ -29,7 +31,8 @@ bool DspMemory::Allocate(std::uint32_t nPages, std::uint16_t nFill)
 
 std::uint16_t DspMemory::Read(std::uint32_t nAddress)
 {
-    if (nAddress >= m_nWords) {
+    if (nAddress >= m_nWords)
+    {
         ++m_nUnmapped;
         return 0;
     }
@@ -38,7 +41,8 @@ std::uint16_t DspMemory::Read(std::uint32_t nAddress)
 
 void DspMemory::Write(std::uint32_t nAddress, std::uint16_t nValue)
 {
-    if (nAddress >= m_nWords) {
+    if (nAddress >= m_nWords)
+    {
         ++m_nUnmapped;
         return;
     }

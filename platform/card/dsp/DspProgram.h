@@ -3,7 +3,7 @@
 // model's steps; it ends at the next reset.
 #pragma once
 
-#include "DspProgramBus.h"
+#include "platform/card/dsp/DspProgramBus.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // The FALC56 framer of the Plus, CST, Ex and Pro cards: registers 0x00-0xFF.
 #pragma once
 
-#include "FalcChip.h"
+#include "platform/card/falc/FalcChip.h"
 
 namespace ZorCard
 {

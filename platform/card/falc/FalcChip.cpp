@@ -1,24 +1,16 @@
-#include "FalcChip.h"
+#include "platform/card/falc/FalcChip.h"
 
-#include "FalcLineMode.h"
+#include "platform/card/falc/FalcLineMode.h"
 
 namespace ZorCard
 {
 
 FalcChip::FalcChip(const FalcChipLayout& layout)
-    : m_registers(layout),
-      m_interrupts(m_registers),
-      m_transmitter(m_interrupts),
-      m_receiver(m_interrupts, m_registers),
-      m_lineStatus(m_registers, m_interrupts),
-      m_signalling(m_registers, m_interrupts),
-      m_nVersion(layout.nVersion),
-      m_nChipId(layout.nChipId),
-      m_bResetHeld(false),
-      m_bResetIgnored(false),
-      m_nBusyReads(0),
-      m_bBusyHeld(false),
-      m_nCommandsLost(0)
+    : m_registers(layout), m_interrupts(m_registers), m_transmitter(m_interrupts),
+      m_receiver(m_interrupts, m_registers), m_lineStatus(m_registers, m_interrupts),
+      m_signalling(m_registers, m_interrupts), m_lastTransmitted(), m_lastReceived(),
+      m_nVersion(layout.nVersion), m_nChipId(layout.nChipId), m_bResetHeld(false), m_bResetIgnored(false),
+      m_nBusyReads(0), m_bBusyHeld(false), m_nCommandsLost(0)
 {
     PowerOn();
 }
@@ -33,6 +25,8 @@ void FalcChip::PowerOn()
     m_receiver.Clear();
     m_lineStatus.Clear();
     m_signalling.Clear();
+    m_lastTransmitted = FalcLineFrame{};
+    m_lastReceived = FalcLineFrame{};
 }
 
 std::uint8_t FalcChip::ReadRegister(std::uint32_t offset)
@@ -45,7 +39,8 @@ std::uint8_t FalcChip::ReadRegister(std::uint32_t offset)
     case FalcRegisterRole::Fifo:
         return m_registers.ApplyStuckBits(offset, m_receiver.ReadFifo());
     case FalcRegisterRole::InterruptStatus:
-        return m_registers.ApplyStuckBits(offset, m_interrupts.ReadAndClear(offset - OffsetOf(FalcReg::Isr0)));
+        return m_registers.ApplyStuckBits(offset,
+                                          m_interrupts.ReadAndClear(offset - OffsetOf(FalcReg::Isr0)));
     default:
         break;
     }
@@ -71,10 +66,15 @@ void FalcChip::WriteRegister(std::uint32_t offset, std::uint8_t value)
         return;
     case FalcRegisterRole::Storage:
     case FalcRegisterRole::Split:
+    {
+        const std::uint8_t before = m_registers.Read(offset);
         m_registers.Write(offset, value);
         if (offset == OffsetOf(FalcReg::Rsa4Rdl1, FalcDecIndex))
             m_lineStatus.ResetCounters(value);
+        if (offset == OffsetOf(FalcReg::Fmr0) && (value & ~before & FalcBit::FMR0_FRS) != 0)
+            m_lineStatus.ForceResynchronisation();
         return;
+    }
     default:
         return;
     }
@@ -155,22 +155,41 @@ bool FalcChip::HdlcTransmitterOn() const
     return (m_registers.Written(FalcReg::Ccr1) & FalcBit::CCR1_EITS) != 0;
 }
 
+bool FalcChip::LoopOn(FalcReg reg, std::uint8_t bit) const
+{
+    return (m_registers.Written(reg) & bit) != 0;
+}
+
 bool FalcChip::HdlcReceiverOn() const
 {
     return HdlcTransmitterOn() && (m_registers.Written(FalcReg::Mode) & FalcBit::MODE_HRAC) != 0;
 }
 
+// In the remote loop the line gets back what was received; the transmitter runs
+// on unseen.
 void FalcChip::TransmitFrame(FalcLineFrame* pFrame)
 {
     *pFrame = FalcLineFrame{};
     if (m_bResetHeld)
         return;
+    BuildFrame(pFrame);
+    m_lastTransmitted = *pFrame;
+    if (LoopOn(FalcReg::Lim1, FalcBit::LIM1_RL))
+    {
+        *pFrame = m_lastReceived;
+        pFrame->bSignal = pFrame->bSignal && (m_registers.Written(FalcReg::Xpm2) & FalcBit::XPM2_XLT) == 0;
+    }
+}
+
+void FalcChip::BuildFrame(FalcLineFrame* pFrame)
+{
     const FalcLineMode mode = FalcLineMode::FromRegisters(m_registers);
     pFrame->bSignal = (m_registers.Written(FalcReg::Xpm2) & FalcBit::XPM2_XLT) == 0;
     pFrame->bT1 = mode.bT1;
     pFrame->nFrameFormat = mode.nFrameFormat;
     pFrame->bCrc4Multiframe = mode.bCrc4Transmit;
     pFrame->bAis = (m_registers.Written(FalcReg::Fmr1) & FalcBit::FMR1_XAIS) != 0;
+    pFrame->bAuxiliaryPattern = !mode.bT1 && (m_registers.Written(FalcReg::XspFmr5) & FalcBit::XSP_XAP) != 0;
     pFrame->bRemoteAlarm = (m_registers.Written(FalcReg::XswFmr4) & FalcBit::XSW_XRA) != 0;
     m_signalling.Transmit(mode, pFrame);
     if (!HdlcTransmitterOn())
@@ -181,10 +200,14 @@ void FalcChip::TransmitFrame(FalcLineFrame* pFrame)
             pFrame->aHdlc[slot] = m_transmitter.NextSymbol(bAppendFcs);
 }
 
-void FalcChip::ReceiveFrame(const FalcLineFrame* pFrame)
+// In the local loop the receiver takes the transmitter's frames, whatever the
+// line brings.
+void FalcChip::ReceiveFrame(const FalcLineFrame* pLineFrame)
 {
     if (m_bResetHeld)
         return;
+    m_lastReceived = pLineFrame != nullptr ? *pLineFrame : FalcLineFrame{};
+    const FalcLineFrame* pFrame = LoopOn(FalcReg::Lim0, FalcBit::LIM0_LL) ? &m_lastTransmitted : pLineFrame;
     const FalcLineMode mode = FalcLineMode::FromRegisters(m_registers);
     m_lineStatus.ReceiveFrame(mode, pFrame);
     if (pFrame == nullptr || !m_lineStatus.Aligned())

@@ -4,19 +4,20 @@
 // back, read-only and clear-on-read status, the command register with its busy
 // bit, interrupt status and masks, the HDLC controller, signalling registers,
 // line status and counters, version identification, the reset input, and the
-// fault knobs for every error path a driver has. The chip advances only when its
-// line (FalcLine) clocks a frame.
+// fault knobs for every error path a driver has, the transmitted alarms and the
+// local and remote loops. The chip advances only when its line (FalcLine) clocks a
+// frame.
 #pragma once
 
-#include "CardChip.h"
-#include "FalcChipLayout.h"
-#include "FalcHdlcReceiver.h"
-#include "FalcHdlcTransmitter.h"
-#include "FalcInterrupts.h"
-#include "FalcLineFrame.h"
-#include "FalcLineStatus.h"
-#include "FalcRegisterFile.h"
-#include "FalcSignalling.h"
+#include "platform/card/chip/CardChip.h"
+#include "platform/card/falc/FalcChipLayout.h"
+#include "platform/card/falc/FalcHdlcReceiver.h"
+#include "platform/card/falc/FalcHdlcTransmitter.h"
+#include "platform/card/falc/FalcInterrupts.h"
+#include "platform/card/falc/FalcLineFrame.h"
+#include "platform/card/falc/FalcLineStatus.h"
+#include "platform/card/falc/FalcRegisterFile.h"
+#include "platform/card/falc/FalcSignalling.h"
 
 #include <cstdint>
 
@@ -38,7 +39,10 @@ public:
     const char* Name() const { return m_registers.Layout().pName; }
     std::uint32_t RegisterCount() const { return m_registers.Size(); }
     bool HasRegister(FalcReg reg) const { return m_registers.Has(reg); }
-    std::uint32_t OffsetOf(FalcReg reg, std::uint32_t index = 0) const { return m_registers.OffsetOf(reg, index); }
+    std::uint32_t OffsetOf(FalcReg reg, std::uint32_t index = 0) const
+    {
+        return m_registers.OffsetOf(reg, index);
+    }
     bool ResetHeld() const { return m_bResetHeld; }
 
     // The line side: what this chip sends in one frame, and what it receives.
@@ -63,11 +67,18 @@ public:
     void SetGisOverride(int nValue) { m_interrupts.SetGisOverride(nValue); }
 
     // Line events.
-    void InjectErrors(FalcCounter counter, std::uint32_t nErrors) { m_lineStatus.InjectErrors(counter, nErrors); }
+    void InjectErrors(FalcCounter counter, std::uint32_t nErrors)
+    {
+        m_lineStatus.InjectErrors(counter, nErrors);
+    }
     void InjectReceiveSlip(bool bPositive) { m_lineStatus.InjectReceiveSlip(bPositive); }
     void InjectTransmitSlip(bool bPositive) { m_lineStatus.InjectTransmitSlip(bPositive); }
     void SetTransmitLineFault(bool bShort, bool bOpen) { m_lineStatus.SetTransmitLineFault(bShort, bOpen); }
     void SetLossOfSignal(bool bLost) { m_lineStatus.SetLossOfSignal(bLost); }
+    void SetTimeSlot16Status(bool bLossOfMultiframe, bool bAis, bool bRemoteAlarm)
+    {
+        m_lineStatus.SetTimeSlot16Status(bLossOfMultiframe, bAis, bRemoteAlarm);
+    }
 
 protected:
     explicit FalcChip(const FalcChipLayout& layout);
@@ -79,6 +90,8 @@ private:
     bool TimeSlotSelected(FalcReg firstRegister, std::uint32_t slot) const;
     bool HdlcTransmitterOn() const;
     bool HdlcReceiverOn() const;
+    bool LoopOn(FalcReg reg, std::uint8_t bit) const;
+    void BuildFrame(FalcLineFrame* pFrame);
 
     FalcRegisterFile m_registers;
     FalcInterrupts m_interrupts;
@@ -86,6 +99,8 @@ private:
     FalcHdlcReceiver m_receiver;
     FalcLineStatus m_lineStatus;
     FalcSignalling m_signalling;
+    FalcLineFrame m_lastTransmitted; // what the local loop takes back
+    FalcLineFrame m_lastReceived;    // what the remote loop sends back
     std::uint8_t m_nVersion;
     std::uint8_t m_nChipId;
     bool m_bResetHeld;

@@ -1,4 +1,4 @@
-#include "FalcFcs.h"
+#include "platform/card/falc/FalcFcs.h"
 
 namespace ZorCard
 {

@@ -8,7 +8,7 @@ namespace ZorCard
 {
 
 constexpr std::uint16_t FalcFcsInitial = 0xFFFF;
-constexpr std::uint16_t FalcFcsGoodResidue = 0xF0B8;  // over a frame and its FCS
+constexpr std::uint16_t FalcFcsGoodResidue = 0xF0B8; // over a frame and its FCS
 
 std::uint16_t FalcFcsUpdate(std::uint16_t fcs, std::uint8_t octet);
 

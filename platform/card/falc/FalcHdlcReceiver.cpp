@@ -1,6 +1,6 @@
-#include "FalcHdlcReceiver.h"
+#include "platform/card/falc/FalcHdlcReceiver.h"
 
-#include "FalcFcs.h"
+#include "platform/card/falc/FalcFcs.h"
 
 namespace ZorCard
 {

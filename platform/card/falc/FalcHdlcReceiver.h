@@ -9,10 +9,10 @@
 // are taken the rest of a frame is lost (RDO).
 #pragma once
 
-#include "FalcHdlcSymbol.h"
-#include "FalcHdlcTransmitter.h"
-#include "FalcInterrupts.h"
-#include "FalcRegisterFile.h"
+#include "platform/card/falc/FalcHdlcSymbol.h"
+#include "platform/card/falc/FalcHdlcTransmitter.h"
+#include "platform/card/falc/FalcInterrupts.h"
+#include "platform/card/falc/FalcRegisterFile.h"
 
 #include <cstdint>
 
@@ -38,7 +38,7 @@ public:
 private:
     static constexpr std::uint32_t PoolCount = 2;
     static constexpr std::uint32_t FcsOctets = 2;
-    static constexpr std::uint32_t MinimumFrameOctets = 4;  // two octets and the FCS
+    static constexpr std::uint32_t MinimumFrameOctets = 4; // two octets and the FCS
     static constexpr std::uint32_t ByteCountMask = 0x0FFF;
 
     struct Block
@@ -47,7 +47,7 @@ private:
         std::uint32_t nCount;
         std::uint32_t nRead;
         bool bFrameEnd;
-        std::uint32_t nFrameCount;  // stored octets of the frame with its status octet
+        std::uint32_t nFrameCount; // stored octets of the frame with its status octet
         std::uint8_t nStatus;
     };
 
@@ -65,16 +65,16 @@ private:
     std::uint32_t m_nPools;
     bool m_bHeadAnnounced;
     Block m_fill;
-    bool m_bHunting;           // waiting for a flag before the next frame
+    bool m_bHunting; // waiting for a flag before the next frame
     bool m_bInFrame;
     bool m_bOverflow;
-    bool m_bEndPending;        // the status octet still waits for room
+    bool m_bEndPending; // the status octet still waits for room
     std::uint8_t m_nPendingStatus;
     std::uint32_t m_nPendingCount;
     std::uint16_t m_nFcs;
     std::uint32_t m_nWireOctets;
     std::uint32_t m_nStored;
-    std::uint8_t m_abDelay[FcsOctets];  // the last two octets, which may be the FCS
+    std::uint8_t m_abDelay[FcsOctets]; // the last two octets, which may be the FCS
     std::uint32_t m_nDelayed;
 };
 

@@ -1,12 +1,11 @@
-#include "FalcHdlcTransmitter.h"
+#include "platform/card/falc/FalcHdlcTransmitter.h"
 
-#include "FalcFcs.h"
+#include "platform/card/falc/FalcFcs.h"
 
 namespace ZorCard
 {
 
-FalcHdlcTransmitter::FalcHdlcTransmitter(FalcInterrupts& interrupts)
-    : m_interrupts(interrupts)
+FalcHdlcTransmitter::FalcHdlcTransmitter(FalcInterrupts& interrupts) : m_interrupts(interrupts)
 {
     Clear();
 }
@@ -129,7 +128,7 @@ FalcHdlcSymbol FalcHdlcTransmitter::NextSymbol(bool bAppendFcs)
     Block& block = m_aPool[m_nHead];
     if (m_nSent == block.nCount)
     {
-        FinishBlock(bAppendFcs);  // a block without octets
+        FinishBlock(bAppendFcs); // a block without octets
         return NextSymbol(bAppendFcs);
     }
     const std::uint8_t octet = block.abOctet[m_nSent++];

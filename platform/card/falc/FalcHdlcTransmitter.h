@@ -10,8 +10,8 @@
 // host still commits is dropped. ALLS follows when everything has gone out.
 #pragma once
 
-#include "FalcHdlcSymbol.h"
-#include "FalcInterrupts.h"
+#include "platform/card/falc/FalcHdlcSymbol.h"
+#include "platform/card/falc/FalcInterrupts.h"
 
 #include <cstdint>
 
@@ -57,10 +57,10 @@ private:
     Block m_aPool[PoolCount];
     std::uint32_t m_nHead;
     std::uint32_t m_nPools;
-    std::uint32_t m_nSent;          // octets of the head pool already sent
+    std::uint32_t m_nSent; // octets of the head pool already sent
     bool m_bInFrame;
     bool m_bAbortPending;
-    bool m_bDiscardToFrameEnd;      // after an underrun
+    bool m_bDiscardToFrameEnd; // after an underrun
     bool m_bXprOwed;
     std::uint16_t m_nFcs;
     std::uint32_t m_nFcsOctetsLeft;

@@ -1,4 +1,4 @@
-#include "FalcInterrupts.h"
+#include "platform/card/falc/FalcInterrupts.h"
 
 namespace ZorCard
 {

@@ -2,7 +2,7 @@
 // GIS, and the interrupt output.
 #pragma once
 
-#include "FalcRegisterFile.h"
+#include "platform/card/falc/FalcRegisterFile.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // The FALC-LH framer of the standard card: registers 0x00-0x7F.
 #pragma once
 
-#include "FalcChip.h"
+#include "platform/card/falc/FalcChip.h"
 
 namespace ZorCard
 {

@@ -1,4 +1,4 @@
-#include "FalcLine.h"
+#include "platform/card/falc/FalcLine.h"
 
 namespace ZorCard
 {

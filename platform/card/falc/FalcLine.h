@@ -7,7 +7,7 @@
 // the framer's receiver sees no signal.
 #pragma once
 
-#include "FalcChip.h"
+#include "platform/card/falc/FalcChip.h"
 
 #include <cstdint>
 

@@ -2,8 +2,8 @@
 // as the far end's receiver takes it.
 #pragma once
 
-#include "FalcHdlcSymbol.h"
-#include "FalcRegisters.h"
+#include "platform/card/falc/FalcHdlcSymbol.h"
+#include "platform/card/falc/FalcRegisters.h"
 
 #include <cstdint>
 
@@ -15,22 +15,23 @@ namespace ZorCard
 struct FalcSignallingImage
 {
     std::uint8_t abXs[FalcSignallingRegisters];
-    std::uint8_t abXsa[FalcSaRegisters];   // XSA4-XSA8 / XDL1-XDL3
+    std::uint8_t abXsa[FalcSaRegisters]; // XSA4-XSA8 / XDL1-XDL3
     std::uint8_t nXsw;
     std::uint8_t nXsp;
-    bool bCas;                             // E1 CAS / T1 robbed bits are sent
-    bool bSaFromRegisters;                 // Sa (DL) bits from XSA (XDL), else from XSW
+    bool bCas;             // E1 CAS / T1 robbed bits are sent
+    bool bSaFromRegisters; // Sa (DL) bits from XSA (XDL), else from XSW
 };
 
 struct FalcLineFrame
 {
-    bool bSignal;          // the transmitter drives the line
+    bool bSignal; // the transmitter drives the line
     bool bT1;
     std::uint8_t nFrameFormat;
     bool bCrc4Multiframe;
     bool bAis;
+    bool bAuxiliaryPattern; // E1: the unframed 1010 pattern instead of frames
     bool bRemoteAlarm;
-    bool bMultiframeEnd;   // the last frame of a multiframe: its signalling is complete
+    bool bMultiframeEnd; // the last frame of a multiframe: its signalling is complete
     FalcSignallingImage signalling;
     FalcHdlcSymbol aHdlc[FalcTimeSlots];
 };

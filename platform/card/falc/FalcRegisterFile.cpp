@@ -1,12 +1,11 @@
-#include "FalcRegisterFile.h"
+#include "platform/card/falc/FalcRegisterFile.h"
 
 #include <cstring>
 
 namespace ZorCard
 {
 
-FalcRegisterFile::FalcRegisterFile(const FalcChipLayout& layout)
-    : m_layout(layout)
+FalcRegisterFile::FalcRegisterFile(const FalcChipLayout& layout) : m_layout(layout)
 {
     for (std::uint32_t offset = 0; offset < MaxRegisters; ++offset)
         m_aRole[offset] = FalcRegisterRole::Reserved;
@@ -88,7 +87,8 @@ std::uint8_t FalcRegisterFile::ApplyStuckBits(std::uint32_t offset, std::uint8_t
 {
     if (offset >= Size())
         return value;
-    return static_cast<std::uint8_t>((value & ~m_abStuckMask[offset]) | (m_abStuckValue[offset] & m_abStuckMask[offset]));
+    return static_cast<std::uint8_t>((value & ~m_abStuckMask[offset]) |
+                                     (m_abStuckValue[offset] & m_abStuckMask[offset]));
 }
 
 void FalcRegisterFile::SetStuckBits(std::uint32_t offset, std::uint8_t mask, std::uint8_t value)

@@ -2,7 +2,7 @@
 // chip shows to reads, and the fault knob of stuck bits.
 #pragma once
 
-#include "FalcChipLayout.h"
+#include "platform/card/falc/FalcChipLayout.h"
 
 #include <cstdint>
 

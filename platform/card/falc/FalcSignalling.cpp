@@ -1,4 +1,4 @@
-#include "FalcSignalling.h"
+#include "platform/card/falc/FalcSignalling.h"
 
 namespace ZorCard
 {

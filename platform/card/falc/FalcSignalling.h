@@ -6,10 +6,10 @@
 // shows them at that multiframe's end (RMB; CASC when the signalling changed).
 #pragma once
 
-#include "FalcInterrupts.h"
-#include "FalcLineFrame.h"
-#include "FalcLineMode.h"
-#include "FalcRegisterFile.h"
+#include "platform/card/falc/FalcInterrupts.h"
+#include "platform/card/falc/FalcLineFrame.h"
+#include "platform/card/falc/FalcLineMode.h"
+#include "platform/card/falc/FalcRegisterFile.h"
 
 #include <cstdint>
 
@@ -28,7 +28,7 @@ public:
 
 private:
     static constexpr std::uint32_t T1SignallingRegisters = 12;
-    static constexpr std::uint8_t SpareBitsMask = 0x07;  // XSP bits 2-0: the Si and spare bits
+    static constexpr std::uint8_t SpareBitsMask = 0x07; // XSP bits 2-0: the Si and spare bits
 
     FalcSignallingImage Snapshot() const;
     bool ShowSignalling(const FalcSignallingImage& image, std::uint32_t nRegisters);

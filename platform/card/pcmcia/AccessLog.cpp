@@ -1,4 +1,4 @@
-#include "AccessLog.h"
+#include "platform/card/pcmcia/AccessLog.h"
 
 namespace ZorCard
 {

@@ -4,21 +4,21 @@
 
 #include <vector>
 
-#include "PortAccess.h"
+#include "platform/card/pcmcia/PortAccess.h"
 
 namespace ZorCard
 {
 
 class AccessLog
 {
-  public:
+public:
     void SetEnabled(bool bEnabled);
     bool IsEnabled() const;
     void Clear();
     void Record(const PortAccess& access);
     const std::vector<PortAccess>& Entries() const;
 
-  private:
+private:
     bool m_bEnabled = false;
     std::vector<PortAccess> m_aEntries;
 };

@@ -1,4 +1,4 @@
-#include "CardModels.h"
+#include "platform/card/pcmcia/CardModels.h"
 
 #include <cstring>
 

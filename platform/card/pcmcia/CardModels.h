@@ -32,7 +32,7 @@ constexpr std::uint32_t kDspWindowSpan = 16; // window bytes of one processor
 
 class CardModels
 {
-  public:
+public:
     static const CardModelTraits& Traits(CardModel model);
 
     // The model whose part number is the given text; false for any other.

@@ -1,8 +1,8 @@
-#include "CisBuilder.h"
+#include "platform/card/pcmcia/CisBuilder.h"
 
-#include "CisFormat.h"
-#include "CisPowerValue.h"
-#include "CisTupleChain.h"
+#include "platform/card/pcmcia/CisFormat.h"
+#include "platform/card/pcmcia/CisPowerValue.h"
+#include "platform/card/pcmcia/CisTupleChain.h"
 
 namespace ZorCard
 {

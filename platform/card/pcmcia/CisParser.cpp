@@ -1,7 +1,7 @@
-#include "CisParser.h"
+#include "platform/card/pcmcia/CisParser.h"
 
-#include "CisFormat.h"
-#include "CisPowerValue.h"
+#include "platform/card/pcmcia/CisFormat.h"
+#include "platform/card/pcmcia/CisPowerValue.h"
 
 namespace ZorCard
 {
@@ -254,8 +254,8 @@ bool CisParser::ParsePower(const std::vector<std::uint8_t>& data, std::size_t* p
     *pPower = CisPower();
     pPower->validMask = selection;
     // In the order of the selection bits: three voltages, then four currents.
-    std::uint16_t* const pValues[kPowerParameterCount] = {&pPower->nominalV, &pPower->minV,  &pPower->maxV,
-                                                          &pPower->staticI,  &pPower->avgI,  &pPower->peakI,
+    std::uint16_t* const pValues[kPowerParameterCount] = {&pPower->nominalV,  &pPower->minV, &pPower->maxV,
+                                                          &pPower->staticI,   &pPower->avgI, &pPower->peakI,
                                                           &pPower->powerDownI};
     for (std::uint32_t bit = 0; bit < kPowerParameterCount; ++bit)
     {

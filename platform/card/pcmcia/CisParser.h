@@ -9,15 +9,15 @@
 #include <cstdint>
 #include <vector>
 
-#include "CisTupleChain.h"
-#include "CisTypes.h"
+#include "platform/card/pcmcia/CisTupleChain.h"
+#include "platform/card/pcmcia/CisTypes.h"
 
 namespace ZorCard
 {
 
 class CisParser
 {
-  public:
+public:
     static bool ParseVersion1(const CisTuple& tuple, CisVersion1* pVersion);
     static bool ParseConfig(const CisTuple& tuple, CisConfig* pConfig);
 
@@ -30,7 +30,7 @@ class CisParser
     // The whole image: the first VERS_1 and CONFIG and every entry.
     static bool Parse(const std::vector<std::uint8_t>& image, CisDescription* pDescription);
 
-  private:
+private:
     static bool ParsePower(const std::vector<std::uint8_t>& data, std::size_t* pPos, CisPower* pPower);
     static bool SkipTiming(const std::vector<std::uint8_t>& data, std::size_t* pPos);
     static bool ParseIo(const std::vector<std::uint8_t>& data, std::size_t* pPos, CisEntry* pEntry);

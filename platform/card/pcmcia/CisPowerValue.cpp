@@ -1,4 +1,4 @@
-#include "CisPowerValue.h"
+#include "platform/card/pcmcia/CisPowerValue.h"
 
 namespace ZorCard
 {

@@ -11,7 +11,7 @@ namespace ZorCard
 
 class CisPowerValue
 {
-  public:
+public:
     static void EncodeVoltage(std::uint16_t nTenthVolts, std::vector<std::uint8_t>* pBytes);
 
     // Decodes the value at *pPos and moves past it and its extension bytes;
@@ -26,7 +26,7 @@ class CisPowerValue
     // Moves past one value and its extension bytes.
     static bool Skip(const std::vector<std::uint8_t>& bytes, std::size_t* pPos);
 
-  private:
+private:
     static bool Decode(const std::vector<std::uint8_t>& bytes, std::size_t* pPos, std::uint16_t* pValue);
 };
 

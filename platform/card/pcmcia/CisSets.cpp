@@ -1,6 +1,6 @@
-#include "CisSets.h"
+#include "platform/card/pcmcia/CisSets.h"
 
-#include "CardRegisters.h"
+#include "platform/card/pcmcia/CardRegisters.h"
 
 namespace ZorCard
 {

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "CardModels.h"
-#include "CisTypes.h"
+#include "platform/card/pcmcia/CardModels.h"
+#include "platform/card/pcmcia/CisTypes.h"
 
 namespace ZorCard
 {
@@ -38,7 +38,7 @@ constexpr std::uint16_t kCis12V = 120;
 
 class CisSets
 {
-  public:
+public:
     // The description of a set for a model; VERS_1 names the model's part number.
     static CisDescription Describe(CisSet set, CardModel model);
 

@@ -1,8 +1,8 @@
-#include "CisTupleChain.h"
+#include "platform/card/pcmcia/CisTupleChain.h"
 
 #include <algorithm>
 
-#include "CisTypes.h"
+#include "platform/card/pcmcia/CisTypes.h"
 
 namespace ZorCard
 {

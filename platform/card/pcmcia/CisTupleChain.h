@@ -20,7 +20,7 @@ struct CisTuple
 
 class CisTupleChain
 {
-  public:
+public:
     // Every tuple start from the image's first byte up to the end tuple, null
     // tuples included; the chain also ends after a link of 0xFF (that tuple
     // recorded) and with a tuple that the image end cuts off (recorded with

@@ -1,4 +1,4 @@
-#include "CisTypes.h"
+#include "platform/card/pcmcia/CisTypes.h"
 
 namespace ZorCard
 {

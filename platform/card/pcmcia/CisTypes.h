@@ -63,7 +63,7 @@ struct CisPower
     std::uint16_t nominalV = 0; // 0.1 V units, when kCisPowerNominalV is set
     std::uint16_t minV = 0;     // 0.1 V units
     std::uint16_t maxV = 0;
-    std::uint16_t staticI = 0;  // mA
+    std::uint16_t staticI = 0; // mA
     std::uint16_t avgI = 0;
     std::uint16_t peakI = 0;
     std::uint16_t powerDownI = 0;

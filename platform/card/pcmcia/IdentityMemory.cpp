@@ -1,8 +1,8 @@
-#include "IdentityMemory.h"
+#include "platform/card/pcmcia/IdentityMemory.h"
 
 #include <cstring>
 
-#include "PagedAddress.h"
+#include "platform/card/pcmcia/PagedAddress.h"
 
 namespace ZorCard
 {

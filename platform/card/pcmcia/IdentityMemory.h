@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "CardRegisters.h"
+#include "platform/card/pcmcia/CardRegisters.h"
 
 namespace ZorCard
 {
@@ -22,7 +22,7 @@ constexpr std::uint8_t kErasedByte = 0xFF;
 
 class IdentityMemory
 {
-  public:
+public:
     IdentityMemory();
 
     static std::uint32_t AddressOf(IdentityRegion region);
@@ -41,7 +41,7 @@ class IdentityMemory
     // One byte of the identity pages; false when the page holds no identity.
     bool Read(std::uint32_t nPage, std::uint32_t nOffset, std::uint8_t* pValue) const;
 
-  private:
+private:
     static constexpr std::uint32_t kPages = 3;
 
     static std::uint32_t StartOf(IdentityRegion region);

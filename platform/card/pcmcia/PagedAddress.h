@@ -5,14 +5,14 @@
 
 #include <cstdint>
 
-#include "CardRegisters.h"
+#include "platform/card/pcmcia/CardRegisters.h"
 
 namespace ZorCard
 {
 
 class PagedAddress
 {
-  public:
+public:
     static constexpr std::uint32_t Page(std::uint32_t address)
     {
         return (((address & 0xFFu) >> 5) + (address >> 10)) & kPageSelectMask;

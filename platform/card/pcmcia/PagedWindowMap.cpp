@@ -1,7 +1,7 @@
-#include "PagedWindowMap.h"
+#include "platform/card/pcmcia/PagedWindowMap.h"
 
-#include "CardRegisters.h"
-#include "PagedAddress.h"
+#include "platform/card/pcmcia/CardRegisters.h"
+#include "platform/card/pcmcia/PagedAddress.h"
 
 namespace ZorCard
 {

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "CardModels.h"
-#include "ChipSlot.h"
+#include "platform/card/pcmcia/CardModels.h"
+#include "platform/card/pcmcia/ChipSlot.h"
 
 namespace ZorCard
 {
@@ -27,12 +27,12 @@ struct PagedTarget
 
 class PagedWindowMap
 {
-  public:
+public:
     explicit PagedWindowMap(const CardModelTraits& traits);
 
     PagedTarget Route(std::uint32_t nPage, std::uint32_t nOffset) const;
 
-  private:
+private:
     bool RouteFramer(ChipSlot slot, std::uint32_t nBase, std::uint32_t nPage, std::uint32_t nOffset,
                      PagedTarget* pTarget) const;
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 
 namespace ZorCard
 {
@@ -41,5 +42,12 @@ inline bool operator!=(const PortAccess& a, const PortAccess& b)
 {
     return !(a == b);
 }
+
+// The name of a control-window register, or nullptr for an offset that has none.
+const char* ControlRegisterName(std::uint32_t offset);
+
+// One access as a line of a failing sequence prints it, every compared field shown and a control
+// register by its name: "ctl VD_NICPC_PAGE w1 W 0x08", "paged page 8 off 5 w1 R 0x5A".
+std::ostream& operator<<(std::ostream& os, const PortAccess& access);
 
 } // namespace ZorCard

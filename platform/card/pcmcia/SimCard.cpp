@@ -1,7 +1,7 @@
-#include "SimCard.h"
+#include "platform/card/pcmcia/SimCard.h"
 
-#include "CisBuilder.h"
-#include "CisParser.h"
+#include "platform/card/pcmcia/CisBuilder.h"
+#include "platform/card/pcmcia/CisParser.h"
 
 namespace ZorCard
 {
@@ -481,6 +481,12 @@ std::uint8_t SimCard::PeekControlRegister(std::uint32_t index) const
     return index < kControlWindowSize ? ControlValue(index) : 0;
 }
 
+void SimCard::RunLocked(const std::function<void()>& fnStep)
+{
+    std::lock_guard<std::mutex> lock(m_mtxCard);
+    fnStep();
+}
+
 void SimCard::EnableAccessLog(bool bEnabled)
 {
     std::lock_guard<std::mutex> lock(m_mtxCard);
@@ -497,6 +503,15 @@ std::vector<PortAccess> SimCard::AccessLogEntries() const
 {
     std::lock_guard<std::mutex> lock(m_mtxCard);
     return m_oLog.Entries();
+}
+
+void SimCard::RunClockTick(const std::function<void()>& tick)
+{
+    std::lock_guard<std::mutex> lock(m_mtxCard);
+    if (m_bInserted)
+    {
+        tick();
+    }
 }
 
 SimCard& TheCard()

@@ -11,19 +11,20 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
 
-#include "AccessLog.h"
-#include "CardChip.h"
-#include "CardModels.h"
-#include "CardRegisters.h"
-#include "ChipSlot.h"
-#include "CisSets.h"
-#include "IdentityMemory.h"
-#include "PagedWindowMap.h"
-#include "PortAccess.h"
+#include "platform/card/chip/CardChip.h"
+#include "platform/card/pcmcia/AccessLog.h"
+#include "platform/card/pcmcia/CardModels.h"
+#include "platform/card/pcmcia/CardRegisters.h"
+#include "platform/card/pcmcia/ChipSlot.h"
+#include "platform/card/pcmcia/CisSets.h"
+#include "platform/card/pcmcia/IdentityMemory.h"
+#include "platform/card/pcmcia/PagedWindowMap.h"
+#include "platform/card/pcmcia/PortAccess.h"
 
 #define ZOR_CARD_SHARED __attribute__((visibility("default")))
 
@@ -32,7 +33,7 @@ namespace ZorCard
 
 class SimCard
 {
-  public:
+public:
     // A card of the given model, inserted and powered on.
     explicit SimCard(CardModel model = CardModel::Standard1012);
 
@@ -73,6 +74,10 @@ class SimCard
     // enabled in the page register.
     bool InterruptLineActive() const;
 
+    // Runs one tick of the card's clock under the card's lock, so that the chips never see a
+    // tick in the middle of a port access; nothing while the card is out of the socket.
+    void RunClockTick(const std::function<void()>& tick);
+
     // Chip models (not owned); null detaches. The chip is told its reset line.
     void AttachChip(ChipSlot slot, CardChip* pChip);
 
@@ -94,12 +99,17 @@ class SimCard
     // script consumed (the pending register shows what the next read gives).
     std::uint8_t PeekControlRegister(std::uint32_t index) const;
 
+    // Runs the step with the card's lock held, as every access holds it, so
+    // that time moved on in the chips (a line's frames) never meets a host
+    // access halfway. The step must not access the card itself.
+    void RunLocked(const std::function<void()>& fnStep);
+
     // Access log.
     void EnableAccessLog(bool bEnabled);
     void ClearAccessLog();
     std::vector<PortAccess> AccessLogEntries() const;
 
-  private:
+private:
     std::uint32_t ReadLocked(CardWindow window, std::uint32_t offset, std::uint32_t width);
     void WriteLocked(CardWindow window, std::uint32_t offset, std::uint32_t width, std::uint32_t value);
     std::uint8_t ReadByte(CardWindow window, std::uint32_t offset);

@@ -1,14 +1,15 @@
-#include "CardPopulation.h"
+#include "platform/card/population/CardPopulation.h"
 
 #include <new>
 
-#include "Falc56Chip.h"
-#include "FalcLhChip.h"
+#include "platform/card/falc/Falc56Chip.h"
+#include "platform/card/falc/FalcLhChip.h"
 
 namespace ZorCard
 {
 
-namespace {
+namespace
+{
 
 DspClassId DspClassOf(CardModel model)
 {

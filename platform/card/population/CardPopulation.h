@@ -10,11 +10,11 @@
 
 #include <cstdint>
 
-#include "CardModels.h"
-#include "ChipSlot.h"
-#include "DspChip.h"
-#include "FalcChip.h"
-#include "SimCard.h"
+#include "platform/card/dsp/DspChip.h"
+#include "platform/card/falc/FalcChip.h"
+#include "platform/card/pcmcia/CardModels.h"
+#include "platform/card/pcmcia/ChipSlot.h"
+#include "platform/card/pcmcia/SimCard.h"
 
 namespace ZorCard
 {

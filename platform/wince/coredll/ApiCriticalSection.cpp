@@ -3,7 +3,8 @@
 
 #include <pthread.h>
 
-static_assert(sizeof(pthread_mutex_t) <= sizeof(CRITICAL_SECTION::storage), "critical section storage too small");
+static_assert(sizeof(pthread_mutex_t) <= sizeof(CRITICAL_SECTION::storage),
+              "critical section storage too small");
 
 namespace
 {
@@ -43,7 +44,8 @@ void EnterCriticalSection(LPCRITICAL_SECTION lpCriticalSection)
 
 BOOL TryEnterCriticalSection(LPCRITICAL_SECTION lpCriticalSection)
 {
-    if (pthread_mutex_trylock(MutexOf(lpCriticalSection)) != 0) {
+    if (pthread_mutex_trylock(MutexOf(lpCriticalSection)) != 0)
+    {
         return FALSE;
     }
     NoteEntered(lpCriticalSection);
@@ -52,7 +54,8 @@ BOOL TryEnterCriticalSection(LPCRITICAL_SECTION lpCriticalSection)
 
 void LeaveCriticalSection(LPCRITICAL_SECTION lpCriticalSection)
 {
-    if (lpCriticalSection->LockCount > 0 && --lpCriticalSection->LockCount == 0) {
+    if (lpCriticalSection->LockCount > 0 && --lpCriticalSection->LockCount == 0)
+    {
         lpCriticalSection->OwnerThread = nullptr;
     }
     pthread_mutex_unlock(MutexOf(lpCriticalSection));

@@ -1,7 +1,7 @@
 // Last error of the calling thread.
 #include <windows.h>
 
-#include "ThreadState.h"
+#include "platform/wince/coredll/ThreadState.h"
 
 DWORD GetLastError(void)
 {

@@ -4,13 +4,13 @@
 
 #include <wince_devices.h>
 
-#include "CePath.h"
-#include "DeviceObject.h"
-#include "DeviceRouterTable.h"
-#include "FaultTable.h"
-#include "FileObject.h"
-#include "HandleTable.h"
-#include "TextConvert.h"
+#include "platform/wince/coredll/CePath.h"
+#include "platform/wince/coredll/DeviceObject.h"
+#include "platform/wince/coredll/DeviceRouterTable.h"
+#include "platform/wince/coredll/FaultTable.h"
+#include "platform/wince/coredll/FileObject.h"
+#include "platform/wince/coredll/HandleTable.h"
+#include "platform/wince/coredll/TextConvert.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -24,8 +24,10 @@ constexpr DWORD kDeviceFailed = 0xFFFFFFFF;
 
 DWORD ErrorFromErrno(int nErrno, const std::string& path)
 {
-    switch (nErrno) {
-    case ENOENT: {
+    switch (nErrno)
+    {
+    case ENOENT:
+    {
         struct stat st;
         std::string parent = path.substr(0, path.find_last_of('/'));
         return stat(parent.c_str(), &st) == 0 ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
@@ -60,7 +62,8 @@ BOOL FailWith(DWORD dwError)
 ObjectRef ResolveStream(HANDLE h)
 {
     ObjectRef ref = HandleTable::Resolve(h);
-    if (ref && ref.Get()->Kind() != ObjectKind::File && ref.Get()->Kind() != ObjectKind::Device) {
+    if (ref && ref.Get()->Kind() != ObjectKind::File && ref.Get()->Kind() != ObjectKind::Device)
+    {
         ref.Reset();
     }
     return ref;
@@ -69,20 +72,24 @@ ObjectRef ResolveStream(HANDLE h)
 HANDLE OpenDevice(LPCWSTR pszName, DWORD dwAccess, DWORD dwShareMode)
 {
     WinceDeviceRouter* pRouter = DeviceRouterTable::Find(pszName);
-    if (pRouter == nullptr) {
+    if (pRouter == nullptr)
+    {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }
     SetLastError(ERROR_SUCCESS);
     DWORD dwContext = pRouter->Open(pszName, dwAccess, dwShareMode);
-    if (dwContext == 0) {
-        if (GetLastError() == ERROR_SUCCESS) {
+    if (dwContext == 0)
+    {
+        if (GetLastError() == ERROR_SUCCESS)
+        {
             SetLastError(ERROR_FILE_NOT_FOUND);
         }
         return INVALID_HANDLE_VALUE;
     }
     DeviceObject* pDevice = new (std::nothrow) DeviceObject(pRouter, dwContext);
-    if (pDevice == nullptr) {
+    if (pDevice == nullptr)
+    {
         pRouter->Close(dwContext);
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return INVALID_HANDLE_VALUE;
@@ -96,7 +103,8 @@ int OpenFlags(DWORD dwAccess, DWORD dwDisposition, bool* pbValid)
     const bool bRead = (dwAccess & GENERIC_READ) != 0;
     const bool bWrite = (dwAccess & GENERIC_WRITE) != 0;
     int nFlags = bRead && bWrite ? O_RDWR : bWrite ? O_WRONLY : O_RDONLY;
-    switch (dwDisposition) {
+    switch (dwDisposition)
+    {
     case CREATE_NEW:
         return nFlags | O_CREAT | O_EXCL;
     case CREATE_ALWAYS:
@@ -117,24 +125,28 @@ HANDLE OpenFile(LPCWSTR pszName, DWORD dwAccess, DWORD dwDisposition)
 {
     bool bValid = false;
     int nFlags = OpenFlags(dwAccess, dwDisposition, &bValid);
-    if (!bValid) {
+    if (!bValid)
+    {
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
     }
     std::string path = CePath::ToHost(pszName);
     struct stat st;
     const bool bExisted = stat(path.c_str(), &st) == 0;
-    if (bExisted && S_ISDIR(st.st_mode)) {
+    if (bExisted && S_ISDIR(st.st_mode))
+    {
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }
     int nFd = open(path.c_str(), nFlags | O_CLOEXEC, 0666);
-    if (nFd < 0) {
+    if (nFd < 0)
+    {
         SetLastError(ErrorFromErrno(errno, path));
         return INVALID_HANDLE_VALUE;
     }
     FileObject* pFile = new (std::nothrow) FileObject(nFd);
-    if (pFile == nullptr) {
+    if (pFile == nullptr)
+    {
         close(nFd);
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return INVALID_HANDLE_VALUE;
@@ -154,46 +166,59 @@ BOOL WinceRegisterDeviceRouter(LPCWSTR pszPrefix, WinceDeviceRouter* pRouter)
 HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, LPSECURITY_ATTRIBUTES,
                    DWORD dwCreationDisposition, DWORD, HANDLE)
 {
-    if (lpFileName == nullptr || lpFileName[0] == 0) {
+    if (lpFileName == nullptr || lpFileName[0] == 0)
+    {
         SetLastError(ERROR_INVALID_NAME);
         return INVALID_HANDLE_VALUE;
     }
-    if (FaultTable::ShouldFail(WinceTest::Call::CreateFile)) {
+    if (FaultTable::ShouldFail(WinceTest::Call::CreateFile))
+    {
         return INVALID_HANDLE_VALUE;
     }
-    if (CePath::IsDeviceName(lpFileName)) {
+    if (CePath::IsDeviceName(lpFileName))
+    {
         return OpenDevice(lpFileName, dwDesiredAccess, dwShareMode);
     }
     return OpenFile(lpFileName, dwDesiredAccess, dwCreationDisposition);
 }
 
-BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD lpNumberOfBytesRead, LPOVERLAPPED)
+BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD lpNumberOfBytesRead,
+              LPOVERLAPPED)
 {
-    if (lpNumberOfBytesRead != nullptr) {
+    if (lpNumberOfBytesRead != nullptr)
+    {
         *lpNumberOfBytesRead = 0;
     }
     ObjectRef ref = ResolveStream(hFile);
-    if (!ref) {
+    if (!ref)
+    {
         return FailWith(ERROR_INVALID_HANDLE);
     }
-    if (lpBuffer == nullptr && nNumberOfBytesToRead != 0) {
+    if (lpBuffer == nullptr && nNumberOfBytesToRead != 0)
+    {
         return FailWith(ERROR_INVALID_PARAMETER);
     }
     DWORD nDone = 0;
-    if (ref.Get()->Kind() == ObjectKind::Device) {
+    if (ref.Get()->Kind() == ObjectKind::Device)
+    {
         DeviceObject* pDevice = ref.As<DeviceObject>();
         nDone = pDevice->m_pRouter->Read(pDevice->m_dwOpenContext, lpBuffer, nNumberOfBytesToRead);
-        if (nDone == kDeviceFailed) {
+        if (nDone == kDeviceFailed)
+        {
             return FailWith(ERROR_GEN_FAILURE);
         }
-    } else {
+    }
+    else
+    {
         ssize_t nRead = read(ref.As<FileObject>()->m_nFd, lpBuffer, nNumberOfBytesToRead);
-        if (nRead < 0) {
+        if (nRead < 0)
+        {
             return FailWith(ERROR_READ_FAULT);
         }
         nDone = static_cast<DWORD>(nRead);
     }
-    if (lpNumberOfBytesRead != nullptr) {
+    if (lpNumberOfBytesRead != nullptr)
+    {
         *lpNumberOfBytesRead = nDone;
     }
     return TRUE;
@@ -202,35 +227,48 @@ BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD
 BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite, LPDWORD lpNumberOfBytesWritten,
                LPOVERLAPPED)
 {
-    if (lpNumberOfBytesWritten != nullptr) {
+    if (lpNumberOfBytesWritten != nullptr)
+    {
         *lpNumberOfBytesWritten = 0;
     }
     ObjectRef ref = ResolveStream(hFile);
-    if (!ref) {
+    if (!ref)
+    {
         return FailWith(ERROR_INVALID_HANDLE);
     }
-    if (lpBuffer == nullptr && nNumberOfBytesToWrite != 0) {
+    if (lpBuffer == nullptr && nNumberOfBytesToWrite != 0)
+    {
         return FailWith(ERROR_INVALID_PARAMETER);
     }
-    if (FaultTable::ShouldFail(WinceTest::Call::WriteFile)) {
+    if (FaultTable::ShouldFail(WinceTest::Call::WriteFile))
+    {
         return FALSE;
     }
     DWORD nDone = 0;
-    if (ref.Get()->Kind() == ObjectKind::Device) {
+    if (ref.Get()->Kind() == ObjectKind::Device)
+    {
         DeviceObject* pDevice = ref.As<DeviceObject>();
         nDone = pDevice->m_pRouter->Write(pDevice->m_dwOpenContext, lpBuffer, nNumberOfBytesToWrite);
-        if (nDone == kDeviceFailed) {
+        if (nDone == kDeviceFailed)
+        {
             return FailWith(ERROR_GEN_FAILURE);
         }
-    } else {
+    }
+    else
+    {
         const BYTE* pBytes = static_cast<const BYTE*>(lpBuffer);
-        while (nDone < nNumberOfBytesToWrite) {
-            ssize_t nWritten = write(ref.As<FileObject>()->m_nFd, pBytes + nDone, nNumberOfBytesToWrite - nDone);
-            if (nWritten < 0) {
-                if (errno == EINTR) {
+        while (nDone < nNumberOfBytesToWrite)
+        {
+            ssize_t nWritten =
+                write(ref.As<FileObject>()->m_nFd, pBytes + nDone, nNumberOfBytesToWrite - nDone);
+            if (nWritten < 0)
+            {
+                if (errno == EINTR)
+                {
                     continue;
                 }
-                if (lpNumberOfBytesWritten != nullptr) {
+                if (lpNumberOfBytesWritten != nullptr)
+                {
                     *lpNumberOfBytesWritten = nDone;
                 }
                 return FailWith(ERROR_WRITE_FAULT);
@@ -238,7 +276,8 @@ BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite, LPDW
             nDone += static_cast<DWORD>(nWritten);
         }
     }
-    if (lpNumberOfBytesWritten != nullptr) {
+    if (lpNumberOfBytesWritten != nullptr)
+    {
         *lpNumberOfBytesWritten = nDone;
     }
     return TRUE;
@@ -247,36 +286,44 @@ BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite, LPDW
 DWORD SetFilePointer(HANDLE hFile, LONG lDistanceToMove, PLONG lpDistanceToMoveHigh, DWORD dwMoveMethod)
 {
     ObjectRef ref = ResolveStream(hFile);
-    if (!ref) {
+    if (!ref)
+    {
         SetLastError(ERROR_INVALID_HANDLE);
         return INVALID_SET_FILE_POINTER;
     }
-    if (dwMoveMethod > FILE_END) {
+    if (dwMoveMethod > FILE_END)
+    {
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_SET_FILE_POINTER;
     }
-    if (ref.Get()->Kind() == ObjectKind::Device) {
+    if (ref.Get()->Kind() == ObjectKind::Device)
+    {
         DeviceObject* pDevice = ref.As<DeviceObject>();
         DWORD dwPosition = pDevice->m_pRouter->Seek(pDevice->m_dwOpenContext, lDistanceToMove, dwMoveMethod);
-        if (dwPosition == kDeviceFailed) {
+        if (dwPosition == kDeviceFailed)
+        {
             SetLastError(ERROR_GEN_FAILURE);
         }
-        if (lpDistanceToMoveHigh != nullptr) {
+        if (lpDistanceToMoveHigh != nullptr)
+        {
             *lpDistanceToMoveHigh = 0;
         }
         return dwPosition;
     }
     LONGLONG nDistance = lpDistanceToMoveHigh != nullptr
-                             ? static_cast<LONGLONG>((static_cast<ULONGLONG>(static_cast<DWORD>(*lpDistanceToMoveHigh)) << 32) |
-                                                     static_cast<DWORD>(lDistanceToMove))
+                             ? static_cast<LONGLONG>(
+                                   (static_cast<ULONGLONG>(static_cast<DWORD>(*lpDistanceToMoveHigh)) << 32) |
+                                   static_cast<DWORD>(lDistanceToMove))
                              : static_cast<LONGLONG>(lDistanceToMove);
     static const int s_whence[3] = {SEEK_SET, SEEK_CUR, SEEK_END};
     off64_t nPosition = lseek64(ref.As<FileObject>()->m_nFd, nDistance, s_whence[dwMoveMethod]);
-    if (nPosition < 0) {
+    if (nPosition < 0)
+    {
         SetLastError(errno == EINVAL ? ERROR_NEGATIVE_SEEK : ERROR_GEN_FAILURE);
         return INVALID_SET_FILE_POINTER;
     }
-    if (lpDistanceToMoveHigh != nullptr) {
+    if (lpDistanceToMoveHigh != nullptr)
+    {
         *lpDistanceToMoveHigh = static_cast<LONG>(static_cast<ULONGLONG>(nPosition) >> 32);
     }
     SetLastError(ERROR_SUCCESS);
@@ -287,12 +334,14 @@ DWORD GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh)
 {
     ObjectRef ref = HandleTable::Resolve(hFile, ObjectKind::File);
     struct stat st;
-    if (!ref || fstat(ref.As<FileObject>()->m_nFd, &st) != 0) {
+    if (!ref || fstat(ref.As<FileObject>()->m_nFd, &st) != 0)
+    {
         SetLastError(ERROR_INVALID_HANDLE);
         return INVALID_FILE_SIZE;
     }
     ULONGLONG nSize = static_cast<ULONGLONG>(st.st_size);
-    if (lpFileSizeHigh != nullptr) {
+    if (lpFileSizeHigh != nullptr)
+    {
         *lpFileSizeHigh = static_cast<DWORD>(nSize >> 32);
     }
     return static_cast<DWORD>(nSize & 0xFFFFFFFFULL);
@@ -301,10 +350,12 @@ DWORD GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh)
 BOOL FlushFileBuffers(HANDLE hFile)
 {
     ObjectRef ref = HandleTable::Resolve(hFile);
-    if (ref && ref.Get()->Kind() == ObjectKind::Device) {
+    if (ref && ref.Get()->Kind() == ObjectKind::Device)
+    {
         return TRUE; // a stream device has nothing buffered in the kernel
     }
-    if (!ref || ref.Get()->Kind() != ObjectKind::File) {
+    if (!ref || ref.Get()->Kind() != ObjectKind::File)
+    {
         return FailWith(ERROR_INVALID_HANDLE);
     }
     return fsync(ref.As<FileObject>()->m_nFd) == 0 ? TRUE : FailWith(ERROR_WRITE_FAULT);
@@ -312,7 +363,8 @@ BOOL FlushFileBuffers(HANDLE hFile)
 
 BOOL DeleteFileW(LPCWSTR lpFileName)
 {
-    if (lpFileName == nullptr || lpFileName[0] == 0) {
+    if (lpFileName == nullptr || lpFileName[0] == 0)
+    {
         return FailWith(ERROR_INVALID_NAME);
     }
     std::string path = CePath::ToHost(lpFileName);
@@ -321,11 +373,13 @@ BOOL DeleteFileW(LPCWSTR lpFileName)
 
 BOOL CreateDirectoryW(LPCWSTR lpPathName, LPSECURITY_ATTRIBUTES)
 {
-    if (lpPathName == nullptr || lpPathName[0] == 0) {
+    if (lpPathName == nullptr || lpPathName[0] == 0)
+    {
         return FailWith(ERROR_INVALID_NAME);
     }
     std::string path = CePath::ToHost(lpPathName);
-    if (mkdir(path.c_str(), 0777) == 0) {
+    if (mkdir(path.c_str(), 0777) == 0)
+    {
         return TRUE;
     }
     return FailWith(errno == EEXIST ? ERROR_ALREADY_EXISTS : ErrorFromErrno(errno, path));
@@ -333,17 +387,20 @@ BOOL CreateDirectoryW(LPCWSTR lpPathName, LPSECURITY_ATTRIBUTES)
 
 DWORD GetFileAttributesW(LPCWSTR lpFileName)
 {
-    if (lpFileName == nullptr || lpFileName[0] == 0) {
+    if (lpFileName == nullptr || lpFileName[0] == 0)
+    {
         SetLastError(ERROR_INVALID_NAME);
         return INVALID_FILE_ATTRIBUTES;
     }
     std::string path = CePath::ToHost(lpFileName);
     struct stat st;
-    if (stat(path.c_str(), &st) != 0) {
+    if (stat(path.c_str(), &st) != 0)
+    {
         SetLastError(ErrorFromErrno(errno, path));
         return INVALID_FILE_ATTRIBUTES;
     }
-    if (S_ISDIR(st.st_mode)) {
+    if (S_ISDIR(st.st_mode))
+    {
         return FILE_ATTRIBUTE_DIRECTORY;
     }
     return (st.st_mode & S_IWUSR) != 0 ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY;
@@ -353,7 +410,8 @@ BOOL DeviceIoControl(HANDLE hDevice, DWORD dwIoControlCode, LPVOID lpInBuffer, D
                      LPVOID lpOutBuffer, DWORD nOutBufferSize, LPDWORD lpBytesReturned, LPOVERLAPPED)
 {
     ObjectRef ref = HandleTable::Resolve(hDevice, ObjectKind::Device);
-    if (!ref) {
+    if (!ref)
+    {
         return FailWith(ERROR_INVALID_HANDLE);
     }
     DeviceObject* pDevice = ref.As<DeviceObject>();
@@ -361,7 +419,8 @@ BOOL DeviceIoControl(HANDLE hDevice, DWORD dwIoControlCode, LPVOID lpInBuffer, D
     BOOL bDone = pDevice->m_pRouter->IoControl(pDevice->m_dwOpenContext, dwIoControlCode,
                                                static_cast<PBYTE>(lpInBuffer), nInBufferSize,
                                                static_cast<PBYTE>(lpOutBuffer), nOutBufferSize, &nReturned);
-    if (lpBytesReturned != nullptr) {
+    if (lpBytesReturned != nullptr)
+    {
         *lpBytesReturned = nReturned;
     }
     return bDone;
@@ -369,14 +428,17 @@ BOOL DeviceIoControl(HANDLE hDevice, DWORD dwIoControlCode, LPVOID lpInBuffer, D
 
 FILE* _wfopen(const WCHAR* pszFileName, const WCHAR* pszMode)
 {
-    if (pszFileName == nullptr || pszMode == nullptr) {
+    if (pszFileName == nullptr || pszMode == nullptr)
+    {
         errno = EINVAL;
         return nullptr;
     }
     std::string mode = TextConvert::ToUtf8(pszMode);
     std::string hostMode;
-    for (char c : mode) {
-        if (c != 't') { // text and binary are the same here
+    for (char c : mode)
+    {
+        if (c != 't')
+        { // text and binary are the same here
             hostMode += c;
         }
     }

@@ -24,6 +24,7 @@ LONG InterlockedExchangeAdd(LONG volatile* lpAddend, LONG lValue)
 LONG InterlockedCompareExchange(LONG volatile* lpDestination, LONG lExchange, LONG lComparand)
 {
     LONG lExpected = lComparand;
-    __atomic_compare_exchange_n(lpDestination, &lExpected, lExchange, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST);
+    __atomic_compare_exchange_n(lpDestination, &lExpected, lExchange, false, __ATOMIC_SEQ_CST,
+                                __ATOMIC_SEQ_CST);
     return lExpected; // the initial value either way
 }

@@ -3,22 +3,24 @@
 
 #include <pkfuncs.h>
 
-#include "FaultTable.h"
-#include "HandleTable.h"
-#include "MemoryProbe.h"
-#include "ThreadState.h"
+#include "platform/wince/coredll/FaultTable.h"
+#include "platform/wince/coredll/HandleTable.h"
+#include "platform/wince/coredll/MemoryProbe.h"
+#include "platform/wince/coredll/ThreadState.h"
 
 #include <stdlib.h>
 
 HLOCAL LocalAlloc(UINT uFlags, UINT uBytes)
 {
-    if (FaultTable::AllocationShouldFail()) {
+    if (FaultTable::AllocationShouldFail())
+    {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
     size_t nBytes = uBytes != 0 ? uBytes : 1; // a zero-size block is still a distinct block
     void* p = (uFlags & LMEM_ZEROINIT) != 0 ? calloc(1, nBytes) : malloc(nBytes);
-    if (p == nullptr) {
+    if (p == nullptr)
+    {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     }
     return p;
@@ -32,15 +34,17 @@ HLOCAL LocalFree(HLOCAL hMem)
 
 BOOL IsBadReadPtr(const void* lp, UINT_PTR ucb)
 {
-    if (ucb == 0) {
+    if (ucb == 0)
+    {
         return lp == nullptr ? TRUE : FALSE;
     }
-    return MemoryProbe::IsMapped(lp, ucb) ? FALSE : TRUE;
+    return MemoryProbe::IsReadable(lp, ucb) ? FALSE : TRUE;
 }
 
 BOOL IsBadWritePtr(LPVOID lp, UINT_PTR ucb)
 {
-    if (ucb == 0) {
+    if (ucb == 0)
+    {
         return lp == nullptr ? TRUE : FALSE;
     }
     return MemoryProbe::IsWritable(lp, ucb) ? FALSE : TRUE;
@@ -66,10 +70,12 @@ HANDLE GetCallerProcess(void)
 
 LPVOID MapPtrToProcess(LPVOID lpv, HANDLE)
 {
-    if (FaultTable::ShouldFail(WinceTest::Call::MapPtrToProcess)) {
+    if (FaultTable::ShouldFail(WinceTest::Call::MapPtrToProcess))
+    {
         return nullptr;
     }
-    if (lpv == nullptr || !MemoryProbe::IsMapped(lpv, 1)) {
+    if (lpv == nullptr || !MemoryProbe::IsReadable(lpv, 1))
+    {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }

@@ -1,7 +1,7 @@
 // LoadLibrary / GetProcAddress / FreeLibrary over the host's shared libraries.
 #include <windows.h>
 
-#include "ModuleTable.h"
+#include "platform/wince/coredll/ModuleTable.h"
 
 HMODULE LoadLibraryW(LPCWSTR lpLibFileName)
 {

@@ -3,8 +3,8 @@
 
 #include <pkfuncs.h>
 
-#include "FaultTable.h"
-#include "SystemProfile.h"
+#include "platform/wince/coredll/FaultTable.h"
+#include "platform/wince/coredll/SystemProfile.h"
 
 #include <wince_test.h>
 
@@ -31,7 +31,8 @@ void CopyField(WCHAR* pszField, size_t nChars, const std::u16string& text)
 BOOL AnswerText(const std::u16string& text, UINT cbBuffer, PVOID pvBuffer)
 {
     const size_t cbText = (text.size() + 1) * sizeof(WCHAR);
-    if (pvBuffer == nullptr || cbBuffer < cbText) {
+    if (pvBuffer == nullptr || cbBuffer < cbText)
+    {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return FALSE;
     }
@@ -42,7 +43,8 @@ BOOL AnswerText(const std::u16string& text, UINT cbBuffer, PVOID pvBuffer)
 
 void GetSystemInfo(LPSYSTEM_INFO lpSystemInfo)
 {
-    if (lpSystemInfo == nullptr) {
+    if (lpSystemInfo == nullptr)
+    {
         return;
     }
     memset(lpSystemInfo, 0, sizeof(*lpSystemInfo));
@@ -59,10 +61,13 @@ void GetSystemInfo(LPSYSTEM_INFO lpSystemInfo)
 
 BOOL GetVersionExW(LPOSVERSIONINFOW lpVersionInformation)
 {
-    if (FaultTable::ShouldFail(WinceTest::Call::GetVersionEx)) {
+    if (FaultTable::ShouldFail(WinceTest::Call::GetVersionEx))
+    {
         return FALSE;
     }
-    if (lpVersionInformation == nullptr || lpVersionInformation->dwOSVersionInfoSize != sizeof(OSVERSIONINFOW)) {
+    if (lpVersionInformation == nullptr ||
+        lpVersionInformation->dwOSVersionInfoSize != sizeof(OSVERSIONINFOW))
+    {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
@@ -77,14 +82,17 @@ BOOL GetVersionExW(LPOSVERSIONINFOW lpVersionInformation)
 BOOL KernelIoControl(DWORD dwIoControlCode, LPVOID, DWORD, LPVOID lpOutBuf, DWORD nOutBufSize,
                      LPDWORD lpBytesReturned)
 {
-    if (FaultTable::ShouldFail(WinceTest::Call::KernelIoControl)) {
+    if (FaultTable::ShouldFail(WinceTest::Call::KernelIoControl))
+    {
         return FALSE;
     }
-    if (dwIoControlCode != IOCTL_PROCESSOR_INFORMATION) {
+    if (dwIoControlCode != IOCTL_PROCESSOR_INFORMATION)
+    {
         SetLastError(ERROR_NOT_SUPPORTED);
         return FALSE;
     }
-    if (lpOutBuf == nullptr || nOutBufSize < sizeof(PROCESSOR_INFO)) {
+    if (lpOutBuf == nullptr || nOutBufSize < sizeof(PROCESSOR_INFO))
+    {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return FALSE;
     }
@@ -99,7 +107,8 @@ BOOL KernelIoControl(DWORD dwIoControlCode, LPVOID, DWORD, LPVOID lpOutBuf, DWOR
     info.dwInstructionSet = kInstructionSetArmV4;
     info.dwClockSpeed = name == WINCE_PROCESSOR_PXA250 ? kClockPxa250 : kClockSa1110;
     memcpy(lpOutBuf, &info, sizeof(info));
-    if (lpBytesReturned != nullptr) {
+    if (lpBytesReturned != nullptr)
+    {
         *lpBytesReturned = sizeof(info);
     }
     return TRUE;
@@ -107,14 +116,17 @@ BOOL KernelIoControl(DWORD dwIoControlCode, LPVOID, DWORD, LPVOID lpOutBuf, DWOR
 
 BOOL SystemParametersInfoW(UINT uiAction, UINT uiParam, PVOID pvParam, UINT)
 {
-    switch (uiAction) {
+    switch (uiAction)
+    {
     case SPI_GETPLATFORMTYPE:
-        if (FaultTable::ShouldFail(WinceTest::Call::SpiGetPlatformType)) {
+        if (FaultTable::ShouldFail(WinceTest::Call::SpiGetPlatformType))
+        {
             return FALSE;
         }
         return AnswerText(SystemProfile::Instance().PlatformType(), uiParam, pvParam);
     case SPI_GETOEMINFO:
-        if (FaultTable::ShouldFail(WinceTest::Call::SpiGetOemInfo)) {
+        if (FaultTable::ShouldFail(WinceTest::Call::SpiGetOemInfo))
+        {
             return FALSE;
         }
         return AnswerText(SystemProfile::Instance().OemInfo(), uiParam, pvParam);

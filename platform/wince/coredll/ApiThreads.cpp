@@ -2,10 +2,10 @@
 // (its execution level); it does not change the host's scheduling.
 #include <windows.h>
 
-#include "FaultTable.h"
-#include "HandleTable.h"
-#include "ThreadObject.h"
-#include "ThreadState.h"
+#include "platform/wince/coredll/FaultTable.h"
+#include "platform/wince/coredll/HandleTable.h"
+#include "platform/wince/coredll/ThreadObject.h"
+#include "platform/wince/coredll/ThreadState.h"
 
 #include <new>
 
@@ -16,11 +16,13 @@ constexpr DWORD kProcessId = 0x00000042;
 // The state behind a thread handle (the pseudo handle is the caller), kept alive by pRef.
 ThreadState* StateOf(HANDLE hThread, ObjectRef* pRef)
 {
-    if (hThread == WINCE_PSEUDO_CURRENT_THREAD) {
+    if (hThread == WINCE_PSEUDO_CURRENT_THREAD)
+    {
         return &ThreadState::Current();
     }
     *pRef = HandleTable::Resolve(hThread, ObjectKind::Thread);
-    if (!*pRef) {
+    if (!*pRef)
+    {
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
@@ -31,7 +33,8 @@ BOOL SetPriority256(HANDLE hThread, int nPriority256)
 {
     ObjectRef ref;
     ThreadState* pState = StateOf(hThread, &ref);
-    if (pState == nullptr) {
+    if (pState == nullptr)
+    {
         return FALSE;
     }
     pState->m_nPriority256 = nPriority256;
@@ -42,27 +45,32 @@ BOOL SetPriority256(HANDLE hThread, int nPriority256)
 HANDLE CreateThread(LPSECURITY_ATTRIBUTES, DWORD, LPTHREAD_START_ROUTINE lpStartAddress, LPVOID lpParameter,
                     DWORD dwCreationFlags, LPDWORD lpThreadId)
 {
-    if (FaultTable::ShouldFail(WinceTest::Call::CreateThread)) {
+    if (FaultTable::ShouldFail(WinceTest::Call::CreateThread))
+    {
         return nullptr;
     }
-    if (lpStartAddress == nullptr) {
+    if (lpStartAddress == nullptr)
+    {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    ThreadObject* pThread =
-        new (std::nothrow) ThreadObject(lpStartAddress, lpParameter, (dwCreationFlags & CREATE_SUSPENDED) != 0);
-    if (pThread == nullptr) {
+    ThreadObject* pThread = new (std::nothrow)
+        ThreadObject(lpStartAddress, lpParameter, (dwCreationFlags & CREATE_SUSPENDED) != 0);
+    if (pThread == nullptr)
+    {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
     DWORD dwThreadId = pThread->m_state.m_dwThreadId;
     HANDLE hThread = HandleTable::Insert(pThread);
-    if (!pThread->Start()) {
+    if (!pThread->Start())
+    {
         CloseHandle(hThread);
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
-    if (lpThreadId != nullptr) {
+    if (lpThreadId != nullptr)
+    {
         *lpThreadId = dwThreadId;
     }
     return hThread;
@@ -71,7 +79,8 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, DWORD, LPTHREAD_START_ROUTINE lpStart
 DWORD ResumeThread(HANDLE hThread)
 {
     ObjectRef ref = HandleTable::Resolve(hThread, ObjectKind::Thread);
-    if (!ref) {
+    if (!ref)
+    {
         SetLastError(ERROR_INVALID_HANDLE);
         return 0xFFFFFFFF;
     }
@@ -107,7 +116,8 @@ int CeGetThreadPriority(HANDLE hThread)
 
 BOOL CeSetThreadPriority(HANDLE hThread, int nPriority)
 {
-    if (nPriority < 0 || nPriority >= CE_THREAD_PRIO_256_LEVELS) {
+    if (nPriority < 0 || nPriority >= CE_THREAD_PRIO_256_LEVELS)
+    {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
@@ -117,7 +127,8 @@ BOOL CeSetThreadPriority(HANDLE hThread, int nPriority)
 int GetThreadPriority(HANDLE hThread)
 {
     int nPriority256 = CeGetThreadPriority(hThread);
-    if (nPriority256 == THREAD_PRIORITY_ERROR_RETURN) {
+    if (nPriority256 == THREAD_PRIORITY_ERROR_RETURN)
+    {
         return THREAD_PRIORITY_ERROR_RETURN;
     }
     // Above the 0-7 band (a real-time priority) reads as the highest of the band.
@@ -127,7 +138,8 @@ int GetThreadPriority(HANDLE hThread)
 
 BOOL SetThreadPriority(HANDLE hThread, int nPriority)
 {
-    if (nPriority < THREAD_PRIORITY_TIME_CRITICAL || nPriority > THREAD_PRIORITY_IDLE) {
+    if (nPriority < THREAD_PRIORITY_TIME_CRITICAL || nPriority > THREAD_PRIORITY_IDLE)
+    {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
@@ -136,16 +148,19 @@ BOOL SetThreadPriority(HANDLE hThread, int nPriority)
 
 BOOL GetExitCodeThread(HANDLE hThread, LPDWORD lpExitCode)
 {
-    if (lpExitCode == nullptr) {
+    if (lpExitCode == nullptr)
+    {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    if (hThread == WINCE_PSEUDO_CURRENT_THREAD) {
+    if (hThread == WINCE_PSEUDO_CURRENT_THREAD)
+    {
         *lpExitCode = STILL_ACTIVE;
         return TRUE;
     }
     ObjectRef ref = HandleTable::Resolve(hThread, ObjectKind::Thread);
-    if (!ref) {
+    if (!ref)
+    {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }

@@ -1,8 +1,8 @@
 // Sleep, tick count, performance counter and the system and local time.
 #include <windows.h>
 
-#include "Calendar.h"
-#include "KernelClock.h"
+#include "platform/wince/coredll/Calendar.h"
+#include "platform/wince/coredll/KernelClock.h"
 
 void Sleep(DWORD dwMilliseconds)
 {
@@ -16,14 +16,16 @@ DWORD GetTickCount(void)
 
 BOOL QueryPerformanceFrequency(LARGE_INTEGER* lpFrequency)
 {
-    if (lpFrequency == nullptr) {
+    if (lpFrequency == nullptr)
+    {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     LONGLONG nFrequency = 0;
     BOOL bHave = KernelClock::Instance().Frequency(&nFrequency) ? TRUE : FALSE;
     lpFrequency->QuadPart = nFrequency;
-    if (!bHave) {
+    if (!bHave)
+    {
         SetLastError(ERROR_NOT_SUPPORTED);
     }
     return bHave;
@@ -31,14 +33,16 @@ BOOL QueryPerformanceFrequency(LARGE_INTEGER* lpFrequency)
 
 BOOL QueryPerformanceCounter(LARGE_INTEGER* lpPerformanceCount)
 {
-    if (lpPerformanceCount == nullptr) {
+    if (lpPerformanceCount == nullptr)
+    {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     LONGLONG nCount = 0;
     BOOL bHave = KernelClock::Instance().Counter(&nCount) ? TRUE : FALSE;
     lpPerformanceCount->QuadPart = nCount;
-    if (!bHave) {
+    if (!bHave)
+    {
         SetLastError(ERROR_NOT_SUPPORTED);
     }
     return bHave;
@@ -46,14 +50,16 @@ BOOL QueryPerformanceCounter(LARGE_INTEGER* lpPerformanceCount)
 
 void GetSystemTime(LPSYSTEMTIME lpSystemTime)
 {
-    if (lpSystemTime != nullptr) {
+    if (lpSystemTime != nullptr)
+    {
         Calendar::ToSystemTime(KernelClock::Instance().SystemFileTime(), lpSystemTime);
     }
 }
 
 void GetLocalTime(LPSYSTEMTIME lpSystemTime)
 {
-    if (lpSystemTime != nullptr) {
+    if (lpSystemTime != nullptr)
+    {
         KernelClock& clock = KernelClock::Instance();
         Calendar::ToSystemTime(clock.SystemFileTime() + static_cast<ULONGLONG>(clock.LocalOffset100ns()),
                                lpSystemTime);
@@ -63,7 +69,8 @@ void GetLocalTime(LPSYSTEMTIME lpSystemTime)
 BOOL SystemTimeToFileTime(const SYSTEMTIME* lpSystemTime, LPFILETIME lpFileTime)
 {
     ULONGLONG nFileTime = 0;
-    if (lpSystemTime == nullptr || lpFileTime == nullptr || !Calendar::ToFileTime(*lpSystemTime, &nFileTime)) {
+    if (lpSystemTime == nullptr || lpFileTime == nullptr || !Calendar::ToFileTime(*lpSystemTime, &nFileTime))
+    {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
@@ -74,7 +81,8 @@ BOOL SystemTimeToFileTime(const SYSTEMTIME* lpSystemTime, LPFILETIME lpFileTime)
 BOOL FileTimeToSystemTime(const FILETIME* lpFileTime, LPSYSTEMTIME lpSystemTime)
 {
     if (lpFileTime == nullptr || lpSystemTime == nullptr ||
-        !Calendar::ToSystemTime(Calendar::FromFileTime(*lpFileTime), lpSystemTime)) {
+        !Calendar::ToSystemTime(Calendar::FromFileTime(*lpFileTime), lpSystemTime))
+    {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
@@ -85,7 +93,8 @@ namespace
 {
 BOOL ShiftFileTime(const FILETIME* pIn, LPFILETIME pOut, LONGLONG nShift)
 {
-    if (pIn == nullptr || pOut == nullptr) {
+    if (pIn == nullptr || pOut == nullptr)
+    {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
@@ -102,4 +111,20 @@ BOOL FileTimeToLocalFileTime(const FILETIME* lpFileTime, LPFILETIME lpLocalFileT
 BOOL LocalFileTimeToFileTime(const FILETIME* lpLocalFileTime, LPFILETIME lpFileTime)
 {
     return ShiftFileTime(lpLocalFileTime, lpFileTime, -KernelClock::Instance().LocalOffset100ns());
+}
+
+// The zone's rules are not modelled: only the local offset and whether daylight time is on.
+DWORD GetTimeZoneInformation(LPTIME_ZONE_INFORMATION lpTimeZoneInformation)
+{
+    if (lpTimeZoneInformation == nullptr)
+    {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return TIME_ZONE_ID_INVALID;
+    }
+    KernelClock& clock = KernelClock::Instance();
+    memset(lpTimeZoneInformation, 0, sizeof(*lpTimeZoneInformation));
+    // The bias is UTC - local time, in minutes.
+    lpTimeZoneInformation->Bias =
+        static_cast<LONG>(-clock.LocalOffset100ns() / static_cast<LONGLONG>(k100nsPerSecond * 60));
+    return clock.IsDaylightTime() ? TIME_ZONE_ID_DAYLIGHT : TIME_ZONE_ID_STANDARD;
 }

@@ -1,7 +1,7 @@
 // Message boxes, beeps and debug output.
 #include <windows.h>
 
-#include "MessageRecorder.h"
+#include "platform/wince/coredll/MessageRecorder.h"
 
 int MessageBoxW(HWND, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType)
 {
@@ -16,7 +16,8 @@ BOOL MessageBeep(UINT uType)
 
 void OutputDebugStringW(LPCWSTR lpOutputString)
 {
-    if (lpOutputString != nullptr) {
+    if (lpOutputString != nullptr)
+    {
         MessageRecorder::Instance().Print(lpOutputString);
     }
 }

@@ -1,7 +1,7 @@
 // The wide formatting functions of the kernel and C runtime.
 #include <windows.h>
 
-#include "WideFormatter.h"
+#include "platform/wince/coredll/WideFormatter.h"
 
 int wvsprintfW(LPWSTR pszDest, LPCWSTR pszFormat, va_list args)
 {

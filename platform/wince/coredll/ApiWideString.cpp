@@ -1,12 +1,13 @@
 // String functions for 16-bit wide text.
 #include <windows.h>
 
-#include "TextConvert.h"
+#include "platform/wince/coredll/TextConvert.h"
 
 size_t wcslen(const WCHAR* psz)
 {
     const WCHAR* p = psz;
-    while (*p != 0) {
+    while (*p != 0)
+    {
         ++p;
     }
     return static_cast<size_t>(p - psz);
@@ -15,7 +16,8 @@ size_t wcslen(const WCHAR* psz)
 WCHAR* wcscpy(WCHAR* pszDest, const WCHAR* pszSrc)
 {
     WCHAR* p = pszDest;
-    while ((*p++ = *pszSrc++) != 0) {
+    while ((*p++ = *pszSrc++) != 0)
+    {
     }
     return pszDest;
 }
@@ -23,10 +25,12 @@ WCHAR* wcscpy(WCHAR* pszDest, const WCHAR* pszSrc)
 WCHAR* wcsncpy(WCHAR* pszDest, const WCHAR* pszSrc, size_t nCount)
 {
     size_t i = 0;
-    for (; i < nCount && pszSrc[i] != 0; ++i) {
+    for (; i < nCount && pszSrc[i] != 0; ++i)
+    {
         pszDest[i] = pszSrc[i];
     }
-    for (; i < nCount; ++i) {
+    for (; i < nCount; ++i)
+    {
         pszDest[i] = 0; // pads like the C function; no terminator when the source fills nCount
     }
     return pszDest;
@@ -42,7 +46,8 @@ WCHAR* wcsncat(WCHAR* pszDest, const WCHAR* pszSrc, size_t nCount)
 {
     WCHAR* p = pszDest + wcslen(pszDest);
     size_t i = 0;
-    for (; i < nCount && pszSrc[i] != 0; ++i) {
+    for (; i < nCount && pszSrc[i] != 0; ++i)
+    {
         p[i] = pszSrc[i];
     }
     p[i] = 0;
@@ -53,13 +58,16 @@ namespace
 {
 template <class Fold> int Compare(const WCHAR* psz1, const WCHAR* psz2, size_t nCount, Fold fold)
 {
-    for (size_t i = 0; i < nCount; ++i) {
+    for (size_t i = 0; i < nCount; ++i)
+    {
         WCHAR c1 = fold(psz1[i]);
         WCHAR c2 = fold(psz2[i]);
-        if (c1 != c2) {
+        if (c1 != c2)
+        {
             return c1 < c2 ? -1 : 1;
         }
-        if (c1 == 0) {
+        if (c1 == 0)
+        {
             return 0;
         }
     }
@@ -101,11 +109,14 @@ int _wcsnicmp(const WCHAR* psz1, const WCHAR* psz2, size_t nCount)
 
 const WCHAR* wcschr(const WCHAR* psz, WCHAR ch)
 {
-    for (;; ++psz) {
-        if (*psz == ch) {
+    for (;; ++psz)
+    {
+        if (*psz == ch)
+        {
             return psz;
         }
-        if (*psz == 0) {
+        if (*psz == 0)
+        {
             return nullptr;
         }
     }
@@ -119,11 +130,14 @@ WCHAR* wcschr(WCHAR* psz, WCHAR ch)
 const WCHAR* wcsrchr(const WCHAR* psz, WCHAR ch)
 {
     const WCHAR* pLast = nullptr;
-    for (;; ++psz) {
-        if (*psz == ch) {
+    for (;; ++psz)
+    {
+        if (*psz == ch)
+        {
             pLast = psz;
         }
-        if (*psz == 0) {
+        if (*psz == 0)
+        {
             return pLast;
         }
     }
@@ -137,8 +151,10 @@ WCHAR* wcsrchr(WCHAR* psz, WCHAR ch)
 const WCHAR* wcsstr(const WCHAR* psz, const WCHAR* pszFind)
 {
     const size_t nFind = wcslen(pszFind);
-    for (; *psz != 0 || nFind == 0; ++psz) {
-        if (wcsncmp(psz, pszFind, nFind) == 0) {
+    for (; *psz != 0 || nFind == 0; ++psz)
+    {
+        if (wcsncmp(psz, pszFind, nFind) == 0)
+        {
             return psz;
         }
     }
@@ -152,15 +168,18 @@ WCHAR* wcsstr(WCHAR* psz, const WCHAR* pszFind)
 
 int _wtoi(const WCHAR* psz)
 {
-    while (*psz == u' ' || *psz == u'\t') {
+    while (*psz == u' ' || *psz == u'\t')
+    {
         ++psz;
     }
     bool bNegative = *psz == u'-';
-    if (*psz == u'-' || *psz == u'+') {
+    if (*psz == u'-' || *psz == u'+')
+    {
         ++psz;
     }
     unsigned int nValue = 0;
-    for (; *psz >= u'0' && *psz <= u'9'; ++psz) {
+    for (; *psz >= u'0' && *psz <= u'9'; ++psz)
+    {
         nValue = nValue * 10 + static_cast<unsigned int>(*psz - u'0');
     }
     return static_cast<int>(bNegative ? 0u - nValue : nValue);

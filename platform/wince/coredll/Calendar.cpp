@@ -1,4 +1,4 @@
-#include "Calendar.h"
+#include "platform/wince/coredll/Calendar.h"
 
 namespace
 {
@@ -38,18 +38,21 @@ bool Calendar::ToFileTime(const SYSTEMTIME& st, ULONGLONG* pnFileTime)
 {
     if (st.wYear < kFirstYear || st.wYear > kLastYear || st.wMonth < 1 || st.wMonth > 12 || st.wDay < 1 ||
         st.wDay > DaysInMonth(st.wYear, st.wMonth) || st.wHour > 23 || st.wMinute > 59 || st.wSecond > 59 ||
-        st.wMilliseconds > 999) {
+        st.wMilliseconds > 999)
+    {
         return false;
     }
     ULONGLONG nDays = static_cast<ULONGLONG>(DaysFrom1601(st.wYear, st.wMonth, st.wDay));
-    ULONGLONG nMs = ((static_cast<ULONGLONG>(st.wHour) * 60 + st.wMinute) * 60 + st.wSecond) * 1000 + st.wMilliseconds;
+    ULONGLONG nMs =
+        ((static_cast<ULONGLONG>(st.wHour) * 60 + st.wMinute) * 60 + st.wSecond) * 1000 + st.wMilliseconds;
     *pnFileTime = nDays * k100nsPerDay + nMs * k100nsPerMs;
     return true;
 }
 
 bool Calendar::ToSystemTime(ULONGLONG nFileTime, SYSTEMTIME* pst)
 {
-    if (nFileTime >= 0x8000000000000000ULL) {
+    if (nFileTime >= 0x8000000000000000ULL)
+    {
         return false;
     }
     const ULONGLONG nDays = nFileTime / k100nsPerDay;

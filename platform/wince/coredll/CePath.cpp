@@ -1,6 +1,6 @@
-#include "CePath.h"
+#include "platform/wince/coredll/CePath.h"
 
-#include "TextConvert.h"
+#include "platform/wince/coredll/TextConvert.h"
 
 #include <errno.h>
 #include <mutex>
@@ -23,10 +23,13 @@ std::string g_override;
 // mkdir -p
 void MakeFolders(const std::string& path)
 {
-    for (size_t nPos = 1; nPos <= path.size(); ++nPos) {
-        if (nPos == path.size() || path[nPos] == '/') {
+    for (size_t nPos = 1; nPos <= path.size(); ++nPos)
+    {
+        if (nPos == path.size() || path[nPos] == '/')
+        {
             std::string part = path.substr(0, nPos);
-            if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) {
+            if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST)
+            {
                 return;
             }
         }
@@ -38,7 +41,8 @@ void MakeFolders(const std::string& path)
 std::string ExpandProcessId(std::string root)
 {
     const size_t nPos = root.find("%p");
-    if (nPos != std::string::npos) {
+    if (nPos != std::string::npos)
+    {
         root.replace(nPos, 2, std::to_string(static_cast<long>(getpid())));
     }
     return root;
@@ -57,11 +61,13 @@ std::string CePath::Root()
         std::lock_guard<std::mutex> lock(g_lock);
         root = g_override;
     }
-    if (root.empty()) {
+    if (root.empty())
+    {
         const char* pszEnv = getenv("ZOR_CE_ROOT");
         root = ExpandProcessId(pszEnv != nullptr && pszEnv[0] != 0 ? pszEnv : ZOR_CE_ROOT_DEFAULT);
     }
-    while (root.size() > 1 && root.back() == '/') {
+    while (root.size() > 1 && root.back() == '/')
+    {
         root.pop_back();
     }
     MakeFolders(root);
@@ -78,9 +84,11 @@ std::string CePath::ToHost(LPCWSTR pszCePath)
 {
     std::string path = TextConvert::ToUtf8(pszCePath);
     std::string relative;
-    for (char c : path) {
+    for (char c : path)
+    {
         char cHost = c == '\\' ? '/' : c;
-        if (cHost == '/' && (relative.empty() || relative.back() == '/')) {
+        if (cHost == '/' && (relative.empty() || relative.back() == '/'))
+        {
             continue; // leading and doubled separators
         }
         relative += cHost;
@@ -90,11 +98,14 @@ std::string CePath::ToHost(LPCWSTR pszCePath)
 
 bool CePath::IsDeviceName(LPCWSTR pszName)
 {
-    if (pszName == nullptr || wcslen(pszName) != kDeviceNameLength) {
+    if (pszName == nullptr || wcslen(pszName) != kDeviceNameLength)
+    {
         return false;
     }
-    for (size_t i = 0; i < kDevicePrefixLength; ++i) {
-        if (!IsAsciiLetter(pszName[i])) {
+    for (size_t i = 0; i < kDevicePrefixLength; ++i)
+    {
+        if (!IsAsciiLetter(pszName[i]))
+        {
             return false;
         }
     }

@@ -1,4 +1,4 @@
-#include "DeviceObject.h"
+#include "platform/wince/coredll/DeviceObject.h"
 
 DeviceObject::~DeviceObject()
 {

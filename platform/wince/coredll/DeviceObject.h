@@ -2,7 +2,7 @@
 // closes the context when the last user of the handle lets go.
 #pragma once
 
-#include "KernelObject.h"
+#include "platform/wince/coredll/KernelObject.h"
 
 #include <wince_devices.h>
 

@@ -1,6 +1,6 @@
-#include "DeviceRouterTable.h"
+#include "platform/wince/coredll/DeviceRouterTable.h"
 
-#include "TextConvert.h"
+#include "platform/wince/coredll/TextConvert.h"
 
 #include <map>
 #include <mutex>
@@ -26,13 +26,17 @@ std::u16string PrefixKey(LPCWSTR psz)
 
 bool DeviceRouterTable::Register(LPCWSTR pszPrefix, WinceDeviceRouter* pRouter)
 {
-    if (pszPrefix == nullptr || wcslen(pszPrefix) != kPrefixLength) {
+    if (pszPrefix == nullptr || wcslen(pszPrefix) != kPrefixLength)
+    {
         return false;
     }
     std::lock_guard<std::mutex> lock(g_lock);
-    if (pRouter == nullptr) {
+    if (pRouter == nullptr)
+    {
         Routers().erase(PrefixKey(pszPrefix));
-    } else {
+    }
+    else
+    {
         Routers()[PrefixKey(pszPrefix)] = pRouter;
     }
     return true;

@@ -1,4 +1,4 @@
-#include "EventObject.h"
+#include "platform/wince/coredll/EventObject.h"
 
 EventObject::EventObject(bool bManualReset, bool bSignalled)
     : KernelObject(ObjectKind::Event), m_bManualReset(bManualReset), m_bSignalled(bSignalled)
@@ -12,7 +12,8 @@ bool EventObject::IsSignalledFor(DWORD) const
 
 void EventObject::Acquire(DWORD)
 {
-    if (!m_bManualReset) {
+    if (!m_bManualReset)
+    {
         m_bSignalled = false;
     }
 }

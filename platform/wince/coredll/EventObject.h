@@ -2,7 +2,7 @@
 // signal: the first waiter to see it takes it.
 #pragma once
 
-#include "KernelObject.h"
+#include "platform/wince/coredll/KernelObject.h"
 
 class EventObject : public KernelObject
 {
@@ -13,7 +13,7 @@ public:
     bool IsSignalledFor(DWORD dwThreadId) const override;
     void Acquire(DWORD dwThreadId) override;
 
-    // Under KernelLock; the caller notifies KernelLock::Changed().
+    // Under KernelLock; the caller wakes the event's waiters.
     void SetLocked(bool bSignalled) { m_bSignalled = bSignalled; }
 
 private:

@@ -1,4 +1,4 @@
-#include "FaultTable.h"
+#include "platform/wince/coredll/FaultTable.h"
 
 #include <atomic>
 #include <mutex>
@@ -27,7 +27,8 @@ std::atomic<bool> g_bAnyArmed{false};
 
 bool FaultTable::ShouldFail(WinceTest::Call call)
 {
-    if (!g_bAnyArmed.load()) {
+    if (!g_bAnyArmed.load())
+    {
         return false;
     }
     Faults& faults = TheFaults();
@@ -35,7 +36,8 @@ bool FaultTable::ShouldFail(WinceTest::Call call)
     DWORD dwError = 0;
     {
         std::lock_guard<std::mutex> lock(faults.m_lock);
-        if (nIndex >= kCallCount || !faults.m_bArmed[nIndex]) {
+        if (nIndex >= kCallCount || !faults.m_bArmed[nIndex])
+        {
             return false;
         }
         dwError = faults.m_dwError[nIndex];
@@ -47,7 +49,8 @@ bool FaultTable::ShouldFail(WinceTest::Call call)
 void FaultTable::Arm(WinceTest::Call call, DWORD dwError)
 {
     size_t nIndex = static_cast<size_t>(call);
-    if (nIndex >= kCallCount) {
+    if (nIndex >= kCallCount)
+    {
         return;
     }
     Faults& faults = TheFaults();
@@ -61,7 +64,8 @@ void FaultTable::Clear()
 {
     Faults& faults = TheFaults();
     std::lock_guard<std::mutex> lock(faults.m_lock);
-    for (size_t i = 0; i < kCallCount; ++i) {
+    for (size_t i = 0; i < kCallCount; ++i)
+    {
         faults.m_bArmed[i] = false;
         faults.m_dwError[i] = 0;
     }
@@ -74,19 +78,22 @@ void FaultTable::ArmAllocation(DWORD nth)
     Faults& faults = TheFaults();
     std::lock_guard<std::mutex> lock(faults.m_lock);
     faults.m_nAllocationCountdown = nth;
-    if (nth != 0) {
+    if (nth != 0)
+    {
         g_bAnyArmed = true;
     }
 }
 
 bool FaultTable::AllocationShouldFail()
 {
-    if (!g_bAnyArmed.load()) {
+    if (!g_bAnyArmed.load())
+    {
         return false;
     }
     Faults& faults = TheFaults();
     std::lock_guard<std::mutex> lock(faults.m_lock);
-    if (faults.m_nAllocationCountdown == 0) {
+    if (faults.m_nAllocationCountdown == 0)
+    {
         return false;
     }
     return --faults.m_nAllocationCountdown == 0;

@@ -1,4 +1,4 @@
-#include "FileObject.h"
+#include "platform/wince/coredll/FileObject.h"
 
 #include <unistd.h>
 

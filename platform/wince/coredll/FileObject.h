@@ -1,7 +1,7 @@
 // An open host file.
 #pragma once
 
-#include "KernelObject.h"
+#include "platform/wince/coredll/KernelObject.h"
 
 class FileObject : public KernelObject
 {

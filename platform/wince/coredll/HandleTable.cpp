@@ -1,8 +1,7 @@
-#include "HandleTable.h"
+#include "platform/wince/coredll/HandleTable.h"
 
-#include "KernelLock.h"
-
-#include <unordered_map>
+#include "platform/wince/coredll/HandleSlots.h"
+#include "platform/wince/coredll/KernelLock.h"
 
 namespace
 {
@@ -11,7 +10,7 @@ constexpr uintptr_t kHandleStep = 4;
 
 struct Table
 {
-    std::unordered_map<uintptr_t, KernelObject*> m_entries;
+    HandleSlots m_entries;
     uintptr_t m_nNext = kFirstHandle;
 };
 
@@ -38,28 +37,36 @@ HANDLE HandleTable::InsertLocked(KernelObject* pObject)
     Table& table = TheTable();
     uintptr_t nValue = table.m_nNext;
     table.m_nNext += kHandleStep;
-    if (table.m_nNext >= 0x7FFFF000u) {
+    if (table.m_nNext >= 0x7FFFF000u)
+    {
         table.m_nNext = kFirstHandle; // after about 500 million handles
     }
-    table.m_entries[nValue] = pObject;
+    table.m_entries.Insert(nValue, pObject);
     return reinterpret_cast<HANDLE>(nValue);
+}
+
+KernelObject* HandleTable::FindLocked(HANDLE hObject)
+{
+    return TheTable().m_entries.Find(Key(hObject));
 }
 
 ObjectRef HandleTable::Resolve(HANDLE hObject)
 {
     std::lock_guard<std::mutex> lock(KernelLock::Mutex());
-    auto it = TheTable().m_entries.find(Key(hObject));
-    if (it == TheTable().m_entries.end()) {
+    KernelObject* pObject = FindLocked(hObject);
+    if (pObject == nullptr)
+    {
         return ObjectRef();
     }
-    it->second->AddRef();
-    return ObjectRef(it->second);
+    pObject->AddRef();
+    return ObjectRef(pObject);
 }
 
 ObjectRef HandleTable::Resolve(HANDLE hObject, ObjectKind kind)
 {
     ObjectRef ref = Resolve(hObject);
-    if (ref && ref.Get()->Kind() != kind) {
+    if (ref && ref.Get()->Kind() != kind)
+    {
         ref.Reset();
     }
     return ref;
@@ -70,12 +77,12 @@ namespace
 template <class Match> ObjectRef RemoveIf(HANDLE hObject, Match match)
 {
     std::lock_guard<std::mutex> lock(KernelLock::Mutex());
-    auto it = TheTable().m_entries.find(Key(hObject));
-    if (it == TheTable().m_entries.end() || !match(it->second->Kind())) {
+    KernelObject* pObject = TheTable().m_entries.Find(Key(hObject));
+    if (pObject == nullptr || !match(pObject->Kind()))
+    {
         return ObjectRef();
     }
-    KernelObject* pObject = it->second;
-    TheTable().m_entries.erase(it);
+    (void)TheTable().m_entries.Erase(Key(hObject));
     return ObjectRef(pObject);
 }
 } // namespace
@@ -93,17 +100,20 @@ ObjectRef HandleTable::RemoveAnyBut(HANDLE hObject, ObjectKind notKind)
 DWORD HandleTable::Count()
 {
     std::lock_guard<std::mutex> lock(KernelLock::Mutex());
-    return static_cast<DWORD>(TheTable().m_entries.size());
+    return TheTable().m_entries.Size();
 }
 
 DWORD HandleTable::Count(ObjectKind kind)
 {
     std::lock_guard<std::mutex> lock(KernelLock::Mutex());
     DWORD nCount = 0;
-    for (const auto& entry : TheTable().m_entries) {
-        if (entry.second->Kind() == kind) {
-            ++nCount;
-        }
-    }
+    TheTable().m_entries.ForEach(
+        [kind, &nCount](const KernelObject* pObject)
+        {
+            if (pObject->Kind() == kind)
+            {
+                ++nCount;
+            }
+        });
     return nCount;
 }

@@ -3,7 +3,7 @@
 // reach a newer object.
 #pragma once
 
-#include "ObjectRef.h"
+#include "platform/wince/coredll/ObjectRef.h"
 
 class HandleTable
 {
@@ -15,6 +15,9 @@ public:
     // another kind, when a kind is asked for).
     static ObjectRef Resolve(HANDLE hObject);
     static ObjectRef Resolve(HANDLE hObject, ObjectKind kind);
+    // Under KernelLock: the object of the handle without a reference of its own (it stays alive
+    // while the lock is held, since the handle holds one), or null.
+    static KernelObject* FindLocked(HANDLE hObject);
     // Removes the handle and answers its reference, or empty.
     static ObjectRef Remove(HANDLE hObject, ObjectKind kind);
     static ObjectRef RemoveAnyBut(HANDLE hObject, ObjectKind notKind);

@@ -1,4 +1,4 @@
-#include "KernelClock.h"
+#include "platform/wince/coredll/KernelClock.h"
 
 #include <sched.h>
 #include <time.h>
@@ -33,6 +33,7 @@ void KernelClock::Reset()
     m_nFrequency = kDefaultFrequency;
     m_nTickAdjust = 0;
     m_nLocalOffset100ns = 0;
+    m_bDaylightTime = false;
     m_nSystemAdjust100ns = 0;
     m_nVirtualEpochFileTime = 0;
 }
@@ -54,11 +55,13 @@ ULONGLONG KernelClock::HostRealFileTime()
 
 ULONGLONG KernelClock::NowLocked(bool bIsRead)
 {
-    if (!m_bVirtual) {
+    if (!m_bVirtual)
+    {
         return HostMonotonicNs();
     }
     ULONGLONG nNow = m_nVirtualNs;
-    if (bIsRead) {
+    if (bIsRead)
+    {
         m_nVirtualNs += m_nReadStepNs; // so that polling loops see time pass
     }
     return nNow;
@@ -67,17 +70,21 @@ ULONGLONG KernelClock::NowLocked(bool bIsRead)
 void KernelClock::UseVirtualTime(bool bVirtual)
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    if (bVirtual == m_bVirtual) {
+    if (bVirtual == m_bVirtual)
+    {
         return;
     }
     // Keep the tick count and the system time continuous across the switch.
     ULONGLONG nNow = HostMonotonicNs();
     ULONGLONG nFileTime = HostRealFileTime();
     DWORD nTicks = static_cast<DWORD>((m_bVirtual ? m_nVirtualNs : nNow) / kNsPerMs) + m_nTickAdjust;
-    if (bVirtual) {
+    if (bVirtual)
+    {
         m_nVirtualNs = nNow;
         m_nVirtualEpochFileTime = nFileTime - nNow / 100;
-    } else {
+    }
+    else
+    {
         ULONGLONG nVirtualFileTime = m_nVirtualEpochFileTime + m_nVirtualNs / 100;
         m_nSystemAdjust100ns += static_cast<LONGLONG>(nVirtualFileTime - nFileTime);
     }
@@ -94,7 +101,8 @@ bool KernelClock::IsVirtual() const
 void KernelClock::Advance(ULONGLONG nNanoseconds)
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    if (m_bVirtual) {
+    if (m_bVirtual)
+    {
         m_nVirtualNs += nNanoseconds;
     }
 }
@@ -135,6 +143,12 @@ void KernelClock::SetLocalOffset(LONG nSeconds)
     m_nLocalOffset100ns = static_cast<LONGLONG>(nSeconds) * static_cast<LONGLONG>(k100nsPerSecond);
 }
 
+void KernelClock::SetDaylightTime(bool bDaylight)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_bDaylightTime = bDaylight;
+}
+
 void KernelClock::SetSystemTime(ULONGLONG nFileTime)
 {
     std::lock_guard<std::mutex> lock(m_lock);
@@ -159,7 +173,8 @@ bool KernelClock::Frequency(LONGLONG* pnFrequency) const
 bool KernelClock::Counter(LONGLONG* pnCount)
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    if (m_nFrequency == 0) {
+    if (m_nFrequency == 0)
+    {
         *pnCount = 0;
         return false;
     }
@@ -184,22 +199,32 @@ LONGLONG KernelClock::LocalOffset100ns() const
     return m_nLocalOffset100ns;
 }
 
+bool KernelClock::IsDaylightTime() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_bDaylightTime;
+}
+
 void KernelClock::Sleep(DWORD nMilliseconds)
 {
     bool bVirtual = false;
     {
         std::lock_guard<std::mutex> lock(m_lock);
         bVirtual = m_bVirtual;
-        if (bVirtual) {
+        if (bVirtual)
+        {
             m_nVirtualNs += nMilliseconds * kNsPerMs;
         }
     }
-    if (bVirtual || nMilliseconds == 0) {
+    if (bVirtual || nMilliseconds == 0)
+    {
         sched_yield(); // let the threads that are waited for run
         return;
     }
-    timespec ts{static_cast<time_t>(nMilliseconds / 1000), static_cast<long>((nMilliseconds % 1000) * kNsPerMs)};
-    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+    timespec ts{static_cast<time_t>(nMilliseconds / 1000),
+                static_cast<long>((nMilliseconds % 1000) * kNsPerMs)};
+    while (nanosleep(&ts, &ts) != 0 && errno == EINTR)
+    {
     }
 }
 

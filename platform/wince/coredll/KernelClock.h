@@ -22,6 +22,7 @@ public:
     void SetFrequency(LONGLONG nFrequency);
     void SetTickCount(DWORD nTicks);
     void SetLocalOffset(LONG nSeconds);
+    void SetDaylightTime(bool bDaylight);
     void SetSystemTime(ULONGLONG nFileTime);
 
     DWORD TickCount();
@@ -31,6 +32,8 @@ public:
     // UTC in 100-ns units since 1601-01-01.
     ULONGLONG SystemFileTime();
     LONGLONG LocalOffset100ns() const;
+    // Whether the time-zone setting is in daylight time now (set by tests; off by default).
+    bool IsDaylightTime() const;
 
     void Sleep(DWORD nMilliseconds);
     // A timed-out wait in virtual time: the clock moves on by the time-out.
@@ -50,6 +53,7 @@ private:
     LONGLONG m_nFrequency;
     DWORD m_nTickAdjust;
     LONGLONG m_nLocalOffset100ns;
+    bool m_bDaylightTime;
     // System time = base of the mode + this adjustment.
     LONGLONG m_nSystemAdjust100ns;
     // Virtual mode: file time at virtual nanosecond 0.

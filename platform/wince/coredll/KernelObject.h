@@ -8,6 +8,8 @@
 #include <atomic>
 #include <string>
 
+#include "platform/wince/coredll/KernelWaiter.h"
+
 enum class ObjectKind
 {
     Event,
@@ -38,10 +40,17 @@ public:
     // Takes the signal for a satisfied waiter (auto-reset, mutex ownership, semaphore count).
     virtual void Acquire(DWORD dwThreadId);
 
-    DWORD m_nWaiters;      // under KernelLock
+    // The object's wait list, under KernelLock: a blocked wait links itself in for every object
+    // it waits for, and a change of this object's state wakes exactly those waiters.
+    void AddWaiterLocked(KernelWaitLink* pLink);
+    void RemoveWaiterLocked(KernelWaitLink* pLink);
+    void WakeWaitersLocked();
+
+    DWORD m_nWaiters;      // under KernelLock: the links in the wait list
     std::u16string m_name; // set once at creation of a named object, before it is published
 
 private:
+    KernelWaitLink* m_pFirstWaiter; // under KernelLock
     ObjectKind m_kind;
     std::atomic<LONG> m_nRefs;
 };

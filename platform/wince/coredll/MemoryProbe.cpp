@@ -1,80 +1,146 @@
-#include "MemoryProbe.h"
+#include "platform/wince/coredll/MemoryProbe.h"
 
+#include <atomic>
+#include <mutex>
+#include <setjmp.h>
+#include <signal.h>
 #include <stdint.h>
-#include <stdio.h>
-#include <stdlib.h>
-#include <sys/mman.h>
+#include <string.h>
 #include <unistd.h>
 
 namespace
 {
-constexpr size_t kPagesPerProbe = 256;
+// Where a fault during a touch returns to; null on every thread that is not touching. Read by
+// the fault handler, so it is reached without a call into the loader.
+thread_local sigjmp_buf* t_pTouchReturn __attribute__((tls_model("initial-exec"))) = nullptr;
+
+constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS};
+struct sigaction g_aPrevious[sizeof(kFaultSignals) / sizeof(kFaultSignals[0])];
+
+const struct sigaction* PreviousAction(int nSignal)
+{
+    for (size_t i = 0; i < sizeof(kFaultSignals) / sizeof(kFaultSignals[0]); ++i)
+    {
+        if (kFaultSignals[i] == nSignal)
+        {
+            return &g_aPrevious[i];
+        }
+    }
+    return nullptr;
+}
+
+// A fault of a touch ends the touch. Any other fault goes where it went before this handler
+// was installed; for the default action the handler steps aside and the access faults again.
+void OnFault(int nSignal, siginfo_t* pInfo, void* pContext)
+{
+    sigjmp_buf* pReturn = t_pTouchReturn;
+    if (pReturn != nullptr)
+    {
+        t_pTouchReturn = nullptr;
+        siglongjmp(*pReturn, 1);
+    }
+    const struct sigaction* pPrevious = PreviousAction(nSignal);
+    if (pPrevious != nullptr && (pPrevious->sa_flags & SA_SIGINFO) != 0 && pPrevious->sa_sigaction != nullptr)
+    {
+        pPrevious->sa_sigaction(nSignal, pInfo, pContext);
+        return;
+    }
+    if (pPrevious != nullptr && pPrevious->sa_handler != SIG_DFL && pPrevious->sa_handler != SIG_IGN)
+    {
+        pPrevious->sa_handler(nSignal);
+        return;
+    }
+    signal(nSignal, SIG_DFL);
+}
+
+// Installed on the first check, in front of whatever handled the faults before (the address
+// sanitizer's report, or the default action). SA_NODEFER: a touch leaves the handler by a jump.
+void InstallFaultHandler()
+{
+    struct sigaction action;
+    memset(&action, 0, sizeof(action));
+    action.sa_sigaction = &OnFault;
+    action.sa_flags = SA_SIGINFO | SA_NODEFER | SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
+    for (size_t i = 0; i < sizeof(kFaultSignals) / sizeof(kFaultSignals[0]); ++i)
+    {
+        sigaction(kFaultSignals[i], &action, &g_aPrevious[i]);
+    }
+}
 
 bool RangeOf(const void* p, size_t nBytes, uintptr_t* pnStart, uintptr_t* pnEnd)
 {
     uintptr_t nStart = reinterpret_cast<uintptr_t>(p);
-    if (p == nullptr || nBytes == 0 || nStart + nBytes < nStart) {
+    if (p == nullptr || nBytes == 0 || nStart + nBytes < nStart)
+    {
         return false; // null, empty or wrapping past the end of the address space
     }
     *pnStart = nStart;
     *pnEnd = nStart + nBytes;
     return true;
 }
+
+// One byte of every page of [nStart, nEnd): the first byte of the range, then the first byte of
+// each following page. Not instrumented: the bytes belong to the caller, whatever they are.
+__attribute__((noinline, no_sanitize("address", "undefined"))) void TouchEachPage(uintptr_t nStart,
+                                                                                  uintptr_t nEnd, bool bWrite)
+{
+    static const uintptr_t s_nPage = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    for (uintptr_t nAt = nStart; nAt < nEnd;)
+    {
+        unsigned char* pByte = reinterpret_cast<unsigned char*>(nAt);
+        if (bWrite)
+        {
+            unsigned char nFound = *static_cast<volatile unsigned char*>(pByte);
+            (void)__atomic_compare_exchange_n(pByte, &nFound, nFound, false, __ATOMIC_RELAXED,
+                                              __ATOMIC_RELAXED);
+        }
+        else
+        {
+            (void)*static_cast<volatile unsigned char*>(pByte);
+        }
+        const uintptr_t nNext = (nAt & ~(s_nPage - 1)) + s_nPage;
+        if (nNext <= nAt)
+        {
+            break; // the last page of the address space
+        }
+        nAt = nNext;
+    }
+}
+
+// False when a touch faulted. What the touch needs is kept in volatile copies: a fault comes
+// back through sigsetjmp.
+bool TouchPages(uintptr_t nStart, uintptr_t nEnd, bool bWrite)
+{
+    static std::once_flag s_installed;
+    std::call_once(s_installed, &InstallFaultHandler);
+    volatile uintptr_t nFrom = nStart;
+    volatile uintptr_t nTo = nEnd;
+    volatile bool bStore = bWrite;
+    sigjmp_buf touchReturn;
+    if (sigsetjmp(touchReturn, 0) != 0)
+    {
+        return false; // a page faulted; the handler has cleared the return point
+    }
+    t_pTouchReturn = &touchReturn;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    TouchEachPage(nFrom, nTo, bStore);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    t_pTouchReturn = nullptr;
+    return true;
+}
 } // namespace
 
-bool MemoryProbe::IsMapped(const void* p, size_t nBytes)
+bool MemoryProbe::IsReadable(const void* p, size_t nBytes)
 {
     uintptr_t nStart = 0;
     uintptr_t nEnd = 0;
-    if (!RangeOf(p, nBytes, &nStart, &nEnd)) {
-        return false;
-    }
-    const uintptr_t nPage = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-    uintptr_t nPageStart = nStart & ~(nPage - 1);
-    unsigned char residency[kPagesPerProbe];
-    // mincore fails with ENOMEM when any page of the range is not mapped.
-    while (nPageStart < nEnd) {
-        uintptr_t nChunk = nEnd - nPageStart;
-        if (nChunk > kPagesPerProbe * nPage) {
-            nChunk = kPagesPerProbe * nPage;
-        }
-        if (mincore(reinterpret_cast<void*>(nPageStart), nChunk, residency) != 0) {
-            return false;
-        }
-        nPageStart += nChunk; // never past nEnd, so never around the top of the address space
-    }
-    return true;
+    return RangeOf(p, nBytes, &nStart, &nEnd) && TouchPages(nStart, nEnd, false);
 }
 
 bool MemoryProbe::IsWritable(const void* p, size_t nBytes)
 {
     uintptr_t nStart = 0;
     uintptr_t nEnd = 0;
-    if (!RangeOf(p, nBytes, &nStart, &nEnd) || !IsMapped(p, nBytes)) {
-        return false;
-    }
-    FILE* pMaps = fopen("/proc/self/maps", "r");
-    if (pMaps == nullptr) {
-        return true; // mapped is all that can be told
-    }
-    // The mappings come in address order; walk them while they cover the range contiguously.
-    uintptr_t nCovered = nStart;
-    char line[4096]; // longer than any maps line, so a path never splits into a second "line"
-    while (nCovered < nEnd && fgets(line, sizeof(line), pMaps) != nullptr) {
-        unsigned long long nFrom = 0;
-        unsigned long long nTo = 0;
-        char perms[5] = {};
-        if (sscanf(line, "%llx-%llx %4s", &nFrom, &nTo, perms) != 3) {
-            continue;
-        }
-        if (nTo <= nCovered) {
-            continue;
-        }
-        if (nFrom > nCovered || perms[1] != 'w') {
-            break;
-        }
-        nCovered = nTo >= nEnd ? nEnd : static_cast<uintptr_t>(nTo);
-    }
-    fclose(pMaps);
-    return nCovered >= nEnd;
+    return RangeOf(p, nBytes, &nStart, &nEnd) && TouchPages(nStart, nEnd, true);
 }

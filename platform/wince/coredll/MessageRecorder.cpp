@@ -1,6 +1,6 @@
-#include "MessageRecorder.h"
+#include "platform/wince/coredll/MessageRecorder.h"
 
-#include "TextConvert.h"
+#include "platform/wince/coredll/TextConvert.h"
 
 #include <stdio.h>
 
@@ -16,16 +16,15 @@ MessageRecorder& MessageRecorder::Instance()
     return s_recorder;
 }
 
-MessageRecorder::MessageRecorder() : m_nAnswer(IDOK), m_bQuiet(false)
-{
-}
+MessageRecorder::MessageRecorder() : m_nAnswer(IDOK), m_bQuiet(false) {}
 
 int MessageRecorder::ShowBox(UINT uFlags, const WCHAR* pszCaption, const WCHAR* pszText)
 {
     WinceTest::MessageBoxRecord record{uFlags, pszCaption != nullptr ? pszCaption : kDefaultCaption,
                                        pszText != nullptr ? pszText : u""};
     std::lock_guard<std::mutex> lock(m_lock);
-    if (!m_bQuiet) {
+    if (!m_bQuiet)
+    {
         fprintf(stderr, "[MessageBox 0x%X] %s: %s\n", uFlags, TextConvert::ToUtf8(record.caption).c_str(),
                 TextConvert::ToUtf8(record.text).c_str());
     }
@@ -42,7 +41,8 @@ void MessageRecorder::Beep(UINT uType)
 void MessageRecorder::Print(const WCHAR* pszText)
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    if (!m_bQuiet) {
+    if (!m_bQuiet)
+    {
         fputs(TextConvert::ToUtf8(pszText).c_str(), stderr);
     }
 }

@@ -1,6 +1,6 @@
-#include "ModuleTable.h"
+#include "platform/wince/coredll/ModuleTable.h"
 
-#include "TextConvert.h"
+#include "platform/wince/coredll/TextConvert.h"
 
 #include <dlfcn.h>
 #include <map>
@@ -47,7 +47,8 @@ std::string Directory()
 {
     {
         std::lock_guard<std::mutex> lock(TheModules().m_lock);
-        if (!TheModules().m_directory.empty()) {
+        if (!TheModules().m_directory.empty())
+        {
             return TheModules().m_directory;
         }
     }
@@ -60,11 +61,13 @@ std::u16string ModuleTable::BaseName(LPCWSTR pszName)
 {
     std::u16string name(pszName);
     size_t nSlash = name.find_last_of(u"\\/");
-    if (nSlash != std::u16string::npos) {
+    if (nSlash != std::u16string::npos)
+    {
         name = name.substr(nSlash + 1);
     }
     if (name.size() > kDllSuffixLength &&
-        TextConvert::LowerAscii(name.substr(name.size() - kDllSuffixLength)) == kDllSuffix) {
+        TextConvert::LowerAscii(name.substr(name.size() - kDllSuffixLength)) == kDllSuffix)
+    {
         name.resize(name.size() - kDllSuffixLength);
     }
     return name;
@@ -72,14 +75,16 @@ std::u16string ModuleTable::BaseName(LPCWSTR pszName)
 
 HMODULE ModuleTable::Load(LPCWSTR pszName)
 {
-    if (pszName == nullptr || BaseName(pszName).empty()) {
+    if (pszName == nullptr || BaseName(pszName).empty())
+    {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
     const std::u16string key = FaultKey(pszName);
     {
         std::lock_guard<std::mutex> lock(TheModules().m_lock);
-        if (TheModules().m_missing.count(key) != 0) {
+        if (TheModules().m_missing.count(key) != 0)
+        {
             SetLastError(ERROR_MOD_NOT_FOUND);
             return nullptr;
         }
@@ -87,7 +92,8 @@ HMODULE ModuleTable::Load(LPCWSTR pszName)
     std::string path = Directory() + "/lib" + TextConvert::ToUtf8(BaseName(pszName)) + ".so";
     // Outside the lock: the library's constructors may call into the kernel.
     void* pHandle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (pHandle == nullptr) {
+    if (pHandle == nullptr)
+    {
         SetLastError(ERROR_MOD_NOT_FOUND);
         return nullptr;
     }
@@ -101,7 +107,8 @@ HMODULE ModuleTable::Load(LPCWSTR pszName)
 FARPROC ModuleTable::Find(HMODULE hModule, LPCWSTR pszExport)
 {
     // Ordinals (values below 0x10000) are not kept here.
-    if (pszExport == nullptr || reinterpret_cast<uintptr_t>(pszExport) < 0x10000) {
+    if (pszExport == nullptr || reinterpret_cast<uintptr_t>(pszExport) < 0x10000)
+    {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
@@ -109,17 +116,20 @@ FARPROC ModuleTable::Find(HMODULE hModule, LPCWSTR pszExport)
     {
         std::lock_guard<std::mutex> lock(TheModules().m_lock);
         auto it = TheModules().m_loaded.find(hModule);
-        if (it == TheModules().m_loaded.end()) {
+        if (it == TheModules().m_loaded.end())
+        {
             SetLastError(ERROR_INVALID_HANDLE);
             return nullptr;
         }
-        if (TheModules().m_missingExports.count({it->second.m_key, exportName}) != 0) {
+        if (TheModules().m_missingExports.count({it->second.m_key, exportName}) != 0)
+        {
             SetLastError(ERROR_PROC_NOT_FOUND);
             return nullptr;
         }
     }
     void* pSymbol = dlsym(hModule, exportName.c_str());
-    if (pSymbol == nullptr) {
+    if (pSymbol == nullptr)
+    {
         SetLastError(ERROR_PROC_NOT_FOUND);
         return nullptr;
     }
@@ -131,11 +141,13 @@ bool ModuleTable::Free(HMODULE hModule)
     {
         std::lock_guard<std::mutex> lock(TheModules().m_lock);
         auto it = TheModules().m_loaded.find(hModule);
-        if (it == TheModules().m_loaded.end()) {
+        if (it == TheModules().m_loaded.end())
+        {
             SetLastError(ERROR_INVALID_HANDLE);
             return false;
         }
-        if (--it->second.m_nLoads == 0) {
+        if (--it->second.m_nLoads == 0)
+        {
             TheModules().m_loaded.erase(it);
         }
     }
@@ -152,9 +164,12 @@ bool ModuleTable::IsLoaded(HMODULE hModule)
 void ModuleTable::SetMissing(LPCWSTR pszName, bool bMissing)
 {
     std::lock_guard<std::mutex> lock(TheModules().m_lock);
-    if (bMissing) {
+    if (bMissing)
+    {
         TheModules().m_missing.insert(FaultKey(pszName));
-    } else {
+    }
+    else
+    {
         TheModules().m_missing.erase(FaultKey(pszName));
     }
 }
@@ -163,9 +178,12 @@ void ModuleTable::SetExportMissing(LPCWSTR pszName, const char* pszExport, bool 
 {
     std::lock_guard<std::mutex> lock(TheModules().m_lock);
     auto entry = std::make_pair(FaultKey(pszName), std::string(pszExport));
-    if (bMissing) {
+    if (bMissing)
+    {
         TheModules().m_missingExports.insert(entry);
-    } else {
+    }
+    else
+    {
         TheModules().m_missingExports.erase(entry);
     }
 }

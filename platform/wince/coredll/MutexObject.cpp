@@ -1,8 +1,6 @@
-#include "MutexObject.h"
+#include "platform/wince/coredll/MutexObject.h"
 
-MutexObject::MutexObject() : KernelObject(ObjectKind::Mutex), m_dwOwner(0), m_nDepth(0)
-{
-}
+MutexObject::MutexObject() : KernelObject(ObjectKind::Mutex), m_dwOwner(0), m_nDepth(0) {}
 
 bool MutexObject::IsSignalledFor(DWORD dwThreadId) const
 {
@@ -17,10 +15,12 @@ void MutexObject::Acquire(DWORD dwThreadId)
 
 bool MutexObject::ReleaseLocked(DWORD dwThreadId)
 {
-    if (m_dwOwner != dwThreadId || m_nDepth == 0) {
+    if (m_dwOwner != dwThreadId || m_nDepth == 0)
+    {
         return false;
     }
-    if (--m_nDepth == 0) {
+    if (--m_nDepth == 0)
+    {
         m_dwOwner = 0;
     }
     return true;

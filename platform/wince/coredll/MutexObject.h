@@ -1,7 +1,7 @@
 // A recursive mutex: its owner may take it again and must release it as often.
 #pragma once
 
-#include "KernelObject.h"
+#include "platform/wince/coredll/KernelObject.h"
 
 class MutexObject : public KernelObject
 {

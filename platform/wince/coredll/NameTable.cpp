@@ -1,4 +1,4 @@
-#include "NameTable.h"
+#include "platform/wince/coredll/NameTable.h"
 
 #include <unordered_map>
 
@@ -14,7 +14,8 @@ std::unordered_map<std::u16string, KernelObject*>& Names()
 KernelObject* NameTable::FindLocked(const std::u16string& name)
 {
     auto it = Names().find(name);
-    if (it == Names().end()) {
+    if (it == Names().end())
+    {
         return nullptr;
     }
     it->second->AddRef();
@@ -29,7 +30,8 @@ void NameTable::PublishLocked(KernelObject* pObject)
 void NameTable::Forget(KernelObject* pObject)
 {
     auto it = Names().find(pObject->m_name);
-    if (it != Names().end() && it->second == pObject) {
+    if (it != Names().end() && it->second == pObject)
+    {
         Names().erase(it);
     }
 }

@@ -2,7 +2,7 @@
 // Every function expects KernelLock to be held.
 #pragma once
 
-#include "KernelObject.h"
+#include "platform/wince/coredll/KernelObject.h"
 
 class NameTable
 {

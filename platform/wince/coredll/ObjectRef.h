@@ -1,7 +1,7 @@
 // A counted reference to a kernel object held for the length of one call.
 #pragma once
 
-#include "KernelObject.h"
+#include "platform/wince/coredll/KernelObject.h"
 
 class ObjectRef
 {
@@ -12,7 +12,8 @@ public:
     ObjectRef(ObjectRef&& other) noexcept : m_pObject(other.m_pObject) { other.m_pObject = nullptr; }
     ObjectRef& operator=(ObjectRef&& other) noexcept
     {
-        if (this != &other) {
+        if (this != &other)
+        {
             Reset();
             m_pObject = other.m_pObject;
             other.m_pObject = nullptr;
@@ -25,7 +26,8 @@ public:
 
     void Reset()
     {
-        if (m_pObject != nullptr) {
+        if (m_pObject != nullptr)
+        {
             m_pObject->Release();
             m_pObject = nullptr;
         }

@@ -1,13 +1,12 @@
-#include "RegistryKey.h"
+#include "platform/wince/coredll/RegistryKey.h"
 
-RegistryKey::RegistryKey(const std::u16string& name) : m_name(name), m_bDeleted(false)
-{
-}
+RegistryKey::RegistryKey(const std::u16string& name) : m_name(name), m_bDeleted(false) {}
 
 void RegistryKey::MarkDeleted()
 {
     m_bDeleted = true;
-    for (auto& child : m_children) {
+    for (auto& child : m_children)
+    {
         child.second->MarkDeleted();
     }
 }

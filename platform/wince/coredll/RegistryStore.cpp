@@ -1,7 +1,7 @@
-#include "RegistryStore.h"
+#include "platform/wince/coredll/RegistryStore.h"
 
-#include "RegistryTextLine.h"
-#include "TextConvert.h"
+#include "platform/wince/coredll/RegistryTextLine.h"
+#include "platform/wince/coredll/TextConvert.h"
 
 #include <fstream>
 #include <sstream>
@@ -28,17 +28,23 @@ std::vector<std::u16string> SplitPath(LPCWSTR pszPath)
 {
     std::vector<std::u16string> parts;
     std::u16string part;
-    for (const WCHAR* p = pszPath; p != nullptr && *p != 0; ++p) {
-        if (*p == u'\\') {
-            if (!part.empty()) {
+    for (const WCHAR* p = pszPath; p != nullptr && *p != 0; ++p)
+    {
+        if (*p == u'\\')
+        {
+            if (!part.empty())
+            {
                 parts.push_back(part);
             }
             part.clear();
-        } else {
+        }
+        else
+        {
             part += *p;
         }
     }
-    if (!part.empty()) {
+    if (!part.empty())
+    {
         parts.push_back(part);
     }
     return parts;
@@ -52,10 +58,12 @@ std::u16string ValueKey(LPCWSTR pszName)
 // Copies a name and its terminating zero into a caller buffer of *pcch characters.
 LONG CopyName(const std::u16string& name, LPWSTR pszOut, LPDWORD pcch)
 {
-    if (pszOut == nullptr || pcch == nullptr) {
+    if (pszOut == nullptr || pcch == nullptr)
+    {
         return ERROR_INVALID_PARAMETER;
     }
-    if (*pcch < name.size() + 1) {
+    if (*pcch < name.size() + 1)
+    {
         *pcch = static_cast<DWORD>(name.size() + 1);
         return ERROR_MORE_DATA;
     }
@@ -73,29 +81,34 @@ RegistryStore& RegistryStore::Instance()
 
 RegistryStore::RegistryStore() : m_bSeedPending(true)
 {
-    for (size_t i = 0; i < 4; ++i) {
+    for (size_t i = 0; i < 4; ++i)
+    {
         m_roots[i] = std::make_shared<RegistryKey>(std::u16string(kRoots[i].pszLong));
     }
 }
 
 void RegistryStore::SeedLocked()
 {
-    if (!m_bSeedPending) {
+    if (!m_bSeedPending)
+    {
         return;
     }
     m_bSeedPending = false;
     const char* pszFile = getenv("ZOR_REGISTRY_FILE");
-    if (pszFile == nullptr || pszFile[0] == 0) {
+    if (pszFile == nullptr || pszFile[0] == 0)
+    {
         return;
     }
     std::ifstream in(pszFile);
-    if (!in) {
+    if (!in)
+    {
         fprintf(stderr, "coredll: registry file %s cannot be read\n", pszFile);
         return;
     }
     std::stringstream text;
     text << in.rdbuf();
-    if (!LoadTextLocked(text.str())) {
+    if (!LoadTextLocked(text.str()))
+    {
         fprintf(stderr, "coredll: registry file %s has a malformed line\n", pszFile);
     }
 }
@@ -103,8 +116,10 @@ void RegistryStore::SeedLocked()
 std::shared_ptr<RegistryKey> RegistryStore::Root(HKEY hRoot)
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    for (size_t i = 0; i < 4; ++i) {
-        if (kRoots[i].hKey == hRoot) {
+    for (size_t i = 0; i < 4; ++i)
+    {
+        if (kRoots[i].hKey == hRoot)
+        {
             return m_roots[i];
         }
     }
@@ -114,8 +129,10 @@ std::shared_ptr<RegistryKey> RegistryStore::Root(HKEY hRoot)
 std::shared_ptr<RegistryKey> RegistryStore::RootByNameLocked(const std::u16string& name)
 {
     std::u16string lower = TextConvert::LowerAscii(name);
-    for (size_t i = 0; i < 4; ++i) {
-        if (lower == kRoots[i].pszLong || lower == kRoots[i].pszShort) {
+    for (size_t i = 0; i < 4; ++i)
+    {
+        if (lower == kRoots[i].pszLong || lower == kRoots[i].pszShort)
+        {
             return m_roots[i];
         }
     }
@@ -126,14 +143,17 @@ LONG RegistryStore::WalkLocked(std::shared_ptr<RegistryKey> pKey, const std::vec
                                bool bCreate, std::shared_ptr<RegistryKey>* ppKey, bool* pbCreated)
 {
     bool bCreated = false;
-    for (const auto& part : parts) {
+    for (const auto& part : parts)
+    {
         std::u16string lower = TextConvert::LowerAscii(part);
         auto it = pKey->m_children.find(lower);
-        if (it != pKey->m_children.end()) {
+        if (it != pKey->m_children.end())
+        {
             pKey = it->second;
             continue;
         }
-        if (!bCreate) {
+        if (!bCreate)
+        {
             return ERROR_FILE_NOT_FOUND;
         }
         auto pChild = std::make_shared<RegistryKey>(part);
@@ -142,7 +162,8 @@ LONG RegistryStore::WalkLocked(std::shared_ptr<RegistryKey> pKey, const std::vec
         bCreated = true;
     }
     *ppKey = pKey;
-    if (pbCreated != nullptr) {
+    if (pbCreated != nullptr)
+    {
         *pbCreated = bCreated;
     }
     return ERROR_SUCCESS;
@@ -153,7 +174,8 @@ LONG RegistryStore::Open(const std::shared_ptr<RegistryKey>& pParent, LPCWSTR ps
 {
     std::lock_guard<std::mutex> lock(m_lock);
     SeedLocked();
-    if (pParent->m_bDeleted) {
+    if (pParent->m_bDeleted)
+    {
         return ERROR_KEY_DELETED;
     }
     return WalkLocked(pParent, SplitPath(pszPath), bCreate, ppKey, pbCreated);
@@ -162,23 +184,29 @@ LONG RegistryStore::Open(const std::shared_ptr<RegistryKey>& pParent, LPCWSTR ps
 LONG RegistryStore::CopyValue(const RegistryValue& value, LPDWORD pdwType, LPBYTE pData, LPDWORD pcbData)
 {
     const DWORD cbValue = static_cast<DWORD>(value.m_data.size());
-    if (pData != nullptr && pcbData == nullptr) {
+    if (pData != nullptr && pcbData == nullptr)
+    {
         return ERROR_INVALID_PARAMETER;
     }
-    if (pdwType != nullptr) {
+    if (pdwType != nullptr)
+    {
         *pdwType = value.m_dwType;
     }
-    if (pData == nullptr) { // size query
-        if (pcbData != nullptr) {
+    if (pData == nullptr)
+    { // size query
+        if (pcbData != nullptr)
+        {
             *pcbData = cbValue;
         }
         return ERROR_SUCCESS;
     }
-    if (*pcbData < cbValue) {
+    if (*pcbData < cbValue)
+    {
         *pcbData = cbValue;
         return ERROR_MORE_DATA;
     }
-    if (cbValue != 0) {
+    if (cbValue != 0)
+    {
         memcpy(pData, value.m_data.data(), cbValue);
     }
     *pcbData = cbValue;
@@ -190,11 +218,13 @@ LONG RegistryStore::QueryValue(const std::shared_ptr<RegistryKey>& pKey, LPCWSTR
 {
     std::lock_guard<std::mutex> lock(m_lock);
     SeedLocked();
-    if (pKey->m_bDeleted) {
+    if (pKey->m_bDeleted)
+    {
         return ERROR_KEY_DELETED;
     }
     auto it = pKey->m_values.find(ValueKey(pszName));
-    if (it == pKey->m_values.end()) {
+    if (it == pKey->m_values.end())
+    {
         return ERROR_FILE_NOT_FOUND;
     }
     return CopyValue(it->second, pdwType, pData, pcbData);
@@ -203,12 +233,14 @@ LONG RegistryStore::QueryValue(const std::shared_ptr<RegistryKey>& pKey, LPCWSTR
 LONG RegistryStore::SetValue(const std::shared_ptr<RegistryKey>& pKey, LPCWSTR pszName, DWORD dwType,
                              const BYTE* pData, DWORD cbData)
 {
-    if (pData == nullptr && cbData != 0) {
+    if (pData == nullptr && cbData != 0)
+    {
         return ERROR_INVALID_PARAMETER;
     }
     std::lock_guard<std::mutex> lock(m_lock);
     SeedLocked();
-    if (pKey->m_bDeleted) {
+    if (pKey->m_bDeleted)
+    {
         return ERROR_KEY_DELETED;
     }
     RegistryValue& value = pKey->m_values[ValueKey(pszName)];
@@ -221,21 +253,25 @@ LONG RegistryStore::SetValue(const std::shared_ptr<RegistryKey>& pKey, LPCWSTR p
 LONG RegistryStore::DeleteKey(const std::shared_ptr<RegistryKey>& pParent, LPCWSTR pszPath)
 {
     std::vector<std::u16string> parts = SplitPath(pszPath);
-    if (parts.empty()) {
+    if (parts.empty())
+    {
         return ERROR_INVALID_PARAMETER; // a key does not delete itself
     }
     std::lock_guard<std::mutex> lock(m_lock);
     SeedLocked();
     std::shared_ptr<RegistryKey> pKey = pParent;
-    for (size_t i = 0; i + 1 < parts.size(); ++i) {
+    for (size_t i = 0; i + 1 < parts.size(); ++i)
+    {
         auto it = pKey->m_children.find(TextConvert::LowerAscii(parts[i]));
-        if (it == pKey->m_children.end()) {
+        if (it == pKey->m_children.end())
+        {
             return ERROR_FILE_NOT_FOUND;
         }
         pKey = it->second;
     }
     auto it = pKey->m_children.find(TextConvert::LowerAscii(parts.back()));
-    if (it == pKey->m_children.end()) {
+    if (it == pKey->m_children.end())
+    {
         return ERROR_FILE_NOT_FOUND;
     }
     it->second->MarkDeleted(); // the key and everything below it
@@ -250,11 +286,13 @@ LONG RegistryStore::DeleteValue(const std::shared_ptr<RegistryKey>& pKey, LPCWST
     return pKey->m_values.erase(ValueKey(pszName)) != 0 ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
 }
 
-LONG RegistryStore::EnumKey(const std::shared_ptr<RegistryKey>& pKey, DWORD dwIndex, LPWSTR pszName, LPDWORD pcchName)
+LONG RegistryStore::EnumKey(const std::shared_ptr<RegistryKey>& pKey, DWORD dwIndex, LPWSTR pszName,
+                            LPDWORD pcchName)
 {
     std::lock_guard<std::mutex> lock(m_lock);
     SeedLocked();
-    if (dwIndex >= pKey->m_children.size()) {
+    if (dwIndex >= pKey->m_children.size())
+    {
         return ERROR_NO_MORE_ITEMS;
     }
     auto it = pKey->m_children.begin();
@@ -267,7 +305,8 @@ LONG RegistryStore::EnumValue(const std::shared_ptr<RegistryKey>& pKey, DWORD dw
 {
     std::lock_guard<std::mutex> lock(m_lock);
     SeedLocked();
-    if (dwIndex >= pKey->m_values.size()) {
+    if (dwIndex >= pKey->m_values.size())
+    {
         return ERROR_NO_MORE_ITEMS;
     }
     auto it = pKey->m_values.begin();
@@ -279,7 +318,8 @@ LONG RegistryStore::EnumValue(const std::shared_ptr<RegistryKey>& pKey, DWORD dw
 void RegistryStore::Reset()
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    for (size_t i = 0; i < 4; ++i) {
+    for (size_t i = 0; i < 4; ++i)
+    {
         m_roots[i]->MarkDeleted(); // keys still open see that they are gone
         m_roots[i] = std::make_shared<RegistryKey>(std::u16string(kRoots[i].pszLong));
     }
@@ -296,7 +336,8 @@ bool RegistryStore::LoadText(const std::string& text)
 bool RegistryStore::LoadFile(const char* pszHostPath)
 {
     std::ifstream in(pszHostPath != nullptr ? pszHostPath : "");
-    if (!in) {
+    if (!in)
+    {
         return false;
     }
     std::stringstream text;
@@ -310,21 +351,28 @@ bool RegistryStore::LoadTextLocked(const std::string& text)
     std::string line;
     std::shared_ptr<RegistryKey> pKey;
     RegistryTextLine parsed;
-    while (std::getline(lines, line)) {
-        if (!parsed.Parse(line)) {
+    while (std::getline(lines, line))
+    {
+        if (!parsed.Parse(line))
+        {
             return false;
         }
-        if (parsed.m_kind == RegistryTextLine::Kind::Key) {
+        if (parsed.m_kind == RegistryTextLine::Kind::Key)
+        {
             std::u16string path = parsed.m_keyPath;
             size_t nSlash = path.find(u'\\');
             std::shared_ptr<RegistryKey> pRoot = RootByNameLocked(path.substr(0, nSlash));
-            if (!pRoot) {
+            if (!pRoot)
+            {
                 return false;
             }
-            WalkLocked(pRoot, SplitPath(nSlash == std::u16string::npos ? u"" : path.c_str() + nSlash), true, &pKey,
-                       nullptr);
-        } else if (parsed.m_kind == RegistryTextLine::Kind::Value) {
-            if (!pKey) {
+            WalkLocked(pRoot, SplitPath(nSlash == std::u16string::npos ? u"" : path.c_str() + nSlash), true,
+                       &pKey, nullptr);
+        }
+        else if (parsed.m_kind == RegistryTextLine::Kind::Value)
+        {
+            if (!pKey)
+            {
                 return false; // a value before any key
             }
             RegistryValue& value = pKey->m_values[TextConvert::LowerAscii(parsed.m_valueName)];

@@ -2,7 +2,7 @@
 // environment variable ZOR_REGISTRY_FILE, and by tests.
 #pragma once
 
-#include "RegistryKey.h"
+#include "platform/wince/coredll/RegistryKey.h"
 
 #include <mutex>
 
@@ -36,8 +36,8 @@ private:
     void SeedLocked();
     // Root by its name in text ("HKEY_LOCAL_MACHINE" or "HKLM", ...), or null.
     std::shared_ptr<RegistryKey> RootByNameLocked(const std::u16string& name);
-    static LONG WalkLocked(std::shared_ptr<RegistryKey> pKey, const std::vector<std::u16string>& parts, bool bCreate,
-                           std::shared_ptr<RegistryKey>* ppKey, bool* pbCreated);
+    static LONG WalkLocked(std::shared_ptr<RegistryKey> pKey, const std::vector<std::u16string>& parts,
+                           bool bCreate, std::shared_ptr<RegistryKey>* ppKey, bool* pbCreated);
     bool LoadTextLocked(const std::string& text);
     static LONG CopyValue(const RegistryValue& value, LPDWORD pdwType, LPBYTE pData, LPDWORD pcbData);
 

@@ -1,6 +1,6 @@
-#include "RegistryTextLine.h"
+#include "platform/wince/coredll/RegistryTextLine.h"
 
-#include "TextConvert.h"
+#include "platform/wince/coredll/TextConvert.h"
 
 #include <stdlib.h>
 
@@ -9,7 +9,8 @@ namespace
 std::string Trim(const std::string& text)
 {
     size_t nStart = text.find_first_not_of(" \t\r\n");
-    if (nStart == std::string::npos) {
+    if (nStart == std::string::npos)
+    {
         return std::string();
     }
     size_t nEnd = text.find_last_not_of(" \t\r\n");
@@ -34,11 +35,14 @@ bool RegistryTextLine::Parse(const std::string& rawLine)
     m_kind = Kind::Nothing;
     m_data.clear();
     std::string line = Trim(rawLine);
-    if (line.empty() || line[0] == ';' || line[0] == '#') {
+    if (line.empty() || line[0] == ';' || line[0] == '#')
+    {
         return true;
     }
-    if (line[0] == '[') {
-        if (line.back() != ']' || line.size() < 3) {
+    if (line[0] == '[')
+    {
+        if (line.back() != ']' || line.size() < 3)
+        {
             return false;
         }
         m_keyPath = TextConvert::FromUtf8(line.substr(1, line.size() - 2));
@@ -47,16 +51,21 @@ bool RegistryTextLine::Parse(const std::string& rawLine)
     }
     size_t nPos = 0;
     std::string name;
-    if (line[0] == '@') {
+    if (line[0] == '@')
+    {
         nPos = 1;
-    } else if (!ParseQuoted(line, &nPos, &name)) {
+    }
+    else if (!ParseQuoted(line, &nPos, &name))
+    {
         return false;
     }
     std::string rest = Trim(line.substr(nPos));
-    if (rest.empty() || rest[0] != '=') {
+    if (rest.empty() || rest[0] != '=')
+    {
         return false;
     }
-    if (!ParseData(Trim(rest.substr(1)))) {
+    if (!ParseData(Trim(rest.substr(1))))
+    {
         return false;
     }
     m_valueName = TextConvert::FromUtf8(name);
@@ -66,15 +75,18 @@ bool RegistryTextLine::Parse(const std::string& rawLine)
 
 bool RegistryTextLine::ParseData(const std::string& text)
 {
-    if (StartsWith(text, "dword:")) {
+    if (StartsWith(text, "dword:"))
+    {
         return ParseDword(text.substr(6));
     }
-    if (StartsWith(text, "hex:")) {
+    if (StartsWith(text, "hex:"))
+    {
         return ParseHex(text.substr(4));
     }
     size_t nPos = 0;
     std::string value;
-    if (!ParseQuoted(text, &nPos, &value) || nPos != text.size()) {
+    if (!ParseQuoted(text, &nPos, &value) || nPos != text.size())
+    {
         return false;
     }
     std::u16string wide = TextConvert::FromUtf8(value);
@@ -86,11 +98,14 @@ bool RegistryTextLine::ParseData(const std::string& text)
 
 bool RegistryTextLine::ParseDword(const std::string& digits)
 {
-    if (digits.empty() || digits.size() > kDwordDigits) {
+    if (digits.empty() || digits.size() > kDwordDigits)
+    {
         return false;
     }
-    for (char c : digits) {
-        if (!IsHexDigit(c)) {
+    for (char c : digits)
+    {
+        if (!IsHexDigit(c))
+        {
             return false;
         }
     }
@@ -105,14 +120,19 @@ bool RegistryTextLine::ParseHex(const std::string& bytes)
 {
     m_dwType = REG_BINARY;
     size_t nPos = 0;
-    while (nPos < bytes.size()) {
+    while (nPos < bytes.size())
+    {
         size_t nComma = bytes.find(',', nPos);
-        std::string item = Trim(bytes.substr(nPos, nComma == std::string::npos ? std::string::npos : nComma - nPos));
-        if (item.empty() || item.size() > 2 || !IsHexDigit(item[0]) || (item.size() == 2 && !IsHexDigit(item[1]))) {
+        std::string item =
+            Trim(bytes.substr(nPos, nComma == std::string::npos ? std::string::npos : nComma - nPos));
+        if (item.empty() || item.size() > 2 || !IsHexDigit(item[0]) ||
+            (item.size() == 2 && !IsHexDigit(item[1])))
+        {
             return false;
         }
         m_data.push_back(static_cast<BYTE>(strtoul(item.c_str(), nullptr, 16)));
-        if (nComma == std::string::npos) {
+        if (nComma == std::string::npos)
+        {
             break;
         }
         nPos = nComma + 1;
@@ -123,16 +143,20 @@ bool RegistryTextLine::ParseHex(const std::string& bytes)
 bool RegistryTextLine::ParseQuoted(const std::string& text, size_t* pnPos, std::string* pOut)
 {
     size_t i = *pnPos;
-    if (i >= text.size() || text[i] != '"') {
+    if (i >= text.size() || text[i] != '"')
+    {
         return false;
     }
-    for (++i; i < text.size(); ++i) {
+    for (++i; i < text.size(); ++i)
+    {
         char c = text[i];
-        if (c == '"') {
+        if (c == '"')
+        {
             *pnPos = i + 1;
             return true;
         }
-        if (c == '\\' && i + 1 < text.size() && (text[i + 1] == '\\' || text[i + 1] == '"')) {
+        if (c == '\\' && i + 1 < text.size() && (text[i + 1] == '\\' || text[i + 1] == '"'))
+        {
             c = text[++i];
         }
         *pOut += c;

@@ -1,4 +1,4 @@
-#include "SemaphoreObject.h"
+#include "platform/wince/coredll/SemaphoreObject.h"
 
 SemaphoreObject::SemaphoreObject(LONG nInitial, LONG nMaximum)
     : KernelObject(ObjectKind::Semaphore), m_nCount(nInitial), m_nMaximum(nMaximum)
@@ -17,10 +17,12 @@ void SemaphoreObject::Acquire(DWORD)
 
 bool SemaphoreObject::ReleaseLocked(LONG nCount, LONG* pnPrevious)
 {
-    if (nCount <= 0 || nCount > m_nMaximum - m_nCount) {
+    if (nCount <= 0 || nCount > m_nMaximum - m_nCount)
+    {
         return false;
     }
-    if (pnPrevious != nullptr) {
+    if (pnPrevious != nullptr)
+    {
         *pnPrevious = m_nCount;
     }
     m_nCount += nCount;

@@ -1,7 +1,7 @@
 // A counting semaphore: signalled while its count is above zero; each waiter takes one.
 #pragma once
 
-#include "KernelObject.h"
+#include "platform/wince/coredll/KernelObject.h"
 
 class SemaphoreObject : public KernelObject
 {

@@ -1,4 +1,4 @@
-#include "SystemProfile.h"
+#include "platform/wince/coredll/SystemProfile.h"
 
 #include <wince_test.h>
 

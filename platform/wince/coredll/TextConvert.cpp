@@ -1,4 +1,4 @@
-#include "TextConvert.h"
+#include "platform/wince/coredll/TextConvert.h"
 
 namespace
 {
@@ -6,16 +6,23 @@ constexpr char32_t kReplacement = 0xFFFD;
 
 void AppendUtf8(std::string& out, char32_t cp)
 {
-    if (cp < 0x80) {
+    if (cp < 0x80)
+    {
         out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
+    }
+    else if (cp < 0x800)
+    {
         out += static_cast<char>(0xC0 | (cp >> 6));
         out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
+    }
+    else if (cp < 0x10000)
+    {
         out += static_cast<char>(0xE0 | (cp >> 12));
         out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
+    }
+    else
+    {
         out += static_cast<char>(0xF0 | (cp >> 18));
         out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
         out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
@@ -25,9 +32,12 @@ void AppendUtf8(std::string& out, char32_t cp)
 
 void AppendUtf16(std::u16string& out, char32_t cp)
 {
-    if (cp < 0x10000) {
+    if (cp < 0x10000)
+    {
         out += static_cast<char16_t>(cp);
-    } else {
+    }
+    else
+    {
         cp -= 0x10000;
         out += static_cast<char16_t>(0xD800 | (cp >> 10));
         out += static_cast<char16_t>(0xDC00 | (cp & 0x3FF));
@@ -39,12 +49,17 @@ std::string TextConvert::ToUtf8(const std::u16string& text)
 {
     std::string out;
     out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
+    for (size_t i = 0; i < text.size(); ++i)
+    {
         char32_t cp = text[i];
-        if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+        if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] < 0xE000)
+        {
             cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
-        } else if (cp >= 0xD800 && cp < 0xE000) {
+        }
+        else if (cp >= 0xD800 && cp < 0xE000)
+        {
             cp = kReplacement;
         }
         AppendUtf8(out, cp);
@@ -62,17 +77,20 @@ std::u16string TextConvert::FromUtf8(const std::string& text)
     std::u16string out;
     out.reserve(text.size());
     size_t i = 0;
-    while (i < text.size()) {
+    while (i < text.size())
+    {
         unsigned char c = static_cast<unsigned char>(text[i]);
         size_t nMore = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : 4;
         char32_t cp = nMore == 0 ? c : nMore == 1 ? (c & 0x1F) : nMore == 2 ? (c & 0x0F) : (c & 0x07);
         bool bValid = nMore < 4 && i + nMore < text.size();
-        for (size_t k = 1; bValid && k <= nMore; ++k) {
+        for (size_t k = 1; bValid && k <= nMore; ++k)
+        {
             unsigned char cc = static_cast<unsigned char>(text[i + k]);
             bValid = (cc & 0xC0) == 0x80;
             cp = (cp << 6) | (cc & 0x3F);
         }
-        if (!bValid) {
+        if (!bValid)
+        {
             AppendUtf16(out, kReplacement);
             ++i;
             continue;
@@ -96,7 +114,8 @@ WCHAR TextConvert::LowerAscii(WCHAR ch)
 std::u16string TextConvert::LowerAscii(const std::u16string& text)
 {
     std::u16string out(text);
-    for (auto& ch : out) {
+    for (auto& ch : out)
+    {
         ch = LowerAscii(ch);
     }
     return out;

@@ -1,6 +1,6 @@
-#include "ThreadObject.h"
+#include "platform/wince/coredll/ThreadObject.h"
 
-#include "KernelLock.h"
+#include "platform/wince/coredll/KernelLock.h"
 
 #include <pthread.h>
 
@@ -24,7 +24,8 @@ bool ThreadObject::Start()
     pthread_t thread;
     int nError = pthread_create(&thread, &attr, &ThreadObject::Run, this);
     pthread_attr_destroy(&attr);
-    if (nError != 0) {
+    if (nError != 0)
+    {
         Release();
         return false;
     }
@@ -35,8 +36,9 @@ DWORD ThreadObject::Resume()
 {
     std::lock_guard<std::mutex> lock(KernelLock::Mutex());
     DWORD nPrevious = m_nSuspendCount;
-    if (m_nSuspendCount > 0 && --m_nSuspendCount == 0) {
-        KernelLock::Changed().notify_all();
+    if (m_nSuspendCount > 0 && --m_nSuspendCount == 0)
+    {
+        m_resumed.notify_all();
     }
     return nPrevious;
 }
@@ -53,14 +55,14 @@ void* ThreadObject::Run(void* pThis)
     ThreadState::Attach(&pThread->m_state);
     {
         std::unique_lock<std::mutex> lock(KernelLock::Mutex());
-        KernelLock::Changed().wait(lock, [pThread] { return pThread->m_nSuspendCount == 0; });
+        pThread->m_resumed.wait(lock, [pThread] { return pThread->m_nSuspendCount == 0; });
     }
     DWORD dwExitCode = pThread->m_pfnStart(pThread->m_pParameter);
     {
         std::lock_guard<std::mutex> lock(KernelLock::Mutex());
         pThread->m_bEnded = true;
         pThread->m_dwExitCode = dwExitCode;
-        KernelLock::Changed().notify_all();
+        pThread->WakeWaitersLocked();
     }
     ThreadState::Attach(nullptr);
     pThread->Release();

@@ -2,8 +2,10 @@
 // thread holds its own reference, so the object outlives an early CloseHandle.
 #pragma once
 
-#include "KernelObject.h"
-#include "ThreadState.h"
+#include "platform/wince/coredll/KernelObject.h"
+#include "platform/wince/coredll/ThreadState.h"
+
+#include <condition_variable>
 
 class ThreadObject : public KernelObject
 {
@@ -27,7 +29,8 @@ private:
 
     LPTHREAD_START_ROUTINE m_pfnStart;
     LPVOID m_pParameter;
-    DWORD m_nSuspendCount; // under KernelLock
-    bool m_bEnded;         // under KernelLock
-    DWORD m_dwExitCode;    // under KernelLock
+    std::condition_variable m_resumed; // the start routine waits on it while suspended
+    DWORD m_nSuspendCount;             // under KernelLock
+    bool m_bEnded;                     // under KernelLock
+    DWORD m_dwExitCode;                // under KernelLock
 };

@@ -22,6 +22,7 @@ public:
     std::atomic<int> m_nPriority256;
     DWORD m_dwPermissions;
     DWORD m_dwThreadId;
+    std::atomic<DWORD> m_nWakeUps; // returns from blocking in a wait, for tests
 };
 
 // New threads run at THREAD_PRIORITY_NORMAL.

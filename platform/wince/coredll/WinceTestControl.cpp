@@ -1,17 +1,19 @@
 // The test controls of the kernel stand-in.
 #include <wince_test.h>
 
-#include "Calendar.h"
-#include "CePath.h"
-#include "FaultTable.h"
-#include "HandleTable.h"
-#include "KernelClock.h"
-#include "KernelLock.h"
-#include "MessageRecorder.h"
-#include "ModuleTable.h"
-#include "RegistryStore.h"
-#include "SystemProfile.h"
-#include "TextConvert.h"
+#include "platform/wince/coredll/Calendar.h"
+#include "platform/wince/coredll/CePath.h"
+#include "platform/wince/coredll/FaultTable.h"
+#include "platform/wince/coredll/HandleTable.h"
+#include "platform/wince/coredll/KernelClock.h"
+#include "platform/wince/coredll/KernelLock.h"
+#include "platform/wince/coredll/MessageRecorder.h"
+#include "platform/wince/coredll/ModuleTable.h"
+#include "platform/wince/coredll/RegistryStore.h"
+#include "platform/wince/coredll/SystemProfile.h"
+#include "platform/wince/coredll/TextConvert.h"
+#include "platform/wince/coredll/ThreadObject.h"
+#include "platform/wince/coredll/WaitEngine.h"
 
 #include <fstream>
 #include <sstream>
@@ -56,6 +58,16 @@ void SetWaitGrace(DWORD nRealMilliseconds)
     KernelClock::Instance().SetWaitGrace(nRealMilliseconds);
 }
 
+DWORD TimedWaiterCount()
+{
+    return WaitEngine::TimedWaiters();
+}
+
+void ExpireTimedWaits()
+{
+    WaitEngine::ExpireTimedWaits();
+}
+
 void SetPerformanceFrequency(LONGLONG nFrequency)
 {
     KernelClock::Instance().SetFrequency(nFrequency);
@@ -71,10 +83,16 @@ void SetLocalTimeOffsetSeconds(LONG nSeconds)
     KernelClock::Instance().SetLocalOffset(nSeconds);
 }
 
+void SetDaylightTime(bool bDaylight)
+{
+    KernelClock::Instance().SetDaylightTime(bDaylight);
+}
+
 void SetSystemTime(const SYSTEMTIME& stUtc)
 {
     ULONGLONG nFileTime = 0;
-    if (Calendar::ToFileTime(stUtc, &nFileTime)) {
+    if (Calendar::ToFileTime(stUtc, &nFileTime))
+    {
         KernelClock::Instance().SetSystemTime(nFileTime);
     }
 }
@@ -190,11 +208,18 @@ void SetOemInfo(const WCHAR* pszText)
 DWORD WaiterCount(HANDLE hObject)
 {
     ObjectRef ref = HandleTable::Resolve(hObject);
-    if (!ref) {
+    if (!ref)
+    {
         return 0;
     }
     std::lock_guard<std::mutex> lock(KernelLock::Mutex());
     return ref.Get()->m_nWaiters;
+}
+
+DWORD WakeUps(HANDLE hThread)
+{
+    ObjectRef ref = HandleTable::Resolve(hThread, ObjectKind::Thread);
+    return ref ? ref.As<ThreadObject>()->m_state.m_nWakeUps.load() : 0;
 }
 
 DWORD OpenHandleCount()
@@ -204,18 +229,21 @@ DWORD OpenHandleCount()
 
 std::string OpenHandleKinds()
 {
-    static const struct {
+    static const struct
+    {
         ObjectKind kind;
         const char* pszName;
     } kKinds[] = {
-        {ObjectKind::Event, "Event"}, {ObjectKind::Mutex, "Mutex"},   {ObjectKind::Semaphore, "Semaphore"},
+        {ObjectKind::Event, "Event"},   {ObjectKind::Mutex, "Mutex"}, {ObjectKind::Semaphore, "Semaphore"},
         {ObjectKind::Thread, "Thread"}, {ObjectKind::File, "File"},   {ObjectKind::Device, "Device"},
         {ObjectKind::Key, "Key"},
     };
     std::string text;
-    for (const auto& entry : kKinds) {
+    for (const auto& entry : kKinds)
+    {
         const DWORD nCount = HandleTable::Count(entry.kind);
-        if (nCount != 0) {
+        if (nCount != 0)
+        {
             text += (text.empty() ? "" : ", ") + std::string(entry.pszName) + " " + std::to_string(nCount);
         }
     }

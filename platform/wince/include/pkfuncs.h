@@ -8,7 +8,8 @@
 #define IOCTL_PROCESSOR_INFORMATION 0x01010064UL
 
 // Answer of IOCTL_PROCESSOR_INFORMATION (576 bytes).
-typedef struct _PROCESSOR_INFO {
+typedef struct _PROCESSOR_INFO
+{
     WORD wVersion;
     WCHAR szProcessorCore[40];
     WORD wCoreRevision;

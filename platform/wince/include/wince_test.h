@@ -24,8 +24,13 @@ ZOR_WINCE_TEST_API void ResetAll();
 ZOR_WINCE_TEST_API void UseVirtualTime(bool bVirtual);
 ZOR_WINCE_TEST_API bool IsVirtualTime();
 ZOR_WINCE_TEST_API void AdvanceTime(ULONGLONG nMicroseconds);
-ZOR_WINCE_TEST_API void SetReadStep(DWORD nNanoseconds);     // default 1000 ns
+ZOR_WINCE_TEST_API void SetReadStep(DWORD nNanoseconds);       // default 1000 ns
 ZOR_WINCE_TEST_API void SetWaitGrace(DWORD nRealMilliseconds); // default 0
+// Threads blocked now in a wait with a time-out. In virtual time a test that drives the other side
+// of such a wait (a chip model that will never answer) lets every blocked one run out at once:
+// each answers WAIT_TIMEOUT and the clock moves on by its time-out, whatever the grace period.
+ZOR_WINCE_TEST_API DWORD TimedWaiterCount();
+ZOR_WINCE_TEST_API void ExpireTimedWaits();
 // Counts per second of the performance counter (default 10000000); 0 means no counter:
 // QueryPerformanceFrequency and QueryPerformanceCounter then fail and answer 0.
 ZOR_WINCE_TEST_API void SetPerformanceFrequency(LONGLONG nFrequency);
@@ -33,6 +38,8 @@ ZOR_WINCE_TEST_API void SetPerformanceFrequency(LONGLONG nFrequency);
 ZOR_WINCE_TEST_API void SetTickCount(DWORD nTicks);
 // Local time = UTC + this offset (default 0).
 ZOR_WINCE_TEST_API void SetLocalTimeOffsetSeconds(LONG nSeconds);
+// Whether the time-zone setting reports daylight time (default off).
+ZOR_WINCE_TEST_API void SetDaylightTime(bool bDaylight);
 // Sets the UTC system time (both time modes).
 ZOR_WINCE_TEST_API void SetSystemTime(const SYSTEMTIME& stUtc);
 
@@ -112,6 +119,9 @@ ZOR_WINCE_TEST_API void SetOemInfo(const WCHAR* pszText);
 // Threads blocked in a wait on the object of this handle now (for tests that must know a
 // thread is waiting before they act).
 ZOR_WINCE_TEST_API DWORD WaiterCount(HANDLE hObject);
+// How often the thread of this handle (made by CreateThread) has woken from blocking in a wait,
+// whether the wait then ended or went on; 0 for any other handle.
+ZOR_WINCE_TEST_API DWORD WakeUps(HANDLE hThread);
 // Kernel handles open now (all kinds).
 ZOR_WINCE_TEST_API DWORD OpenHandleCount();
 // The open kernel handles by kind, for a test's failure message: "Event 2, Thread 1" (kinds

@@ -36,7 +36,8 @@ ZOR_EXTERN_C ZOR_COREDLL_CXX_API int wvsprintfW(LPWSTR pszDest, LPCWSTR pszForma
 // terminating zero, or -1 when the text did not fit (it is then cut to nCount - 1 characters).
 ZOR_COREDLL_CXX_API int swprintf(WCHAR* pszDest, size_t nCount, const WCHAR* pszFormat, ...);
 ZOR_EXTERN_C ZOR_COREDLL_CXX_API int _snwprintf(WCHAR* pszDest, size_t nCount, const WCHAR* pszFormat, ...);
-ZOR_EXTERN_C ZOR_COREDLL_CXX_API int _vsnwprintf(WCHAR* pszDest, size_t nCount, const WCHAR* pszFormat, va_list args);
+ZOR_EXTERN_C ZOR_COREDLL_CXX_API int _vsnwprintf(WCHAR* pszDest, size_t nCount, const WCHAR* pszFormat,
+                                                 va_list args);
 #define wsprintf wsprintfW
 #define wvsprintf wvsprintfW
 

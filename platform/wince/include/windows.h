@@ -129,24 +129,30 @@ typedef void (*FARPROC)(void);
 
 // ---- Records ---------------------------------------------------------------------------
 
-typedef union _LARGE_INTEGER {
-    struct {
+typedef union _LARGE_INTEGER
+{
+    struct
+    {
         DWORD LowPart;
         LONG HighPart;
     };
-    struct {
+    struct
+    {
         DWORD LowPart;
         LONG HighPart;
     } u;
     LONGLONG QuadPart;
 } LARGE_INTEGER, *PLARGE_INTEGER;
 
-typedef union _ULARGE_INTEGER {
-    struct {
+typedef union _ULARGE_INTEGER
+{
+    struct
+    {
         DWORD LowPart;
         DWORD HighPart;
     };
-    struct {
+    struct
+    {
         DWORD LowPart;
         DWORD HighPart;
     } u;
@@ -154,12 +160,14 @@ typedef union _ULARGE_INTEGER {
 } ULARGE_INTEGER, *PULARGE_INTEGER;
 
 // 100-ns units since 1601-01-01.
-typedef struct _FILETIME {
+typedef struct _FILETIME
+{
     DWORD dwLowDateTime;
     DWORD dwHighDateTime;
 } FILETIME, *PFILETIME, *LPFILETIME;
 
-typedef struct _SYSTEMTIME {
+typedef struct _SYSTEMTIME
+{
     WORD wYear;
     WORD wMonth;
     WORD wDayOfWeek;
@@ -170,10 +178,30 @@ typedef struct _SYSTEMTIME {
     WORD wMilliseconds;
 } SYSTEMTIME, *PSYSTEMTIME, *LPSYSTEMTIME;
 
-typedef struct _SYSTEM_INFO {
-    union {
+// The time-zone setting (GetTimeZoneInformation); Bias is UTC - local time in minutes.
+typedef struct _TIME_ZONE_INFORMATION
+{
+    LONG Bias;
+    WCHAR StandardName[32];
+    SYSTEMTIME StandardDate;
+    LONG StandardBias;
+    WCHAR DaylightName[32];
+    SYSTEMTIME DaylightDate;
+    LONG DaylightBias;
+} TIME_ZONE_INFORMATION, *PTIME_ZONE_INFORMATION, *LPTIME_ZONE_INFORMATION;
+
+#define TIME_ZONE_ID_UNKNOWN 0UL
+#define TIME_ZONE_ID_STANDARD 1UL
+#define TIME_ZONE_ID_DAYLIGHT 2UL
+#define TIME_ZONE_ID_INVALID 0xFFFFFFFFUL
+
+typedef struct _SYSTEM_INFO
+{
+    union
+    {
         DWORD dwOemId;
-        struct {
+        struct
+        {
             WORD wProcessorArchitecture;
             WORD wReserved;
         };
@@ -192,7 +220,8 @@ typedef struct _SYSTEM_INFO {
 #define PROCESSOR_ARCHITECTURE_ARM 5
 #define PROCESSOR_STRONGARM 2577
 
-typedef struct _OSVERSIONINFOW {
+typedef struct _OSVERSIONINFOW
+{
     DWORD dwOSVersionInfoSize;
     DWORD dwMajorVersion;
     DWORD dwMinorVersion;
@@ -206,13 +235,15 @@ typedef LPOSVERSIONINFOW LPOSVERSIONINFO;
 
 #define VER_PLATFORM_WIN32_CE 3
 
-typedef struct _SECURITY_ATTRIBUTES {
+typedef struct _SECURITY_ATTRIBUTES
+{
     DWORD nLength;
     LPVOID lpSecurityDescriptor;
     BOOL bInheritHandle;
 } SECURITY_ATTRIBUTES, *PSECURITY_ATTRIBUTES, *LPSECURITY_ATTRIBUTES;
 
-typedef struct _OVERLAPPED {
+typedef struct _OVERLAPPED
+{
     ULONG_PTR Internal;
     ULONG_PTR InternalHigh;
     DWORD Offset;
@@ -221,10 +252,12 @@ typedef struct _OVERLAPPED {
 } OVERLAPPED, *LPOVERLAPPED;
 
 // A recursive lock; the storage belongs to the kernel (InitializeCriticalSection).
-typedef struct _CRITICAL_SECTION {
+typedef struct _CRITICAL_SECTION
+{
     DWORD LockCount;
     HANDLE OwnerThread;
-    union {
+    union
+    {
         long long alignment;
         unsigned char opaque[48];
     } storage;
@@ -417,8 +450,8 @@ ZOR_COREDLL_API HANDLE CreateEventW(LPSECURITY_ATTRIBUTES lpAttributes, BOOL bMa
 ZOR_COREDLL_API HANDLE OpenEventW(DWORD dwDesiredAccess, BOOL bInheritHandle, LPCWSTR lpName);
 ZOR_COREDLL_API BOOL SetEvent(HANDLE hEvent);
 ZOR_COREDLL_API BOOL ResetEvent(HANDLE hEvent);
-ZOR_COREDLL_API HANDLE CreateSemaphoreW(LPSECURITY_ATTRIBUTES lpAttributes, LONG lInitialCount, LONG lMaximumCount,
-                                        LPCWSTR lpName);
+ZOR_COREDLL_API HANDLE CreateSemaphoreW(LPSECURITY_ATTRIBUTES lpAttributes, LONG lInitialCount,
+                                        LONG lMaximumCount, LPCWSTR lpName);
 ZOR_COREDLL_API BOOL ReleaseSemaphore(HANDLE hSemaphore, LONG lReleaseCount, LPLONG lpPreviousCount);
 ZOR_COREDLL_API DWORD WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds);
 ZOR_COREDLL_API DWORD WaitForMultipleObjects(DWORD nCount, const HANDLE* lpHandles, BOOL bWaitAll,
@@ -438,7 +471,8 @@ ZOR_COREDLL_API LONG InterlockedIncrement(LONG volatile* lpAddend);
 ZOR_COREDLL_API LONG InterlockedDecrement(LONG volatile* lpAddend);
 ZOR_COREDLL_API LONG InterlockedExchange(LONG volatile* lpTarget, LONG lValue);
 ZOR_COREDLL_API LONG InterlockedExchangeAdd(LONG volatile* lpAddend, LONG lValue);
-ZOR_COREDLL_API LONG InterlockedCompareExchange(LONG volatile* lpDestination, LONG lExchange, LONG lComparand);
+ZOR_COREDLL_API LONG InterlockedCompareExchange(LONG volatile* lpDestination, LONG lExchange,
+                                                LONG lComparand);
 
 // Threads
 ZOR_COREDLL_API HANDLE CreateThread(LPSECURITY_ATTRIBUTES lpAttributes, DWORD dwStackSize,
@@ -466,11 +500,14 @@ ZOR_COREDLL_API BOOL SystemTimeToFileTime(const SYSTEMTIME* lpSystemTime, LPFILE
 ZOR_COREDLL_API BOOL FileTimeToSystemTime(const FILETIME* lpFileTime, LPSYSTEMTIME lpSystemTime);
 ZOR_COREDLL_API BOOL FileTimeToLocalFileTime(const FILETIME* lpFileTime, LPFILETIME lpLocalFileTime);
 ZOR_COREDLL_API BOOL LocalFileTimeToFileTime(const FILETIME* lpLocalFileTime, LPFILETIME lpFileTime);
+ZOR_COREDLL_API DWORD GetTimeZoneInformation(LPTIME_ZONE_INFORMATION lpTimeZoneInformation);
 
 // Registry
-ZOR_COREDLL_API LONG RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD ulOptions, REGSAM samDesired, PHKEY phkResult);
-ZOR_COREDLL_API LONG RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD Reserved, LPWSTR lpClass, DWORD dwOptions,
-                                     REGSAM samDesired, LPSECURITY_ATTRIBUTES lpSecurityAttributes, PHKEY phkResult,
+ZOR_COREDLL_API LONG RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD ulOptions, REGSAM samDesired,
+                                   PHKEY phkResult);
+ZOR_COREDLL_API LONG RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD Reserved, LPWSTR lpClass,
+                                     DWORD dwOptions, REGSAM samDesired,
+                                     LPSECURITY_ATTRIBUTES lpSecurityAttributes, PHKEY phkResult,
                                      LPDWORD lpdwDisposition);
 ZOR_COREDLL_API LONG RegCloseKey(HKEY hKey);
 ZOR_COREDLL_API LONG RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType,
@@ -479,8 +516,9 @@ ZOR_COREDLL_API LONG RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD Reserv
                                     const BYTE* lpData, DWORD cbData);
 ZOR_COREDLL_API LONG RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey);
 ZOR_COREDLL_API LONG RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName);
-ZOR_COREDLL_API LONG RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, LPDWORD lpcchName, LPDWORD lpReserved,
-                                   LPWSTR lpClass, LPDWORD lpcchClass, PFILETIME lpftLastWriteTime);
+ZOR_COREDLL_API LONG RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, LPDWORD lpcchName,
+                                   LPDWORD lpReserved, LPWSTR lpClass, LPDWORD lpcchClass,
+                                   PFILETIME lpftLastWriteTime);
 ZOR_COREDLL_API LONG RegEnumValueW(HKEY hKey, DWORD dwIndex, LPWSTR lpValueName, LPDWORD lpcchValueName,
                                    LPDWORD lpReserved, LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData);
 #define RegOpenKeyEx RegOpenKeyExW
@@ -497,8 +535,8 @@ ZOR_COREDLL_API LONG RegEnumValueW(HKEY hKey, DWORD dwIndex, LPWSTR lpValueName,
 ZOR_COREDLL_API HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
                                    LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,
                                    DWORD dwFlagsAndAttributes, HANDLE hTemplateFile);
-ZOR_COREDLL_API BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD lpNumberOfBytesRead,
-                              LPOVERLAPPED lpOverlapped);
+ZOR_COREDLL_API BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead,
+                              LPDWORD lpNumberOfBytesRead, LPOVERLAPPED lpOverlapped);
 ZOR_COREDLL_API BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite,
                                LPDWORD lpNumberOfBytesWritten, LPOVERLAPPED lpOverlapped);
 ZOR_COREDLL_API DWORD SetFilePointer(HANDLE hFile, LONG lDistanceToMove, PLONG lpDistanceToMoveHigh,
@@ -508,9 +546,9 @@ ZOR_COREDLL_API BOOL FlushFileBuffers(HANDLE hFile);
 ZOR_COREDLL_API BOOL DeleteFileW(LPCWSTR lpFileName);
 ZOR_COREDLL_API BOOL CreateDirectoryW(LPCWSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurityAttributes);
 ZOR_COREDLL_API DWORD GetFileAttributesW(LPCWSTR lpFileName);
-ZOR_COREDLL_API BOOL DeviceIoControl(HANDLE hDevice, DWORD dwIoControlCode, LPVOID lpInBuffer, DWORD nInBufferSize,
-                                     LPVOID lpOutBuffer, DWORD nOutBufferSize, LPDWORD lpBytesReturned,
-                                     LPOVERLAPPED lpOverlapped);
+ZOR_COREDLL_API BOOL DeviceIoControl(HANDLE hDevice, DWORD dwIoControlCode, LPVOID lpInBuffer,
+                                     DWORD nInBufferSize, LPVOID lpOutBuffer, DWORD nOutBufferSize,
+                                     LPDWORD lpBytesReturned, LPOVERLAPPED lpOverlapped);
 // The C runtime's stream open, with the path under the same root mapping as CreateFileW.
 ZOR_COREDLL_API FILE* _wfopen(const WCHAR* pszFileName, const WCHAR* pszMode);
 #define CreateFile CreateFileW

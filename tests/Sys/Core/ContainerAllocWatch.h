@@ -3,12 +3,16 @@
 
 #include <stddef.h>
 
-#include "VdContainerAlloc.h"
+#include "Sys/Core/VdContainerAlloc.h"
 
 class ContainerAllocWatch
 {
 public:
-    ContainerAllocWatch() { m_pfnPrevious = VdContainerAlloc::SetHook(&ContainerAllocWatch::Hook); Reset(); }
+    ContainerAllocWatch()
+    {
+        m_pfnPrevious = VdContainerAlloc::SetHook(&ContainerAllocWatch::Hook);
+        Reset();
+    }
     ~ContainerAllocWatch() { VdContainerAlloc::SetHook(m_pfnPrevious); }
 
     void Reset()
@@ -17,8 +21,8 @@ public:
         s_bRefuse = false;
     }
     void Refuse(bool bRefuse) { s_bRefuse = bRefuse; }
-    size_t Count() const { return s_nCount; }          // allocations granted
-    size_t LastSize() const { return s_cbLast; }       // size of the last one asked for
+    size_t Count() const { return s_nCount; }    // allocations granted
+    size_t LastSize() const { return s_cbLast; } // size of the last one asked for
 
 private:
     static bool Hook(size_t cbSize)

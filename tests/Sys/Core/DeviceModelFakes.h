@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "OsaMutex.h"
-#include "VdDevice.h"
-#include "VdDeviceRegistry.h"
-#include "VdHwDevice.h"
+#include "Osa/OsaMutex.h"
+#include "Sys/Core/VdDevice.h"
+#include "Sys/Core/VdDeviceRegistry.h"
+#include "Sys/Core/VdHwDevice.h"
 
 // Gives handles 0x10000000 + slot, installs itself while it lives.
 class FakeDeviceRegistry : public VdDeviceRegistry

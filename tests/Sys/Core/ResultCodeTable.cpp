@@ -1,8 +1,8 @@
-#include "ResultCodeTable.h"
+#include "tests/Sys/Core/ResultCodeTable.h"
 
 std::vector<ResultCodeRow>& ResultCodeTable::Table()
 {
-    static std::vector<ResultCodeRow> s_rows;   // filled while static objects are constructed
+    static std::vector<ResultCodeRow> s_rows; // filled while static objects are constructed
     return s_rows;
 }
 

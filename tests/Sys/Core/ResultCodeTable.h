@@ -13,7 +13,7 @@
 
 #include <vector>
 
-#include "ZorResult.h"
+#include <ZorResult.h>
 
 struct ResultCodeRow
 {
@@ -35,12 +35,26 @@ private:
     static std::vector<ResultCodeRow>& Table();
 };
 
-#define ZOR_RC_ROW(name, file, line, reason) ResultCodeRow{nullptr, #name, name, file, line, reason}
+// A row holds its code as ZorRc; the API library's constants come in the signed ZOR_RESULT reading.
+constexpr ZorRc ResultCodeRowBits(ZorRc rc)
+{
+    return rc;
+}
+constexpr ZorRc ResultCodeRowBits(int32_t rc)
+{
+    return ZorRcFromResult(rc);
+}
 
-#define ZOR_RESULT_CODE_ROWS(group, ...)                                                            \
-    namespace                                                                                       \
-    {                                                                                               \
-    const ResultCodeRow s_aResultCodeRows##group[] = {__VA_ARGS__};                                 \
-    const bool s_bResultCodeRows##group = ResultCodeTable::Register(                                \
-        #group, s_aResultCodeRows##group, sizeof(s_aResultCodeRows##group) / sizeof(ResultCodeRow)); \
+#define ZOR_RC_ROW(name, file, line, reason)                                                                 \
+    ResultCodeRow                                                                                            \
+    {                                                                                                        \
+        nullptr, #name, ResultCodeRowBits(name), file, line, reason                                          \
+    }
+
+#define ZOR_RESULT_CODE_ROWS(group, ...)                                                                     \
+    namespace                                                                                                \
+    {                                                                                                        \
+    const ResultCodeRow s_aResultCodeRows##group[] = {__VA_ARGS__};                                          \
+    const bool s_bResultCodeRows##group = ResultCodeTable::Register(                                         \
+        #group, s_aResultCodeRows##group, sizeof(s_aResultCodeRows##group) / sizeof(ResultCodeRow));         \
     }

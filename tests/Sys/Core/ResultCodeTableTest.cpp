@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "ResultCodeTable.h"
+#include "tests/Sys/Core/ResultCodeTable.h"
 
 namespace
 {
@@ -13,7 +13,7 @@ std::string RowName(const ResultCodeRow& row)
 {
     return std::string(row.pszGroup) + "::" + row.pszName;
 }
-}  // namespace
+} // namespace
 
 TEST(ResultCodeTable, EveryNamedCodeDecodesToItsPlace)
 {

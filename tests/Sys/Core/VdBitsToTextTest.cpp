@@ -2,7 +2,7 @@
 
 #include <string.h>
 
-#include "VdBitsToText.h"
+#include "Sys/Core/VdBitsToText.h"
 
 TEST(VdBitsToText, WritesTheLowBitsMostSignificantFirst)
 {

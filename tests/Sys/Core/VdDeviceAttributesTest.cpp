@@ -1,9 +1,9 @@
 // The common attributes 0-7 of every device.
 #include <gtest/gtest.h>
 
-#include "DeviceModelFakes.h"
-#include "VdDeviceBaseRc.h"
-#include "ZorAttributes.h"
+#include <ZorAttributes.h>
+#include "Sys/Core/VdDeviceBaseRc.h"
+#include "tests/Sys/Core/DeviceModelFakes.h"
 
 namespace
 {
@@ -69,7 +69,8 @@ TEST(DeviceAttributes, ValuesOfTheCommonIds)
     EXPECT_EQ(hHost, ReadValue(*pDevice, ZOR_ATTR_DEVICE_HOST, &rc));
     EXPECT_EQ(ZOR_S_OK, rc);
     EXPECT_EQ(hBoard, ReadValue(*pDevice, ZOR_ATTR_DEVICE_BOARD, &rc));
-    EXPECT_EQ(static_cast<DWORD>(ZOR_DEVICE_TONE_DTMF_DETECTOR), ReadValue(*pDevice, ZOR_ATTR_DEVICE_TYPE, &rc));
+    EXPECT_EQ(static_cast<DWORD>(ZOR_DEVICE_TONE_DTMF_DETECTOR),
+              ReadValue(*pDevice, ZOR_ATTR_DEVICE_TYPE, &rc));
     EXPECT_EQ(3u, ReadValue(*pDevice, ZOR_ATTR_DEVICE_INDEX, &rc));
     EXPECT_EQ(10u, ReadValue(*pDevice, ZOR_ATTR_IRP_QUEUE_LIMIT, &rc));
     EXPECT_EQ(0u, ReadValue(*pDevice, ZOR_ATTR_IRP_QUEUE_LENGTH, &rc));
@@ -88,7 +89,8 @@ TEST(DeviceAttributes, ValuesOfTheCommonIds)
     // An area below 4 bytes.
     BYTE abSmall[2] = {};
     DWORD cbReturned = 99;
-    EXPECT_EQ(0x84065E09u, pDevice->GetAttributeValue(ZOR_ATTR_DEVICE_TYPE, abSmall, sizeof(abSmall), &cbReturned));
+    EXPECT_EQ(0x84065E09u,
+              pDevice->GetAttributeValue(ZOR_ATTR_DEVICE_TYPE, abSmall, sizeof(abSmall), &cbReturned));
     EXPECT_EQ(0u, cbReturned);
 }
 
@@ -105,7 +107,7 @@ TEST(DeviceAttributes, OnlyTheQueueLimitAndTheUserWordsAreWritable)
     EXPECT_EQ(nWord, ReadValue(device, ZOR_ATTR_USER_DATA0, &rc));
     EXPECT_EQ(5u, ReadValue(device, ZOR_ATTR_USER_DATA1, &rc));
 
-    const DWORD anReadOnly[] = {ZOR_ATTR_DEVICE_HOST, ZOR_ATTR_DEVICE_BOARD, ZOR_ATTR_DEVICE_TYPE,
+    const DWORD anReadOnly[] = {ZOR_ATTR_DEVICE_HOST,  ZOR_ATTR_DEVICE_BOARD,     ZOR_ATTR_DEVICE_TYPE,
                                 ZOR_ATTR_DEVICE_INDEX, ZOR_ATTR_IRP_QUEUE_LENGTH, ZOR_ATTR_END};
     for (DWORD nId : anReadOnly)
     {
@@ -114,4 +116,4 @@ TEST(DeviceAttributes, OnlyTheQueueLimitAndTheUserWordsAreWritable)
     EXPECT_EQ(2, device.GetInstance());
     EXPECT_EQ(0x84069509u, device.SetAttributeValue(ZOR_ATTR_USER_DATA0, &nWord, 3));
 }
-}  // namespace
+} // namespace

@@ -4,10 +4,10 @@
 
 #include <wince_test.h>
 
-#include "DeviceModelFakes.h"
-#include "OsaTime.h"
-#include "VdEventQueue.h"
-#include "VdEventRingBufferRc.h"
+#include "Osa/OsaTime.h"
+#include "Sys/Core/VdEventQueue.h"
+#include "Sys/Core/VdEventRingBufferRc.h"
+#include "tests/Sys/Core/DeviceModelFakes.h"
 
 namespace
 {
@@ -37,7 +37,7 @@ protected:
         return records;
     }
 
-    VdEventQueue m_queue;   // outlives the device that posts into it
+    VdEventQueue m_queue; // outlives the device that posts into it
     TestDevice m_device{"tone", ZOR_DEVICE_TONE_DTMF_DETECTOR, 0};
 };
 
@@ -75,7 +75,7 @@ TEST_F(DeviceEvents, ARecordCarriesItsSourceCodeParametersAndStamp)
 
 TEST_F(DeviceEvents, ADeviceWithoutQueueKeepsItsFirstTenEvents)
 {
-    EXPECT_EQ(0xBA809D16u, m_device.PostEvent(0, 1, 0));   // not open: no ring
+    EXPECT_EQ(0xBA809D16u, m_device.PostEvent(0, 1, 0)); // not open: no ring
     ASSERT_EQ(ZOR_S_OK, m_device.Open(OWNER, 1));
     for (int32_t nCode = 0; nCode < 10; ++nCode)
     {
@@ -116,7 +116,7 @@ TEST_F(DeviceEvents, AttachingAnotherQueueMovesTheUserCount)
     VdEventQueue other;
     ASSERT_EQ(ZOR_S_OK, other.SetSize(4));
     ASSERT_EQ(ZOR_S_OK, m_device.Open(OWNER, 5, &m_queue));
-    ASSERT_EQ(ZOR_S_OK, m_device.AttachEventQueue(&m_queue));   // the same queue again
+    ASSERT_EQ(ZOR_S_OK, m_device.AttachEventQueue(&m_queue)); // the same queue again
     EXPECT_EQ(1u, m_queue.GetUserCount());
     ASSERT_EQ(ZOR_S_OK, m_device.AttachEventQueue(&other));
     EXPECT_EQ(0u, m_queue.GetUserCount());
@@ -124,4 +124,4 @@ TEST_F(DeviceEvents, AttachingAnotherQueueMovesTheUserCount)
     ASSERT_EQ(ZOR_S_OK, m_device.Close());
     EXPECT_EQ(0u, other.GetUserCount());
 }
-}  // namespace
+} // namespace

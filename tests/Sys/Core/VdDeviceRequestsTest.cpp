@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "DeviceModelFakes.h"
-#include "VdDeviceBaseRc.h"
-#include "VdDeviceRc.h"
-#include "ZorAttributes.h"
-#include "ZorDeviceIoctl.h"
+#include <ZorAttributes.h>
+#include <ZorDeviceIoctl.h>
+#include "Sys/Core/VdDeviceBaseRc.h"
+#include "Sys/Core/VdDeviceRc.h"
+#include "tests/Sys/Core/DeviceModelFakes.h"
 
 namespace
 {
@@ -102,9 +102,10 @@ TEST_F(DeviceRequests, SizesAreCheckedBeforeAnythingIsDone)
     };
     for (const SizeCase& c : cases)
     {
-        SCOPED_TRACE(::testing::Message() << std::hex << c.nCode << std::dec << " " << c.cbIn << "/" << c.cbOut);
+        SCOPED_TRACE(::testing::Message()
+                     << std::hex << c.nCode << std::dec << " " << c.cbIn << "/" << c.cbOut);
         Request request(c.nCode, c.cbIn, c.cbOut);
-        request.Word(24, 5);   // a value or area size the request can carry
+        request.Word(24, 5); // a value or area size the request can carry
         EXPECT_EQ(c.nStatus, request.SendTo(m_device));
         EXPECT_EQ(c.nStatus, request.Status());
         if (c.nStatus != 0)
@@ -114,7 +115,7 @@ TEST_F(DeviceRequests, SizesAreCheckedBeforeAnythingIsDone)
         }
         else
         {
-            EXPECT_TRUE(request.ReplyUntouched(0, 8));   // the reserved head is never written
+            EXPECT_TRUE(request.ReplyUntouched(0, 8)); // the reserved head is never written
         }
     }
 }
@@ -177,7 +178,7 @@ TEST_F(DeviceRequests, AttributeTypeRepliesTypeSizeAndReadOnly)
 struct ValueCase
 {
     DWORD nId;
-    DWORD cbArea;   // requested at +24
+    DWORD cbArea; // requested at +24
     DWORD cbOut;
     ZorRc rc;
     DWORD cbReturned;
@@ -245,7 +246,7 @@ struct TextCase
     ZorRc rcAsked;
     DWORD cbBuffer;
     ZorRc rcReply;
-    const char* pszText;   // what the buffer holds afterwards; null: untouched
+    const char* pszText; // what the buffer holds afterwards; null: untouched
 };
 
 TEST_F(DeviceRequests, ResultTextsGoIntoTheCallersBuffer)
@@ -298,4 +299,4 @@ TEST_F(DeviceRequests, ACodeNoClassHandlesCompletesAsUnsupportedWithAFailureResu
     EXPECT_EQ(-6, shortReply.SendTo(m_device));
     EXPECT_TRUE(shortReply.ReplyUntouched(0, 8));
 }
-}  // namespace
+} // namespace

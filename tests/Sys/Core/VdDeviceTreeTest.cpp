@@ -2,11 +2,11 @@
 // closing children first and deleting children with their parent.
 #include <gtest/gtest.h>
 
-#include "DeviceModelFakes.h"
-#include "VdDeviceBaseRc.h"
-#include "VdEventQueue.h"
-#include "VdLogicalDevice.h"
-#include "VdPipe.h"
+#include "Sys/Core/VdDeviceBaseRc.h"
+#include "Sys/Core/VdEventQueue.h"
+#include "Sys/Core/VdLogicalDevice.h"
+#include "Sys/Core/VdPipe.h"
+#include "tests/Sys/Core/DeviceModelFakes.h"
 
 namespace
 {
@@ -155,7 +155,7 @@ TEST_F(DeviceTree, RemovingTheLastChildOfATypeRemovesTheType)
 {
     TestDevice* pA = AddChild("a", 5, 0);
     AddChild("c", -3, 0);
-    delete pA;   // unregisters itself from its parent and frees its handle
+    delete pA; // unregisters itself from its parent and frees its handle
     LONG nType = 0;
     LONG nNext = 0;
     ASSERT_EQ(ZOR_S_OK, m_root.EnumChildType(0, &nType, &nNext));
@@ -167,7 +167,7 @@ TEST_F(DeviceTree, RemovingTheLastChildOfATypeRemovesTheType)
 TEST_F(DeviceTree, CloseClosesOpenChildrenFirstAndSkipsClosedOnes)
 {
     TestDevice* pA = AddChild("a", 5, 0);
-    AddChild("b", 5, 1);   // never opened
+    AddChild("b", 5, 1); // never opened
     TestDevice* pC = AddChild("c", -3, 0);
     ASSERT_EQ(ZOR_S_OK, m_root.Open(66, 1));
     ASSERT_EQ(ZOR_S_OK, pA->Open(66, 2));
@@ -196,8 +196,9 @@ TEST_F(DeviceTree, DeletingAParentDeletesItsChildrenLastFirstAndFreesTheirHandle
     ASSERT_TRUE(pParent->RegisterChild(pGrandChild));
     ASSERT_EQ(4u, m_registry.LiveHandles());
 
-    delete pParent;   // its own destructor body runs first, then the base deletes the children
-    EXPECT_EQ((std::vector<std::string>{"delete:parent", "delete:g", "delete:x1", "delete:x0"}), TestCallLog());
+    delete pParent; // its own destructor body runs first, then the base deletes the children
+    EXPECT_EQ((std::vector<std::string>{"delete:parent", "delete:g", "delete:x1", "delete:x0"}),
+              TestCallLog());
     EXPECT_EQ(0u, m_registry.LiveHandles());
     EXPECT_FALSE(m_root.FindChildType(5));
 }
@@ -209,4 +210,4 @@ TEST_F(DeviceTree, LockWalksToTheTopOfTheChain)
     EXPECT_EQ(ZOR_S_OK, pChild->Unlock());
     EXPECT_TRUE(m_root.Lock());
 }
-}  // namespace
+} // namespace

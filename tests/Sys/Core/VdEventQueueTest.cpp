@@ -3,11 +3,13 @@
 
 #include <windows.h>
 
-#include "DeviceModelFakes.h"
-#include "OsaUserEvent.h"
-#include "VdDeviceBaseRc.h"
-#include "VdEventQueue.h"
-#include "ZorAttributes.h"
+#include <string.h>
+
+#include <ZorAttributes.h>
+#include "Osa/OsaUserEvent.h"
+#include "Sys/Core/VdDeviceBaseRc.h"
+#include "Sys/Core/VdEventQueue.h"
+#include "tests/Sys/Core/DeviceModelFakes.h"
 
 namespace
 {
@@ -67,6 +69,37 @@ TEST(EventQueue, SignalsItsUserEventOnEveryPostAndCountsWhatAFullRingLoses)
     EXPECT_EQ(ZOR_S_FALSE, queue.Get(&record));
 }
 
+// A batch is a row of gets: it stops at its limit or where the ring runs empty, and writes the
+// records one after the other in the order they came.
+TEST(EventQueue, ABatchTakesTheOldestRecordsLikeARowOfGets)
+{
+    VdEventQueue queue;
+    ASSERT_EQ(ZOR_S_OK, queue.SetSize(8));
+    for (int32_t nCode = 1; nCode <= 3; ++nCode)
+    {
+        ASSERT_EQ(ZOR_S_OK, queue.Put(EventWithCode(nCode)));
+    }
+
+    BYTE aArray[1 + 4 * ZOR_EVENT_RECORD_CB] = {};
+    BYTE* pUnaligned = aArray + 1;
+    DWORD nTaken = 99;
+    EXPECT_EQ(ZOR_S_OK, queue.GetRecords(pUnaligned, 2, &nTaken));
+    EXPECT_EQ(2u, nTaken);
+
+    ASSERT_EQ(ZOR_S_OK, queue.Put(EventWithCode(4)));
+    EXPECT_EQ(ZOR_S_FALSE, queue.GetRecords(pUnaligned + 2 * ZOR_EVENT_RECORD_CB, 4, &nTaken));
+    EXPECT_EQ(2u, nTaken);
+    for (int32_t nCode = 1; nCode <= 4; ++nCode)
+    {
+        EventRecord record;
+        memcpy(&record, pUnaligned + (nCode - 1) * ZOR_EVENT_RECORD_CB, sizeof(record));
+        EXPECT_EQ(nCode, record.m_nEventCode);
+    }
+    EXPECT_EQ(ZOR_S_FALSE, queue.GetRecords(pUnaligned, 4, &nTaken));
+    EXPECT_EQ(0u, nTaken);
+    EXPECT_EQ(0u, Attribute(queue, ZOR_ATTR_EVENT_QUEUE_CURRENT_USAGE));
+}
+
 TEST(EventQueue, ResetEmptiesTheQueue)
 {
     VdEventQueue queue;
@@ -85,7 +118,8 @@ TEST(EventQueue, AttributesOfAQueueWithoutUserEvent)
     EXPECT_EQ(static_cast<DWORD>(ZOR_DEVICE_EVENT_QUEUE), Attribute(queue, 2));
 
     DWORD nType = 0, nSize = 0, bReadOnly = 0;
-    EXPECT_EQ(ZOR_S_OK, queue.GetAttributeType(ZOR_ATTR_EVENT_QUEUE_LOST_ELEMENTS, &nType, &nSize, &bReadOnly));
+    EXPECT_EQ(ZOR_S_OK,
+              queue.GetAttributeType(ZOR_ATTR_EVENT_QUEUE_LOST_ELEMENTS, &nType, &nSize, &bReadOnly));
     EXPECT_EQ(ZOR_ATTR_TYPE_UINT32, nType);
     EXPECT_EQ(4u, nSize);
     EXPECT_EQ(1u, bReadOnly);
@@ -128,4 +162,4 @@ TEST(EventQueue, CannotCloseWhileADeviceUsesItAndDeletesItselfWhenClosed)
     EXPECT_EQ(nullptr, registry.LookupDeviceHandle(hQueue));
     EXPECT_FALSE(root.FindChildType(ZOR_DEVICE_EVENT_QUEUE));
 }
-}  // namespace
+} // namespace

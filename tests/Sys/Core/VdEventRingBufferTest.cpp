@@ -2,10 +2,10 @@
 // its counters the way the queue attributes need.
 #include <gtest/gtest.h>
 
-#include "DeviceModelFakes.h"
-#include "VdContainerAlloc.h"
-#include "VdEventRingBuffer.h"
-#include "VdEventRingBufferRc.h"
+#include "Sys/Core/VdContainerAlloc.h"
+#include "Sys/Core/VdEventRingBuffer.h"
+#include "Sys/Core/VdEventRingBufferRc.h"
+#include "tests/Sys/Core/DeviceModelFakes.h"
 
 namespace
 {
@@ -86,4 +86,4 @@ TEST(EventRingBuffer, AFailedResizeLeavesNoStorage)
     // A capacity whose bytes do not fit the address space is refused the same way.
     EXPECT_EQ(0xBA807B07u, ring.Resize(0xFFFFFFFFu));
 }
-}  // namespace
+} // namespace

@@ -7,8 +7,8 @@
 #include <ostream>
 #include <vector>
 
-#include "VdHwDevice.h"
-#include "VdHwDeviceRc.h"
+#include "Sys/Core/VdHwDevice.h"
+#include "Sys/Core/VdHwDeviceRc.h"
 
 namespace
 {
@@ -42,24 +42,25 @@ class ValidatePipeMaskTest : public ::testing::TestWithParam<MaskCase>
 TEST_P(ValidatePipeMaskTest, AnswersAsTheCapacityAndPatternsRequire)
 {
     const MaskCase& c = GetParam();
-    EXPECT_EQ(c.rcExpected, VdHwDevice::ValidatePipeMask(c.nCapacity, c.mask.data(), static_cast<DWORD>(c.mask.size())));
+    EXPECT_EQ(c.rcExpected,
+              VdHwDevice::ValidatePipeMask(c.nCapacity, c.mask.data(), static_cast<DWORD>(c.mask.size())));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Masks, ValidatePipeMaskTest,
-    ::testing::Values(
-        MaskCase{56, {0x7F}, ZOR_S_OK}, MaskCase{56, {0xFE}, ZOR_S_OK},
-        MaskCase{56, {0xFF}, VD_RC_HWDEV_MASK_BAD_SUBCHANNEL},          // not a sub-channel pattern
-        MaskCase{64, {0xFF}, ZOR_S_OK}, MaskCase{128, {0xFF, 0x00, 0xFF}, ZOR_S_OK},
-        MaskCase{48, {0x3F}, VD_RC_HWDEV_MASK_BAD_SUBCHANNEL},
-        MaskCase{64, {0x0F, 0x0F}, VD_RC_HWDEV_MASK_BAD_TIMESLOT},       // 64 kbit/s takes whole slots
-        MaskCase{16, {0x06}, VD_RC_HWDEV_MASK_BAD_SUBCHANNEL},           // pair not aligned
-        MaskCase{16, {0x0C}, ZOR_S_OK}, MaskCase{8, {0x00, 0x80}, ZOR_S_OK},
-        MaskCase{32, {0x03, 0x0C}, ZOR_S_OK},                            // two aligned pairs
-        MaskCase{32, {0x0F}, ZOR_S_OK},
-        MaskCase{16, {0x01}, VD_RC_HWDEV_MASK_BAD_BIT_COUNT},            // 8 kbit/s given for 16
-        MaskCase{96, {0xFF}, VD_RC_HWDEV_MASK_BAD_CAPACITY},
-        MaskCase{128, {0xFF}, VD_RC_HWDEV_MASK_BAD_BIT_COUNT}));
+    ::testing::Values(MaskCase{56, {0x7F}, ZOR_S_OK}, MaskCase{56, {0xFE}, ZOR_S_OK},
+                      MaskCase{56, {0xFF}, VD_RC_HWDEV_MASK_BAD_SUBCHANNEL}, // not a sub-channel pattern
+                      MaskCase{64, {0xFF}, ZOR_S_OK}, MaskCase{128, {0xFF, 0x00, 0xFF}, ZOR_S_OK},
+                      MaskCase{48, {0x3F}, VD_RC_HWDEV_MASK_BAD_SUBCHANNEL},
+                      MaskCase{
+                          64, {0x0F, 0x0F}, VD_RC_HWDEV_MASK_BAD_TIMESLOT},  // 64 kbit/s takes whole slots
+                      MaskCase{16, {0x06}, VD_RC_HWDEV_MASK_BAD_SUBCHANNEL}, // pair not aligned
+                      MaskCase{16, {0x0C}, ZOR_S_OK}, MaskCase{8, {0x00, 0x80}, ZOR_S_OK},
+                      MaskCase{32, {0x03, 0x0C}, ZOR_S_OK}, // two aligned pairs
+                      MaskCase{32, {0x0F}, ZOR_S_OK},
+                      MaskCase{16, {0x01}, VD_RC_HWDEV_MASK_BAD_BIT_COUNT}, // 8 kbit/s given for 16
+                      MaskCase{96, {0xFF}, VD_RC_HWDEV_MASK_BAD_CAPACITY},
+                      MaskCase{128, {0xFF}, VD_RC_HWDEV_MASK_BAD_BIT_COUNT}));
 
 TEST(ValidatePipeMask, RefusesMoreThan512Bytes)
 {
@@ -90,30 +91,28 @@ TEST_P(FindFreeTimeslotMaskTest, FindsTheFirstFreeWindow)
 {
     const FindCase& c = GetParam();
     std::vector<BYTE> mask(c.map.size(), 0xAA);
-    EXPECT_EQ(c.rcExpected,
-              VdHwDevice::FindFreeTimeslotMask(c.nCapacity, c.map.data(), mask.data(), static_cast<DWORD>(mask.size())));
+    EXPECT_EQ(c.rcExpected, VdHwDevice::FindFreeTimeslotMask(c.nCapacity, c.map.data(), mask.data(),
+                                                             static_cast<DWORD>(mask.size())));
     EXPECT_EQ(c.maskExpected, mask);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, FindFreeTimeslotMaskTest,
-    ::testing::Values(
-        FindCase{64, {0xFF}, VD_RC_HWDEV_FIND_NONE_FREE, {0x00}},
-        FindCase{64, {0x00}, ZOR_S_OK, {0xFF}},
-        FindCase{64, {0xFF, 0xFF, 0x00}, ZOR_S_OK, {0x00, 0x00, 0xFF}},
-        FindCase{128, {0xFF, 0x00, 0x00}, ZOR_S_OK, {0x00, 0xFF, 0xFF}},
-        FindCase{128, {0x00, 0xFF, 0x00}, VD_RC_HWDEV_FIND_NONE_FREE, {0x00, 0x00, 0x00}},
-        // 56 kbit/s moves by whole time slots: 0x7F of the next free slot, never across two.
-        FindCase{56, {0x01, 0x00}, ZOR_S_OK, {0x00, 0x7F}},
-        FindCase{56, {0x80, 0x00}, ZOR_S_OK, {0x7F, 0x00}},
-        FindCase{56, {0x00}, ZOR_S_OK, {0x7F}},
-        // Sub-channels move by their own width inside a slot.
-        FindCase{8, {0x07}, ZOR_S_OK, {0x08}},
-        FindCase{16, {0x03}, ZOR_S_OK, {0x0C}},
-        FindCase{32, {0x0F, 0x00}, ZOR_S_OK, {0xF0, 0x00}},
-        FindCase{32, {0xF1, 0x00}, ZOR_S_OK, {0x00, 0x0F}},
-        FindCase{24, {0x00}, VD_RC_HWDEV_FIND_BAD_SMALL_CAPACITY, {0xAA}},
-        FindCase{96, {0x00, 0x00}, VD_RC_HWDEV_FIND_BAD_CAPACITY, {0xAA, 0xAA}}));
+    ::testing::Values(FindCase{64, {0xFF}, VD_RC_HWDEV_FIND_NONE_FREE, {0x00}},
+                      FindCase{64, {0x00}, ZOR_S_OK, {0xFF}},
+                      FindCase{64, {0xFF, 0xFF, 0x00}, ZOR_S_OK, {0x00, 0x00, 0xFF}},
+                      FindCase{128, {0xFF, 0x00, 0x00}, ZOR_S_OK, {0x00, 0xFF, 0xFF}},
+                      FindCase{128, {0x00, 0xFF, 0x00}, VD_RC_HWDEV_FIND_NONE_FREE, {0x00, 0x00, 0x00}},
+                      // 56 kbit/s moves by whole time slots: 0x7F of the next free slot, never across two.
+                      FindCase{56, {0x01, 0x00}, ZOR_S_OK, {0x00, 0x7F}},
+                      FindCase{56, {0x80, 0x00}, ZOR_S_OK, {0x7F, 0x00}},
+                      FindCase{56, {0x00}, ZOR_S_OK, {0x7F}},
+                      // Sub-channels move by their own width inside a slot.
+                      FindCase{8, {0x07}, ZOR_S_OK, {0x08}}, FindCase{16, {0x03}, ZOR_S_OK, {0x0C}},
+                      FindCase{32, {0x0F, 0x00}, ZOR_S_OK, {0xF0, 0x00}},
+                      FindCase{32, {0xF1, 0x00}, ZOR_S_OK, {0x00, 0x0F}},
+                      FindCase{24, {0x00}, VD_RC_HWDEV_FIND_BAD_SMALL_CAPACITY, {0xAA}},
+                      FindCase{96, {0x00, 0x00}, VD_RC_HWDEV_FIND_BAD_CAPACITY, {0xAA, 0xAA}}));
 
 TEST(FindFreeTimeslotMask, FindsTheOnlyFreeTimeslotOfA32ByteMap)
 {
@@ -158,6 +157,6 @@ TEST(BitStringToBytes, RefusesAMissingOutputAndAWrongLength)
     EXPECT_EQ(VD_RC_HWDEV_BITS_NO_OUTPUT, VdHwDevice::BitStringToBytes("0", nullptr));
     BYTE out[5] = {0xEE, 0xEE, 0xEE, 0xEE, 0xEE};
     EXPECT_EQ(VD_RC_HWDEV_BITS_BAD_LENGTH, VdHwDevice::BitStringToBytes("0101", out));
-    EXPECT_EQ(0, out[0]);   // an empty text
+    EXPECT_EQ(0, out[0]); // an empty text
 }
-}  // namespace
+} // namespace

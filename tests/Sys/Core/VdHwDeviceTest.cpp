@@ -1,5 +1,6 @@
-// The hardware device base on a test board: highways, reset and interrupt forwarding by
-// (hardware type, instance), the reset-cycle waits, register misuse and the class defaults.
+// The hardware device base on a test board: highways, reset and interrupt forwarding through the
+// register bus by (hardware type, instance), the reset-cycle waits, register misuse and the class
+// defaults.
 #include <gtest/gtest.h>
 
 #include <string.h>
@@ -7,16 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "DeviceModelFakes.h"
-#include "OsaDevice.h"
-#include "OsaLockGuard.h"
-#include "OsaMutex.h"
-#include "OsaResourceList.h"
-#include "TestBoard.h"
-#include "VdHwDeviceRc.h"
-#include "VdPnpDevice.h"
-#include "VdPnpDeviceRc.h"
-#include "wince_test.h"
+#include <wince_test.h>
+#include "Osa/OsaLockGuard.h"
+#include "Osa/OsaMutex.h"
+#include "Osa/windowsce/OsaDevice.h"
+#include "Osa/windowsce/OsaResourceList.h"
+#include "Sys/Core/VdHwDeviceRc.h"
+#include "Sys/Core/VdPnpDevice.h"
+#include "Sys/Core/VdPnpDeviceRc.h"
+#include "Sys/Core/VdRegisterBus.h"
+#include "tests/Sys/Core/ContainerAllocWatch.h"
+#include "tests/Sys/Core/DeviceModelFakes.h"
+#include "tests/support/TestBoard.h"
 
 namespace
 {
@@ -34,8 +37,11 @@ protected:
         m_pChip = static_cast<TestBoardChip*>(TestBoardChip::Create(m_pBoard, 0));
         m_pChip->SetInstance(1);
         ASSERT_TRUE(m_pBoard->RegisterChild(m_pChip));
+        m_pBoard->Carry(m_pChip, "9.1");
     }
     void TearDown() override { WinceTest::ResetAll(); }
+
+    FakeRegisterBus& Bus() { return m_pBoard->Bus(); }
 
     FakeDeviceRegistry m_registry;
     TestDevice m_root{"root", ZOR_DEVICE_DRIVER, 0};
@@ -89,6 +95,40 @@ TEST_F(HwDeviceTest, HighwayCountOutside0To48IsRefused)
     EXPECT_EQ(48, m_pChip->GetHighwayCount());
 }
 
+// The maps take the memory of the highways set up, no more: two maps of 512 bytes each; a set-up
+// with fewer highways leaves the others unusable; one without memory changes nothing.
+TEST_F(HwDeviceTest, HighwayMapsTakeTheMemoryOfTheHighwaysSetUp)
+{
+    ContainerAllocWatch allocations;
+    const LONG anHighways[] = {4, 20, 7};
+    const DWORD anMasks[] = {0x1u, 0x2u, 0x4u};
+    ASSERT_EQ(ZOR_S_OK, m_pChip->SetupHighwaysFromBitMasks(3, anHighways, anMasks));
+    EXPECT_EQ(1u, allocations.Count());
+    EXPECT_EQ(3u * 2u * VD_HIGHWAY_TIMESLOTS, allocations.LastSize());
+    ASSERT_EQ(ZOR_S_OK, m_pChip->SetupHighwaysFromBitMasks(2, anHighways, anMasks));
+    EXPECT_EQ(2u * 2u * VD_HIGHWAY_TIMESLOTS, allocations.LastSize());
+    EXPECT_EQ(VD_TIMESLOT_FREE, m_pChip->GetAvailabilityMap(1)[1]);
+    EXPECT_EQ(VD_TIMESLOT_TAKEN, m_pChip->GetAvailabilityMap(2)[2]); // no longer set up
+    EXPECT_EQ(VD_TIMESLOT_TAKEN, m_pChip->GetInUseMap(2)[2]);
+    LONG nIndex = -1;
+    EXPECT_EQ(VD_RC_HWDEV_HIGHWAY_NOT_SET_UP, m_pChip->GetHighwayIndex(7, &nIndex));
+
+    allocations.Refuse(true);
+    EXPECT_EQ(VD_RC_HWDEV_HIGHWAYS_NO_MEMORY,
+              m_pChip->SetupHighwaysFromBitMasks(3, anHighways + 1, anMasks + 1));
+    EXPECT_EQ(2, m_pChip->GetHighwayCount());
+    ASSERT_EQ(ZOR_S_OK, m_pChip->GetHighwayIndex(20, &nIndex));
+    EXPECT_EQ(1, nIndex);
+    EXPECT_EQ(VD_TIMESLOT_FREE, m_pChip->GetInUseMap(0)[0]);
+
+    // No highway needs no memory.
+    allocations.Reset();
+    ASSERT_EQ(ZOR_S_OK, m_pChip->SetupHighwaysFromBitMasks(0, anHighways, anMasks));
+    EXPECT_EQ(0u, allocations.Count());
+    EXPECT_EQ(0, m_pChip->GetHighwayCount());
+    EXPECT_EQ(VD_TIMESLOT_TAKEN, m_pChip->GetAvailabilityMap(0)[0]);
+}
+
 TEST_F(HwDeviceTest, ResetAndInterruptGoToTheBoardByHardwareTypeAndInstance)
 {
     ASSERT_EQ(ZOR_S_OK, m_pChip->HwResetOn());
@@ -100,17 +140,18 @@ TEST_F(HwDeviceTest, ResetAndInterruptGoToTheBoardByHardwareTypeAndInstance)
     (void)m_pChip->Open(7, -1);
     ASSERT_EQ(ZOR_S_OK, m_pChip->Enable());
     ASSERT_EQ(ZOR_S_OK, m_pChip->Disable());
-    EXPECT_EQ((Log{"reset-on 9.1", "reset-off 9.1", "reset-on 9.1", "reset-off 9.1", "irq-wait 9.1 250", "irq-on 9.1",
-                   "irq-off 9.1"}),
-              m_pBoard->Log());
+    EXPECT_EQ((Log{"reset-on 9.1", "reset-off 9.1", "reset-on 9.1", "reset-off 9.1", "irq-wait 9.1 250",
+                   "irq-on 9.1", "irq-off 9.1"}),
+              Bus().Log());
 }
 
 TEST_F(HwDeviceTest, ResetFailuresOfTheBoardArePassedOnButInterruptFailuresAreNot)
 {
-    m_pBoard->m_rcReset = VD_RC_PNP_ASSERT_RESET_NOT_IMPLEMENTED;
-    m_pBoard->m_rcInterrupt = VD_RC_PNP_ENABLE_IRQ_NOT_IMPLEMENTED;
-    EXPECT_EQ(VD_RC_PNP_ASSERT_RESET_NOT_IMPLEMENTED, m_pChip->HwResetCycle(10));
-    EXPECT_EQ((Log{"reset-on 9.1"}), m_pBoard->Log());   // the cycle stops at the failure
+    const ZorRc rcNoReset = ZorMakeRc(90, 1, ZOR_E_NOT_IMPLEMENTED);
+    Bus().m_rcReset = rcNoReset;
+    Bus().m_rcInterrupt = ZorMakeRc(90, 2, ZOR_E_NOT_IMPLEMENTED);
+    EXPECT_EQ(rcNoReset, m_pChip->HwResetCycle(10));
+    EXPECT_EQ((Log{"reset-on 9.1"}), Bus().Log()); // the cycle stops at the failure
     EXPECT_EQ(ZOR_S_OK, m_pChip->OnSyncEnable(0));
 }
 
@@ -121,27 +162,28 @@ TEST_F(HwDeviceTest, TheBoardItselfAndADeviceWithoutBoardNeedNoReset)
     VdHwDevice orphan;
     EXPECT_EQ(ZOR_S_OK, orphan.HwResetCycle(10));
     EXPECT_EQ(VD_RC_HWDEV_WAIT_IRQ_NO_BOARD, orphan.WaitHwInterrupt(1));
-    EXPECT_TRUE(m_pBoard->Log().empty());
+    EXPECT_TRUE(Bus().Log().empty());
 }
 
 // The waits of a reset cycle, measured in virtual time between the board's log lines.
 TEST_F(HwDeviceTest, ResetCycleBusyWaitsInSteps49WhenInsideALock)
 {
     WinceTest::UseVirtualTime(true);
-    WinceTest::SetReadStep(100);   // one counter count per read
-    const long long nWaitedInLock = [this] {
+    WinceTest::SetReadStep(100); // one counter count per read
+    const long long nWaitedInLock = [this]
+    {
         OsaMutex mutex;
         OsaLockGuard guard(&mutex);
-        m_pBoard->ClearLog();
+        Bus().ClearLog();
         (void)m_pChip->HwResetCycle(100);
-        std::vector<long long> times = m_pBoard->LogTimesUs();
+        std::vector<long long> times = Bus().LogTimesUs();
         return times[1] - times[0];
     }();
-    m_pBoard->ClearLog();
+    Bus().ClearLog();
     (void)m_pChip->HwResetCycle(100);
-    std::vector<long long> times = m_pBoard->LogTimesUs();
+    std::vector<long long> times = Bus().LogTimesUs();
     const long long nWaitedPassive = times[1] - times[0];
-    EXPECT_GE(nWaitedInLock, 147);   // three busy waits of 49
+    EXPECT_GE(nWaitedInLock, 147); // three busy waits of 49
     EXPECT_LT(nWaitedInLock, 150);
     EXPECT_GE(nWaitedPassive, 100);
     EXPECT_LT(nWaitedPassive, 103);
@@ -182,8 +224,10 @@ TEST_F(HwDeviceTest, ClassDefaultsOfPipesAndLogicalDevices)
     EXPECT_EQ(VD_RC_HWDEV_DISABLE_PIPE_NOT_IMPLEMENTED, device.DisablePipe(nullptr, VD_PIPE_END_TO));
     EXPECT_EQ(VD_RC_HWDEV_CREATE_LOGICAL_NOT_IMPLEMENTED, device.CreateLogicalDevice(0, -9, &pCreated));
     EXPECT_EQ(nullptr, pCreated);
-    EXPECT_EQ(VD_RC_HWDEV_CONNECT_LOGICAL_NOT_IMPLEMENTED, device.ConnectLogicalDevice(nullptr, 0, nullptr, 0));
-    EXPECT_EQ(VD_RC_HWDEV_DISCONNECT_LOGICAL_NOT_IMPLEMENTED, device.DisconnectLogicalDevice(nullptr, 0, nullptr, 0));
+    EXPECT_EQ(VD_RC_HWDEV_CONNECT_LOGICAL_NOT_IMPLEMENTED,
+              device.ConnectLogicalDevice(nullptr, 0, nullptr, 0));
+    EXPECT_EQ(VD_RC_HWDEV_DISCONNECT_LOGICAL_NOT_IMPLEMENTED,
+              device.DisconnectLogicalDevice(nullptr, 0, nullptr, 0));
     char szText[8] = "id";
     EXPECT_EQ(ZOR_S_OK, device.IdentifyProgrammableLogic(szText, sizeof(szText)));
     EXPECT_STREQ("id", szText);
@@ -191,7 +235,7 @@ TEST_F(HwDeviceTest, ClassDefaultsOfPipesAndLogicalDevices)
 
 TEST_F(HwDeviceTest, RegisterOffsetsAreTranslatedByTheBoardWithTheMapWord)
 {
-    m_pBoard->m_nRegisterStride = 2;
+    Bus().m_nRegisterStride = 2;
     EXPECT_EQ(0x20u, m_pChip->MapRegisterOffset(0x10));
     m_pChip->SetRegisterMapMode(4);
     EXPECT_EQ(0x80u, m_pChip->MapRegisterOffset(0x10));
@@ -211,23 +255,27 @@ TEST_F(HwDeviceTest, StartUpStoresTheWindowsAndMarksStartedOnSuccess)
     EXPECT_FALSE(m_pBoard->IsStartedUp());
 }
 
-TEST_F(HwDeviceTest, TheTestBoardLogsRegisterTrafficInOrder)
+// The root device's register requests reach a board's own register operations: on the test
+// board they reach its bus, with their width.
+TEST_F(HwDeviceTest, TheTestBoardsRegisterOperationsReachItsBus)
 {
-    m_pBoard->SetRegister(0x11, 0x34);
-    m_pBoard->SetRegister(0x20, 0xBEEF);
+    Bus().ScriptRegister(0x11, 0x34);
+    Bus().ScriptRegister(0x20, 0xBEEF);
+    BYTE nByte = 0;
     WORD nWord = 0;
-    BYTE nLow = 0;
-    BYTE nHigh = 0;
-    const BYTE abFifo[2] = {0xA1, 0xA2};
-    (void)m_pBoard->WriteReg2x8(0x10, 0x11, 0x1234);
-    (void)m_pBoard->ReadReg2x8(0x10, 0x11, &nWord);
-    (void)m_pBoard->Read2Reg8(0x20, 0x21, &nLow, &nHigh);
-    m_pBoard->WriteBufToOneReg8(0x30, abFifo, 2);
-    EXPECT_EQ(0x1234, nWord);
-    EXPECT_EQ(0xEF, nLow);
-    EXPECT_EQ(0xBE, nHigh);
-    EXPECT_EQ((Log{"W8 0x10=0x12", "W8 0x11=0x34", "R8 0x10=0x12", "R8 0x11=0x34", "R16 0x20=0xBEEF", "W8 0x30=0xA1",
-                   "W8 0x30=0xA2"}),
-              m_pBoard->Log());
+    DWORD nDword = 0;
+    (void)m_pBoard->ReadReg8(0x11, &nByte);
+    (void)m_pBoard->WriteReg8(0x11, 0x12);
+    (void)m_pBoard->ReadReg16(0x20, &nWord);
+    (void)m_pBoard->WriteReg32(0x20, 0x12345678);
+    (void)m_pBoard->ReadReg32(0x20, &nDword);
+    (void)m_pBoard->WriteReg16(0x20, 0x5678);
+    EXPECT_EQ(0x34, nByte);
+    EXPECT_EQ(0xBEEF, nWord);
+    EXPECT_EQ(0x12345678u, nDword);
+    EXPECT_EQ(0x5678u, Bus().RegisterValue(0x20));
+    EXPECT_EQ((Log{"R 0x11=34", "W 0x11=12", "R16 0x20=BEEF", "W32 0x20=12345678", "R32 0x20=12345678",
+                   "W16 0x20=5678"}),
+              Bus().Log());
 }
-}  // namespace
+} // namespace

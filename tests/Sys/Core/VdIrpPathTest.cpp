@@ -8,11 +8,11 @@
 #include <thread>
 #include <vector>
 
-#include "DeviceModelFakes.h"
-#include "OsaMutex.h"
-#include "OsaTrace.h"
-#include "VdDeviceBaseRc.h"
-#include "ZorAttributes.h"
+#include <ZorAttributes.h>
+#include "Osa/OsaMutex.h"
+#include "Osa/OsaTrace.h"
+#include "Sys/Core/VdDeviceBaseRc.h"
+#include "tests/Sys/Core/DeviceModelFakes.h"
 
 namespace
 {
@@ -82,7 +82,7 @@ TEST(IrpPath, RequestsCarryACopyOfTheirData)
     BYTE abData[VD_IOBUFFER_CB];
     memset(abData, 0xA5, sizeof(abData));
     ASSERT_EQ(ZOR_S_OK, device.StartOrQueueVdIrp(2, 0, 0, abData, sizeof(abData), 0, 0, 0));
-    abData[0] = 0;   // the caller's buffer is free again
+    abData[0] = 0; // the caller's buffer is free again
     device.FinishCurrent();
     EXPECT_EQ(0xA5, device.m_abStartedData.back());
 }
@@ -91,7 +91,8 @@ TEST(IrpPath, DataBeyondTheRequestAreaIsRefused)
 {
     QueueingDevice device;
     static BYTE s_abData[VD_IOBUFFER_CB + 1];
-    EXPECT_EQ(VD_RC_DEVICE_IRP_DATA_TOO_LARGE, device.StartOrQueueVdIrp(1, 0, 0, s_abData, sizeof(s_abData), 0, 0, 0));
+    EXPECT_EQ(VD_RC_DEVICE_IRP_DATA_TOO_LARGE,
+              device.StartOrQueueVdIrp(1, 0, 0, s_abData, sizeof(s_abData), 0, 0, 0));
     EXPECT_EQ(VD_RC_DEVICE_IRP_BAD_PATH, device.StartOrQueueVdIrp(1, 0, 3, s_abData, 1, 0, 0, 0));
     EXPECT_EQ(0u, device.GetVdIrpQueueLength(0));
     EXPECT_TRUE(device.m_anStartedCodes.empty());
@@ -106,13 +107,14 @@ TEST(IrpPath, RefusalsWithoutARootOrWithTooMuchDataAreReported)
     VdDeviceRegistry* pSavedRegistry = VdDeviceRegistry::GetCurrent();
     VdDeviceRegistry::SetCurrent(nullptr);
     ASSERT_EQ(0, OsaStartDebugLog());
-    EXPECT_EQ(VD_RC_DEVICE_IRP_DATA_TOO_LARGE, device.StartOrQueueVdIrp(1, 0, 0, s_abData, sizeof(s_abData), 0, 0, 0));
+    EXPECT_EQ(VD_RC_DEVICE_IRP_DATA_TOO_LARGE,
+              device.StartOrQueueVdIrp(1, 0, 0, s_abData, sizeof(s_abData), 0, 0, 0));
     EXPECT_EQ(nullptr, device.GetDeviceFromHandle(1));
     OsaStopDebugLog();
     VdDeviceRegistry::SetCurrent(pSavedRegistry);
     const std::string text = WinceTest::ReadFileText(u"\\ZorDbg.log");
-    for (const char* pszLine : {") : ASSERT(cbIoBuffer <= VD_IOBUFFER_CB) FAILED\n",
-                                ") : ASSERT(pDriverDevice) FAILED\n"})
+    for (const char* pszLine :
+         {") : ASSERT(cbIoBuffer <= VD_IOBUFFER_CB) FAILED\n", ") : ASSERT(pDriverDevice) FAILED\n"})
     {
         EXPECT_NE(std::string::npos, text.find(pszLine)) << pszLine << "\n" << text;
     }
@@ -168,7 +170,7 @@ TEST(IrpPath, FlushEmptiesThePathWithoutStartingAnything)
     device.FlushVdIrp(0);
     EXPECT_EQ(0u, device.GetVdIrpQueueLength(0));
     EXPECT_EQ((std::vector<DWORD>{1}), device.m_anStartedCodes);
-    device.FinishCurrent();   // the flushed request's late completion
+    device.FinishCurrent(); // the flushed request's late completion
     EXPECT_EQ((std::vector<DWORD>{1}), device.m_anStartedCodes);
     EXPECT_EQ(0u, device.GetVdIrpQueueLength(0));
 }
@@ -187,6 +189,23 @@ TEST(IrpPath, ALateCompletionOfAFlushedRequestEndsNothingElse)
     EXPECT_EQ(2u, device.GetVdIrpQueueLength(0));
     device.FinishCurrent();
     EXPECT_EQ((std::vector<DWORD>{1, 2, 3}), device.m_anStartedCodes);
+}
+
+// A device that could not begin the request that became current starts it again later: the same
+// request, once more, and the path still ends it by its serial.
+TEST(IrpPath, TheRequestInExecutionCanBeStartedAgain)
+{
+    QueueingDevice device;
+    device.RestartCurrentVdIrp(0);
+    EXPECT_TRUE(device.m_anStartedCodes.empty());
+    ASSERT_EQ(ZOR_S_OK, device.Queue(1));
+    ASSERT_EQ(ZOR_S_OK, device.Queue(2));
+    device.RestartCurrentVdIrp(0);
+    EXPECT_EQ((std::vector<DWORD>{1, 1}), device.m_anStartedCodes);
+    EXPECT_EQ(device.m_anStartedSerials[0], device.m_anStartedSerials[1]);
+    EXPECT_EQ(2u, device.GetVdIrpQueueLength(0));
+    device.FinishCurrent();
+    EXPECT_EQ((std::vector<DWORD>{1, 1, 2}), device.m_anStartedCodes);
 }
 
 TEST(IrpPath, ACompletionFromAnotherThreadStartsTheNextThere)
@@ -208,12 +227,14 @@ TEST(IrpPath, AStartThatNeedsTheDriverMutexRunsUnderIt)
     device.m_pDriverMutex = registry.GetDriverMutex();
     ASSERT_EQ(ZOR_S_OK, device.Queue(1));
     ASSERT_EQ(ZOR_S_OK, device.Queue(2));
-    std::thread interruptSide([&device, &registry] {
-        // The interrupt side already holds the driver-wide mutex when it completes.
-        registry.GetDriverMutex()->Lock();
-        device.FinishCurrent();
-        registry.GetDriverMutex()->Unlock();
-    });
+    std::thread interruptSide(
+        [&device, &registry]
+        {
+            // The interrupt side already holds the driver-wide mutex when it completes.
+            registry.GetDriverMutex()->Lock();
+            device.FinishCurrent();
+            registry.GetDriverMutex()->Unlock();
+        });
     interruptSide.join();
     device.FinishCurrent();
     EXPECT_EQ((std::vector<DWORD>{1, 2}), device.m_anStartedCodes);
@@ -227,4 +248,4 @@ TEST(IrpPath, TheBaseStartCompletesAtOnce)
     ASSERT_EQ(ZOR_S_OK, device.StartOrQueueVdIrp(1, 0, 0, nullptr, 0, 0, 0, 0));
     EXPECT_EQ(0u, device.GetVdIrpQueueLength(0));
 }
-}  // namespace
+} // namespace

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "ContainerAllocWatch.h"
-#include "VdList.h"
+#include "Sys/Core/VdList.h"
+#include "tests/Sys/Core/ContainerAllocWatch.h"
 
 namespace
 {
@@ -44,7 +44,7 @@ protected:
 
     ContainerAllocWatch m_watch;
 };
-}  // namespace
+} // namespace
 
 TEST_F(VdListTest, KeepsInsertionOrderBothWays)
 {
@@ -71,27 +71,27 @@ TEST_F(VdListTest, KeepsInsertionOrderBothWays)
     EXPECT_EQ((std::vector<int>{1, 2, 3}), Values(list));
     EXPECT_EQ(3, TrackedItem::s_nLive);
 
-    EXPECT_TRUE(list.Erase(list.End()) == list.End());   // the sentinel is never removed
+    EXPECT_TRUE(list.Erase(list.End()) == list.End()); // the sentinel is never removed
     EXPECT_EQ(3u, list.Count());
 }
 
 TEST_F(VdListTest, EmptiedListIsRefilledFromItsPoolWithoutAllocating)
 {
     VdList<TrackedItem> list;
-    EXPECT_EQ(0u, m_watch.Count());   // the list itself needs no allocation
+    EXPECT_EQ(0u, m_watch.Count()); // the list itself needs no allocation
     Fill(list, 0, 10);
     EXPECT_EQ(10u, m_watch.Count());
     while (!list.IsEmpty())
     {
         list.PopFront();
     }
-    list.PopFront();   // an empty list stays empty
+    list.PopFront(); // an empty list stays empty
     EXPECT_EQ(0, TrackedItem::s_nLive);
 
     m_watch.Reset();
     Fill(list, 100, 10);
     EXPECT_EQ(0u, m_watch.Count());
-    Fill(list, 110, 1);   // the pool is used up: one more node
+    Fill(list, 110, 1); // the pool is used up: one more node
     EXPECT_EQ(1u, m_watch.Count());
     EXPECT_EQ(100, list.Front().m_nValue);
     EXPECT_EQ(110, list.Back().m_nValue);
@@ -110,7 +110,7 @@ TEST_F(VdListTest, FailedInsertLeavesTheListUnchanged)
     EXPECT_EQ((std::vector<int>{0, 1, 2}), Values(list));
     EXPECT_EQ((std::vector<int>{2, 1, 0}), ValuesBackwards(list));
 
-    list.PopFront();   // a pooled node serves even while allocation fails
+    list.PopFront(); // a pooled node serves even while allocation fails
     EXPECT_TRUE(list.PushBack(TrackedItem(3)));
     EXPECT_EQ((std::vector<int>{1, 2, 3}), Values(list));
 }

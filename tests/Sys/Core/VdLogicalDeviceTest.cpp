@@ -2,10 +2,10 @@
 // close, exactly once; a closed device is gone; the base does not connect.
 #include <gtest/gtest.h>
 
-#include "DeviceModelFakes.h"
-#include "TestBoard.h"
-#include "VdLogicalDevice.h"
-#include "VdLogicalDeviceRc.h"
+#include "Sys/Core/VdLogicalDevice.h"
+#include "Sys/Core/VdLogicalDeviceRc.h"
+#include "tests/Sys/Core/DeviceModelFakes.h"
+#include "tests/support/TestBoard.h"
 
 namespace
 {
@@ -70,7 +70,7 @@ TEST_F(LogicalDeviceTest, CloseTellsTheHostFirstAndDeletesTheDevice)
 TEST_F(LogicalDeviceTest, ADeviceDeletedWithoutACloseStillTellsItsHostOnce)
 {
     VdLogicalDevice* pDevice = MakeLogical();
-    delete pDevice;   // as after a failed open
+    delete pDevice; // as after a failed open
     ASSERT_EQ(1u, m_pHost->m_apClosingNotices.size());
     EXPECT_EQ(pDevice, m_pHost->m_apClosingNotices[0]);
 }
@@ -79,7 +79,7 @@ TEST_F(LogicalDeviceTest, AHostThatDeletesItsChildrenIsNotCalledBack)
 {
     (void)MakeLogical();
     m_root.UnregisterChild(m_pHost);
-    delete m_pHost;   // deletes the logical device; it must not reach its destroyed host
+    delete m_pHost; // deletes the logical device; it must not reach its destroyed host
     m_pHost = nullptr;
     EXPECT_EQ(0, m_nNotices);
 }
@@ -92,4 +92,4 @@ TEST_F(LogicalDeviceTest, TheBaseDoesNotConnect)
     EXPECT_EQ(0xBB803406u, pDevice->OnDisconnect(VD_LOGICAL_INTERFACE_OUTPUT, 0x40000001, 64, abMask, 1));
     EXPECT_EQ(ZOR_S_OK, pDevice->OnDeviceNotify(0x8000, 0, 0, 0, nullptr, 0, -1, 0));
 }
-}  // namespace
+} // namespace

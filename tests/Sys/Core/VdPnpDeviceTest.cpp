@@ -5,12 +5,12 @@
 #include <atomic>
 #include <thread>
 
-#include "DeviceModelFakes.h"
-#include "OsaDevice.h"
-#include "OsaResourceList.h"
-#include "TestBoard.h"
-#include "VdPnpDeviceRc.h"
-#include "wince_test.h"
+#include <wince_test.h>
+#include "Osa/windowsce/OsaDevice.h"
+#include "Osa/windowsce/OsaResourceList.h"
+#include "Sys/Core/VdPnpDeviceRc.h"
+#include "tests/Sys/Core/DeviceModelFakes.h"
+#include "tests/support/TestBoard.h"
 
 namespace
 {
@@ -95,7 +95,7 @@ TEST_F(PnpDeviceTest, ThePcmciaCardsRangesAndNoInterrupt)
     EXPECT_EQ(0x300u, m_pBoard->GetShortIoWindow().m_nAddress);
     EXPECT_EQ(0x320u, m_pBoard->GetIoWindow().m_nAddress);
     EXPECT_EQ(32u, m_pBoard->GetIoWindow().m_nLength);
-    EXPECT_EQ(nullptr, m_record.m_pfnIsr);   // no callbacks connected
+    EXPECT_EQ(nullptr, m_record.m_pfnIsr); // no callbacks connected
     EXPECT_EQ(&m_record, m_pBoard->GetExternalDeviceRep());
 }
 
@@ -111,7 +111,7 @@ TEST_F(PnpDeviceTest, AFailingInitOrInterruptMakesTheStartFail)
     m_pBoard->m_rcInit = VD_RC_PNP_RESERVED_NOT_IMPLEMENTED;
     EXPECT_EQ(VD_PNP_START_FAILED, m_pBoard->StartDevice(&m_record, &m_resources));
     m_pBoard->m_rcInit = ZOR_S_OK;
-    m_resources.m_bInterrupt = 1;   // Card Services is not there to grant it
+    m_resources.m_bInterrupt = 1; // Card Services is not there to grant it
     EXPECT_EQ(VD_PNP_START_FAILED, m_pBoard->StartDevice(&m_record, &m_resources));
     EXPECT_TRUE(m_pBoard->IsStartedUp());
 }
@@ -133,12 +133,12 @@ TEST_F(PnpDeviceTest, AStopWithOnlyTheCallersHoldDoesNotWaitAndLeavesTheHoldToTh
     DWORD nBefore = GetTickCount();
     EXPECT_EQ(ZOR_S_OK, m_pBoard->StopDevice());
     EXPECT_LT(GetTickCount() - nBefore, 1000u);
-    EXPECT_EQ(1, m_pBoard->GetBusyCount());   // the caller's hold
+    EXPECT_EQ(1, m_pBoard->GetBusyCount()); // the caller's hold
     EXPECT_FALSE(m_pBoard->Lock());
     EXPECT_EQ(1, m_pBoard->GetBusyCount());
     (void)m_pBoard->Unlock();
     EXPECT_EQ(0, m_pBoard->GetBusyCount());
-    (void)m_pBoard->Unlock();                  // one too many: never below 0
+    (void)m_pBoard->Unlock(); // one too many: never below 0
     EXPECT_EQ(0, m_pBoard->GetBusyCount());
     EXPECT_EQ(ZOR_DEVICE_STOPPED, m_pBoard->GetState());
 }
@@ -146,8 +146,8 @@ TEST_F(PnpDeviceTest, AStopWithOnlyTheCallersHoldDoesNotWaitAndLeavesTheHoldToTh
 TEST_F(PnpDeviceTest, AStopWaits60000msForAnotherHold)
 {
     WinceTest::UseVirtualTime(true);
-    ASSERT_TRUE(m_pBoard->Lock());   // someone else's
-    ASSERT_TRUE(m_pBoard->Lock());   // the caller's
+    ASSERT_TRUE(m_pBoard->Lock()); // someone else's
+    ASSERT_TRUE(m_pBoard->Lock()); // the caller's
     DWORD nBefore = GetTickCount();
     EXPECT_EQ(ZOR_S_OK, m_pBoard->StopDevice());
     DWORD nWaited = GetTickCount() - nBefore;
@@ -158,13 +158,15 @@ TEST_F(PnpDeviceTest, AStopWaits60000msForAnotherHold)
 
 TEST_F(PnpDeviceTest, AStopReturnsWhenTheOtherHolderUnlocks)
 {
-    ASSERT_TRUE(m_pBoard->Lock());   // the other thread's hold
-    ASSERT_TRUE(m_pBoard->Lock());   // the stopper's
+    ASSERT_TRUE(m_pBoard->Lock()); // the other thread's hold
+    ASSERT_TRUE(m_pBoard->Lock()); // the stopper's
     std::atomic<bool> bStopped{false};
-    std::thread stopper([&] {
-        (void)m_pBoard->StopDevice();
-        bStopped = true;
-    });
+    std::thread stopper(
+        [&]
+        {
+            (void)m_pBoard->StopDevice();
+            bStopped = true;
+        });
     while (WinceTest::WaiterCount(m_pBoard->GetIdleEvent()->GetHandle()) == 0)
     {
         std::this_thread::yield();
@@ -185,7 +187,7 @@ TEST_F(PnpDeviceTest, RemovalTellsEveryDeviceOfTheBoardAndRefusesLaterHolds)
     EXPECT_EQ(1, pChip->m_nRemovals);
     EXPECT_EQ(0, m_pBoard->GetBusyCount());
     EXPECT_FALSE(m_pBoard->Lock());
-    EXPECT_FALSE(pChip->Lock());   // a chip's hold is its board's
+    EXPECT_FALSE(pChip->Lock()); // a chip's hold is its board's
 }
 
 TEST_F(PnpDeviceTest, ARefusedHoldGivesBackTheParentsHold)
@@ -196,7 +198,7 @@ TEST_F(PnpDeviceTest, ARefusedHoldGivesBackTheParentsHold)
     EXPECT_EQ(2, m_pBoard->GetBusyCount());
     (void)pChildBoard->StopDevice();
     EXPECT_FALSE(pChildBoard->Lock());
-    EXPECT_EQ(2, m_pBoard->GetBusyCount());   // only the stop caller's hold remains on the parent
+    EXPECT_EQ(2, m_pBoard->GetBusyCount()); // only the stop caller's hold remains on the parent
     (void)pChildBoard->Unlock();
     EXPECT_EQ(1, m_pBoard->GetBusyCount());
 }
@@ -205,10 +207,10 @@ TEST_F(PnpDeviceTest, SyncCallRunsTheDevicesSynchronisedPartOnlyWithARecord)
 {
     RemovalChip* pChip = AddRemovalChip();
     pChip->m_rcSyncEnable = 0x80001234u;
-    EXPECT_EQ(ZOR_S_FALSE, m_pBoard->SyncCall(pChip, VD_SYNC_CALL_ENABLE, 0));   // no record yet
+    EXPECT_EQ(ZOR_S_FALSE, m_pBoard->SyncCall(pChip, VD_SYNC_CALL_ENABLE, 0)); // no record yet
     ASSERT_EQ(VD_PNP_START_OK, m_pBoard->StartDevice(&m_record, &m_resources));
     EXPECT_EQ(0x80001234u, m_pBoard->SyncCall(pChip, VD_SYNC_CALL_ENABLE, 0));
-    EXPECT_EQ(0x80001234u, pChip->Enable());   // a chip's enable runs through its board
+    EXPECT_EQ(0x80001234u, pChip->Enable()); // a chip's enable runs through its board
 }
 
 // The state word changes inside the synchronised call, so that the board's interrupt service
@@ -225,8 +227,10 @@ TEST_F(PnpDeviceTest, SyncCallChangesTheStateWithTheSynchronisedPart)
         LONG m_nStateBefore;
         LONG m_nStateAfter;
     } aCases[] = {
-        {"enable without record", false, VD_SYNC_CALL_ENABLE, ZOR_S_OK, ZOR_DEVICE_STOPPED, ZOR_DEVICE_WORKING},
-        {"disable without record", false, VD_SYNC_CALL_DISABLE, ZOR_S_OK, ZOR_DEVICE_WORKING, ZOR_DEVICE_STOPPED},
+        {"enable without record", false, VD_SYNC_CALL_ENABLE, ZOR_S_OK, ZOR_DEVICE_STOPPED,
+         ZOR_DEVICE_WORKING},
+        {"disable without record", false, VD_SYNC_CALL_DISABLE, ZOR_S_OK, ZOR_DEVICE_WORKING,
+         ZOR_DEVICE_STOPPED},
         {"enable", true, VD_SYNC_CALL_ENABLE, ZOR_S_OK, ZOR_DEVICE_STOPPED, ZOR_DEVICE_WORKING},
         {"failing enable", true, VD_SYNC_CALL_ENABLE, 0x80001234u, ZOR_DEVICE_STOPPED, ZOR_DEVICE_STOPPED},
         {"disable", true, VD_SYNC_CALL_DISABLE, ZOR_S_OK, ZOR_DEVICE_WORKING, ZOR_DEVICE_STOPPED},
@@ -266,4 +270,4 @@ TEST_F(PnpDeviceTest, SyncCallHoldsTheDriverMutexUnlessTheCallerDoes)
     EXPECT_FALSE(OsaIsMutexLocked(&m_registry.m_driverMutex));
 }
 
-}  // namespace
+} // namespace

@@ -3,7 +3,7 @@
 
 #include <thread>
 
-#include "VdReentryMark.h"
+#include "Sys/Core/VdReentryMark.h"
 
 namespace
 {
@@ -35,4 +35,4 @@ TEST(VdReentryMark, AnotherThreadDoesNotSeeTheMark)
     EXPECT_FALSE(bSeenElsewhere);
     EXPECT_TRUE(VdReentryMark::IsMarkedByCaller(&nObject));
 }
-}  // namespace
+} // namespace

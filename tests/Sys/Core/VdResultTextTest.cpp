@@ -1,8 +1,8 @@
 // The common reason texts and the base text lookup.
 #include <gtest/gtest.h>
 
-#include "VdDeviceRc.h"
-#include "VdResultText.h"
+#include "Sys/Core/VdDeviceRc.h"
+#include "Sys/Core/VdResultText.h"
 
 namespace
 {
@@ -37,7 +37,7 @@ const char* const s_apszExpected[] = {
     "Device Object is not connected",
     "Buffer too small for return data",
 };
-}  // namespace
+} // namespace
 
 TEST(VdResultText, TheTwentyNineCommonTextsExactly)
 {

@@ -2,13 +2,12 @@
 
 #include <vector>
 
-#include "ContainerAllocWatch.h"
-#include "VdSequence.h"
+#include "Sys/Core/VdSequence.h"
+#include "tests/Sys/Core/ContainerAllocWatch.h"
 
 namespace
 {
-template <typename T>
-std::vector<int> Values(const VdSequence<T>& sq)
+template <typename T> std::vector<int> Values(const VdSequence<T>& sq)
 {
     std::vector<int> values;
     for (const T& item : sq)
@@ -34,7 +33,7 @@ protected:
     void TearDown() override { EXPECT_EQ(0, TrackedItem::s_nLive); }
     ContainerAllocWatch m_watch;
 };
-}  // namespace
+} // namespace
 
 TEST_F(VdSequenceTest, FilledOneByOneGrowsTo4Then8Then16Then32)
 {
@@ -73,7 +72,7 @@ TEST_F(VdSequenceTest, ReservedSequenceIsFilledWithoutReallocation)
     EXPECT_EQ(1u, m_watch.Count());
     EXPECT_EQ(512 * sizeof(int), m_watch.LastSize());
 
-    ASSERT_TRUE(sq.Reserve(100));   // smaller than the capacity: nothing happens
+    ASSERT_TRUE(sq.Reserve(100)); // smaller than the capacity: nothing happens
     EXPECT_EQ(512u, sq.Capacity());
     EXPECT_EQ(1u, m_watch.Count());
 }
@@ -128,12 +127,12 @@ TEST_F(VdSequenceTest, InsertPlacesTheItemBeforeThePosition)
 {
     struct Case
     {
-        int nFilled;   // 4 leaves no room, 3 one place
+        int nFilled; // 4 leaves no room, 3 one place
         uint32_t nIndex;
         std::vector<int> result;
     };
     const Case aCases[] = {
-        {3, 0, {9, 0, 1, 2}}, {3, 1, {0, 9, 1, 2}}, {3, 3, {0, 1, 2, 9}},
+        {3, 0, {9, 0, 1, 2}},    {3, 1, {0, 9, 1, 2}},    {3, 3, {0, 1, 2, 9}},
         {4, 0, {9, 0, 1, 2, 3}}, {4, 2, {0, 1, 9, 2, 3}}, {4, 4, {0, 1, 2, 3, 9}},
     };
     for (const Case& c : aCases)
@@ -143,7 +142,7 @@ TEST_F(VdSequenceTest, InsertPlacesTheItemBeforeThePosition)
         EXPECT_EQ(c.result, Values(sq)) << c.nFilled << "@" << c.nIndex;
     }
     VdSequence<int> sq = Filled(2);
-    EXPECT_FALSE(sq.Insert(3, 9));   // beyond the end
+    EXPECT_FALSE(sq.Insert(3, 9)); // beyond the end
     EXPECT_EQ((std::vector<int>{0, 1}), Values(sq));
 }
 
@@ -156,7 +155,7 @@ TEST_F(VdSequenceTest, InsertingAnItemOfTheSequenceItselfCopiesItsValue)
         std::vector<int> result;
     };
     const Case aCases[] = {
-        {3, 0, 0, {0, 0, 1, 2}}, {3, 0, 2, {2, 0, 1, 2}}, {3, 1, 1, {0, 1, 1, 2}},
+        {3, 0, 0, {0, 0, 1, 2}},    {3, 0, 2, {2, 0, 1, 2}},    {3, 1, 1, {0, 1, 1, 2}},
         {4, 0, 3, {3, 0, 1, 2, 3}}, {4, 4, 0, {0, 1, 2, 3, 0}},
     };
     for (const Case& c : aCases)
@@ -166,7 +165,7 @@ TEST_F(VdSequenceTest, InsertingAnItemOfTheSequenceItselfCopiesItsValue)
         EXPECT_EQ(c.result, Values(sq)) << c.nFilled << "@" << c.nIndex << "<-" << c.nSource;
     }
     VdSequence<int> sq = Filled(4);
-    ASSERT_TRUE(sq.PushBack(sq.At(1)));   // full: the block moves while the item is copied
+    ASSERT_TRUE(sq.PushBack(sq.At(1))); // full: the block moves while the item is copied
     EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 1}), Values(sq));
 }
 
@@ -189,7 +188,7 @@ TEST_F(VdSequenceTest, FailedGrowthLeavesTheSequenceUnchanged)
     EXPECT_FALSE(sq.Insert(0, TrackedItem(7)));
     EXPECT_FALSE(sq.Reserve(100));
     EXPECT_FALSE(sq.Assign(sqBig));
-    EXPECT_FALSE(sq.Reserve(0xFFFFFFFFu));   // more than the address space holds
+    EXPECT_FALSE(sq.Reserve(0xFFFFFFFFu)); // more than the address space holds
 
     EXPECT_EQ(4u, sq.Size());
     EXPECT_EQ(4u, sq.Capacity());
@@ -200,7 +199,7 @@ TEST_F(VdSequenceTest, FailedGrowthLeavesTheSequenceUnchanged)
     }
     EXPECT_EQ(10, TrackedItem::s_nLive);
 
-    VdSequence<TrackedItem> sqCopy(sq);   // a copy without memory stays empty
+    VdSequence<TrackedItem> sqCopy(sq); // a copy without memory stays empty
     EXPECT_TRUE(sqCopy.IsEmpty());
     EXPECT_EQ(nullptr, sqCopy.Begin());
 }
@@ -230,9 +229,9 @@ TEST_F(VdSequenceTest, AssignmentReusesTheTargetWhenItHasRoom)
         size_t nAllocations;
     };
     const Case aCases[] = {
-        {2, 7, 7, 1},   // capacity 4 below 7: a new block of exactly 7
-        {1, 3, 4, 0},   // fewer items, enough room: the rest is constructed in place
-        {4, 2, 4, 0},   // more items: the surplus is destroyed
+        {2, 7, 7, 1}, // capacity 4 below 7: a new block of exactly 7
+        {1, 3, 4, 0}, // fewer items, enough room: the rest is constructed in place
+        {4, 2, 4, 0}, // more items: the surplus is destroyed
         {3, 0, 4, 0},
     };
     for (const Case& c : aCases)
@@ -275,7 +274,7 @@ TEST_F(VdSequenceTest, SequenceOfSequencesGrowsWithoutCopyingTheInnerOnes)
         }
     }
     m_watch.Reset();
-    ASSERT_TRUE(sqOuter.PushBack(VdSequence<TrackedItem>()));   // the outer block moves
+    ASSERT_TRUE(sqOuter.PushBack(VdSequence<TrackedItem>())); // the outer block moves
     EXPECT_EQ(1u, m_watch.Count());
     EXPECT_EQ(8u, sqOuter.Capacity());
     for (int i = 0; i < 4; ++i)

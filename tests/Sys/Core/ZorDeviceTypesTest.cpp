@@ -1,7 +1,7 @@
 // Device-type numbers and their display texts.
 #include <gtest/gtest.h>
 
-#include "ZorDeviceTypes.h"
+#include <ZorDeviceTypes.h>
 
 namespace
 {
@@ -51,4 +51,4 @@ TEST(DeviceTypes, NumbersOutsideBothRangesAreNoTypes)
         EXPECT_EQ(nullptr, ZorDeviceTypeName(nType)) << nType;
     }
 }
-}  // namespace
+} // namespace

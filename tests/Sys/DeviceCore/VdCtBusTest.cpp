@@ -4,12 +4,12 @@
 
 #include <string.h>
 
-#include "OsaIrp.h"
-#include "RootDeviceFixture.h"
-#include "VdCtBus.h"
-#include "VdCtBusRc.h"
-#include "VdDriverDeviceRc.h"
-#include "ZorDriverIoctl.h"
+#include <ZorDriverIoctl.h>
+#include "Osa/OsaIrp.h"
+#include "Sys/DeviceCore/VdCtBus.h"
+#include "Sys/DeviceCore/VdCtBusRc.h"
+#include "Sys/Driver/VdDriverDeviceRc.h"
+#include "tests/Sys/Driver/RootDeviceFixture.h"
 
 namespace
 {
@@ -17,7 +17,10 @@ class CtBusTest : public RootDeviceTest
 {
 protected:
     VdCtBus* Bus(DWORD n) { return m_pRoot->GetCtBus(n); }
-    DWORD Entry(DWORD nBus, DWORD nHighway, DWORD nTs) { return m_pRoot->GetCtBusTable()->GetEntry(nBus, nHighway, nTs); }
+    DWORD Entry(DWORD nBus, DWORD nHighway, DWORD nTs)
+    {
+        return m_pRoot->GetCtBusTable()->GetEntry(nBus, nHighway, nTs);
+    }
 
     // Sends ZORDRV_IO_CONNECT_BOARD to the bus; answers the completion status, *pRc the result word.
     LONG ConnectBoard(VdCtBus* pBus, DWORD hBoard, DWORD cbIn, DWORD cbOut, ZorRc* pRc)
@@ -87,7 +90,7 @@ TEST_F(CtBusTest, FewerTimeslotsPerHighwayMakeTheRestAbsent)
         EXPECT_EQ(VD_CT_BUS_TS_ABSENT, Entry(3, nHighway, 24));
         EXPECT_EQ(VD_CT_BUS_TS_ABSENT, Entry(3, nHighway, 511));
     }
-    EXPECT_EQ(VD_CT_BUS_TS_AVAILABLE, Entry(4, 0, 511));   // other buses keep theirs
+    EXPECT_EQ(VD_CT_BUS_TS_AVAILABLE, Entry(4, 0, 511)); // other buses keep theirs
 }
 
 TEST_F(CtBusTest, MoreHighwaysThanTheTableHasChangeNothing)
@@ -97,7 +100,8 @@ TEST_F(CtBusTest, MoreHighwaysThanTheTableHasChangeNothing)
     EXPECT_EQ(VD_CT_BUS_TS_AVAILABLE, Entry(3, 31, 511));
     EXPECT_EQ(VD_RC_ROOT_CT_RESHAPE_TOO_LARGE, WriteWord(Bus(3), ZOR_ATTR_CT_BUS_TIMESLOTS, 513));
     EXPECT_EQ(512u, ReadWord(Bus(3), ZOR_ATTR_CT_BUS_TIMESLOTS));
-    ASSERT_EQ(ZOR_S_OK, WriteWord(Bus(3), ZOR_ATTR_CT_BUS_HIGHWAYS, 2));   // carried out though reported read-only
+    ASSERT_EQ(ZOR_S_OK,
+              WriteWord(Bus(3), ZOR_ATTR_CT_BUS_HIGHWAYS, 2)); // carried out though reported read-only
     EXPECT_EQ(VD_CT_BUS_TS_ABSENT, Entry(3, 2, 0));
     EXPECT_EQ(VD_CT_BUS_TS_AVAILABLE, Entry(3, 1, 511));
 }
@@ -106,11 +110,12 @@ TEST_F(CtBusTest, AWriteWhileAPipeHoldsATimeslotIsRefusedAndChangesNothing)
 {
     DWORD nHighway = 0;
     DWORD nTimeslot = 0;
-    ASSERT_EQ(ZOR_S_OK, m_pRoot->GetCtBusTable()->AllocateCtBusTimeslot(3, &nHighway, &nTimeslot, 0x40080008u));
+    ASSERT_EQ(ZOR_S_OK,
+              m_pRoot->GetCtBusTable()->AllocateCtBusTimeslot(3, &nHighway, &nTimeslot, 0x40080008u));
     EXPECT_EQ(VD_RC_ROOT_CT_RESHAPE_IN_USE, WriteWord(Bus(3), ZOR_ATTR_CT_BUS_TIMESLOTS, 24));
     EXPECT_EQ(512u, ReadWord(Bus(3), ZOR_ATTR_CT_BUS_TIMESLOTS));
     EXPECT_EQ(0x40080008u, Entry(3, 0, 0));
-    EXPECT_EQ(VD_CT_BUS_TS_AVAILABLE, Entry(3, 0, 511));   // nothing was walked
+    EXPECT_EQ(VD_CT_BUS_TS_AVAILABLE, Entry(3, 0, 511)); // nothing was walked
 }
 
 TEST_F(CtBusTest, ConnectBoardOnlyChecksTheBoardHandle)
@@ -134,4 +139,4 @@ TEST_F(CtBusTest, EnablingABusTouchesNoHardware)
     EXPECT_EQ(ZOR_DEVICE_WORKING, Bus(5)->GetState());
     EXPECT_EQ(ZOR_S_OK, Bus(5)->Close());
 }
-}  // namespace
+} // namespace

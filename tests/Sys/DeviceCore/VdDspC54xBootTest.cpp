@@ -1,18 +1,19 @@
 // The kernel variant (C548/C549) against the simulated processor: the HPI self test, the
 // bootstrap kernel, program blocks and command-stream images as golden host-port sequences,
 // and every time-out and failure path with its code and the processor left disabled.
-#include "DspTestFixture.h"
-#include "VdDspC548C549.h"
-#include "VdDspC54xRc.h"
-#include "VdDspHpi.h"
-#include "ZorDspIoctl.h"
-#include "VdDspKernelImage.h"
+#include <ZorDspIoctl.h>
+#include "Sys/DeviceCore/VdDspC548C549.h"
+#include "Sys/DeviceCore/VdDspC54xRc.h"
+#include "Sys/DeviceCore/VdDspHpi.h"
+#include "Sys/DeviceCore/VdDspKernelImage.h"
+#include "tests/Sys/DeviceCore/DspTestFixture.h"
 
 namespace
 {
 std::vector<std::string> SelfTestSequence()
 {
-    std::vector<std::string> expected = {"HPIC=0808", "HPIA=1000", "HPID+=5AA5", "HPID+?5AA5", "HPIC=0808", "HPIA=0FFF"};
+    std::vector<std::string> expected = {"HPIC=0808",  "HPIA=1000", "HPID+=5AA5",
+                                         "HPID+?5AA5", "HPIC=0808", "HPIA=0FFF"};
     ExpectCountingWrites(&expected, 2048);
     expected.push_back("HPIA=1000");
     ExpectCountingReads(&expected, 2048);
@@ -71,7 +72,7 @@ protected:
     {
         StartProcessor();
         ASSERT_EQ(0u, m_pDsp->LoadKernel());
-        m_pBoard->ClearLog();
+        Bus().ClearLog();
     }
     LONG SendImage(const std::vector<WORD>& image, DspRequest* pRequest)
     {
@@ -86,27 +87,27 @@ TEST_F(C54xBootTest, InitialisationLoadsTheKernelAndLeavesTheProcessorInReset)
     StartProcessor();
     std::vector<std::string> expected = KernelLoadSequence();
     expected.push_back("reset-on");
-    EXPECT_TRUE(SameSequence(expected, m_pBoard->Log()));
+    EXPECT_TRUE(SameSequence(expected, Bus().Log()));
     // The pattern word read back through the incremented HPIA: it landed at 0x1001.
     EXPECT_EQ(0, Memory(0x1000 + 2047)) << "the pattern area is cleared again";
     ASSERT_NE(nullptr, Chip().Kernel());
     EXPECT_EQ(0x80u, Chip().Kernel()->KernelAddress());
     EXPECT_EQ(242u, Chip().Kernel()->KernelLength());
     EXPECT_EQ(ZorCard::DspCoreState::Reset, Chip().State());
-    EXPECT_EQ(0, m_pBoard->UnlockedAccesses());
+    EXPECT_EQ(0, Bus().UnlockedAccesses());
 }
 
 TEST_F(C54xBootTest, LoadKernelRequestBringsTheKernelUp)
 {
     StartProcessor();
-    m_pBoard->ClearLog();
+    Bus().ClearLog();
     DspRequest request(ZORDSP_IO_LOAD_KERNEL, 20, 12);
     ASSERT_EQ(0, request.Send(m_pDsp));
     EXPECT_EQ(12u, request.BytesReturned());
     EXPECT_EQ(0u, request.Result());
-    EXPECT_TRUE(SameSequence(KernelLoadSequence(), m_pBoard->Log()));
+    EXPECT_TRUE(SameSequence(KernelLoadSequence(), Bus().Log()));
     EXPECT_EQ(ZorCard::DspCoreState::KernelIdle, Chip().State());
-    EXPECT_EQ(0, m_pBoard->UnlockedAccesses());
+    EXPECT_EQ(0, Bus().UnlockedAccesses());
 }
 
 TEST_F(C54xBootTest, NoHintAfterResetReleaseFailsTheLoadAndDisables)
@@ -114,13 +115,13 @@ TEST_F(C54xBootTest, NoHintAfterResetReleaseFailsTheLoadAndDisables)
     ASSERT_NE(nullptr, MakeDsp<VdDspC548C549>(ZorCard::DspClassId::C548C549, false));
     Chip().SetCoreDead(true);
     DWORD nStartMs = GetTickCount();
-    EXPECT_EQ(VD_RC_DSP_C54X_LOAD_NO_KERNEL, m_pDsp->StartUp(DspModelBoard::PROCESSOR_BASE, 0));
+    EXPECT_EQ(VD_RC_DSP_C54X_LOAD_NO_KERNEL, m_pDsp->StartUp(DSP_TEST_BASE, 0));
     EXPECT_GE(GetTickCount() - nStartMs, 500u);
     EXPECT_EQ(32u, ZorRcGetReason(VD_RC_DSP_C54X_LOAD_NO_KERNEL));
     EXPECT_EQ(ZOR_DEVICE_STOPPED, m_pDsp->GetState());
     EXPECT_FALSE(m_pDsp->IsStartedUp());
     // The kernel load disables the processor again after the failed boot.
-    const std::vector<std::string>& log = m_pBoard->Log();
+    const std::vector<std::string>& log = Bus().Log();
     ASSERT_GE(log.size(), 2u);
     EXPECT_EQ("irq-off", log.back());
     EXPECT_EQ(VD_RC_DSP_C54X_EMBED_NO_RESPONSE, m_pDsp->EmbedKernel());
@@ -155,14 +156,14 @@ TEST_F(C54xBootTest, ProgramBlockGoldenSequenceForEachPage)
     for (const Case& c : aCases)
     {
         SCOPED_TRACE(c.nPage);
-        m_pBoard->ClearLog();
+        Bus().ClearLog();
         DWORD nBlocksBefore = Chip().Kernel()->BlocksTaken();
         ASSERT_EQ(0u, m_pDsp->DownLoadProgram(0x51234, 3, 0x72000, c.nPage, aWords));
         std::vector<std::string> expected = {"HPIA=0FFF"};
         expected.insert(expected.end(), c.header.begin(), c.header.end());
         ExpectWrites(&expected, "HPID+", aWords, 3);
         expected.insert(expected.end(), {"HPIC=0808", "HPIC?0000", "HPIC?0808"});
-        EXPECT_TRUE(SameSequence(expected, m_pBoard->Log()));
+        EXPECT_TRUE(SameSequence(expected, Bus().Log()));
         ASSERT_EQ(nBlocksBefore + 1, Chip().Kernel()->BlocksTaken());
         ZorCard::DspKernelBlock block = {};
         ASSERT_TRUE(Chip().Kernel()->GetBlock(Chip().Kernel()->BlocksTaken() - 1, &block));
@@ -172,7 +173,7 @@ TEST_F(C54xBootTest, ProgramBlockGoldenSequenceForEachPage)
         EXPECT_EQ(c.taken.nCommandWord, block.nCommandWord);
         EXPECT_EQ(0xA003, Memory(0x2002));
     }
-    EXPECT_EQ(0, m_pBoard->UnlockedAccesses());
+    EXPECT_EQ(0, Bus().UnlockedAccesses());
 }
 
 TEST_F(C54xBootTest, BlockRequestCarriesItsFieldsAndWords)
@@ -218,7 +219,7 @@ TEST_F(C54xBootTest, BlocksThatCannotBeLoadedAreRefusedBeforeAnyAccess)
         ASSERT_EQ(0, request.Send(m_pDsp));
         EXPECT_EQ(c.rc, request.Result());
         EXPECT_EQ(9u, ZorRcGetReason(request.Result()));
-        EXPECT_TRUE(m_pBoard->Log().empty());
+        EXPECT_TRUE(Bus().Log().empty());
     }
 }
 
@@ -243,21 +244,20 @@ TEST_F(C54xBootTest, ImagePlaysLikeTheBlocksWithTheWaitOutsideTheMutex)
     ASSERT_EQ(0, SendImage(image, &request));
     EXPECT_EQ(0u, request.Result());
     const std::vector<std::string> expected = {
-        "HPIA=0FFF", "HPID+=0000", "HPID+=2100", "HPID+=0001", "HPID+=0007", "HPID+=C001", "HPID+=C002",
-        "HPIC=0808", "HPIC?0000", "HPIC?0808",
-        "HPIA=0FFF", "HPID+=0001", "HPID+=0009", "HPID+=0000", "HPID+=2200", "HPID+=D001",
-        "HPIC=0808", "HPIC?0000", "HPIC?0808"};
-    EXPECT_TRUE(SameSequence(expected, m_pBoard->Log()));
+        "HPIA=0FFF",  "HPID+=0000", "HPID+=2100", "HPID+=0001", "HPID+=0007", "HPID+=C001", "HPID+=C002",
+        "HPIC=0808",  "HPIC?0000",  "HPIC?0808",  "HPIA=0FFF",  "HPID+=0001", "HPID+=0009", "HPID+=0000",
+        "HPID+=2200", "HPID+=D001", "HPIC=0808",  "HPIC?0000",  "HPIC?0808"};
+    EXPECT_TRUE(SameSequence(expected, Bus().Log()));
     EXPECT_EQ(2u, Chip().Kernel()->BlocksTaken());
     EXPECT_EQ(0xC002, Memory(0x2101));
     EXPECT_EQ(0xD001, Memory(0x2200));
-    EXPECT_EQ(0, m_pBoard->UnlockedAccesses());
+    EXPECT_EQ(0, Bus().UnlockedAccesses());
 }
 
 TEST_F(C54xBootTest, ImageWhoseKernelDoesNotAnswerTimesOut)
 {
-    StartProcessor();   // in reset: no kernel runs
-    m_pBoard->ClearLog();
+    StartProcessor(); // in reset: no kernel runs
+    Bus().ClearLog();
     std::vector<WORD> image = BlockImage(0, 0, 0x2000, {1});
     DspRequest request(ZORDSP_IO_DOWNLOAD_PROGRAM_IMAGE, 26, 12);
     DWORD nStartMs = GetTickCount();
@@ -287,7 +287,7 @@ TEST_F(C54xBootTest, MalformedImagesAreRefusedWithNothingWritten)
         ASSERT_EQ(0, SendImage(c.image, &request));
         EXPECT_EQ(9u, ZorRcGetReason(request.Result()));
         EXPECT_TRUE(ZOR_FAILED(request.Result()));
-        EXPECT_TRUE(m_pBoard->Log().empty());
+        EXPECT_TRUE(Bus().Log().empty());
     }
 }
 
@@ -299,7 +299,7 @@ TEST_F(C54xBootTest, ImageThatCannotBeLockedIsRefused)
     request.PutHalf(24, 4);
     ASSERT_EQ(0, request.Send(m_pDsp));
     EXPECT_EQ(VD_RC_DSP_C54X_IMAGE_NOT_LOCKED, request.Result());
-    EXPECT_TRUE(m_pBoard->Log().empty());
+    EXPECT_TRUE(Bus().Log().empty());
 }
 
 TEST_F(C54xBootTest, RunCommandGoesToTheMailbox)
@@ -307,7 +307,7 @@ TEST_F(C54xBootTest, RunCommandGoesToTheMailbox)
     LoadKernel();
     ASSERT_EQ(0u, m_pDsp->IssueRunCmd(0x12345));
     const std::vector<std::string> expected = {"HPIA=0FFF", "HPID+=0002", "HPID+=2345", "HPIC=0C0C"};
-    EXPECT_TRUE(SameSequence(expected, m_pBoard->Log()));
+    EXPECT_TRUE(SameSequence(expected, Bus().Log()));
     Chip().Advance(10);
     EXPECT_EQ(ZorCard::DspCoreState::Running, Chip().State());
     EXPECT_EQ(0x2345u, Chip().RunAddress());
@@ -316,7 +316,7 @@ TEST_F(C54xBootTest, RunCommandGoesToTheMailbox)
 TEST_F(C54xBootTest, RegisterAccessIsLimitedToTheHostPortRegisters)
 {
     StartProcessor();
-    m_pBoard->ClearLog();
+    Bus().ClearLog();
     WORD nValue = 0x1111;
     for (DWORD nRegister : {1u, 3u, 8u, 10u, 0xFFFFu, 0x10000u})
     {
@@ -325,20 +325,20 @@ TEST_F(C54xBootTest, RegisterAccessIsLimitedToTheHostPortRegisters)
         EXPECT_EQ(VD_RC_DSP_C54X_READ_BAD_REGISTER, m_pDsp->ReadReg16(nRegister, &nValue));
         EXPECT_EQ(0, nValue);
     }
-    EXPECT_TRUE(m_pBoard->Log().empty());
+    EXPECT_TRUE(Bus().Log().empty());
     const WORD nHpia = Chip().HostPort().Hpia();
     EXPECT_EQ(0u, m_pDsp->WriteReg16(6, 0x4321));
     EXPECT_EQ(0u, m_pDsp->ReadReg16(4, &nValue));
     EXPECT_EQ(nHpia, nValue);
     EXPECT_EQ(0x4321, Memory(nHpia)) << "the fixed data register does not step HPIA";
-    EXPECT_TRUE(SameSequence({"HPID=4321", HpiRead("HPIA", nHpia)}, m_pBoard->Log()));
+    EXPECT_TRUE(SameSequence({"HPID=4321", HpiRead("HPIA", nHpia)}, Bus().Log()));
 }
 
 TEST_F(C54xBootTest, BufferedRegisterAccessTakesLittleEndianBytes)
 {
     StartProcessor();
-    m_pBoard->ClearLog();
-    const BYTE aBytes[] = {0x00, 0x34, 0x12, 0xCD, 0xAB};   // odd start: no alignment needed
+    Bus().ClearLog();
+    const BYTE aBytes[] = {0x00, 0x34, 0x12, 0xCD, 0xAB}; // odd start: no alignment needed
     ASSERT_EQ(0u, m_pDsp->WriteReg16(VD_DSP_HPIA_REG, 0x10FF));
     ASSERT_EQ(0u, m_pDsp->WriteReg16Buf(VD_DSP_HPID_INC_REG, aBytes + 1, 2));
     ASSERT_EQ(0u, m_pDsp->WriteReg16(VD_DSP_HPIA_REG, 0x1100));
@@ -346,20 +346,20 @@ TEST_F(C54xBootTest, BufferedRegisterAccessTakesLittleEndianBytes)
     ASSERT_EQ(0u, m_pDsp->ReadReg16Buf(VD_DSP_HPID_INC_REG, aRead, 2));
     EXPECT_EQ(0x1234, aRead[0]);
     EXPECT_EQ(0xABCD, aRead[1]);
-    EXPECT_EQ(0, m_pBoard->UnlockedAccesses());
+    EXPECT_EQ(0, Bus().UnlockedAccesses());
 }
 
 TEST_F(C54xBootTest, CloseLeavesTheKernelLoadedAndTheProcessorInReset)
 {
     StartProcessor();
     ASSERT_EQ(0u, m_pDsp->Open(7, -1));
-    m_pBoard->ClearLog();
+    Bus().ClearLog();
     ASSERT_EQ(0u, m_pDsp->Close());
-    std::vector<std::string> expected = {"irq-off"};   // the close disables first
+    std::vector<std::string> expected = {"irq-off"}; // the close disables first
     std::vector<std::string> load = KernelLoadSequence();
     expected.insert(expected.end(), load.begin(), load.end());
     expected.push_back("reset-on");
-    EXPECT_TRUE(SameSequence(expected, m_pBoard->Log()));
+    EXPECT_TRUE(SameSequence(expected, Bus().Log()));
     EXPECT_FALSE(m_pDsp->IsProgramLoaded());
     EXPECT_EQ(ZorCard::DspCoreState::Reset, Chip().State());
 }
@@ -367,9 +367,9 @@ TEST_F(C54xBootTest, CloseLeavesTheKernelLoadedAndTheProcessorInReset)
 TEST_F(C54xBootTest, OpenPulsesTheResetAndRestartNeedsAStartedProgram)
 {
     StartProcessor();
-    m_pBoard->ClearLog();
+    Bus().ClearLog();
     ASSERT_EQ(0u, m_pDsp->Open(7, -1));
-    EXPECT_TRUE(SameSequence({"reset-on", "reset-off"}, m_pBoard->Log()));
+    EXPECT_TRUE(SameSequence({"reset-on", "reset-off"}, Bus().Log()));
     DspRequest request(ZORDSP_IO_RESTART_PROGRAM, 20, 12);
     ASSERT_EQ(0, request.Send(m_pDsp));
     EXPECT_EQ(VD_RC_DSP_C54X_RESTART_NOT_LOADED, request.Result());
@@ -384,4 +384,4 @@ TEST_F(C54xBootTest, ResetOnRequestHoldsTheProcessor)
     EXPECT_EQ(0u, request.Result());
     EXPECT_EQ(ZorCard::DspCoreState::Reset, Chip().State());
 }
-}  // namespace
+} // namespace

@@ -1,17 +1,17 @@
 // The four processor classes: class records, memory maps, buffers and the attribute limits
 // they set, DSP types, clock modes for the boards' clock pairs, attribute types, texts, and the
 // exact sizes of the device-class requests.
-#include "DspTestFixture.h"
-#include "VdDspC5400x.h"
-#include "VdDspC5410a.h"
-#include "VdDspC5416.h"
-#include "VdDspC548C549.h"
-#include "VdDspC54Cst.h"
-#include "VdDspC54xRc.h"
-#include "VdDspClockMode.h"
-#include "VdDspClockModeRc.h"
-#include "ZorDspIoctl.h"
-#include "ZorAttributes.h"
+#include <ZorAttributes.h>
+#include <ZorDspIoctl.h>
+#include "Sys/DeviceCore/VdDspC5400x.h"
+#include "Sys/DeviceCore/VdDspC5410a.h"
+#include "Sys/DeviceCore/VdDspC5416.h"
+#include "Sys/DeviceCore/VdDspC548C549.h"
+#include "Sys/DeviceCore/VdDspC54Cst.h"
+#include "Sys/DeviceCore/VdDspC54xRc.h"
+#include "Sys/DeviceCore/VdDspClockMode.h"
+#include "Sys/DeviceCore/VdDspClockModeRc.h"
+#include "tests/Sys/DeviceCore/DspTestFixture.h"
 
 namespace
 {
@@ -23,20 +23,48 @@ struct ClassCase
     DWORD nDspType;
     bool bBootLoader;
     VdDspMemoryMap map;
-    DWORD nClkIn;      // the clock pair of the board that carries the class
+    DWORD nClkIn; // the clock pair of the board that carries the class
     DWORD nClkMax;
     WORD nClkMdVal;
 };
 
 const ClassCase s_aClasses[] = {
-    {"VdDspC548C549", ZorCard::DspClassId::C548C549, &VdDspC548C549::Create, 1, false,
-     {0x1003, 0x05F0, 0x1002, 0x15F8, 0x203}, 12352000, 80000000, 0xCC00},
-    {"VdDspC54Cst", ZorCard::DspClassId::C54Cst, &VdDspC54Cst::Create, 2, true,
-     {0x9803, 0x05F0, 0x9802, 0x9DF8, 0x203}, 10000000, 120000000, 0xB400},
-    {"VdDspC5410a", ZorCard::DspClassId::C5410a, &VdDspC5410a::Create, 3, true,
-     {0x7003, 0x0DF0, 0x7002, 0x7DF8, 0x203}, 10666666, 160000000, 0xE400},
-    {"VdDspC5416", ZorCard::DspClassId::C5416, &VdDspC5416::Create, 4, true,
-     {0x1003, 0x0DF0, 0x1002, 0x1DF8, 0x203}, 10666666, 160000000, 0xE400},
+    {"VdDspC548C549",
+     ZorCard::DspClassId::C548C549,
+     &VdDspC548C549::Create,
+     1,
+     false,
+     {0x1003, 0x05F0, 0x1002, 0x15F8, 0x203},
+     12352000,
+     80000000,
+     0xCC00},
+    {"VdDspC54Cst",
+     ZorCard::DspClassId::C54Cst,
+     &VdDspC54Cst::Create,
+     2,
+     true,
+     {0x9803, 0x05F0, 0x9802, 0x9DF8, 0x203},
+     10000000,
+     120000000,
+     0xB400},
+    {"VdDspC5410a",
+     ZorCard::DspClassId::C5410a,
+     &VdDspC5410a::Create,
+     3,
+     true,
+     {0x7003, 0x0DF0, 0x7002, 0x7DF8, 0x203},
+     10666666,
+     160000000,
+     0xE400},
+    {"VdDspC5416",
+     ZorCard::DspClassId::C5416,
+     &VdDspC5416::Create,
+     4,
+     true,
+     {0x1003, 0x0DF0, 0x1002, 0x1DF8, 0x203},
+     10666666,
+     160000000,
+     0xE400},
 };
 
 class DspClassesTest : public DspFixture
@@ -45,7 +73,7 @@ protected:
     // A processor of the case's class, created through its class record, typed and started.
     VdDspC54x* Make(const ClassCase& c)
     {
-        if (!m_pBoard->AttachChip(c.eModel))
+        if (!AttachModel(c.eModel))
         {
             return nullptr;
         }
@@ -62,7 +90,8 @@ protected:
             delete pDsp;
             return nullptr;
         }
-        m_rcStart = pDsp->StartUp(DspModelBoard::PROCESSOR_BASE, 0);
+        Carry(pDsp);
+        m_rcStart = pDsp->StartUp(DSP_TEST_BASE, 0);
         return pDsp;
     }
 
@@ -96,8 +125,9 @@ TEST_F(DspClassesTest, EachClassHasItsRecordMapTypeAndClockMode)
         EXPECT_EQ(VD_HW_TYPE_DSP_C54X, pDsp->GetHwDeviceType());
 
         const DWORD anIds[] = {13, 14, 15, 16, 17};
-        const DWORD anValues[] = {c.map.m_nEventBufStartAddr, c.map.m_nEventBufLen, c.map.m_nEventBufProcessingAddr,
-                                  c.map.m_nIoctlCodeAddr, c.map.m_nIoctlDataMaxSize};
+        const DWORD anValues[] = {c.map.m_nEventBufStartAddr, c.map.m_nEventBufLen,
+                                  c.map.m_nEventBufProcessingAddr, c.map.m_nIoctlCodeAddr,
+                                  c.map.m_nIoctlDataMaxSize};
         for (size_t i = 0; i < 5; ++i)
         {
             ZorRc rc = 0;
@@ -113,7 +143,8 @@ TEST_F(DspClassesTest, EachClassHasItsRecordMapTypeAndClockMode)
 
         WORD nClkMdVal = 0;
         const VdHwDevice* pParent = static_cast<const VdHwDevice*>(pDsp->GetParent());
-        ASSERT_EQ(0u, VdDspClockMode::Select(pParent->GetDspClkInFrequency(), pParent->GetDspMaxFrequency(), &nClkMdVal));
+        ASSERT_EQ(0u, VdDspClockMode::Select(pParent->GetDspClkInFrequency(), pParent->GetDspMaxFrequency(),
+                                             &nClkMdVal));
         EXPECT_EQ(c.nClkMdVal, nClkMdVal);
         delete pDsp;
     }
@@ -277,7 +308,8 @@ TEST_F(DspClassesTest, ResultAndEventTexts)
     ASSERT_EQ(0u, pDsp->ResultCode2String(true, 0, 0x80000000u | 28, &pszText));
     EXPECT_STREQ("Buffer too small for return data", pszText);
     pszText = nullptr;
-    EXPECT_EQ(VD_RC_DSP_C54X_TEXT_UNKNOWN_REASON, pDsp->ResultCode2String(true, 0, 0x80000000u | 34, &pszText));
+    EXPECT_EQ(VD_RC_DSP_C54X_TEXT_UNKNOWN_REASON,
+              pDsp->ResultCode2String(true, 0, 0x80000000u | 34, &pszText));
     EXPECT_EQ(nullptr, pszText);
 
     ASSERT_EQ(0u, pDsp->EventCode2String(5, &pszText));
@@ -312,12 +344,14 @@ TEST_F(DspClassesTest, RequestsOfAnotherSizeAreRefusedWithNothingDone)
     VdDspC54x* pDsp = Make(s_aClasses[0]);
     ASSERT_NE(nullptr, pDsp);
     m_pDsp = pDsp;
-    m_pBoard->ClearLog();
+    Bus().ClearLog();
     for (const Case& c : aCases)
     {
         SCOPED_TRACE(c.nCode);
-        const DWORD aSizes[][2] = {{c.cbInput - 1, c.cbOutput}, {c.cbInput + 1, c.cbOutput},
-                                   {c.cbInput, c.cbOutput + 1}, {c.cbInput, c.cbOutput - 4}};
+        const DWORD aSizes[][2] = {{c.cbInput - 1, c.cbOutput},
+                                   {c.cbInput + 1, c.cbOutput},
+                                   {c.cbInput, c.cbOutput + 1},
+                                   {c.cbInput, c.cbOutput - 4}};
         for (const auto& sizes : aSizes)
         {
             DspRequest request(c.nCode, sizes[0], sizes[1]);
@@ -325,8 +359,8 @@ TEST_F(DspClassesTest, RequestsOfAnotherSizeAreRefusedWithNothingDone)
             EXPECT_EQ(0u, request.BytesReturned());
         }
     }
-    EXPECT_TRUE(m_pBoard->Log().empty());
+    EXPECT_TRUE(Bus().Log().empty());
     DspRequest other(ZORDSP_IO_GET_DSP_TYPE + 0x100, 20, 12);
     EXPECT_EQ(-6, other.Send(pDsp)) << "unknown codes go to the base";
 }
-}  // namespace
+} // namespace

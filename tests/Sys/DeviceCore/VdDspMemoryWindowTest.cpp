@@ -1,11 +1,11 @@
 // The memory window of both processor variants through the read and write requests: the
 // caller's buffer, the bounds (the whole transfer must lie inside the window) and the traffic.
-#include "DspTestFixture.h"
-#include "VdDspC5400xRc.h"
-#include "VdDspC5416.h"
-#include "VdDspC548C549.h"
-#include "VdDspC54xRc.h"
-#include "ZorDspIoctl.h"
+#include <ZorDspIoctl.h>
+#include "Sys/DeviceCore/VdDspC5400xRc.h"
+#include "Sys/DeviceCore/VdDspC5416.h"
+#include "Sys/DeviceCore/VdDspC548C549.h"
+#include "Sys/DeviceCore/VdDspC54xRc.h"
+#include "tests/Sys/DeviceCore/DspTestFixture.h"
 
 namespace
 {
@@ -39,10 +39,11 @@ protected:
             SCOPED_TRACE(c.nAddress);
             SCOPED_TRACE(c.nCount);
             std::vector<WORD> buffer(c.nCount, 0x7777);
-            m_pBoard->ClearLog();
+            Bus().ClearLog();
             EXPECT_EQ(c.bAccepted ? 0u : rcRead, Transfer(ZORDSP_IO_READ_HPI, c.nAddress, c.nCount, &buffer));
-            EXPECT_EQ(c.bAccepted ? 0u : rcWrite, Transfer(ZORDSP_IO_WRITE_HPI, c.nAddress, c.nCount, &buffer));
-            EXPECT_EQ(c.bAccepted, !m_pBoard->Log().empty());
+            EXPECT_EQ(c.bAccepted ? 0u : rcWrite,
+                      Transfer(ZORDSP_IO_WRITE_HPI, c.nAddress, c.nCount, &buffer));
+            EXPECT_EQ(c.bAccepted, !Bus().Log().empty());
         }
     }
 };
@@ -50,8 +51,8 @@ protected:
 TEST_F(DspMemoryWindowTest, KernelWindowIsTheMailboxArea)
 {
     const WindowCase aCases[] = {
-        {0x17FF, 1, true},  {0x1000, 2048, true}, {0x1800, 1, false}, {0x1000, 2049, false},
-        {0x17F0, 17, false}, {0x17F0, 16, true},  {0x0FFF, 1, false},
+        {0x17FF, 1, true},   {0x1000, 2048, true}, {0x1800, 1, false}, {0x1000, 2049, false},
+        {0x17F0, 17, false}, {0x17F0, 16, true},   {0x0FFF, 1, false},
     };
     ASSERT_NE(nullptr, MakeDsp<VdDspC548C549>(ZorCard::DspClassId::C548C549));
     ExpectBounds(aCases, sizeof(aCases) / sizeof(aCases[0]), VD_RC_DSP_C54X_READ_HPI_BAD_RANGE,
@@ -71,7 +72,7 @@ TEST_F(DspMemoryWindowTest, LoaderWindowSparesTheLoaderAndStaysInThePage)
 TEST_F(DspMemoryWindowTest, WriteThenReadThroughTheCallersBuffer)
 {
     ASSERT_NE(nullptr, MakeDsp<VdDspC548C549>(ZorCard::DspClassId::C548C549));
-    m_pBoard->ClearLog();
+    Bus().ClearLog();
     std::vector<WORD> words = {0x1111, 0x2222, 0x3333};
     ASSERT_EQ(0u, Transfer(ZORDSP_IO_WRITE_HPI, 0x1400, 3, &words));
     EXPECT_EQ(0x1111, Memory(0x1400));
@@ -79,10 +80,10 @@ TEST_F(DspMemoryWindowTest, WriteThenReadThroughTheCallersBuffer)
     std::vector<WORD> read(3, 0);
     ASSERT_EQ(0u, Transfer(ZORDSP_IO_READ_HPI, 0x1400, 3, &read));
     EXPECT_EQ(words, read);
-    EXPECT_TRUE(SameSequence({"HPIA=13FF", "HPID+=1111", "HPID+=2222", "HPID+=3333", "HPIA=1400", "HPID+?1111",
-                              "HPID+?2222", "HPID+?3333"},
-                             m_pBoard->Log()));
-    EXPECT_EQ(0, m_pBoard->UnlockedAccesses());
+    EXPECT_TRUE(SameSequence({"HPIA=13FF", "HPID+=1111", "HPID+=2222", "HPID+=3333", "HPIA=1400",
+                              "HPID+?1111", "HPID+?2222", "HPID+?3333"},
+                             Bus().Log()));
+    EXPECT_EQ(0, Bus().UnlockedAccesses());
 }
 
 TEST_F(DspMemoryWindowTest, LoaderWindowUsesThePageLastSelected)
@@ -99,7 +100,7 @@ TEST_F(DspMemoryWindowTest, LoaderWindowUsesThePageLastSelected)
 TEST_F(DspMemoryWindowTest, BufferThatCannotBeLockedIsRefused)
 {
     ASSERT_NE(nullptr, MakeDsp<VdDspC548C549>(ZorCard::DspClassId::C548C549));
-    m_pBoard->ClearLog();
+    Bus().ClearLog();
     std::vector<WORD> none;
     DspRequest request(ZORDSP_IO_READ_HPI, 32, 12);
     request.Put(20, 0x1000);
@@ -108,6 +109,6 @@ TEST_F(DspMemoryWindowTest, BufferThatCannotBeLockedIsRefused)
     ASSERT_EQ(0, request.Send(m_pDsp));
     EXPECT_EQ(VD_RC_DSP_C54X_HPI_BUFFER_NOT_LOCKED, request.Result());
     EXPECT_EQ(VD_RC_DSP_C54X_HPI_BUFFER_NOT_LOCKED, Transfer(ZORDSP_IO_WRITE_HPI, 0x1000, 0, &none));
-    EXPECT_TRUE(m_pBoard->Log().empty());
+    EXPECT_TRUE(Bus().Log().empty());
 }
-}  // namespace
+} // namespace

@@ -3,13 +3,12 @@
 // clock mode and interrupt pin.
 #include <gtest/gtest.h>
 
-#include "VdFalcRc.h"
-#include "VdFalcTestFixture.h"
+#include "Sys/DeviceCore/VdFalcRc.h"
+#include "tests/Sys/DeviceCore/VdFalcTestFixture.h"
 
 namespace
 {
 using VdFalcLineOptions = FalcModelTest;
-
 
 class VdFalcPulseShape : public FalcModelTest
 {
@@ -40,13 +39,15 @@ TEST_F(VdFalcPulseShape, E1TablesByTermination)
         BYTE nXpm0;
     };
     const Row rows[] = {
-        {ZOR_T1E1_TERM_120_OHM, 0x21}, {ZOR_T1E1_TERM_100_OHM, 0x21}, {ZOR_T1E1_TERM_75_OHM, 0x41},
+        {ZOR_T1E1_TERM_120_OHM, 0x21},
+        {ZOR_T1E1_TERM_100_OHM, 0x21},
+        {ZOR_T1E1_TERM_75_OHM, 0x41},
         {ZOR_T1E1_TERM_HIGHZ, 0x21},
     };
     SetUpLine(FA_LI_MODE_E1, 100);
     for (const Row& row : rows)
     {
-        m_pBoard->ClearLog();
+        m_bus.ClearLog();
         EXPECT_EQ(ZOR_S_OK, m_pFalc->SetLineTermination(row.nTermination)) << row.nTermination;
         EXPECT_EQ(row.nTermination, m_pFalc->GetLineTerminationMode());
         EXPECT_EQ(row.nXpm0, Xpm0()) << row.nTermination;
@@ -70,9 +71,9 @@ TEST_F(VdFalcPulseShape, RowsByLineLength)
         BYTE nXpm2Low;
     };
     const Row rows[] = {
-        {FA_LI_MODE_E1, 0, 0x11, 0x12, 0x03},     {FA_LI_MODE_E1, 50, 0x11, 0x12, 0x03},
-        {FA_LI_MODE_E1, 51, 0x21, 0x22, 0x04},    {FA_LI_MODE_E1, 0xFFFF, 0x31, 0x32, 0x05},
-        {FA_LI_MODE_T1, 133, 0x51, 0x52, 0x07},   {FA_LI_MODE_T1, 134, 0x61, 0x62, 0x08},
+        {FA_LI_MODE_E1, 0, 0x11, 0x12, 0x03},   {FA_LI_MODE_E1, 50, 0x11, 0x12, 0x03},
+        {FA_LI_MODE_E1, 51, 0x21, 0x22, 0x04},  {FA_LI_MODE_E1, 0xFFFF, 0x31, 0x32, 0x05},
+        {FA_LI_MODE_T1, 133, 0x51, 0x52, 0x07}, {FA_LI_MODE_T1, 134, 0x61, 0x62, 0x08},
         {FA_LI_MODE_T1, 400, 0x81, 0x82, 0x0A},
     };
     for (const Row& row : rows)
@@ -89,10 +90,17 @@ TEST_F(VdFalcPulseShape, TablesEndAtAZeroLimitAndKeepTheHighNibbleOfXpm2)
     SetUpLine(FA_LI_MODE_T1, 100);
     // A table without the catch-all row: a length beyond it takes the zero row that ends it.
     m_pFalc->GetXpmT1()[3] = XpmTable{0, 0, 0, 0, 0};
-    m_pFalc->StoreT1Config([] { T1ConfigRecord r = SampleT1(); r.nLineLength = 500; r.eTransmitPower = 1; return r; }());
+    m_pFalc->StoreT1Config(
+        []
+        {
+            T1ConfigRecord r = SampleT1();
+            r.nLineLength = 500;
+            r.eTransmitPower = 1;
+            return r;
+        }());
     ASSERT_EQ(ZOR_S_OK, m_pFalc->SetLiMode(FA_LI_MODE_T1));
     EXPECT_EQ(0x00, Xpm0());
-    EXPECT_EQ(0x80, ChipRegister("XPM2"));   // transmit power bit kept
+    EXPECT_EQ(0x80, ChipRegister("XPM2")); // transmit power bit kept
 
     // Ten rows all below the length: the last row.
     for (DWORD i = 0; i < FA_MAX_XPM_VALUES; ++i)
@@ -119,7 +127,8 @@ TEST_F(VdFalcLineOptions, PulseMaskIsLaidOverXpm0To2)
     EXPECT_EQ(0xAF, ChipRegister("XPM2"));
     EXPECT_EQ(ZOR_S_OK, m_pFalc->SetTransmitPulseMask(1, 2, 3, 4));
     DWORD anValues[4] = {};
-    EXPECT_EQ(ZOR_S_OK, m_pFalc->GetTransmitPulseMask(&anValues[0], &anValues[1], &anValues[2], &anValues[3]));
+    EXPECT_EQ(ZOR_S_OK,
+              m_pFalc->GetTransmitPulseMask(&anValues[0], &anValues[1], &anValues[2], &anValues[3]));
     EXPECT_EQ(1u, anValues[0]);
     EXPECT_EQ(2u, anValues[1]);
     EXPECT_EQ(3u, anValues[2]);
@@ -129,7 +138,7 @@ TEST_F(VdFalcLineOptions, PulseMaskIsLaidOverXpm0To2)
     EXPECT_EQ(0x0C, ChipRegister("XPM1"));
     EXPECT_EQ(0xA2, ChipRegister("XPM2"));
 
-    m_pBoard->ClearLog();
+    m_bus.ClearLog();
     EXPECT_EQ(VD_RC_FALC_PULSE_MASK_INVALID, m_pFalc->SetTransmitPulseMask(0, 0, 0, 32));
     EXPECT_EQ(VD_RC_FALC_PULSE_MASK_INVALID, m_pFalc->SetTransmitPulseMask(32, 0, 0, 0));
     EXPECT_FALC_LOG(FalcLog{}, Log());
@@ -145,9 +154,9 @@ TEST_F(VdFalcLineOptions, SystemTimeOffsets)
         LONG k;
     };
     const Row rows[] = {
-        {2, true, 497},  {997, true, 0},   {998, true, 511}, {999, true, 511}, {1023, true, 499}, {0, true, 498},
-        {996, true, 0},  {1008, false, 13}, {4, false, 3},  {10, false, 0},   {11, false, 0},    {12, false, 511},
-        {1023, false, 6}, {1, false, 5},
+        {2, true, 497}, {997, true, 0},   {998, true, 511},  {999, true, 511}, {1023, true, 499},
+        {0, true, 498}, {996, true, 0},   {1008, false, 13}, {4, false, 3},    {10, false, 0},
+        {11, false, 0}, {12, false, 511}, {1023, false, 6},  {1, false, 5},
     };
     for (const Row& row : rows)
     {
@@ -159,7 +168,7 @@ TEST_F(VdFalcLineOptions, SystemTimeOffsets)
         EXPECT_EQ(row.k, ((nHigh & 0x3F) << 3) | (nLow & 0x07)) << row.nValue << (row.bTx ? " tx" : " rx");
         EXPECT_EQ((row.nValue & 1) != 0, (nOdd & 0x80) != 0) << row.nValue;
     }
-    m_pBoard->ClearLog();
+    m_bus.ClearLog();
     m_pFalc->SetSystemTvalValues(1024, 4);
     EXPECT_EQ(VD_RC_FALC_TVAL_INVALID, m_pFalc->SetSystemTval());
     m_pFalc->SetSystemTvalValues(4, 1024);
@@ -172,8 +181,9 @@ TEST_F(VdFalcLineOptions, SystemTimeOffsetsOfTheStandardBoard)
 {
     m_pFalc->SetSystemTvalValues(4, 4);
     EXPECT_EQ(ZOR_S_OK, m_pFalc->SetSystemTval());
-    EXPECT_FALC_LOG((FalcLog{"M XC1 80:00", "M XC1 3F:3E", "M XC0 07:00", "M RC0 80:00", "M RC1 3F:00", "M RC0 07:03"}),
-                    Log());
+    EXPECT_FALC_LOG(
+        (FalcLog{"M XC1 80:00", "M XC1 3F:3E", "M XC0 07:00", "M RC0 80:00", "M RC1 3F:00", "M RC0 07:03"}),
+        Log());
 }
 
 TEST_F(VdFalcLineOptions, ReceiveInputThreshold)
@@ -185,8 +195,9 @@ TEST_F(VdFalcLineOptions, ReceiveInputThreshold)
         DWORD nReadBack;
     };
     const Row rows[] = {
-        {0, 5, 200},    {200, 5, 200},   {201, 4, 400},  {400, 4, 400},  {500, 3, 500},  {501, 2, 800},
-        {800, 2, 800},  {1000, 1, 1000}, {1001, 0, 1200}, {1200, 0, 1200}, {1201, 0, 1200}, {0xFFFFFFFF, 0, 1200},
+        {0, 5, 200},     {200, 5, 200},   {201, 4, 400},   {400, 4, 400},
+        {500, 3, 500},   {501, 2, 800},   {800, 2, 800},   {1000, 1, 1000},
+        {1001, 0, 1200}, {1200, 0, 1200}, {1201, 0, 1200}, {0xFFFFFFFF, 0, 1200},
     };
     ASSERT_EQ(ZOR_S_OK, m_pFalc->WriteReg8(FA_LIM1, 0x88));
     for (const Row& row : rows)
@@ -242,11 +253,11 @@ TEST_F(VdFalcLineOptions, InterruptPinPolarityAndOptions)
 TEST_F(VdFalcLineOptions, IdleChannelsFollowTheSignallingMode)
 {
     EXPECT_EQ(ZOR_S_OK, m_pFalc->WriteIdleChannels());
-    m_pBoard->ClearLog();
+    m_bus.ClearLog();
     EXPECT_EQ(ZOR_S_OK, m_pFalc->WriteIdleChannels());
     EXPECT_FALC_LOG((FalcLog{"R XSP.FMR5=00", "R ICB1=FF", "R ICB2=FF", "R ICB3=FF", "R ICB4=FF"}), Log());
     ASSERT_EQ(ZOR_S_OK, m_pFalc->SetBitReg8(FA_XSP, FA_XSP_CASEN));
-    m_pBoard->ClearLog();
+    m_bus.ClearLog();
     EXPECT_EQ(ZOR_S_OK, m_pFalc->WriteIdleChannels());
     EXPECT_FALC_LOG((FalcLog{"R XSP.FMR5=40", "R ICB1=FF", "W ICB1=00", "R ICB2=FF", "W ICB2=00", "R ICB3=FF",
                              "W ICB3=00", "R ICB4=FF", "W ICB4=00"}),
@@ -267,4 +278,4 @@ TEST_F(VdFalcLineOptions, OperationsTheFalcLhDoesNotHave)
     EXPECT_EQ(16, m_pFalc->GetSystemDataRate());
     EXPECT_FALC_LOG(FalcLog{}, Log());
 }
-}  // namespace
+} // namespace

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
 
-#include "OsaLockGuard.h"
-#include "OsaMutex.h"
-#include "OsaTrace.h"
-#include "VdFalcRc.h"
-#include "VdFalcTestFixture.h"
+#include "Osa/OsaLockGuard.h"
+#include "Osa/OsaMutex.h"
+#include "Osa/OsaTrace.h"
+#include "Sys/DeviceCore/VdFalcRc.h"
+#include "tests/Sys/DeviceCore/VdFalcTestFixture.h"
 
 namespace
 {
@@ -16,11 +20,46 @@ using VdFalcCommand = FalcModelTest;
 using VdFalcReset = FalcModelTest;
 using VdFalcSelfTest = FalcModelTest;
 
-
 size_t CountLines(const FalcLog& log, const std::string& line)
 {
     return static_cast<size_t>(std::count(log.begin(), log.end(), line));
 }
+
+// A FALC-LH that stamps each register access with the performance counter, in microseconds.
+class StampedFalcLhChip : public ZorCard::FalcLhChip
+{
+public:
+    struct Access
+    {
+        bool bWrite;
+        std::uint32_t nOffset;
+        std::uint8_t nValue;
+        long long nTimeUs;
+    };
+
+    std::uint8_t ReadRegister(std::uint32_t offset) override
+    {
+        const std::uint8_t value = FalcLhChip::ReadRegister(offset);
+        m_accesses.push_back(Access{false, offset, value, NowUs()});
+        return value;
+    }
+    void WriteRegister(std::uint32_t offset, std::uint8_t value) override
+    {
+        m_accesses.push_back(Access{true, offset, value, NowUs()});
+        FalcLhChip::WriteRegister(offset, value);
+    }
+
+    std::vector<Access> m_accesses;
+
+private:
+    static long long NowUs()
+    {
+        LARGE_INTEGER counter = {};
+        LARGE_INTEGER frequency = {};
+        EXPECT_TRUE(QueryPerformanceCounter(&counter) && QueryPerformanceFrequency(&frequency));
+        return frequency.QuadPart > 0 ? counter.QuadPart * 1000000 / frequency.QuadPart : 0;
+    }
+};
 
 // Holding any OS-layer mutex runs the thread at priority 0: a raised execution level.
 class RaisedLevel
@@ -51,7 +90,7 @@ TEST_F(VdFalcCommand, ABusyChipIsPolledUntilItIsReady)
 TEST_F(VdFalcCommand, AChipBusyFor110MsTimesOutWithoutTheCommand)
 {
     WinceTest::UseVirtualTime(true);
-    WinceTest::SetReadStep(100000);   // 0.1 ms a clock read
+    WinceTest::SetReadStep(100000); // 0.1 ms a clock read
     Chip()->HoldCommandBusyUntilReleased();
     const DWORD nStart = GetTickCount();
     const ZorRc rc = m_pFalc->WriteCmdr(0x51);
@@ -112,8 +151,10 @@ TEST_F(VdFalcCommand, ABusyChipIsTracedOncePerCommand)
     }
     OsaStopDebugLog();
     const std::string text = WinceTest::ReadFileText(u"\\ZorDbg.log");
-    EXPECT_EQ(1u, CountOccurrences(text, "VdFalc[0]::WriteCmdr()  SIS Busy (when trying to write 51 to CMDR_REG)"));
-    EXPECT_EQ(1u, CountOccurrences(text, "VdFalc[0]::WriteCmdr()  SIS Busy (when trying to write 80 to CMDR_REG)"));
+    EXPECT_EQ(
+        1u, CountOccurrences(text, "VdFalc[0]::WriteCmdr()  SIS Busy (when trying to write 51 to CMDR_REG)"));
+    EXPECT_EQ(
+        1u, CountOccurrences(text, "VdFalc[0]::WriteCmdr()  SIS Busy (when trying to write 80 to CMDR_REG)"));
     EXPECT_EQ(1u, CountOccurrences(text, "VdFalc[0]::WriteCmdr()  Timeout"));
     EXPECT_EQ(1u, CountOccurrences(text, "VdFalc[0]::WriteCmdr()  SIS Busy (at raised execution level) "
                                          "(when trying to write 01 to CMDR_REG)"));
@@ -133,13 +174,21 @@ TEST_F(VdFalcReset, SoftwareResetReplaysTheShadowsAndResetsTheReceiver)
     ASSERT_EQ(ZOR_S_OK, m_pFalc->WriteReg8(FA_DEC, 0x00));
     ASSERT_EQ(ZOR_S_OK, m_pFalc->WriteReg8(FA_XS1 + 2, 0x5B));
     ASSERT_EQ(ZOR_S_OK, m_pFalc->WriteReg8(FA_LCR1, 0x21));
-    m_pBoard->ClearLog();
+    m_bus.ClearLog();
 
     EXPECT_EQ(ZOR_S_OK, m_pFalc->SwReset());
     EXPECT_FALC_LOG((FalcLog{
-                        "reset-on", "reset-off",
-                        "W IPC=03", "W LIM0=20", "W PCD=0A", "W XS3=5B", "W LCR1=21",
-                        "R SIS=40", "W CMDR=80", "R SIS=40", "W CMDR=51",
+                        "reset-on",
+                        "reset-off",
+                        "W IPC=03",
+                        "W LIM0=20",
+                        "W PCD=0A",
+                        "W XS3=5B",
+                        "W LCR1=21",
+                        "R SIS=40",
+                        "W CMDR=80",
+                        "R SIS=40",
+                        "W CMDR=51",
                     }),
                     Log());
     EXPECT_EQ(0x20, ChipRegister("LIM0"));
@@ -162,6 +211,59 @@ TEST_F(VdFalcReset, ResetWaitsForTheChipAndReportsARefusedCommand)
     EXPECT_EQ(VD_RC_FALC_CMDR_BUSY_RAISED, m_pFalc->Reset());
 }
 
+// The reset's first command (0x80) gets 49 us before anything else reaches the chip, the
+// closing receiver reset (0x51) included; measured on the performance counter in virtual time.
+TEST_F(VdFalcReset, ResetCommandIsFollowedBy49UsWithoutAccess)
+{
+    WinceTest::UseVirtualTime(true);
+    WinceTest::SetReadStep(100); // one count of the 10 MHz counter per read
+    // The stamped chip answers in place of the fixture's chip for this test only; the fixture's
+    // chip is put back on every way out, since the tear-down still talks to a chip.
+    const std::unique_ptr<StampedFalcLhChip> stamped(new StampedFalcLhChip());
+    StampedFalcLhChip* pChip = stamped.get();
+    struct ChipBack
+    {
+        FakeRegisterBus& bus;
+        ZorCard::FalcLhChip& chip;
+        ~ChipBack() { bus.AttachModel(FALC_TEST_BASE, chip.RegisterCount(), &chip); }
+    } chipBack{m_bus, m_chip};
+    m_bus.AttachModel(FALC_TEST_BASE, pChip->RegisterCount(), pChip);
+    const std::uint32_t nCmdr = pChip->OffsetOf(ZorCard::FalcReg::Cmdr);
+    struct Case
+    {
+        const char* pszName;
+        std::function<ZorRc()> reset;
+    };
+    const Case cases[] = {
+        {"software reset", [this] { return m_pFalc->SwReset(); }},
+        {"driver's reset", [this] { return m_pFalc->Reset(); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pszName);
+        pChip->m_accesses.clear();
+        EXPECT_EQ(ZOR_S_OK, c.reset());
+        const std::vector<StampedFalcLhChip::Access>& accesses = pChip->m_accesses;
+        const auto command = [&](std::uint8_t nCommand, size_t nFrom)
+        {
+            for (size_t i = nFrom; i < accesses.size(); ++i)
+            {
+                if (accesses[i].bWrite && accesses[i].nOffset == nCmdr && accesses[i].nValue == nCommand)
+                {
+                    return i;
+                }
+            }
+            return accesses.size();
+        };
+        const size_t nReset = command(0x80, 0);
+        ASSERT_LT(nReset + 1, accesses.size());
+        const size_t nNext = command(0x51, nReset + 1);
+        ASSERT_LT(nNext, accesses.size());
+        EXPECT_GE(accesses[nReset + 1].nTimeUs - accesses[nReset].nTimeUs, 49);
+        EXPECT_GE(accesses[nNext].nTimeUs - accesses[nReset].nTimeUs, 49);
+    }
+}
+
 TEST_F(VdFalcReset, OpenResetsTheChipAndForgetsTheShadowsAndRecords)
 {
     ASSERT_EQ(ZOR_S_OK, m_pFalc->WriteReg8(FA_PCD, 0x0A));
@@ -169,7 +271,7 @@ TEST_F(VdFalcReset, OpenResetsTheChipAndForgetsTheShadowsAndRecords)
     m_pFalc->StoreT1Config(SampleT1());
     m_pFalc->SetLineTerminationMode(ZOR_T1E1_TERM_75_OHM);
     ASSERT_EQ(ZOR_S_OK, m_pFalc->Close());
-    m_pBoard->ClearLog();
+    m_bus.ClearLog();
 
     ASSERT_EQ(ZOR_S_OK, m_pFalc->Open(FALC_TEST_OWNER, -1));
     EXPECT_FALC_LOG((FalcLog{"reset-on", "reset-off", "M IPC 03:03"}), Log());
@@ -182,10 +284,11 @@ TEST_F(VdFalcReset, OpenResetsTheChipAndForgetsTheShadowsAndRecords)
     EXPECT_EQ(0x00, ChipRegister("PCD"));
 
     // Nothing written since the open but the interrupt pin: that is all a reset gives back.
-    m_pBoard->ClearLog();
+    m_bus.ClearLog();
     EXPECT_EQ(ZOR_S_OK, m_pFalc->SwReset());
-    EXPECT_FALC_LOG((FalcLog{"reset-on", "reset-off", "W IPC=03", "R SIS=40", "W CMDR=80", "R SIS=40", "W CMDR=51"}),
-                    Log());
+    EXPECT_FALC_LOG(
+        (FalcLog{"reset-on", "reset-off", "W IPC=03", "R SIS=40", "W CMDR=80", "R SIS=40", "W CMDR=51"}),
+        Log());
 }
 
 TEST_F(VdFalcReset, StoredRecordsReadBackAsStored)
@@ -203,9 +306,20 @@ TEST_F(VdFalcSelfTest, RegisterAccessTestPassesOnAWorkingChip)
     EXPECT_EQ(ZOR_S_OK, m_pFalc->TestRegisterAccess());
     EXPECT_FALC_LOG((FalcLog{
                         "reset-on",
-                        "R XPM0=7B", "R XPM1=03", "R XPM2=40", "R XPM0=7B", "W XPM0=7C", "R XPM0=7B",
-                        "reset-on", "reset-off",
-                        "R XPM0=7B", "R XPM1=03", "R XPM2=40", "R XPM0=7B", "W XPM0=7C", "R XPM0=7C",
+                        "R XPM0=7B",
+                        "R XPM1=03",
+                        "R XPM2=40",
+                        "R XPM0=7B",
+                        "W XPM0=7C",
+                        "R XPM0=7B",
+                        "reset-on",
+                        "reset-off",
+                        "R XPM0=7B",
+                        "R XPM1=03",
+                        "R XPM2=40",
+                        "R XPM0=7B",
+                        "W XPM0=7C",
+                        "R XPM0=7C",
                     }),
                     Log());
     EXPECT_FALSE(Chip()->ResetHeld());
@@ -235,11 +349,12 @@ TEST_F(VdFalcSelfTest, IntegrityHoldsAfterASetUpAndIgnoresRegistersThatReadDiffe
     m_pFalc->StoreE1Config(SampleE1());
     ASSERT_EQ(ZOR_S_OK, m_pFalc->SetClockMode(FA_CLOCK_MODE_SLAVE));
     ASSERT_EQ(ZOR_S_OK, m_pFalc->SetLiMode(FA_LI_MODE_E1));
-    for (DWORD faReg : {DWORD(FA_XFIFO), DWORD(FA_DEC), DWORD(FA_ISR0), DWORD(FA_GIS), DWORD(FA_XS1), DWORD(FA_ISR5)})
+    for (DWORD faReg :
+         {DWORD(FA_XFIFO), DWORD(FA_DEC), DWORD(FA_ISR0), DWORD(FA_GIS), DWORD(FA_XS1), DWORD(FA_ISR5)})
     {
         ASSERT_EQ(ZOR_S_OK, m_pFalc->WriteReg8(faReg, 0xA5)) << faReg;
     }
-    m_pBoard->ClearLog();
+    m_bus.ClearLog();
     EXPECT_EQ(ZOR_S_OK, m_pFalc->CheckRegisterIntegrity());
     // Only reads, none of the registers that read back differently.
     for (const std::string& line : Log())
@@ -250,7 +365,8 @@ TEST_F(VdFalcSelfTest, IntegrityHoldsAfterASetUpAndIgnoresRegistersThatReadDiffe
             EXPECT_EQ(std::string::npos, line.find(std::string(" ") + pszSkipped + "=")) << line;
         }
     }
-    EXPECT_EQ(23u, Log().size());
+    // The registers the set-up wrote and the six interrupt masks its disable wrote.
+    EXPECT_EQ(29u, Log().size());
 }
 
 TEST_F(VdFalcSelfTest, IntegrityReportsEveryMismatch)
@@ -261,10 +377,10 @@ TEST_F(VdFalcSelfTest, IntegrityReportsEveryMismatch)
     EXPECT_EQ(ZOR_S_OK, m_pFalc->CheckRegisterIntegrity());
     Chip()->SetStuckBits(OffsetOf("PCD"), 0x80, 0x80);
     Chip()->SetStuckBits(OffsetOf("PCR"), 0x01, 0x00);
-    m_pBoard->ClearLog();
+    m_bus.ClearLog();
     const ZorRc rc = m_pFalc->CheckRegisterIntegrity();
     EXPECT_EQ(VD_RC_FALC_INTEGRITY_MISMATCH, rc);
     EXPECT_EQ(ZOR_E_FAIL, ZorRcGetReason(rc));
     EXPECT_FALC_LOG((FalcLog{"R IPC=03", "R PCD=8A", "R PCR=14", "R LCR1=21"}), Log());
 }
-}  // namespace
+} // namespace

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "VdFsFifo.h"
+#include "Sys/DeviceCore/VdFsFifo.h"
 
 namespace
 {
@@ -46,7 +46,7 @@ void InsertAll(VdFsFifo* pFifo, std::atomic<bool>* pbDone)
         else
         {
             ++coRefusals;
-            std::this_thread::yield();   // full: the readers make room
+            std::this_thread::yield(); // full: the readers make room
         }
     }
     EXPECT_LT(coRefusals, MAX_REFUSALS_IN_A_ROW) << "the FIFO refuses every frame";
@@ -79,8 +79,8 @@ void ExtractUntilAllSeen(VdFsFifo* pFifo, const std::atomic<bool>* pbInsertDone,
             std::this_thread::yield();
             continue;
         }
-        bool bWhole = rc == ZOR_S_OK && qwTag == (0xF00D000000000000ull | nSequence) && nStatus == ~nSequence &&
-                      cbLength == LengthOf(nSequence);
+        bool bWhole = rc == ZOR_S_OK && qwTag == (0xF00D000000000000ull | nSequence) &&
+                      nStatus == ~nSequence && cbLength == LengthOf(nSequence);
         for (DWORD i = 0; bWhole && i < cbLength; ++i)
         {
             bWhole = abBuffer[i] == ByteOf(nSequence, i);
@@ -93,7 +93,7 @@ void ExtractUntilAllSeen(VdFsFifo* pFifo, const std::atomic<bool>* pbInsertDone,
         pcoSeen->fetch_add(1);
     }
 }
-}  // namespace
+} // namespace
 
 TEST(VdFsFifoConcurrency, OneInserterTwoReadersLoseAndCorruptNothing)
 {
@@ -136,14 +136,16 @@ TEST(VdFsFifoConcurrency, ResetsDuringReadsLeaveTheFifoUsable)
     VdFsFifo fifo;
     ASSERT_TRUE(fifo.Init(8, 128));
     std::atomic<bool> bStop{false};
-    auto insertLoop = [&] {
+    auto insertLoop = [&]
+    {
         BYTE abFrame[16] = {};
         for (DWORD n = 0; !bStop.load(); ++n)
         {
             (void)fifo.Insert(n, n, n, abFrame, 1 + n % 16);
         }
     };
-    auto extractLoop = [&] {
+    auto extractLoop = [&]
+    {
         BYTE abBuffer[16];
         DWORD nStatus, nSequence, cbLength;
         while (!bStop.load())

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "ContainerAllocWatch.h"
-#include "VdFsFifo.h"
-#include "VdFsFifoRc.h"
+#include "Sys/DeviceCore/VdFsFifo.h"
+#include "Sys/DeviceCore/VdFsFifoRc.h"
+#include "tests/Sys/Core/ContainerAllocWatch.h"
 
 namespace
 {
@@ -40,7 +40,8 @@ protected:
     bool InsertFrame(DWORD cbLength, DWORD nSequence)
     {
         std::vector<BYTE> data = Frame(cbLength, static_cast<BYTE>(nSequence));
-        return m_fifo.Insert(0x1122334455667700ull + nSequence, 0xA0 + nSequence, nSequence, data.data(), cbLength);
+        return m_fifo.Insert(0x1122334455667700ull + nSequence, 0xA0 + nSequence, nSequence, data.data(),
+                             cbLength);
     }
 
     Extracted ExtractFrame(DWORD cbBuffer, bool bTruncate, bool bNullBuffer = false)
@@ -49,15 +50,16 @@ protected:
         memset(abReply, 0xEE, sizeof(abReply));
         std::vector<BYTE> buffer(cbBuffer + 1, 0xCC);
         Extracted out;
-        out.rc = m_fifo.Extract(abReply + 1, abReply + 9, abReply + 13, bNullBuffer ? nullptr : buffer.data(), cbBuffer,
-                                abReply + 17, bTruncate);
+        out.rc = m_fifo.Extract(abReply + 1, abReply + 9, abReply + 13, bNullBuffer ? nullptr : buffer.data(),
+                                cbBuffer, abReply + 17, bTruncate);
         memcpy(&out.qwTag, abReply + 1, 8);
         out.nStatus = ReadLittleEndian32(abReply + 9);
         out.nSequence = ReadLittleEndian32(abReply + 13);
         out.cbLength = ReadLittleEndian32(abReply + 17);
         EXPECT_EQ(0xCC, buffer[cbBuffer]) << "written beyond the buffer";
         DWORD cbCopied = out.cbLength < cbBuffer ? out.cbLength : cbBuffer;
-        out.data.assign(buffer.begin(), buffer.begin() + (out.rc == ZOR_S_FALSE || bNullBuffer ? 0 : cbCopied));
+        out.data.assign(buffer.begin(),
+                        buffer.begin() + (out.rc == ZOR_S_FALSE || bNullBuffer ? 0 : cbCopied));
         return out;
     }
 
@@ -74,7 +76,7 @@ protected:
 
     VdFsFifo m_fifo;
 };
-}  // namespace
+} // namespace
 
 TEST_F(VdFsFifoTest, InsertRefusesWhatDoesNotFitAndCountsEveryRefusal)
 {
@@ -94,7 +96,7 @@ TEST_F(VdFsFifoTest, InsertRefusesWhatDoesNotFitAndCountsEveryRefusal)
         EXPECT_EQ(c.bStored ? 1u : 0u, m_fifo.GetFramesInUse()) << c.cbLength;
         EXPECT_EQ(c.bStored ? c.cbLength : 0u, m_fifo.GetOctetsInUse()) << c.cbLength;
     }
-    EXPECT_FALSE(m_fifo.Insert(0, 0, 0, nullptr, 4));   // no data
+    EXPECT_FALSE(m_fifo.Insert(0, 0, 0, nullptr, 4)); // no data
     EXPECT_EQ(1u, m_fifo.GetOverflowCount());
 }
 
@@ -103,17 +105,17 @@ TEST_F(VdFsFifoTest, InsertRefusesWhatDoesNotFitAndCountsEveryRefusal)
 TEST_F(VdFsFifoTest, FrameWithoutAContiguousPlaceIsCounted)
 {
     ASSERT_TRUE(m_fifo.Init(4, 20));
-    ASSERT_TRUE(InsertFrame(8, 0));   // 0..7
-    ASSERT_TRUE(InsertFrame(8, 1));   // 8..15
+    ASSERT_TRUE(InsertFrame(8, 0)); // 0..7
+    ASSERT_TRUE(InsertFrame(8, 1)); // 8..15
     ExpectFrame(0, 8);
     // 12 bytes free: 4 at the tail (16..19), 8 at the start of which one stays free.
     EXPECT_FALSE(InsertFrame(11, 2));
     EXPECT_EQ(1u, m_fifo.GetOverflowCount());
     EXPECT_EQ(1u, m_fifo.GetFramesInUse());
     EXPECT_EQ(8u, m_fifo.GetOctetsInUse());
-    EXPECT_FALSE(InsertFrame(8, 3));   // at the start it would reach the oldest frame
+    EXPECT_FALSE(InsertFrame(8, 3)); // at the start it would reach the oldest frame
     EXPECT_EQ(2u, m_fifo.GetOverflowCount());
-    ASSERT_TRUE(InsertFrame(7, 4));    // 0..6
+    ASSERT_TRUE(InsertFrame(7, 4)); // 0..6
     ExpectFrame(1, 8);
     ExpectFrame(4, 7);
     EXPECT_EQ(2u, m_fifo.GetOverflowCount());
@@ -136,12 +138,12 @@ TEST_F(VdFsFifoTest, FullDescriptorRingRefusesAndCountsEveryLength)
 TEST_F(VdFsFifoTest, FramesComeOutInOrderAcrossTheRingsEnd)
 {
     ASSERT_TRUE(m_fifo.Init(4, 16));
-    ASSERT_TRUE(InsertFrame(6, 0));   // 0..5
-    ASSERT_TRUE(InsertFrame(6, 1));   // 6..11
-    ExpectFrame(0, 6);                // the oldest now starts at 6
+    ASSERT_TRUE(InsertFrame(6, 0)); // 0..5
+    ASSERT_TRUE(InsertFrame(6, 1)); // 6..11
+    ExpectFrame(0, 6);              // the oldest now starts at 6
     // The tail (12..15) is too short for 5 bytes and the oldest frame starts beyond them: offset 0.
     ASSERT_TRUE(InsertFrame(5, 2));
-    EXPECT_EQ(11u, m_fifo.GetOctetsInUse());   // the skipped tail is not counted
+    EXPECT_EQ(11u, m_fifo.GetOctetsInUse()); // the skipped tail is not counted
     // Between 5 and the oldest frame at 6 there is one byte, which stays free.
     EXPECT_FALSE(InsertFrame(1, 3));
     EXPECT_EQ(1u, m_fifo.GetOverflowCount());
@@ -190,7 +192,8 @@ TEST_F(VdFsFifoTest, ExtractIntoTooSmallOrMissingBuffer)
     };
     for (const Case& c : aCases)
     {
-        SCOPED_TRACE(::testing::Message() << c.cbBuffer << (c.bTruncate ? " truncate" : "") << (c.bNullBuffer ? " null" : ""));
+        SCOPED_TRACE(::testing::Message()
+                     << c.cbBuffer << (c.bTruncate ? " truncate" : "") << (c.bNullBuffer ? " null" : ""));
         ASSERT_TRUE(m_fifo.Init(4, 64));
         ASSERT_TRUE(InsertFrame(20, 7));
         Extracted out = ExtractFrame(c.cbBuffer, c.bTruncate, c.bNullBuffer);
@@ -215,9 +218,10 @@ TEST_F(VdFsFifoTest, ExtractFromEmptyFifoZeroesOutputsButLeavesTheTag)
     EXPECT_EQ(0u, out.nSequence);
     EXPECT_EQ(0u, out.cbLength);
 
-    VdFsFifo fifoWithoutStorage;   // before Init: empty, refuses every frame
+    VdFsFifo fifoWithoutStorage; // before Init: empty, refuses every frame
     BYTE ab[4] = {1, 2, 3, 4};
-    EXPECT_EQ(ZorRc(ZOR_S_FALSE), fifoWithoutStorage.Extract(nullptr, nullptr, nullptr, ab, 4, nullptr, false));
+    EXPECT_EQ(ZorRc(ZOR_S_FALSE),
+              fifoWithoutStorage.Extract(nullptr, nullptr, nullptr, ab, 4, nullptr, false));
     EXPECT_FALSE(fifoWithoutStorage.Insert(0, 0, 0, ab, 4));
     EXPECT_EQ(1u, fifoWithoutStorage.GetOverflowCount());
 }
@@ -252,7 +256,7 @@ TEST_F(VdFsFifoTest, ResetDropsFramesAndCountsButKeepsTheStorage)
     EXPECT_EQ(2u, m_fifo.GetMaxFrames());
     EXPECT_EQ(16u, m_fifo.GetOctetBufferSize());
     EXPECT_EQ(ZorRc(ZOR_S_FALSE), ExtractFrame(64, false).rc);
-    ASSERT_TRUE(InsertFrame(15, 3));   // offsets restarted at 0
+    ASSERT_TRUE(InsertFrame(15, 3)); // offsets restarted at 0
     ExpectFrame(3, 15);
 }
 
@@ -273,7 +277,7 @@ TEST_F(VdFsFifoTest, FailedInitLeavesNoStorageAndRefusesEveryFrame)
     ContainerAllocWatch watch;
     watch.Refuse(true);
     EXPECT_FALSE(m_fifo.Init(4, 64));
-    EXPECT_FALSE(m_fifo.Init(0x20000000u, 64));   // more descriptors than the address space holds
+    EXPECT_FALSE(m_fifo.Init(0x20000000u, 64)); // more descriptors than the address space holds
     watch.Refuse(false);
 
     for (DWORD i = 0; i < 2; ++i)

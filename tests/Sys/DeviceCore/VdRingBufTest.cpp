@@ -4,8 +4,8 @@
 #include <thread>
 #include <vector>
 
-#include "OsaLockGuard.h"
-#include "VdRingBuf.h"
+#include "Osa/OsaLockGuard.h"
+#include "Sys/DeviceCore/VdRingBuf.h"
 
 namespace
 {
@@ -28,7 +28,7 @@ std::vector<BYTE> Take(VdRingBuf& ring, DWORD cbCount, LONG nAlignment)
     bytes.resize(cbTaken);
     return bytes;
 }
-}  // namespace
+} // namespace
 
 TEST(VdRingBuf, PutStoresWhatFits)
 {
@@ -46,7 +46,8 @@ TEST(VdRingBuf, PutStoresWhatFits)
         std::vector<BYTE> filler = Bytes(0, c.cbStored);
         ASSERT_EQ(c.cbStored, ring.Put(filler.data(), c.cbStored));
         std::vector<BYTE> bytes = Bytes(100, c.cbPut + 1);
-        EXPECT_EQ(c.cbAnswered, ring.Put(bytes.data(), c.cbPut)) << c.cbSize << "/" << c.cbStored << "+" << c.cbPut;
+        EXPECT_EQ(c.cbAnswered, ring.Put(bytes.data(), c.cbPut))
+            << c.cbSize << "/" << c.cbStored << "+" << c.cbPut;
         EXPECT_EQ(c.cbStored + c.cbAnswered, ring.GetCount());
     }
     VdRingBuf ring(8);
@@ -66,7 +67,7 @@ TEST(VdRingBuf, GetAlignedTakesWholeMultiplesOfTheAlignment)
         DWORD cbTaken;
     };
     const Case aCases[] = {
-        {10, 8, 4, 8}, {10, 7, 4, 4}, {3, 8, 4, 0}, {4, 8, 4, 4}, {10, 10, 3, 9},
+        {10, 8, 4, 8}, {10, 7, 4, 4},  {3, 8, 4, 0},  {4, 8, 4, 4},  {10, 10, 3, 9},
         {10, 8, 0, 0}, {10, 8, -4, 0}, {10, 8, 1, 8}, {5, 20, 1, 5}, {10, 0, 1, 0},
     };
     for (const Case& c : aCases)
@@ -79,7 +80,7 @@ TEST(VdRingBuf, GetAlignedTakesWholeMultiplesOfTheAlignment)
         EXPECT_EQ(c.cbTaken, taken.size());
         EXPECT_EQ(Bytes(1, c.cbTaken), taken);
         EXPECT_EQ(c.cbStored - c.cbTaken, ring.GetCount());
-        EXPECT_EQ(Bytes(BYTE(1 + c.cbTaken), c.cbStored - c.cbTaken), Take(ring, 16, 1));   // the rest follows
+        EXPECT_EQ(Bytes(BYTE(1 + c.cbTaken), c.cbStored - c.cbTaken), Take(ring, 16, 1)); // the rest follows
     }
     VdRingBuf ring(8);
     BYTE ab[4] = {1, 2, 3, 4};
@@ -136,7 +137,7 @@ public:
 private:
     bool* m_pbDestroyed;
 };
-}  // namespace
+} // namespace
 
 TEST(VdRingBuf, GetGoesThroughTheReplacedGetAlignedAndDeleteThroughTheBase)
 {
@@ -159,7 +160,8 @@ TEST(VdRingBuf, OwnerSerialisedWriterAndTwoReadersLoseNothing)
     VdRingBuf ring(64);
     OsaMutex ownerLock;
     std::atomic<DWORD> coTaken{0};
-    auto writer = [&] {
+    auto writer = [&]
+    {
         for (DWORD n = 0; n < WORD_COUNT;)
         {
             BYTE abWord[4] = {BYTE(n), BYTE(n >> 8), BYTE(n >> 16), BYTE(n >> 24)};
@@ -183,19 +185,20 @@ TEST(VdRingBuf, OwnerSerialisedWriterAndTwoReadersLoseNothing)
         }
     };
     std::vector<DWORD> aWords[2];
-    auto reader = [&](std::vector<DWORD>* pWords) {
+    auto reader = [&](std::vector<DWORD>* pWords)
+    {
         BYTE abBuffer[12];
         while (coTaken.load() < WORD_COUNT)
         {
             DWORD cbTaken;
             {
                 OsaLockGuard guard(&ownerLock);
-                cbTaken = ring.GetAligned(abBuffer, sizeof(abBuffer) - 1, 4);   // at most two words
+                cbTaken = ring.GetAligned(abBuffer, sizeof(abBuffer) - 1, 4); // at most two words
             }
             for (DWORD i = 0; i < cbTaken; i += 4)
             {
-                pWords->push_back(DWORD(abBuffer[i]) | DWORD(abBuffer[i + 1]) << 8 | DWORD(abBuffer[i + 2]) << 16 |
-                                  DWORD(abBuffer[i + 3]) << 24);
+                pWords->push_back(DWORD(abBuffer[i]) | DWORD(abBuffer[i + 1]) << 8 |
+                                  DWORD(abBuffer[i + 2]) << 16 | DWORD(abBuffer[i + 3]) << 24);
             }
             coTaken.fetch_add(cbTaken / 4);
         }

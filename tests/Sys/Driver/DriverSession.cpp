@@ -1,10 +1,9 @@
-#include "DriverSession.h"
+#include "tests/Sys/Driver/DriverSession.h"
 
 #include <string.h>
 
-#include "OsaExternalDevice.h"
-#include "VdDriver.h"
-#include "DriverTestBoard.h"
+#include "Osa/windowsce/OsaExternalDevice.h"
+#include "Sys/Driver/VdDriver.h"
 
 DWORD DriverReply::Word(size_t nOffset) const
 {
@@ -25,8 +24,8 @@ bool DriverSession::Load()
     }
     m_bEntered = true;
     OsaSharedString boardName;
-    if (Callbacks().m_pfnAddBoard(1, VD_MAKER_VENDOR_ID, DRIVER_TEST_BOARD_DEVICE_ID, 0x420, nullptr, &m_pBoard,
-                                  &boardName) != 0)
+    if (Callbacks().m_pfnAddBoard(1, VD_MAKER_VENDOR_ID, DRIVER_TEST_BOARD_DEVICE_ID, 0x420, nullptr,
+                                  &m_pBoard, &boardName) != 0)
     {
         return false;
     }
@@ -85,9 +84,11 @@ VdDevice* DriverSession::Root() const
     return static_cast<VdDevice*>(OsaGetTargetDevice());
 }
 
-DriverReply DriverSession::SendRaw(DWORD nCode, const void* pRequest, DWORD cbRequest, DWORD cbReply, DWORD hOwner)
+DriverReply DriverSession::SendRaw(DWORD nCode, const void* pRequest, DWORD cbRequest, DWORD cbReply,
+                                   DWORD hOwner)
 {
-    std::vector<BYTE> request(static_cast<const BYTE*>(pRequest), static_cast<const BYTE*>(pRequest) + cbRequest);
+    std::vector<BYTE> request(static_cast<const BYTE*>(pRequest),
+                              static_cast<const BYTE*>(pRequest) + cbRequest);
     DriverReply reply = {};
     reply.m_reply.assign(cbReply, 0xCC);
     OsaIrp irp = {};

@@ -8,12 +8,14 @@
 
 #include <vector>
 
-#include "OsaDriverCallbacks.h"
-#include "OsaIrp.h"
-#include "OsaResourceList.h"
-#include "OsaSharedString.h"
-#include "VdDevice.h"
+#include "Osa/OsaIrp.h"
+#include "Osa/OsaSharedString.h"
+#include "Osa/windowsce/OsaDriverCallbacks.h"
+#include "Osa/windowsce/OsaResourceList.h"
+#include "Sys/Core/VdDevice.h"
 
+// The device id row that the tests give the test board (the standard card's).
+constexpr DWORD DRIVER_TEST_BOARD_DEVICE_ID = 0x03F4;
 // The stream open context that the tests' requests carry.
 constexpr DWORD DRIVER_SESSION_OWNER = 0x00C0FFEE;
 #define DRIVER_SESSION_KEY u"HKEY_LOCAL_MACHINE\\Drivers\\PCMCIA\\Pellam_Corvanet_Inc.-Brak-2-PCMCIA"

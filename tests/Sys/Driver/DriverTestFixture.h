@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 #include <wince_test.h>
 
-#include "DriverSession.h"
-#include "DriverTestBoard.h"
-#include "VdBoardClassTable.h"
+#include "Sys/Driver/VdBoardClassTable.h"
+#include "tests/Sys/Driver/DriverSession.h"
+#include "tests/support/TestBoard.h"
 
 class DriverTest : public ::testing::Test
 {
@@ -17,7 +17,8 @@ protected:
     {
         WinceTest::ResetAll();
         WinceTest::UseVirtualTime(true);
-        m_pFormerClass = VdBoardClassTable::SetClassInfo(DRIVER_TEST_BOARD_DEVICE_ID, &DriverTestBoard::s_ClassInfo);
+        m_pFormerClass =
+            VdBoardClassTable::SetClassInfo(DRIVER_TEST_BOARD_DEVICE_ID, &TestBoard::s_ClassInfo);
         ASSERT_TRUE(m_session.Load());
     }
 
@@ -28,7 +29,7 @@ protected:
         WinceTest::ResetAll();
     }
 
-    DriverTestBoard* Board() const { return static_cast<DriverTestBoard*>(static_cast<VdDevice*>(m_session.Board())); }
+    TestBoard* Board() const { return static_cast<TestBoard*>(static_cast<VdDevice*>(m_session.Board())); }
     DWORD BoardHandle() const { return Board()->GetHandle(); }
 
     DriverSession m_session;

@@ -7,10 +7,10 @@
 
 #include <string.h>
 
-#include "TestBoard.h"
-#include "VdDriverDevice.h"
-#include "VdPipe.h"
-#include "ZorAttributes.h"
+#include <ZorAttributes.h>
+#include "Sys/Core/VdPipe.h"
+#include "Sys/Driver/VdDriverDevice.h"
+#include "tests/support/TestBoard.h"
 
 class RootDeviceTest : public ::testing::Test
 {

@@ -2,12 +2,12 @@
 // order, make available / unavailable, listing and counting a pipe's time slots, bus numbers.
 #include <gtest/gtest.h>
 
-#include "RootDeviceFixture.h"
-#include "VdDriverDeviceRc.h"
+#include "Sys/Driver/VdDriverDeviceRc.h"
+#include "tests/Sys/Driver/RootDeviceFixture.h"
 
 namespace
 {
-constexpr DWORD PIPE_OWNER = 0x40050005u;   // a pipe's handle
+constexpr DWORD PIPE_OWNER = 0x40050005u; // a pipe's handle
 constexpr DWORD OTHER_PIPE = 0x40060006u;
 
 class CtBusTableTest : public RootDeviceTest
@@ -49,7 +49,7 @@ TEST_F(CtBusTableTest, AFullBusAndAnOwnerWithNothingAnswer1)
     DWORD nHighway = 77;
     DWORD nTimeslot = 77;
     EXPECT_EQ(ZOR_S_FALSE, Table()->AllocateCtBusTimeslot(4, &nHighway, &nTimeslot, PIPE_OWNER));
-    EXPECT_EQ(77u, nHighway);   // outputs untouched
+    EXPECT_EQ(77u, nHighway); // outputs untouched
     EXPECT_EQ(ZOR_S_FALSE, Table()->FreeCtBusTimeslot(4, &nHighway, &nTimeslot, OTHER_PIPE));
 }
 
@@ -60,7 +60,7 @@ TEST_F(CtBusTableTest, AHeldEntryCannotBeMadeAvailableOrUnavailable)
     EXPECT_EQ(0x96880918u, Table()->MakeCtBusTimeslotAvailable(2, 0, 0));
     EXPECT_EQ(PIPE_OWNER, Table()->GetEntry(2, 0, 0));
     EXPECT_EQ(ZOR_S_OK, Table()->MakeCtBusTimeslotUnavailable(2, 0, 1));
-    EXPECT_EQ(ZOR_S_OK, Table()->MakeCtBusTimeslotUnavailable(2, 0, 1));   // absent stays absent
+    EXPECT_EQ(ZOR_S_OK, Table()->MakeCtBusTimeslotUnavailable(2, 0, 1)); // absent stays absent
     EXPECT_EQ(VD_CT_BUS_TS_ABSENT, Table()->GetEntry(2, 0, 1));
     EXPECT_EQ(ZOR_S_OK, Table()->MakeCtBusTimeslotAvailable(2, 0, 1));
     EXPECT_EQ(VD_RC_ROOT_CT_RESHAPE_IN_USE, Table()->ReshapeCtBus(2, 32, 512));
@@ -74,9 +74,11 @@ TEST_F(CtBusTableTest, IndicesOutsideTheTableAndBusNumbersAbove15AreRefused)
     DWORD nHighway = 0;
     DWORD nTimeslot = 0;
     EXPECT_EQ(VD_RC_ROOT_CT_BAD_BUS, Table()->AllocateCtBusTimeslot(16, &nHighway, &nTimeslot, PIPE_OWNER));
-    EXPECT_EQ(VD_RC_ROOT_CT_BAD_BUS, Table()->FreeCtBusTimeslot(0xFFFFFFFFu, &nHighway, &nTimeslot, PIPE_OWNER));
+    EXPECT_EQ(VD_RC_ROOT_CT_BAD_BUS,
+              Table()->FreeCtBusTimeslot(0xFFFFFFFFu, &nHighway, &nTimeslot, PIPE_OWNER));
     EXPECT_EQ(VD_RC_ROOT_CT_BAD_BUS, Table()->ReshapeCtBus(16, 1, 1));
-    EXPECT_EQ(VD_RC_ROOT_CT_BAD_OWNER, Table()->AllocateCtBusTimeslot(0, &nHighway, &nTimeslot, VD_CT_BUS_TS_AVAILABLE));
+    EXPECT_EQ(VD_RC_ROOT_CT_BAD_OWNER,
+              Table()->AllocateCtBusTimeslot(0, &nHighway, &nTimeslot, VD_CT_BUS_TS_AVAILABLE));
     EXPECT_FALSE(VdCtBusTable::IsCtBusIndexValid(15, 31, 512));
     EXPECT_TRUE(VdCtBusTable::IsCtBusIndexValid(15, 31, 511));
 }
@@ -104,4 +106,4 @@ TEST_F(CtBusTableTest, ListingAndCountingAPipesTimeslots)
     EXPECT_EQ(0u, aPoints[2].m_nTimeslot);
     EXPECT_EQ(ZOR_S_FALSE, Table()->GetCtBusConnectPoints(0x40070007u, aPoints, 3, &nPoints));
 }
-}  // namespace
+} // namespace

@@ -5,17 +5,17 @@
 #include <thread>
 #include <vector>
 
-#include "DriverTestFixture.h"
-#include "VdDeviceBaseRc.h"
-#include "VdRootRequestRc.h"
-#include "ZorAttributes.h"
-#include "ZorDriverIoctl.h"
+#include <ZorAttributes.h>
+#include <ZorDriverIoctl.h>
+#include "Sys/Core/VdDeviceBaseRc.h"
+#include "Sys/Driver/VdRootRequestRc.h"
+#include "tests/Sys/Driver/DriverTestFixture.h"
 
 namespace
 {
 constexpr int THREADS = 6;
 constexpr int ROUNDS = 200;
-}  // namespace
+} // namespace
 
 class VdDriverConcurrencyTest : public DriverTest
 {
@@ -31,7 +31,8 @@ protected:
 
     ZorRc Handle(DWORD nCode, DWORD hDevice, DWORD hOwner)
     {
-        return m_session.Send(nCode, ZorHandleRequest{{}, hDevice}, nCode == ZORDRV_IO_GET_STATE ? 16 : 12, hOwner)
+        return m_session
+            .Send(nCode, ZorHandleRequest{{}, hDevice}, nCode == ZORDRV_IO_GET_STATE ? 16 : 12, hOwner)
             .Word(nCode == ZORDRV_IO_GET_STATE ? 12 : 8);
     }
 
@@ -41,8 +42,8 @@ protected:
         DWORD aWords[] = {hDevice, ZOR_ATTR_DEVICE_TYPE, sizeof(DWORD)};
         memcpy(aRequest + 16, aWords, sizeof(aWords));
         return m_session
-            .SendRaw(ZORDRV_IO_GET_ATTRIBUTE_VALUE, aRequest, sizeof(aRequest), ZOR_GET_ATTRIBUTE_VALUE_REPLY_HEAD_CB + 4,
-                  hOwner)
+            .SendRaw(ZORDRV_IO_GET_ATTRIBUTE_VALUE, aRequest, sizeof(aRequest),
+                     ZOR_GET_ATTRIBUTE_VALUE_REPLY_HEAD_CB + 4, hOwner)
             .Word(8);
     }
 };
@@ -55,35 +56,37 @@ TEST_F(VdDriverConcurrencyTest, OpenCloseAndAttributeStormsOnOneBoard)
     std::vector<std::thread> threads;
     for (int t = 0; t < THREADS; ++t)
     {
-        threads.emplace_back([&, t] {
-            DWORD hOwner = 0x1000 + static_cast<DWORD>(t);
-            for (int i = 0; i < ROUNDS; ++i)
+        threads.emplace_back(
+            [&, t]
             {
-                ZorRc rcOpen = OpenBoardAs(hOwner);
-                if (rcOpen == ZOR_S_OK)
+                DWORD hOwner = 0x1000 + static_cast<DWORD>(t);
+                for (int i = 0; i < ROUNDS; ++i)
                 {
-                    ++nOpensWon;
+                    ZorRc rcOpen = OpenBoardAs(hOwner);
+                    if (rcOpen == ZOR_S_OK)
+                    {
+                        ++nOpensWon;
+                    }
+                    else if (rcOpen != VD_RC_DEVICE_OPEN_IN_USE)
+                    {
+                        ++nBadAnswers;
+                    }
+                    if (ReadDeviceType(BoardHandle(), hOwner) != ZOR_S_OK)
+                    {
+                        ++nBadAnswers;
+                    }
+                    // Any caller may close; of racing closes one closes and the others find it closed.
+                    ZorRc rcClose = Handle(ZORDRV_IO_CLOSE, BoardHandle(), hOwner);
+                    if (rcClose == ZOR_S_OK)
+                    {
+                        ++nClosesWon;
+                    }
+                    else if (rcClose != ZOR_S_FALSE)
+                    {
+                        ++nBadAnswers;
+                    }
                 }
-                else if (rcOpen != VD_RC_DEVICE_OPEN_IN_USE)
-                {
-                    ++nBadAnswers;
-                }
-                if (ReadDeviceType(BoardHandle(), hOwner) != ZOR_S_OK)
-                {
-                    ++nBadAnswers;
-                }
-                // Any caller may close; of racing closes one closes and the others find it closed.
-                ZorRc rcClose = Handle(ZORDRV_IO_CLOSE, BoardHandle(), hOwner);
-                if (rcClose == ZOR_S_OK)
-                {
-                    ++nClosesWon;
-                }
-                else if (rcClose != ZOR_S_FALSE)
-                {
-                    ++nBadAnswers;
-                }
-            }
-        });
+            });
     }
     for (std::thread& thread : threads)
     {
@@ -109,23 +112,25 @@ TEST_F(VdDriverConcurrencyTest, RacingClosesOfQueuesDeleteEachOnce)
         std::vector<std::thread> threads;
         for (int t = 0; t < THREADS; ++t)
         {
-            threads.emplace_back([&, t] {
-                DWORD hOwner = 0x2000 + static_cast<DWORD>(t);
-                ZorRc rcState = Handle(ZORDRV_IO_GET_STATE, hQueue, hOwner);
-                if (rcState != ZOR_S_OK && rcState != VD_RC_ROOT_GET_STATE_NO_DEVICE)
+            threads.emplace_back(
+                [&, t]
                 {
-                    ++nBadAnswers;
-                }
-                ZorRc rc = Handle(ZORDRV_IO_CLOSE, hQueue, hOwner);
-                if (rc == ZOR_S_OK)
-                {
-                    ++nClosed;
-                }
-                else if (rc != VD_RC_ROOT_CLOSE_NO_DEVICE && rc != ZOR_S_FALSE)
-                {
-                    ++nBadAnswers;
-                }
-            });
+                    DWORD hOwner = 0x2000 + static_cast<DWORD>(t);
+                    ZorRc rcState = Handle(ZORDRV_IO_GET_STATE, hQueue, hOwner);
+                    if (rcState != ZOR_S_OK && rcState != VD_RC_ROOT_GET_STATE_NO_DEVICE)
+                    {
+                        ++nBadAnswers;
+                    }
+                    ZorRc rc = Handle(ZORDRV_IO_CLOSE, hQueue, hOwner);
+                    if (rc == ZOR_S_OK)
+                    {
+                        ++nClosed;
+                    }
+                    else if (rc != VD_RC_ROOT_CLOSE_NO_DEVICE && rc != ZOR_S_FALSE)
+                    {
+                        ++nBadAnswers;
+                    }
+                });
         }
         for (std::thread& thread : threads)
         {

@@ -4,14 +4,14 @@
 
 #include <string.h>
 
-#include "OsaTime.h"
-#include "RootDeviceFixture.h"
-#include "VdCtBus.h"
-#include "VdDeviceRegistry.h"
-#include "VdDriver.h"
-#include "VdDriverDeviceRc.h"
-#include "VdEventQueue.h"
-#include "ZorAttributes.h"
+#include <ZorAttributes.h>
+#include "Osa/OsaTime.h"
+#include "Sys/Core/VdDeviceRegistry.h"
+#include "Sys/Core/VdEventQueue.h"
+#include "Sys/DeviceCore/VdCtBus.h"
+#include "Sys/Driver/VdDriver.h"
+#include "Sys/Driver/VdDriverDeviceRc.h"
+#include "tests/Sys/Driver/RootDeviceFixture.h"
 
 namespace
 {
@@ -99,7 +99,7 @@ using RootCloseTest = RootDeviceTest;
 TEST_F(RootCloseTest, CloseAllClosesOnlyTheOwnersObjects)
 {
     TestBoard* pBoard = AddBoard();
-    TestBoardChip* pChip = AddChip(pBoard, 0);          // open for OWNER
+    TestBoardChip* pChip = AddChip(pBoard, 0); // open for OWNER
     TestBoardChip* pOtherChip = AddChip(pBoard, 1);
     (void)pOtherChip->Close();
     ASSERT_EQ(ZOR_S_OK, pOtherChip->Open(OTHER_OWNER, -1));
@@ -111,12 +111,12 @@ TEST_F(RootCloseTest, CloseAllClosesOnlyTheOwnersObjects)
     ASSERT_EQ(ZOR_DEVICE_WORKING, pChip->GetState());
 
     EXPECT_EQ(ZOR_S_OK, m_pRoot->CloseOwnedDevices(OWNER));
-    EXPECT_EQ(nullptr, m_pRoot->GetDeviceFromHandle(hMine));   // a closed pipe deletes itself
+    EXPECT_EQ(nullptr, m_pRoot->GetDeviceFromHandle(hMine)); // a closed pipe deletes itself
     EXPECT_EQ(pTheirs, m_pRoot->GetDeviceFromHandle(hTheirs));
     EXPECT_FALSE(pChip->IsOpen());
     EXPECT_EQ(ZOR_DEVICE_STOPPED, pChip->GetState());
     EXPECT_TRUE(pOtherChip->IsOpen());
-    EXPECT_EQ(ZOR_S_OK, m_pRoot->CloseOwnedDevices(OWNER));   // nothing left: one pass, 0
+    EXPECT_EQ(ZOR_S_OK, m_pRoot->CloseOwnedDevices(OWNER)); // nothing left: one pass, 0
     EXPECT_EQ(ZOR_S_OK, m_pRoot->CloseOwnedDevices(OTHER_OWNER));
     EXPECT_EQ(nullptr, m_pRoot->GetDeviceFromHandle(hTheirs));
     EXPECT_FALSE(pOtherChip->IsOpen());
@@ -137,7 +137,7 @@ TEST(RootDevice, DestructionDeletesTheChildrenFirstAndUninstallsItself)
     const BYTE abMask[1] = {0xFF};
     ASSERT_EQ(ZOR_S_OK, pChip->ConnectPipe(pPipe, VD_PIPE_END_TO, 0, abMask, 1));
     EXPECT_EQ(pRoot, VdDeviceRegistry::GetCurrent());
-    delete pRoot;   // children unregister from its tables while they exist (checked by ASan)
+    delete pRoot; // children unregister from its tables while they exist (checked by ASan)
     EXPECT_EQ(nullptr, VdDeviceRegistry::GetCurrent());
     EXPECT_EQ(nullptr, VdCtBusTimeslots::GetCurrent());
 }
@@ -162,7 +162,7 @@ TEST(RootDevice, RegistryHwyTimeSlotsSeedTheTableBeforeTheCtBusesStart)
         {
             EXPECT_EQ(VD_CT_BUS_TS_AVAILABLE, pTable->GetEntry(3, nHighway, 23));
             EXPECT_EQ(VD_CT_BUS_TS_ABSENT, pTable->GetEntry(3, nHighway, 24));
-            EXPECT_EQ(VD_CT_BUS_TS_AVAILABLE, pTable->GetEntry(5, nHighway, 511));   // 1024 is cut to 512
+            EXPECT_EQ(VD_CT_BUS_TS_AVAILABLE, pTable->GetEntry(5, nHighway, 511)); // 1024 is cut to 512
             EXPECT_EQ(VD_CT_BUS_TS_ABSENT, pTable->GetEntry(4, nHighway, 0));
         }
         ASSERT_EQ(ZOR_S_OK, root.Initialize());
@@ -173,4 +173,4 @@ TEST(RootDevice, RegistryHwyTimeSlotsSeedTheTableBeforeTheCtBusesStart)
     EXPECT_EQ(0, VdDriver::UnloadCallback());
     WinceTest::ResetAll();
 }
-}  // namespace
+} // namespace

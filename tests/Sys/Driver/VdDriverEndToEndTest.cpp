@@ -5,12 +5,12 @@
 
 #include <vector>
 
-#include "DriverTestFixture.h"
-#include "VdDeviceBaseRc.h"
-#include "VdDriver.h"
-#include "VdEventRequestHandlers.h"
-#include "VdRootRequestRc.h"
-#include "ZorDriverIoctl.h"
+#include <ZorDriverIoctl.h>
+#include "Sys/Core/VdDeviceBaseRc.h"
+#include "Sys/Driver/VdDriver.h"
+#include "Sys/Driver/VdEventRequestHandlers.h"
+#include "Sys/Driver/VdRootRequestRc.h"
+#include "tests/Sys/Driver/DriverTestFixture.h"
 
 namespace
 {
@@ -35,7 +35,7 @@ EventRecord MakeRecord(LONG nCode)
     record.m_nParam2 = 200 + nCode;
     return record;
 }
-}  // namespace
+} // namespace
 
 class VdDriverEndToEndTest : public DriverTest
 {
@@ -118,7 +118,8 @@ TEST_F(VdDriverEndToEndTest, QueueWithUserEventCarriesTheDriversTimeStamps)
     memcpy(&nBefore, time.m_reply.data() + 8, sizeof(nBefore));
 
     ASSERT_EQ(ZOR_S_OK, Post(hQueue, 1));
-    EXPECT_EQ(static_cast<DWORD>(WAIT_OBJECT_0), WaitForSingleObject(hUserEvent, 0)) << "the post sets the user event";
+    EXPECT_EQ(static_cast<DWORD>(WAIT_OBJECT_0), WaitForSingleObject(hUserEvent, 0))
+        << "the post sets the user event";
 
     ZorHandleRequest get = {};
     get.m_hDevice = hQueue;
@@ -129,11 +130,13 @@ TEST_F(VdDriverEndToEndTest, QueueWithUserEventCarriesTheDriversTimeStamps)
     EventRecord posted = MakeRecord(1);
     EXPECT_GE(record.m_nTimeStamp, nBefore) << "the driver's clock, not the poster's";
     EXPECT_NE(posted.m_nTimeStamp, record.m_nTimeStamp);
-    EXPECT_EQ(0, memcmp(reinterpret_cast<const BYTE*>(&posted) + 8, reinterpret_cast<const BYTE*>(&record) + 8, 24));
+    EXPECT_EQ(0, memcmp(reinterpret_cast<const BYTE*>(&posted) + 8,
+                        reinterpret_cast<const BYTE*>(&record) + 8, 24));
 
     DriverReply empty = m_session.Send(ZORDRV_IO_GET_EVENT_DATA, get, 44);
     EXPECT_EQ(ZOR_S_FALSE, empty.Word(40));
-    EXPECT_EQ(std::vector<BYTE>(32, 0xCC), std::vector<BYTE>(empty.m_reply.begin() + 8, empty.m_reply.begin() + 40));
+    EXPECT_EQ(std::vector<BYTE>(32, 0xCC),
+              std::vector<BYTE>(empty.m_reply.begin() + 8, empty.m_reply.begin() + 40));
     CloseHandle(hUserEvent);
 }
 
@@ -215,42 +218,50 @@ TEST_F(VdDriverEndToEndTest, PipeConnectsToTheBoardAfterTheCapacityChecks)
     connect.m_hPipe = hPipe;
     connect.m_nPipeEnd = 1;
     connect.m_hDevice = BoardHandle();
-    connect.m_nHighway = DRIVER_TEST_BOARD_HIGHWAY;
-    EXPECT_EQ(VD_RC_ROOT_CONNECT_PIPE_NEEDS_MASK, m_session.Send(ZORDRV_IO_CONNECT_PIPE, connect, 12).Word(8));
-    connect.m_aMask[0] = 0xFF;   // 64 kbit/s for a 56 kbit/s pipe
+    connect.m_nHighway = TEST_BOARD_HIGHWAY;
+    EXPECT_EQ(VD_RC_ROOT_CONNECT_PIPE_NEEDS_MASK,
+              m_session.Send(ZORDRV_IO_CONNECT_PIPE, connect, 12).Word(8));
+    connect.m_aMask[0] = 0xFF; // 64 kbit/s for a 56 kbit/s pipe
     connect.m_nMaskLength = 1;
-    EXPECT_EQ(VD_RC_ROOT_CONNECT_PIPE_MASK_MISMATCH, m_session.Send(ZORDRV_IO_CONNECT_PIPE, connect, 12).Word(8));
+    EXPECT_EQ(VD_RC_ROOT_CONNECT_PIPE_MASK_MISMATCH,
+              m_session.Send(ZORDRV_IO_CONNECT_PIPE, connect, 12).Word(8));
     connect.m_nMaskLength = 513;
-    EXPECT_EQ(VD_RC_ROOT_CONNECT_PIPE_BAD_LENGTH, m_session.Send(ZORDRV_IO_CONNECT_PIPE, connect, 12).Word(8));
-    connect.m_aMask[0] = 0x7F;   // 7 bits: 56 kbit/s
+    EXPECT_EQ(VD_RC_ROOT_CONNECT_PIPE_BAD_LENGTH,
+              m_session.Send(ZORDRV_IO_CONNECT_PIPE, connect, 12).Word(8));
+    connect.m_aMask[0] = 0x7F; // 7 bits: 56 kbit/s
     connect.m_nMaskLength = 1;
     connect.m_nPipeEnd = 2;
     EXPECT_EQ(VD_RC_ROOT_CONNECT_PIPE_BAD_END, m_session.Send(ZORDRV_IO_CONNECT_PIPE, connect, 12).Word(8));
     connect.m_nPipeEnd = 1;
     connect.m_hDevice = hPipe;
-    EXPECT_EQ(VD_RC_ROOT_CONNECT_PIPE_NO_HW_DEVICE, m_session.Send(ZORDRV_IO_CONNECT_PIPE, connect, 12).Word(8));
+    EXPECT_EQ(VD_RC_ROOT_CONNECT_PIPE_NO_HW_DEVICE,
+              m_session.Send(ZORDRV_IO_CONNECT_PIPE, connect, 12).Word(8));
     connect.m_hDevice = BoardHandle();
     ASSERT_EQ(ZOR_S_OK, m_session.Send(ZORDRV_IO_CONNECT_PIPE, connect, 12).Word(8));
-    EXPECT_EQ(VD_RC_ROOT_CONNECT_PIPE_END_IN_USE, m_session.Send(ZORDRV_IO_CONNECT_PIPE, connect, 12).Word(8));
+    EXPECT_EQ(VD_RC_ROOT_CONNECT_PIPE_END_IN_USE,
+              m_session.Send(ZORDRV_IO_CONNECT_PIPE, connect, 12).Word(8));
 
     ZorDisconnectPipeRequest disconnect = {};
     disconnect.m_hPipe = hPipe;
     disconnect.m_nPipeEnd = 1;
     EXPECT_EQ(ZOR_S_OK, m_session.Send(ZORDRV_IO_DISCONNECT_PIPE, disconnect, 12).Word(8));
-    EXPECT_EQ(ZOR_S_OK, m_session.Send(ZORDRV_IO_CONNECT_PIPE, connect, 12).Word(8)) << "the end is free again";
+    EXPECT_EQ(ZOR_S_OK, m_session.Send(ZORDRV_IO_CONNECT_PIPE, connect, 12).Word(8))
+        << "the end is free again";
 }
 
 TEST_F(VdDriverEndToEndTest, LogicalConnectionsCheckKindsAndClasses)
 {
     DWORD hPipe = m_session.Send(ZORDRV_IO_CREATE_PIPE, ZorCreatePipeRequest{{}, 64, 0}, 16).Word(8);
     ZorConnectLogicalRequest request = {};
-    request.m_hObjectA = BoardHandle();   // kind 1
+    request.m_hObjectA = BoardHandle(); // kind 1
     request.m_hObjectB = hPipe;
-    EXPECT_EQ(VD_RC_ROOT_CONNECT_LD_KIND, m_session.Send(ZORDRV_IO_CONNECT_LOGICAL_DEVICE, request, 12).Word(8));
+    EXPECT_EQ(VD_RC_ROOT_CONNECT_LD_KIND,
+              m_session.Send(ZORDRV_IO_CONNECT_LOGICAL_DEVICE, request, 12).Word(8));
     EXPECT_EQ(VD_RC_ROOT_DISCONNECT_LD_KIND,
               m_session.Send(ZORDRV_IO_DISCONNECT_LOGICAL_DEVICE, request, 12).Word(8));
     request.m_hObjectA = hPipe;
-    EXPECT_EQ(VD_RC_ROOT_CONNECT_LD_NO_LOGICAL, m_session.Send(ZORDRV_IO_CONNECT_LOGICAL_DEVICE, request, 12).Word(8));
+    EXPECT_EQ(VD_RC_ROOT_CONNECT_LD_NO_LOGICAL,
+              m_session.Send(ZORDRV_IO_CONNECT_LOGICAL_DEVICE, request, 12).Word(8));
     EXPECT_EQ(VD_RC_ROOT_DISCONNECT_LD_NO_LOGICAL,
               m_session.Send(ZORDRV_IO_DISCONNECT_LOGICAL_DEVICE, request, 12).Word(8));
 }
@@ -266,7 +277,8 @@ TEST_F(VdDriverEndToEndTest, CloseAllClosesOnlyTheCallersObjects)
     EXPECT_EQ(ZOR_S_OK, m_session.Send(ZORDRV_IO_CLOSE_ALL, ZorHandleRequest{{}, hTheirs}, 12).Word(8));
     EXPECT_EQ(VD_RC_ROOT_GET_STATE_NO_DEVICE, HandleRequest(ZORDRV_IO_GET_STATE, hMine, 16, 12));
     EXPECT_EQ(VD_RC_ROOT_GET_STATE_NO_DEVICE, HandleRequest(ZORDRV_IO_GET_STATE, hPipe, 16, 12));
-    EXPECT_EQ(ZOR_S_OK, HandleRequest(ZORDRV_IO_GET_STATE, hTheirs, 16, 12)) << "another caller's queue stays";
+    EXPECT_EQ(ZOR_S_OK, HandleRequest(ZORDRV_IO_GET_STATE, hTheirs, 16, 12))
+        << "another caller's queue stays";
     EXPECT_EQ(VD_RC_DEVICE_OPEN_IN_USE, OpenPhysical(0, ZOR_DEVICE_BRAK_PCMCIA, 0).Word(12));
 
     // The other caller's close of the driver closes the rest.
@@ -274,7 +286,8 @@ TEST_F(VdDriverEndToEndTest, CloseAllClosesOnlyTheCallersObjects)
     EXPECT_EQ(VD_RC_ROOT_GET_STATE_NO_DEVICE, HandleRequest(ZORDRV_IO_GET_STATE, hTheirs, 16, 12));
     EXPECT_EQ(ZOR_S_OK, OpenPhysical(0, ZOR_DEVICE_BRAK_PCMCIA, 0).Word(12));
     EXPECT_EQ(ZOR_S_OK, HandleRequest(ZORDRV_IO_CLOSE, BoardHandle(), 12, 8));
-    EXPECT_EQ(ZOR_S_FALSE, HandleRequest(ZORDRV_IO_CLOSE, BoardHandle(), 12, 8)) << "closing what is not open";
+    EXPECT_EQ(ZOR_S_FALSE, HandleRequest(ZORDRV_IO_CLOSE, BoardHandle(), 12, 8))
+        << "closing what is not open";
 }
 
 TEST_F(VdDriverEndToEndTest, UnloadLeavesNothingBehind)

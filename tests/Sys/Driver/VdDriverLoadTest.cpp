@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 #include <wince_test.h>
 
-#include "DriverSession.h"
-#include "DriverTestBoard.h"
-#include "OsaExternalDevice.h"
-#include "VdBoardClassTable.h"
-#include "VdDriver.h"
-#include "VdDriverDevice.h"
-#include "VdDriverRc.h"
-#include "ZorDriverIoctl.h"
+#include <ZorDriverIoctl.h>
+#include "Osa/windowsce/OsaExternalDevice.h"
+#include "Sys/Driver/VdBoardClassTable.h"
+#include "Sys/Driver/VdDriver.h"
+#include "Sys/Driver/VdDriverDevice.h"
+#include "Sys/Driver/VdDriverRc.h"
+#include "tests/Sys/Driver/DriverSession.h"
+#include "tests/support/TestBoard.h"
 
 namespace
 {
@@ -20,7 +20,7 @@ std::u16string Text(const OsaSharedString& text)
 {
     return std::u16string(text.GetBuffer(), text.GetLength());
 }
-}  // namespace
+} // namespace
 
 class VdDriverLoadTest : public ::testing::Test
 {
@@ -29,7 +29,8 @@ protected:
     {
         WinceTest::ResetAll();
         WinceTest::UseVirtualTime(true);
-        m_pFormerClass = VdBoardClassTable::SetClassInfo(DRIVER_TEST_BOARD_DEVICE_ID, &DriverTestBoard::s_ClassInfo);
+        m_pFormerClass =
+            VdBoardClassTable::SetClassInfo(DRIVER_TEST_BOARD_DEVICE_ID, &TestBoard::s_ClassInfo);
         OsaOnLoad();
         ASSERT_EQ(0, VdDriverEntry(DRIVER_SESSION_KEY));
     }
@@ -102,7 +103,8 @@ TEST_F(VdDriverLoadTest, ForeignVendorAndUnknownBoardsAreRefused)
     EXPECT_EQ(0u, name.GetLength());
 
     VdDevice* pNone = reinterpret_cast<VdDevice*>(1);
-    EXPECT_EQ(VD_RC_DRIVER_BOARD_NOT_SUPPORTED, VdDriver::GetDriver()->CreateBoard(UNSUPPORTED_DEVICE_ID, 0, nullptr, &pNone));
+    EXPECT_EQ(VD_RC_DRIVER_BOARD_NOT_SUPPORTED,
+              VdDriver::GetDriver()->CreateBoard(UNSUPPORTED_DEVICE_ID, 0, nullptr, &pNone));
     EXPECT_EQ(nullptr, pNone);
     // A known id whose class is not in the build.
     EXPECT_EQ(VD_RC_DRIVER_NO_BOARD_CLASS, VdDriver::GetDriver()->CreateBoard(0x0424, 0, nullptr, &pNone));
@@ -183,21 +185,27 @@ TEST_F(VdDriverLoadTest, UnloadAfterAFailedAddLetsTheNextLoadWork)
 
 TEST_F(VdDriverLoadTest, HwyTimeSlotsAreReadPerBusAndNoKeyStaysOpen)
 {
-    ASSERT_TRUE(WinceTest::LoadRegistryFromString(
-        "[HKEY_LOCAL_MACHINE\\Drivers\\PCMCIA\\Pellam_Corvanet_Inc.-Brak-2-PCMCIA\\Parameters\\BoardInterConnect\\3]\n"
-        "\"HwyTimeSlots\"=dword:0000ff0f\n"
-        "[HKEY_LOCAL_MACHINE\\Drivers\\PCMCIA\\Pellam_Corvanet_Inc.-Brak-2-PCMCIA\\Parameters\\BoardInterConnect\\12]\n"
-        "\"HwyTimeSlots\"=dword:00000001\n"
-        "[HKEY_LOCAL_MACHINE\\Drivers\\PCMCIA\\Pellam_Corvanet_Inc.-Brak-2-PCMCIA\\Parameters\\BoardInterConnect\\4]\n"
-        "\"Other\"=dword:00000001\n"
-        "[HKEY_LOCAL_MACHINE\\Drivers\\PCMCIA\\Pellam_Corvanet_Inc.-Brak-2-PCMCIA\\Parameters\\BoardInterConnect\\5]\n"
-        "\"HwyTimeSlots\"=hex:01,02,03,04,05,06,07,08\n"));
+    ASSERT_TRUE(WinceTest::LoadRegistryFromString("[HKEY_LOCAL_MACHINE\\Drivers\\PCMCIA\\Pellam_Corvanet_Inc."
+                                                  "-Brak-2-PCMCIA\\Parameters\\BoardInterConnect\\3]\n"
+                                                  "\"HwyTimeSlots\"=dword:0000ff0f\n"
+                                                  "[HKEY_LOCAL_MACHINE\\Drivers\\PCMCIA\\Pellam_Corvanet_Inc."
+                                                  "-Brak-2-PCMCIA\\Parameters\\BoardInterConnect\\12]\n"
+                                                  "\"HwyTimeSlots\"=dword:00000001\n"
+                                                  "[HKEY_LOCAL_MACHINE\\Drivers\\PCMCIA\\Pellam_Corvanet_Inc."
+                                                  "-Brak-2-PCMCIA\\Parameters\\BoardInterConnect\\4]\n"
+                                                  "\"Other\"=dword:00000001\n"
+                                                  "[HKEY_LOCAL_MACHINE\\Drivers\\PCMCIA\\Pellam_Corvanet_Inc."
+                                                  "-Brak-2-PCMCIA\\Parameters\\BoardInterConnect\\5]\n"
+                                                  "\"HwyTimeSlots\"=hex:01,02,03,04,05,06,07,08\n"));
     VdDriver* pDriver = VdDriver::GetDriver();
     struct Case
     {
         LONG m_nBus;
         DWORD m_nValue;
-    } aCases[] = {{3, 0xFF0F}, {12, 1}, {0, VD_REGISTRY_NO_VALUE}, {4, VD_REGISTRY_NO_VALUE},
+    } aCases[] = {{3, 0xFF0F},
+                  {12, 1},
+                  {0, VD_REGISTRY_NO_VALUE},
+                  {4, VD_REGISTRY_NO_VALUE},
                   {5, VD_REGISTRY_NO_VALUE}};
     for (const Case& c : aCases)
     {

@@ -4,11 +4,11 @@
 
 #include <vector>
 
-#include "RootDeviceFixture.h"
-#include "VdDriverDeviceRc.h"
-#include "VdEventQueue.h"
-#include "VdHandleTable.h"
-#include "VdLogicalDevice.h"
+#include "Sys/Core/VdEventQueue.h"
+#include "Sys/Core/VdLogicalDevice.h"
+#include "Sys/Driver/VdDriverDeviceRc.h"
+#include "Sys/Driver/VdHandleTable.h"
+#include "tests/Sys/Driver/RootDeviceFixture.h"
 
 namespace
 {
@@ -28,7 +28,7 @@ TEST(VdHandleTable, HandlesPackKindSequenceAndSlot)
     EXPECT_EQ(&anObjects[1], table.Lookup(ahHandles[1]));
     EXPECT_EQ(nullptr, table.Lookup(0));
     EXPECT_EQ(nullptr, table.Lookup(0xFFFFFFFFu));
-    EXPECT_EQ(nullptr, table.Lookup(0x40000003u));   // beyond the table
+    EXPECT_EQ(nullptr, table.Lookup(0x40000003u)); // beyond the table
 }
 
 TEST(VdHandleTable, AReusedSlotMakesTheOldHandleStale)
@@ -47,7 +47,7 @@ TEST(VdHandleTable, AReusedSlotMakesTheOldHandleStale)
     EXPECT_NE(hFirst, hSecond);
     EXPECT_EQ(nullptr, table.Lookup(hFirst));
     EXPECT_EQ(&nSecond, table.Lookup(hSecond));
-    EXPECT_FALSE(table.Unregister(&nFirst, hFirst, &hFound));   // the slot is someone else's now
+    EXPECT_FALSE(table.Unregister(&nFirst, hFirst, &hFound)); // the slot is someone else's now
     EXPECT_EQ(hSecond, hFound);
 }
 
@@ -66,7 +66,7 @@ TEST(VdHandleTable, TheSequenceWrapsAfter4095HandlesAndNeverReads0xFFF)
     }
     ASSERT_EQ(ZOR_S_OK, table.Register(&nObject, VD_HANDLE_KIND_HW_DEVICE, &hHandle));
     EXPECT_EQ(0u, VdHandleSequence(hHandle));
-    EXPECT_EQ(1u, table.GetSlotCount());   // the lowest free slot is used again
+    EXPECT_EQ(1u, table.GetSlotCount()); // the lowest free slot is used again
 }
 
 TEST(VdHandleTable, HoldsAtMost65536Objects)
@@ -116,7 +116,7 @@ TEST_F(RootHandleTest, KindsFollowTheClass)
     EXPECT_EQ(VD_HANDLE_KIND_EVENT_QUEUE, VdHandleKind(pQueue->GetHandle()));
     EXPECT_EQ(VD_HANDLE_KIND_PIPE, VdHandleKind(pPipe->GetHandle()));
     EXPECT_EQ(pLogical, m_pRoot->GetDeviceFromHandle(pLogical->GetHandle()));
-    EXPECT_EQ(pLogical, pChip->GetDeviceFromHandle(pLogical->GetHandle()));   // every device asks the root
+    EXPECT_EQ(pLogical, pChip->GetDeviceFromHandle(pLogical->GetHandle())); // every device asks the root
 }
 
 TEST_F(RootHandleTest, RegistrationAndUnregistrationRules)
@@ -129,11 +129,11 @@ TEST_F(RootHandleTest, RegistrationAndUnregistrationRules)
     EXPECT_EQ(VD_RC_ROOT_UNREGISTER_NULL, m_pRoot->UnregisterDeviceHandle(nullptr));
 
     TestBoardChip loose;
-    loose.SetHandle(0x70000001u);   // kind 7 is malformed
+    loose.SetHandle(0x70000001u); // kind 7 is malformed
     EXPECT_EQ(VD_RC_ROOT_UNREGISTER_BAD_KIND, m_pRoot->UnregisterDeviceHandle(&loose));
-    loose.SetHandle(0x1000FFF0u);   // beyond the table
+    loose.SetHandle(0x1000FFF0u); // beyond the table
     EXPECT_EQ(VD_RC_ROOT_UNREGISTER_BAD_SLOT, m_pRoot->UnregisterDeviceHandle(&loose));
-    loose.SetHandle(hBoard);        // the board's slot: only traced, the board keeps it
+    loose.SetHandle(hBoard); // the board's slot: only traced, the board keeps it
     EXPECT_EQ(ZOR_S_OK, m_pRoot->UnregisterDeviceHandle(&loose));
     EXPECT_EQ(VD_NO_HANDLE, loose.GetHandle());
     EXPECT_EQ(pBoard, m_pRoot->GetDeviceFromHandle(hBoard));
@@ -151,7 +151,7 @@ TEST_F(RootHandleTest, BoardsAreNumberedInOrderAndAFreedNumberIsGivenAgain)
     TestBoard* pThird = AddBoard();
     EXPECT_EQ(0, pThird->GetInstance());
     EXPECT_NE(hFirst, pThird->GetHandle());
-    EXPECT_TRUE(m_pRoot->RegisterChild(pThird));   // registered already: nothing changes
+    EXPECT_TRUE(m_pRoot->RegisterChild(pThird)); // registered already: nothing changes
     EXPECT_EQ(0, pThird->GetInstance());
 }
-}  // namespace
+} // namespace

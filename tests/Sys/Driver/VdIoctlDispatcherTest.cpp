@@ -6,10 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "DriverTestFixture.h"
-#include "VdRootRequestRc.h"
-#include "ZorAttributes.h"
-#include "ZorDriverIoctl.h"
+#include <ZorAttributes.h>
+#include <ZorDriverIoctl.h>
+#include "Sys/Driver/VdIoctlDispatcher.h"
+#include "Sys/Driver/VdRootRequestRc.h"
+#include "tests/Sys/Driver/DriverTestFixture.h"
 
 namespace
 {
@@ -23,8 +24,8 @@ struct RootCodeCase
     DWORD m_cbRequest;
     DWORD m_cbReply;
     size_t m_nResultOffset;
-    ZorRc m_rcStale;                                   // the result with STALE_HANDLE in the fields
-    std::vector<std::pair<size_t, DWORD>> m_fields;    // request words; default: the handle at 16
+    ZorRc m_rcStale;                                // the result with STALE_HANDLE in the fields
+    std::vector<std::pair<size_t, DWORD>> m_fields; // request words; default: the handle at 16
 };
 
 const std::vector<std::pair<size_t, DWORD>> HANDLE_AT_16 = {{16, STALE_HANDLE}};
@@ -34,14 +35,25 @@ const RootCodeCase s_aRootCodes[] = {
     {"DISABLE", ZORDRV_IO_DISABLE, 28, 12, 8, VD_RC_ROOT_DISABLE_NO_DEVICE, HANDLE_AT_16},
     {"RESET", ZORDRV_IO_RESET, 20, 12, 8, VD_RC_ROOT_RESET_NO_DEVICE, HANDLE_AT_16},
     {"CONNECT_PIPE", ZORDRV_IO_CONNECT_PIPE, 548, 12, 8, VD_RC_ROOT_CONNECT_PIPE_NO_PIPE, HANDLE_AT_16},
-    {"DISCONNECT_PIPE", ZORDRV_IO_DISCONNECT_PIPE, 24, 12, 8, VD_RC_ROOT_DISCONNECT_PIPE_NO_PIPE, HANDLE_AT_16},
+    {"DISCONNECT_PIPE", ZORDRV_IO_DISCONNECT_PIPE, 24, 12, 8, VD_RC_ROOT_DISCONNECT_PIPE_NO_PIPE,
+     HANDLE_AT_16},
     {"CLOSE", ZORDRV_IO_CLOSE, 20, 12, 8, VD_RC_ROOT_CLOSE_NO_DEVICE, HANDLE_AT_16},
     {"EVENT_CODE_2_STRING", ZORDRV_IO_EVENT_CODE_2_STRING, 28, 268, 264, VD_RC_ROOT_EVENT_TEXT_NO_DEVICE,
      HANDLE_AT_16},
-    {"CONNECT_LOGICAL_DEVICE", ZORDRV_IO_CONNECT_LOGICAL_DEVICE, 32, 12, 8, VD_RC_ROOT_CONNECT_LD_NO_OBJECT,
+    {"CONNECT_LOGICAL_DEVICE",
+     ZORDRV_IO_CONNECT_LOGICAL_DEVICE,
+     32,
+     12,
+     8,
+     VD_RC_ROOT_CONNECT_LD_NO_OBJECT,
      {{16, STALE_HANDLE}, {24, STALE_HANDLE}}},
-    {"DISCONNECT_LOGICAL_DEVICE", ZORDRV_IO_DISCONNECT_LOGICAL_DEVICE, 32, 12, 8,
-     VD_RC_ROOT_DISCONNECT_LD_NO_OBJECT, {{16, STALE_HANDLE}, {24, STALE_HANDLE}}},
+    {"DISCONNECT_LOGICAL_DEVICE",
+     ZORDRV_IO_DISCONNECT_LOGICAL_DEVICE,
+     32,
+     12,
+     8,
+     VD_RC_ROOT_DISCONNECT_LD_NO_OBJECT,
+     {{16, STALE_HANDLE}, {24, STALE_HANDLE}}},
     {"GET_STATE", ZORDRV_IO_GET_STATE, 20, 16, 12, VD_RC_ROOT_GET_STATE_NO_DEVICE, HANDLE_AT_16},
     {"DBG_DUMP", ZORDRV_IO_DBG_DUMP, 24, 12, 8, VD_RC_ROOT_DBG_DUMP_NO_DEVICE, HANDLE_AT_16},
     {"READ_REG8", ZORDRV_IO_READ_REG8, 24, 16, 12, VD_RC_ROOT_READ_REG8_NO_HW_DEVICE, HANDLE_AT_16},
@@ -51,13 +63,20 @@ const RootCodeCase s_aRootCodes[] = {
     {"WRITE_REG32", ZORDRV_IO_WRITE_REG32, 28, 12, 8, VD_RC_ROOT_WRITE_REG32_NO_HW_DEVICE, HANDLE_AT_16},
     {"READ_REG32", ZORDRV_IO_READ_REG32, 24, 16, 12, VD_RC_ROOT_READ_REG32_NO_HW_DEVICE, HANDLE_AT_16},
     {"QUERY_INTERFACE", ZORDRV_IO_QUERY_INTERFACE, 24, 12, 8, ZOR_S_OK, {{16, 0x00000001}, {20, 0x008D0000}}},
-    {"GetDeviceHandle", ZOR_IO_CMD_ZorDrvGetDeviceHandle, 24, 12, 4, VD_RC_ROOT_GET_HANDLE_NO_HOST,
+    {"GetDeviceHandle",
+     ZOR_IO_CMD_ZorDrvGetDeviceHandle,
+     24,
+     12,
+     4,
+     VD_RC_ROOT_GET_HANDLE_NO_HOST,
      {{12, STALE_HANDLE}}},
-    {"OPEN_PHYSICAL_DEVICE", ZORDRV_IO_OPEN_PHYSICAL_DEVICE, 36, 16, 12, VD_RC_ROOT_OPEN_NO_HOST, HANDLE_AT_16},
+    {"OPEN_PHYSICAL_DEVICE", ZORDRV_IO_OPEN_PHYSICAL_DEVICE, 36, 16, 12, VD_RC_ROOT_OPEN_NO_HOST,
+     HANDLE_AT_16},
     {"CREATE_LOGICAL_DEVICE", ZORDRV_IO_CREATE_LOGICAL_DEVICE, 36, 16, 12, VD_RC_ROOT_CREATE_LOGICAL_NO_HOST,
      HANDLE_AT_16},
     // The capacity field holds the handle's value: far more records than a queue may have.
-    {"CREATE_EVENT_QUEUE", ZORDRV_IO_CREATE_EVENT_QUEUE, 28, 16, 12, VD_RC_ROOT_QUEUE_NO_MEMORY, HANDLE_AT_16},
+    {"CREATE_EVENT_QUEUE", ZORDRV_IO_CREATE_EVENT_QUEUE, 28, 16, 12, VD_RC_ROOT_QUEUE_NO_MEMORY,
+     HANDLE_AT_16},
     {"POLL_EVENTS", ZORDRV_IO_POLL_EVENTS, 20, 12, 8, VD_RC_ROOT_POLL_NO_HW_DEVICE, HANDLE_AT_16},
     {"CLOSE_ALL", ZORDRV_IO_CLOSE_ALL, 20, 12, 8, ZOR_S_OK, HANDLE_AT_16},
     {"GET_CURRENT_TIME", ZORDRV_IO_GET_CURRENT_TIME, 20, 20, 16, ZOR_S_OK, HANDLE_AT_16},
@@ -65,7 +84,8 @@ const RootCodeCase s_aRootCodes[] = {
      HANDLE_AT_16},
     {"SET_EVENT_DATA", ZORDRV_IO_SET_EVENT_DATA, 52, 12, 8, VD_RC_ROOT_SET_EVENT_NO_QUEUE, HANDLE_AT_16},
     {"GET_EVENT_DATA", ZORDRV_IO_GET_EVENT_DATA, 20, 44, 40, VD_RC_ROOT_GET_EVENT_NO_QUEUE, HANDLE_AT_16},
-    {"GET_EVENT_DATA_EX", ZORDRV_IO_GET_EVENT_DATA_EX, 28, 16, 12, VD_RC_ROOT_GET_EVENTS_NO_QUEUE, HANDLE_AT_16},
+    {"GET_EVENT_DATA_EX", ZORDRV_IO_GET_EVENT_DATA_EX, 28, 16, 12, VD_RC_ROOT_GET_EVENTS_NO_QUEUE,
+     HANDLE_AT_16},
 };
 
 std::vector<BYTE> BuildRequest(const RootCodeCase& row, DWORD cbRequest)
@@ -92,7 +112,7 @@ bool AllBytes(const std::vector<BYTE>& bytes, size_t nFrom, size_t nTo, BYTE nVa
     }
     return true;
 }
-}  // namespace
+} // namespace
 
 class VdIoctlDispatcherTest : public DriverTest
 {
@@ -136,6 +156,42 @@ TEST_F(VdIoctlDispatcherTest, EveryRootCodeNeedsItsExactSizes)
             EXPECT_EQ(0u, reply.m_cbReturned);
             EXPECT_TRUE(AllBytes(reply.m_reply, 0, reply.m_reply.size(), 0xCC)) << "the reply was written";
         }
+    }
+}
+
+// The look-up finds each root code with its own sizes and nothing for any other code: codes
+// between the root codes, off the code step, of another device type or outside the range.
+TEST(VdIoctlDispatcherLookUp, FindsExactlyTheRootCodes)
+{
+    for (const RootCodeCase& row : s_aRootCodes)
+    {
+        SCOPED_TRACE(row.m_pszName);
+        const VdRootRequestEntry* pEntry = VdIoctlDispatcher::FindRootEntry(row.m_nCode);
+        ASSERT_NE(nullptr, pEntry);
+        EXPECT_EQ(row.m_nCode, pEntry->m_nCode);
+        EXPECT_EQ(row.m_cbRequest, pEntry->m_cbRequest);
+        EXPECT_EQ(row.m_cbReply, pEntry->m_cbReply);
+    }
+    const DWORD aOtherCodes[] = {
+        ZORDRV_IO_START_WATCHDOG_TIMER,
+        ZORDRV_IO_CONNECT_BOARD,
+        ZORDRV_IO_GET_ATTRIBUTE_VALUE,
+        ZORDRV_IO_RESULT_CODE_2_STRING,
+        ZORDRV_IO_ENUM_DEVICE_TYPE,
+        ZorIoControlCode(0x86F),
+        ZorIoControlCode(0x8D5),
+        ZOR_IO_FIRST_DEVICE_CLASS_CODE,
+        ZORDRV_IO_ENABLE + 1,
+        ZORDRV_IO_ENABLE + 2,
+        ZORDRV_IO_GET_EVENT_DATA_EX + 3,
+        ZORDRV_IO_ENABLE ^ 0x00010000u,
+        ZORDRV_IO_ENABLE - 4,
+        0,
+        0xFFFFFFFFu,
+    };
+    for (DWORD nCode : aOtherCodes)
+    {
+        EXPECT_EQ(nullptr, VdIoctlDispatcher::FindRootEntry(nCode)) << std::hex << nCode;
     }
 }
 
@@ -209,7 +265,7 @@ TEST_F(VdIoctlDispatcherTest, ObjectCodesGoToTheNamedObjectOrElseToTheRoot)
         DWORD aWords[] = {c.m_hDevice, ZOR_ATTR_DEVICE_TYPE, sizeof(DWORD)};
         memcpy(aRequest + 16, aWords, sizeof(aWords));
         DriverReply reply = m_session.SendRaw(ZORDRV_IO_GET_ATTRIBUTE_VALUE, aRequest, sizeof(aRequest),
-                                           ZOR_GET_ATTRIBUTE_VALUE_REPLY_HEAD_CB + sizeof(DWORD));
+                                              ZOR_GET_ATTRIBUTE_VALUE_REPLY_HEAD_CB + sizeof(DWORD));
         EXPECT_EQ(OSA_IRP_STATUS_ANSWERED, reply.m_nStatus);
         EXPECT_EQ(ZOR_S_OK, reply.Word(8)) << std::hex << c.m_hDevice;
         EXPECT_EQ(c.m_nExpectedType, reply.Word(16)) << std::hex << c.m_hDevice;
@@ -223,8 +279,8 @@ TEST_F(VdIoctlDispatcherTest, RootAnswersItsVersionTextForAnyHandleThatNamesNoth
         BYTE aRequest[ZOR_GET_ATTRIBUTE_VALUE_REQUEST_CB] = {};
         DWORD aWords[] = {hDevice, 8, 9};
         memcpy(aRequest + 16, aWords, sizeof(aWords));
-        DriverReply reply =
-            m_session.SendRaw(ZORDRV_IO_GET_ATTRIBUTE_VALUE, aRequest, sizeof(aRequest), ZOR_GET_ATTRIBUTE_VALUE_REPLY_HEAD_CB + 10);
+        DriverReply reply = m_session.SendRaw(ZORDRV_IO_GET_ATTRIBUTE_VALUE, aRequest, sizeof(aRequest),
+                                              ZOR_GET_ATTRIBUTE_VALUE_REPLY_HEAD_CB + 10);
         EXPECT_EQ(ZOR_S_OK, reply.Word(8));
         EXPECT_EQ(9u, reply.Word(12));
         EXPECT_STREQ(ZOR_INTERFACE_VERSION_TEXT, reinterpret_cast<const char*>(reply.m_reply.data() + 16));
@@ -237,7 +293,8 @@ TEST_F(VdIoctlDispatcherTest, TopLevelDevicesNameTheRootHandle0AsTheirHost)
     ASSERT_EQ(ZOR_S_OK, queue.Word(12));
     DriverReply pipe = m_session.Send(ZORDRV_IO_CREATE_PIPE, ZorCreatePipeRequest{{}, 64, 0}, 16);
     ASSERT_EQ(ZOR_S_OK, pipe.Word(12));
-    auto ctBusHandle = [this](LONG nBus) {
+    auto ctBusHandle = [this](LONG nBus)
+    {
         ZorGetDeviceHandleRequest request = {};
         request.m_hHost = 0;
         request.m_nDeviceType = ZOR_DEVICE_CT_BUS;
@@ -317,6 +374,7 @@ TEST_F(VdIoctlDispatcherTest, InterfaceQueryComparesTheWholeRecord)
 
 TEST_F(VdIoctlDispatcherTest, RegisterRequestsReachTheBoardWithTheirWidth)
 {
+    Board()->Bus().ScriptRegister(7, 0);
     ZorWriteRegRequest write = {};
     write.m_hDevice = BoardHandle();
     write.m_nRegister = 7;
@@ -326,7 +384,7 @@ TEST_F(VdIoctlDispatcherTest, RegisterRequestsReachTheBoardWithTheirWidth)
     for (const auto& w : aWrites)
     {
         EXPECT_EQ(ZOR_S_OK, m_session.Send(w.first, write, 12).Word(8));
-        EXPECT_EQ(w.second, Board()->RegisterValue(7)) << std::hex << w.first;
+        EXPECT_EQ(w.second, Board()->Bus().RegisterValue(7)) << std::hex << w.first;
     }
     ASSERT_EQ(ZOR_S_OK, m_session.Send(ZORDRV_IO_WRITE_REG32, write, 12).Word(8));
     ZorReadRegRequest read = {};
@@ -346,20 +404,20 @@ TEST_F(VdIoctlDispatcherTest, EventTextIsCutAtTheLimitWithoutANul)
 {
     ZorEventTextRequest request = {};
     request.m_hDevice = BoardHandle();
-    request.m_nEventCode = DRIVER_TEST_BOARD_EVENT_CODE;
+    request.m_nEventCode = TEST_BOARD_EVENT_CODE;
     request.m_nSizeLimit = 10;
     DriverReply cut = m_session.Send(ZORDRV_IO_EVENT_CODE_2_STRING, request, 268);
     EXPECT_EQ(ZOR_S_OK, cut.Word(264));
-    EXPECT_EQ(0, memcmp(cut.m_reply.data() + 8, DRIVER_TEST_BOARD_EVENT_TEXT, 10));
+    EXPECT_EQ(0, memcmp(cut.m_reply.data() + 8, TEST_BOARD_EVENT_TEXT, 10));
     EXPECT_TRUE(AllBytes(cut.m_reply, 18, 264, 0xCC)) << "beyond the limit the field is the caller's";
 
     request.m_nSizeLimit = 1000;
     DriverReply whole = m_session.Send(ZORDRV_IO_EVENT_CODE_2_STRING, request, 268);
-    EXPECT_STREQ(DRIVER_TEST_BOARD_EVENT_TEXT, reinterpret_cast<const char*>(whole.m_reply.data() + 8));
-    EXPECT_TRUE(AllBytes(whole.m_reply, 8 + strlen(DRIVER_TEST_BOARD_EVENT_TEXT), 264, 0));
+    EXPECT_STREQ(TEST_BOARD_EVENT_TEXT, reinterpret_cast<const char*>(whole.m_reply.data() + 8));
+    EXPECT_TRUE(AllBytes(whole.m_reply, 8 + strlen(TEST_BOARD_EVENT_TEXT), 264, 0));
 
     // A code the board has no text for: its failure, and the field stays untouched.
-    request.m_nEventCode = DRIVER_TEST_BOARD_EVENT_CODE + 1;
+    request.m_nEventCode = TEST_BOARD_EVENT_CODE + 1;
     DriverReply none = m_session.Send(ZORDRV_IO_EVENT_CODE_2_STRING, request, 268);
     EXPECT_TRUE(ZOR_FAILED(none.Word(264)));
     EXPECT_TRUE(AllBytes(none.m_reply, 8, 264, 0xCC));

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "RootDeviceFixture.h"
+#include "tests/Sys/Driver/RootDeviceFixture.h"
 
 namespace
 {
@@ -28,18 +28,22 @@ TEST_F(PipeConcurrencyTest, ConcurrentConnectsAndDisconnectsLeaveNothingBehind)
     std::vector<std::thread> threads;
     for (int i = 0; i < THREADS; ++i)
     {
-        threads.emplace_back([&, i] {
-            BYTE abMask[VD_BITMASK_TIMESLOTS] = {};
-            abMask[i] = 0xFF;   // each thread its own time slot
-            for (int nRound = 0; nRound < ROUNDS; ++nRound)
+        threads.emplace_back(
+            [&, i]
             {
-                bool bOk = pFramer->ConnectPipe(apPipes[i], VD_PIPE_END_TO, 0, abMask, sizeof(abMask)) == ZOR_S_OK &&
-                           pDsp->ConnectPipe(apPipes[i], VD_PIPE_END_FROM, 0, abMask, sizeof(abMask)) == ZOR_S_OK &&
-                           apPipes[i]->DisconnectEnd(VD_PIPE_END_TO) == ZOR_S_OK &&
-                           apPipes[i]->DisconnectEnd(VD_PIPE_END_FROM) == ZOR_S_OK;
-                nFailures += bOk ? 0 : 1;
-            }
-        });
+                BYTE abMask[VD_BITMASK_TIMESLOTS] = {};
+                abMask[i] = 0xFF; // each thread its own time slot
+                for (int nRound = 0; nRound < ROUNDS; ++nRound)
+                {
+                    bool bOk = pFramer->ConnectPipe(apPipes[i], VD_PIPE_END_TO, 0, abMask, sizeof(abMask)) ==
+                                   ZOR_S_OK &&
+                               pDsp->ConnectPipe(apPipes[i], VD_PIPE_END_FROM, 0, abMask, sizeof(abMask)) ==
+                                   ZOR_S_OK &&
+                               apPipes[i]->DisconnectEnd(VD_PIPE_END_TO) == ZOR_S_OK &&
+                               apPipes[i]->DisconnectEnd(VD_PIPE_END_FROM) == ZOR_S_OK;
+                    nFailures += bOk ? 0 : 1;
+                }
+            });
     }
     for (std::thread& thread : threads)
     {
@@ -53,4 +57,4 @@ TEST_F(PipeConcurrencyTest, ConcurrentConnectsAndDisconnectsLeaveNothingBehind)
         EXPECT_EQ(VD_TIMESLOT_FREE, pFramer->GetInUseMap(0)[nTs]) << nTs;
     }
 }
-}  // namespace
+} // namespace

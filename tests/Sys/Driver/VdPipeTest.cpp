@@ -7,16 +7,16 @@
 
 #include <vector>
 
-#include "RootDeviceFixture.h"
-#include "VdCtBus.h"
-#include "VdHwDeviceRc.h"
-#include "VdDriverDeviceRc.h"
-#include "VdPipeRc.h"
+#include "Sys/Core/VdHwDeviceRc.h"
+#include "Sys/Core/VdPipeRc.h"
+#include "Sys/DeviceCore/VdCtBus.h"
+#include "Sys/Driver/VdDriverDeviceRc.h"
+#include "tests/Sys/Driver/RootDeviceFixture.h"
 
 namespace
 {
-const BYTE TS3[4] = {0x00, 0x00, 0x00, 0xFF};          // time slot 3 at 64 kbit/s
-const BYTE TS1_AND_2[3] = {0x00, 0xFF, 0xFF};          // time slots 1 and 2
+const BYTE TS3[4] = {0x00, 0x00, 0x00, 0xFF}; // time slot 3 at 64 kbit/s
+const BYTE TS1_AND_2[3] = {0x00, 0xFF, 0xFF}; // time slots 1 and 2
 
 class PipeTest : public RootDeviceTest
 {
@@ -28,6 +28,7 @@ protected:
         m_pFramer = AddChip(m_pBoard, 0);
         m_pDsp = AddChip(m_pBoard, 1);
         m_pDsp->m_nHwType = VD_HW_TYPE_DSP_C54X;
+        m_pBoard->Carry(m_pDsp, "7.1");
         m_pPipe = CreatePipe(64);
         m_hPipe = m_pPipe->GetHandle();
     }
@@ -55,10 +56,14 @@ TEST_F(PipeTest, ANewPipesAttributes)
         DWORD nId;
         DWORD nValue;
     };
-    const Row rows[] = {{ZOR_ATTR_PIPE_CAPACITY, 64},          {ZOR_ATTR_PIPE_FROM_DEVICE, VD_NO_HANDLE},
-                        {ZOR_ATTR_PIPE_TO_DEVICE, VD_NO_HANDLE}, {ZOR_ATTR_PIPE_FROM_HIGHWAY, 0},
-                        {ZOR_ATTR_PIPE_TO_HIGHWAY, 0},           {ZOR_ATTR_PIPE_CT_BUS_POINTS, 0},
-                        {ZOR_ATTR_PIPE_AUTO_ENABLE, 1},          {ZOR_ATTR_DEVICE_TYPE, static_cast<DWORD>(ZOR_DEVICE_PIPE)}};
+    const Row rows[] = {{ZOR_ATTR_PIPE_CAPACITY, 64},
+                        {ZOR_ATTR_PIPE_FROM_DEVICE, VD_NO_HANDLE},
+                        {ZOR_ATTR_PIPE_TO_DEVICE, VD_NO_HANDLE},
+                        {ZOR_ATTR_PIPE_FROM_HIGHWAY, 0},
+                        {ZOR_ATTR_PIPE_TO_HIGHWAY, 0},
+                        {ZOR_ATTR_PIPE_CT_BUS_POINTS, 0},
+                        {ZOR_ATTR_PIPE_AUTO_ENABLE, 1},
+                        {ZOR_ATTR_DEVICE_TYPE, static_cast<DWORD>(ZOR_DEVICE_PIPE)}};
     for (const Row& row : rows)
     {
         ZorRc rc = 0;
@@ -67,9 +72,11 @@ TEST_F(PipeTest, ANewPipesAttributes)
     }
     BYTE abBuffer[512];
     DWORD cbReturned = 99;
-    EXPECT_EQ(ZOR_S_OK, m_pPipe->GetAttributeValue(ZOR_ATTR_PIPE_FROM_MASK, abBuffer, sizeof(abBuffer), &cbReturned));
+    EXPECT_EQ(ZOR_S_OK,
+              m_pPipe->GetAttributeValue(ZOR_ATTR_PIPE_FROM_MASK, abBuffer, sizeof(abBuffer), &cbReturned));
     EXPECT_EQ(0u, cbReturned);
-    EXPECT_EQ(ZOR_S_OK, m_pPipe->GetAttributeValue(ZOR_ATTR_PIPE_CT_BUS_POINT_LIST, abBuffer, 24, &cbReturned));
+    EXPECT_EQ(ZOR_S_OK,
+              m_pPipe->GetAttributeValue(ZOR_ATTR_PIPE_CT_BUS_POINT_LIST, abBuffer, 24, &cbReturned));
     EXPECT_EQ(0u, cbReturned);
     EXPECT_EQ(0x86012410u, m_pPipe->GetAttributeValue(15, abBuffer, 4, &cbReturned));
     EXPECT_EQ(0x8600D709u, m_pPipe->GetAttributeValue(ZOR_ATTR_PIPE_CAPACITY, abBuffer, 3, &cbReturned));
@@ -91,12 +98,13 @@ TEST_F(PipeTest, BothEndsOnOneBoardConnectWithoutCtBusAndEnableThePipe)
     EXPECT_EQ(m_pFramer->GetHandle(), ReadWord(m_pPipe, ZOR_ATTR_PIPE_TO_DEVICE));
     EXPECT_EQ(0u, CtBusPoints());
     EXPECT_EQ(ZOR_DEVICE_WORKING, m_pPipe->GetState());
-    EXPECT_EQ(2, m_pFramer->m_nPipeEnables);   // once per connected end
-    EXPECT_EQ(VD_TIMESLOT_TAKEN, m_pFramer->GetInUseMap(0)[3]);   // the to end holds it
-    EXPECT_EQ(VD_TIMESLOT_FREE, m_pDsp->GetInUseMap(0)[3]);       // a from end holds nothing
+    EXPECT_EQ(2, m_pFramer->m_nPipeEnables);                    // once per connected end
+    EXPECT_EQ(VD_TIMESLOT_TAKEN, m_pFramer->GetInUseMap(0)[3]); // the to end holds it
+    EXPECT_EQ(VD_TIMESLOT_FREE, m_pDsp->GetInUseMap(0)[3]);     // a from end holds nothing
     BYTE abMask[8] = {};
     DWORD cbReturned = 0;
-    ASSERT_EQ(ZOR_S_OK, m_pPipe->GetAttributeValue(ZOR_ATTR_PIPE_TO_MASK, abMask, sizeof(abMask), &cbReturned));
+    ASSERT_EQ(ZOR_S_OK,
+              m_pPipe->GetAttributeValue(ZOR_ATTR_PIPE_TO_MASK, abMask, sizeof(abMask), &cbReturned));
     EXPECT_EQ(4u, cbReturned);
     EXPECT_EQ(0, memcmp(TS3, abMask, sizeof(TS3)));
 }
@@ -113,7 +121,7 @@ TEST_F(PipeTest, DisconnectingAnEndTakesTheNestedPathAndFreesTheToEnd)
     EXPECT_EQ(ZOR_S_OK, m_pDsp->DisconnectPipe(m_pPipe, VD_PIPE_END_FROM));
     EXPECT_EQ(VD_NO_HANDLE, ReadWord(m_pPipe, ZOR_ATTR_PIPE_FROM_DEVICE));
     EXPECT_EQ(0u, m_pDsp->GetPipeConnectionCount());
-    EXPECT_EQ(VD_RC_PIPE_DISCONNECT_NO_DEVICE, m_pPipe->DisconnectEnd(VD_PIPE_END_FROM));   // a free end
+    EXPECT_EQ(VD_RC_PIPE_DISCONNECT_NO_DEVICE, m_pPipe->DisconnectEnd(VD_PIPE_END_FROM)); // a free end
     // And it can be connected again.
     EXPECT_EQ(ZOR_S_OK, m_pFramer->ConnectPipe(m_pPipe, VD_PIPE_END_TO, 0, TS3, sizeof(TS3)));
 }
@@ -127,7 +135,8 @@ TEST_F(PipeTest, ClosingADeviceDisconnectsItsEndsAndThePipeStays)
     EXPECT_EQ(VD_TIMESLOT_FREE, m_pFramer->GetInUseMap(0)[3]);
     EXPECT_EQ(m_pPipe, m_pRoot->GetDeviceFromHandle(m_hPipe));
     // A closed device takes no pipe end.
-    EXPECT_EQ(VD_RC_HWDEV_PIPE_DEVICE_NOT_OPEN, m_pFramer->ConnectPipe(m_pPipe, VD_PIPE_END_TO, 0, TS3, sizeof(TS3)));
+    EXPECT_EQ(VD_RC_HWDEV_PIPE_DEVICE_NOT_OPEN,
+              m_pFramer->ConnectPipe(m_pPipe, VD_PIPE_END_TO, 0, TS3, sizeof(TS3)));
 }
 
 TEST_F(PipeTest, ClosingThePipeLeavesBothDevicesWithoutIt)
@@ -144,8 +153,9 @@ TEST_F(PipeTest, ATimeslotIsTheToEndOfOnePipeButTheFromEndOfMany)
 {
     VdPipe* pSecond = CreatePipe(64);
     ASSERT_EQ(ZOR_S_OK, m_pFramer->ConnectPipe(m_pPipe, VD_PIPE_END_TO, 0, TS3, sizeof(TS3)));
-    EXPECT_EQ(VD_RC_HWDEV_PIPE_TIMESLOT_IN_USE, m_pFramer->ConnectPipe(pSecond, VD_PIPE_END_TO, 0, TS3, sizeof(TS3)));
-    EXPECT_EQ(VD_NO_HANDLE, ReadWord(pSecond, ZOR_ATTR_PIPE_TO_DEVICE));   // a refusal changes nothing
+    EXPECT_EQ(VD_RC_HWDEV_PIPE_TIMESLOT_IN_USE,
+              m_pFramer->ConnectPipe(pSecond, VD_PIPE_END_TO, 0, TS3, sizeof(TS3)));
+    EXPECT_EQ(VD_NO_HANDLE, ReadWord(pSecond, ZOR_ATTR_PIPE_TO_DEVICE)); // a refusal changes nothing
     EXPECT_EQ(ZOR_S_OK, m_pDsp->ConnectPipe(m_pPipe, VD_PIPE_END_FROM, 0, TS3, sizeof(TS3)));
     EXPECT_EQ(ZOR_S_OK, m_pDsp->ConnectPipe(pSecond, VD_PIPE_END_FROM, 0, TS3, sizeof(TS3)));
     EXPECT_EQ(VD_RC_PIPE_END_CONNECTED, m_pDsp->ConnectPipe(pSecond, VD_PIPE_END_FROM, 0, TS3, sizeof(TS3)));
@@ -154,15 +164,18 @@ TEST_F(PipeTest, ATimeslotIsTheToEndOfOnePipeButTheFromEndOfMany)
 TEST_F(PipeTest, RefusalsBeforeThePipeIsTouched)
 {
     const LONG anHighway[] = {7};
-    const DWORD anMask[] = {0x1u};   // only time slot 0 usable
+    const DWORD anMask[] = {0x1u}; // only time slot 0 usable
     ASSERT_EQ(ZOR_S_OK, m_pDsp->SetupHighwaysFromBitMasks(1, anHighway, anMask));
-    EXPECT_EQ(VD_RC_HWDEV_HIGHWAY_NOT_SET_UP, m_pDsp->ConnectPipe(m_pPipe, VD_PIPE_END_FROM, 0, TS3, sizeof(TS3)));
-    EXPECT_EQ(VD_RC_HWDEV_PIPE_TIMESLOT_NOT_USABLE, m_pDsp->ConnectPipe(m_pPipe, VD_PIPE_END_FROM, 7, TS3, sizeof(TS3)));
+    EXPECT_EQ(VD_RC_HWDEV_HIGHWAY_NOT_SET_UP,
+              m_pDsp->ConnectPipe(m_pPipe, VD_PIPE_END_FROM, 0, TS3, sizeof(TS3)));
+    EXPECT_EQ(VD_RC_HWDEV_PIPE_TIMESLOT_NOT_USABLE,
+              m_pDsp->ConnectPipe(m_pPipe, VD_PIPE_END_FROM, 7, TS3, sizeof(TS3)));
     const BYTE abTs0[1] = {0xFF};
     EXPECT_EQ(ZOR_S_OK, m_pDsp->ConnectPipe(m_pPipe, VD_PIPE_END_FROM, 7, abTs0, 1));
     TestBoardChip* pNoHighways = MakeChipOnBoard(m_pBoard, 2, 0, 0, OWNER);
     (void)pNoHighways->SetupHighwaysFromBitMasks(0, nullptr, nullptr);
-    EXPECT_EQ(VD_RC_HWDEV_HIGHWAY_NOT_SET_UP, pNoHighways->ConnectPipe(m_pPipe, VD_PIPE_END_TO, 0, TS3, sizeof(TS3)));
+    EXPECT_EQ(VD_RC_HWDEV_HIGHWAY_NOT_SET_UP,
+              pNoHighways->ConnectPipe(m_pPipe, VD_PIPE_END_TO, 0, TS3, sizeof(TS3)));
 }
 
 TEST_F(PipeTest, AutoEnableOffLeavesThePipeStoppedUntilEnabled)
@@ -182,27 +195,29 @@ TEST_F(PipeTest, AutoEnableOffLeavesThePipeStoppedUntilEnabled)
 
 TEST_F(PipeTest, EnableAnswersTheFirstFailingEndsCode)
 {
-    m_pFramer->m_bTakesPipeEnable = false;   // as the base: end 1 is not provided
+    m_pFramer->m_bTakesPipeEnable = false; // as the base: end 1 is not provided
     ConnectBothEnds();
     EXPECT_EQ(VD_RC_HWDEV_ENABLE_PIPE_NOT_IMPLEMENTED, m_pPipe->Enable());
     EXPECT_EQ(ZOR_DEVICE_WORKING, m_pPipe->GetState());
     EXPECT_EQ(VD_RC_HWDEV_DISABLE_PIPE_NOT_IMPLEMENTED, m_pPipe->Disable());
     ASSERT_EQ(ZOR_S_OK, m_pPipe->DisconnectEnd(VD_PIPE_END_FROM));
     m_pFramer->m_bTakesPipeEnable = true;
-    EXPECT_EQ(VD_RC_PIPE_ENABLE_NO_END_DEVICE, m_pPipe->Enable());   // a free end counts as failing
+    EXPECT_EQ(VD_RC_PIPE_ENABLE_NO_END_DEVICE, m_pPipe->Enable()); // a free end counts as failing
 }
 
 TEST_F(PipeTest, AStaleInUseMarkIsRepairedAtOpen)
 {
     ASSERT_EQ(ZOR_S_OK, m_pFramer->ConnectPipe(m_pPipe, VD_PIPE_END_TO, 0, TS3, sizeof(TS3)));
-    m_pPipe->ClearEnd(VD_PIPE_END_TO);   // the pipe forgets the end behind the device's back
-    EXPECT_EQ(VD_RC_HWDEV_UNREGISTER_WRONG_DEVICE, m_pFramer->UnregisterPipeConnection(m_pPipe, VD_PIPE_END_TO));
+    m_pPipe->ClearEnd(VD_PIPE_END_TO); // the pipe forgets the end behind the device's back
+    EXPECT_EQ(VD_RC_HWDEV_UNREGISTER_WRONG_DEVICE,
+              m_pFramer->UnregisterPipeConnection(m_pPipe, VD_PIPE_END_TO));
     EXPECT_EQ(VD_TIMESLOT_TAKEN, m_pFramer->GetInUseMap(0)[3]);
     ASSERT_EQ(ZOR_S_OK, m_pFramer->Close());
     ASSERT_EQ(ZOR_S_OK, m_pFramer->Open(OWNER, -1));
     EXPECT_EQ(VD_TIMESLOT_FREE, m_pFramer->GetInUseMap(0)[3]);
-    EXPECT_EQ(VD_TIMESLOT_TAKEN, m_pFramer->GetInUseMap(0)[32]);   // not usable stays marked
-    EXPECT_EQ(VD_RC_HWDEV_UNREGISTER_NOT_CONNECTED, m_pFramer->UnregisterPipeConnection(m_pPipe, VD_PIPE_END_TO));
+    EXPECT_EQ(VD_TIMESLOT_TAKEN, m_pFramer->GetInUseMap(0)[32]); // not usable stays marked
+    EXPECT_EQ(VD_RC_HWDEV_UNREGISTER_NOT_CONNECTED,
+              m_pFramer->UnregisterPipeConnection(m_pPipe, VD_PIPE_END_TO));
 }
 
 // --- Two boards ---------------------------------------------------------------------------------
@@ -234,7 +249,8 @@ protected:
 TEST_F(CrossBoardPipeTest, PcmciaBoardsRefuseAndTheFailedEndIsCleared)
 {
     ASSERT_EQ(ZOR_S_OK, m_pDsp->ConnectPipe(m_pPipe, VD_PIPE_END_FROM, 0, TS3, sizeof(TS3)));
-    EXPECT_EQ(VD_RC_PIPE_XCONNECT_PCMCIA, m_pOtherChip->ConnectPipe(m_pPipe, VD_PIPE_END_TO, 0, TS3, sizeof(TS3)));
+    EXPECT_EQ(VD_RC_PIPE_XCONNECT_PCMCIA,
+              m_pOtherChip->ConnectPipe(m_pPipe, VD_PIPE_END_TO, 0, TS3, sizeof(TS3)));
     EXPECT_EQ(VD_NO_HANDLE, ReadWord(m_pPipe, ZOR_ATTR_PIPE_TO_DEVICE));
     EXPECT_EQ(0u, m_pOtherChip->GetPipeConnectionCount());
     EXPECT_EQ(VD_TIMESLOT_FREE, m_pOtherChip->GetInUseMap(0)[3]);
@@ -251,17 +267,20 @@ TEST_F(CrossBoardPipeTest, BoardsOnOneCtBusHoldOneCtBusTimeslotPerTimeslot)
     DWORD nType = 0;
     DWORD nSize = 0;
     DWORD bReadOnly = 0;
-    ASSERT_EQ(ZOR_S_OK, m_pPipe->GetAttributeType(ZOR_ATTR_PIPE_CT_BUS_POINT_LIST, &nType, &nSize, &bReadOnly));
+    ASSERT_EQ(ZOR_S_OK,
+              m_pPipe->GetAttributeType(ZOR_ATTR_PIPE_CT_BUS_POINT_LIST, &nType, &nSize, &bReadOnly));
     EXPECT_EQ(24u, nSize);
 
     CtBusConnectPoint aPoints[4] = {};
     DWORD cbReturned = 0;
-    ASSERT_EQ(ZOR_S_OK, m_pPipe->GetAttributeValue(ZOR_ATTR_PIPE_CT_BUS_POINT_LIST, aPoints, sizeof(aPoints), &cbReturned));
-    EXPECT_EQ(24u, cbReturned);   // 12 bytes per point written
+    ASSERT_EQ(ZOR_S_OK, m_pPipe->GetAttributeValue(ZOR_ATTR_PIPE_CT_BUS_POINT_LIST, aPoints, sizeof(aPoints),
+                                                   &cbReturned));
+    EXPECT_EQ(24u, cbReturned); // 12 bytes per point written
     EXPECT_EQ(2u, aPoints[0].m_nCtBus);
     EXPECT_EQ(0u, aPoints[0].m_nTimeslot);
     EXPECT_EQ(1u, aPoints[1].m_nTimeslot);
-    EXPECT_EQ(VD_RC_ROOT_CT_LIST_TOO_SMALL, m_pPipe->GetAttributeValue(ZOR_ATTR_PIPE_CT_BUS_POINT_LIST, aPoints, 12, &cbReturned));
+    EXPECT_EQ(VD_RC_ROOT_CT_LIST_TOO_SMALL,
+              m_pPipe->GetAttributeValue(ZOR_ATTR_PIPE_CT_BUS_POINT_LIST, aPoints, 12, &cbReturned));
 
     ASSERT_EQ(ZOR_S_OK, m_pPipe->DisconnectEnd(VD_PIPE_END_TO));
     EXPECT_EQ(0u, CtBusPoints());
@@ -272,7 +291,7 @@ TEST_F(CrossBoardPipeTest, NoCtBusTimeslotLeftFailsAndKeepsNothing)
 {
     CableToCtBus2();
     ASSERT_EQ(ZOR_S_OK, WriteWord(m_pRoot->GetCtBus(2), ZOR_ATTR_CT_BUS_TIMESLOTS, 1));
-    ASSERT_EQ(ZOR_S_OK, WriteWord(m_pRoot->GetCtBus(2), ZOR_ATTR_CT_BUS_HIGHWAYS, 1));   // one CT-bus time slot
+    ASSERT_EQ(ZOR_S_OK, WriteWord(m_pRoot->GetCtBus(2), ZOR_ATTR_CT_BUS_HIGHWAYS, 1)); // one CT-bus time slot
     m_pPipe->SetCapacity(128);
     ASSERT_EQ(ZOR_S_OK, m_pDsp->ConnectPipe(m_pPipe, VD_PIPE_END_FROM, 0, TS1_AND_2, sizeof(TS1_AND_2)));
     EXPECT_EQ(VD_RC_PIPE_XCONNECT_NONE_LEFT,
@@ -286,10 +305,13 @@ TEST_F(CrossBoardPipeTest, BoardsNotCabledOrOnOtherCtBuses)
     CableToCtBus2();
     m_pOtherBoard->SetCtBus(3);
     ASSERT_EQ(ZOR_S_OK, m_pDsp->ConnectPipe(m_pPipe, VD_PIPE_END_FROM, 0, TS3, sizeof(TS3)));
-    EXPECT_EQ(VD_RC_PIPE_XCONNECT_OTHER_CT_BUS, m_pOtherChip->ConnectPipe(m_pPipe, VD_PIPE_END_TO, 0, TS3, sizeof(TS3)));
+    EXPECT_EQ(VD_RC_PIPE_XCONNECT_OTHER_CT_BUS,
+              m_pOtherChip->ConnectPipe(m_pPipe, VD_PIPE_END_TO, 0, TS3, sizeof(TS3)));
     m_pOtherBoard->SetCtBus(VD_NO_CT_BUS);
-    EXPECT_EQ(VD_RC_PIPE_XCONNECT_NO_CT_BUS, m_pOtherChip->ConnectPipe(m_pPipe, VD_PIPE_END_TO, 0, TS3, sizeof(TS3)));
+    EXPECT_EQ(VD_RC_PIPE_XCONNECT_NO_CT_BUS,
+              m_pOtherChip->ConnectPipe(m_pPipe, VD_PIPE_END_TO, 0, TS3, sizeof(TS3)));
     // Two devices of one board that is no PCMCIA board cannot be joined.
-    EXPECT_EQ(VD_RC_PIPE_XCONNECT_BOARD_UNSUPPORTED, m_pFramer->ConnectPipe(m_pPipe, VD_PIPE_END_TO, 0, TS3, sizeof(TS3)));
+    EXPECT_EQ(VD_RC_PIPE_XCONNECT_BOARD_UNSUPPORTED,
+              m_pFramer->ConnectPipe(m_pPipe, VD_PIPE_END_TO, 0, TS3, sizeof(TS3)));
 }
-}  // namespace
+} // namespace

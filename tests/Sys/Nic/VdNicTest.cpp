@@ -7,10 +7,10 @@
 
 #include <string>
 
-#include "VdNic.h"
-#include "VdNicRc.h"
-#include "ZorAttributes.h"
-#include "ZorBoardAttributes.h"
+#include <ZorAttributes.h>
+#include <ZorBoardAttributes.h>
+#include "Sys/Nic/VdNic.h"
+#include "Sys/Nic/VdNicRc.h"
 
 namespace
 {
@@ -42,21 +42,19 @@ TEST(VdNicTables, RegistrationRules)
         LONG nKey;
         LONG nInstance;
         LONG nBit;
-        DWORD nReason;   // 0: registered
+        DWORD nReason; // 0: registered
     };
     const Case cases[] = {
-        {VD_HW_TYPE_FRAMER, 0, 0, 0},
-        {VD_HW_TYPE_FRAMER, 0, 5, 5},      // the pair stands once
-        {VD_HW_TYPE_FRAMER, 1, 127, 0},    // the last slot
-        {VD_HW_TYPE_FRAMER, 2, 128, 9},
-        {VD_HW_TYPE_FRAMER, 3, -1, 9},
-        {VD_HW_TYPE_DSP_C54X, 0, 2, 0},
+        {VD_HW_TYPE_FRAMER, 0, 0, 0},   {VD_HW_TYPE_FRAMER, 0, 5, 5}, // the pair stands once
+        {VD_HW_TYPE_FRAMER, 1, 127, 0},                               // the last slot
+        {VD_HW_TYPE_FRAMER, 2, 128, 9}, {VD_HW_TYPE_FRAMER, 3, -1, 9}, {VD_HW_TYPE_DSP_C54X, 0, 2, 0},
     };
     for (int nTable = 0; nTable < 2; ++nTable)
     {
         for (const Case& c : cases)
         {
-            SCOPED_TRACE(testing::Message() << "table " << nTable << " key " << c.nKey << " instance " << c.nInstance);
+            SCOPED_TRACE(testing::Message()
+                         << "table " << nTable << " key " << c.nKey << " instance " << c.nInstance);
             ZorRc rc = nTable == 0 ? board.RegisterHwReset(c.nKey, c.nInstance, c.nBit)
                                    : board.RegisterHwInterrupt(c.nKey, c.nInstance, c.nBit);
             EXPECT_EQ(c.nReason, ZorRcGetReason(rc));
@@ -66,7 +64,7 @@ TEST(VdNicTables, RegistrationRules)
         ZorRc rc = nTable == 0 ? board.FindHwReset(VD_HW_TYPE_FRAMER, 0, &nBit)
                                : board.FindHwInterrupt(VD_HW_TYPE_FRAMER, 0, &nBit);
         EXPECT_EQ(ZOR_S_OK, rc);
-        EXPECT_EQ(0, nBit);   // the first registration is kept
+        EXPECT_EQ(0, nBit); // the first registration is kept
         rc = nTable == 0 ? board.FindHwReset(VD_HW_TYPE_FRAMER, 2, &nBit)
                          : board.FindHwInterrupt(VD_HW_TYPE_FRAMER, 2, &nBit);
         EXPECT_EQ(13u, ZorRcGetReason(rc));
@@ -136,10 +134,11 @@ TEST(VdNicAttributes, TimeSliceIsTheOnlyWritableBaseAttribute)
     VdNic board;
     DWORD nValue = 0, cbReturned = 99;
     BYTE aSmall[3] = {};
-    EXPECT_EQ(9u, ZorRcGetReason(board.GetAttributeValue(ZOR_ATTR_BRD_MAX_DPC_TIMESLICE, aSmall, 3, &cbReturned)));
+    EXPECT_EQ(
+        9u, ZorRcGetReason(board.GetAttributeValue(ZOR_ATTR_BRD_MAX_DPC_TIMESLICE, aSmall, 3, &cbReturned)));
     EXPECT_EQ(0u, cbReturned);
     EXPECT_EQ(ZOR_S_OK, board.GetAttributeValue(ZOR_ATTR_BRD_MAX_DPC_TIMESLICE, &nValue, 4, &cbReturned));
-    EXPECT_EQ(0u, nValue);   // the card classes set their own
+    EXPECT_EQ(0u, nValue); // the card classes set their own
 
     nValue = 1000;
     EXPECT_EQ(ZOR_S_OK, board.SetAttributeValue(ZOR_ATTR_BRD_MAX_DPC_TIMESLICE, &nValue, 4));
@@ -182,7 +181,8 @@ TEST(VdNicAttributes, PlugAndPlayIdIsAWideTextWithItsNul)
     EXPECT_EQ(1u, bReadOnly);
     char16_t aText[8] = {};
     DWORD cbReturned = 99;
-    EXPECT_EQ(16u, ZorRcGetReason(board.GetAttributeValue(ZOR_ATTR_BRD_PNP_ID, aText, sizeof(aText), &cbReturned)));
+    EXPECT_EQ(
+        16u, ZorRcGetReason(board.GetAttributeValue(ZOR_ATTR_BRD_PNP_ID, aText, sizeof(aText), &cbReturned)));
     EXPECT_EQ(0u, cbReturned);
 
     ASSERT_TRUE(board.SetRegistryPath(u"PCMCIA"));
@@ -265,4 +265,4 @@ TEST(VdNicClass, ClassRecordsChainToThePlugAndPlayBase)
     EXPECT_EQ(ZOR_DEVICE_UNKNOWN, pBoard->GetApiDeviceType());
     delete pBoard;
 }
-}  // namespace
+} // namespace

@@ -1,11 +1,11 @@
-#include "BoardCardFixture.h"
+#include "tests/Sys/NicPcmcia/BoardCardFixture.h"
 
 #include <cstdint>
 
 #include <wince_test.h>
 
-#include "OsaPlatformLibraries.h"
-#include "OsaPort.h"
+#include "Osa/windowsce/OsaPlatformLibraries.h"
+#include "Osa/windowsce/OsaPort.h"
 
 namespace
 {
@@ -83,21 +83,24 @@ ZorCard::PortAccess Access(ZorCard::CardWindow window, ZorCard::AccessDirection 
 {
     return ZorCard::PortAccess{window, nOffset, nWidth, direction, nValue, nPage};
 }
-}  // namespace
+} // namespace
 
-ZorCard::PortAccess CtrlWrite(DWORD nIndex, DWORD nValue)
+ZorCard::PortAccess CtrlWrite(ZorCard::ControlRegister reg, DWORD nValue)
 {
-    return Access(ZorCard::CardWindow::Control, ZorCard::AccessDirection::Write, nIndex, nValue, ZorCard::kNoPage, 1);
+    return Access(ZorCard::CardWindow::Control, ZorCard::AccessDirection::Write, reg, nValue,
+                  ZorCard::kNoPage, 1);
 }
 
-ZorCard::PortAccess CtrlRead(DWORD nIndex, DWORD nValue)
+ZorCard::PortAccess CtrlRead(ZorCard::ControlRegister reg, DWORD nValue)
 {
-    return Access(ZorCard::CardWindow::Control, ZorCard::AccessDirection::Read, nIndex, nValue, ZorCard::kNoPage, 1);
+    return Access(ZorCard::CardWindow::Control, ZorCard::AccessDirection::Read, reg, nValue, ZorCard::kNoPage,
+                  1);
 }
 
 ZorCard::PortAccess PagedWrite(DWORD nPage, DWORD nOffset, DWORD nValue, DWORD nWidth)
 {
-    return Access(ZorCard::CardWindow::Paged, ZorCard::AccessDirection::Write, nOffset, nValue, nPage, nWidth);
+    return Access(ZorCard::CardWindow::Paged, ZorCard::AccessDirection::Write, nOffset, nValue, nPage,
+                  nWidth);
 }
 
 ZorCard::PortAccess PagedRead(DWORD nPage, DWORD nOffset, DWORD nValue, DWORD nWidth)
@@ -140,7 +143,8 @@ void BoardCardFixture::SetUp()
     g_osaCeddk.pfnWritePortUshort = CardWrite16;
     g_osaCeddk.pfnReadPortBufferUchar = CardReadBuffer8;
     g_osaCeddk.pfnWritePortBufferUchar = CardWriteBuffer8;
-    g_osaPortWindows = OsaPortWindows{BOARD_TEST_CONTROL_PORT, BOARD_TEST_PAGED_PORT, 1, 1, kMappedControl, kMappedPaged};
+    g_osaPortWindows =
+        OsaPortWindows{BOARD_TEST_CONTROL_PORT, BOARD_TEST_PAGED_PORT, 1, 1, kMappedControl, kMappedPaged};
     ASSERT_TRUE(ZOR_SUCCESS(m_queue.SetSize(1024)));
     m_card.EnableAccessLog(true);
 }

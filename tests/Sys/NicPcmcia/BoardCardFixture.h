@@ -9,13 +9,14 @@
 #include <map>
 #include <vector>
 
-#include "OsaDevice.h"
-#include "OsaMutex.h"
-#include "OsaResourceList.h"
-#include "SimCard.h"
-#include "VdDeviceRegistry.h"
-#include "VdEventQueue.h"
-#include "VdPnpDevice.h"
+#include "Osa/OsaMutex.h"
+#include "Osa/windowsce/OsaDevice.h"
+#include "Osa/windowsce/OsaResourceList.h"
+#include "Sys/Core/VdDeviceRegistry.h"
+#include "Sys/Core/VdEventQueue.h"
+#include "Sys/Core/VdPnpDevice.h"
+#include "platform/card/pcmcia/CardRegisters.h"
+#include "platform/card/pcmcia/SimCard.h"
 
 constexpr DWORD BOARD_TEST_CONTROL_PORT = 0x300;
 constexpr DWORD BOARD_TEST_PAGED_PORT = 0x320;
@@ -36,9 +37,10 @@ private:
     DWORD m_nNextHandle = 1;
 };
 
-// Expected card accesses, written as a datasheet would list them.
-ZorCard::PortAccess CtrlWrite(DWORD nIndex, DWORD nValue);
-ZorCard::PortAccess CtrlRead(DWORD nIndex, DWORD nValue);
+// Expected card accesses, written as a datasheet would list them. A control register goes by the
+// card model's name for it: the card, not the driver, says where a register lies.
+ZorCard::PortAccess CtrlWrite(ZorCard::ControlRegister reg, DWORD nValue);
+ZorCard::PortAccess CtrlRead(ZorCard::ControlRegister reg, DWORD nValue);
 ZorCard::PortAccess PagedWrite(DWORD nPage, DWORD nOffset, DWORD nValue, DWORD nWidth = 1);
 ZorCard::PortAccess PagedRead(DWORD nPage, DWORD nOffset, DWORD nValue, DWORD nWidth = 1);
 

@@ -1,12 +1,12 @@
-#include "Brak2BoardFixture.h"
+#include "tests/Sys/NicPcmcia/Brak2BoardFixture.h"
 
-#include "VdNicPcmciaRegisters.h"
+#include "Sys/NicPcmcia/VdNicPcmciaRegisters.h"
 
 namespace
 {
 const ZorCard::ChipSlot s_aSlots[] = {ZorCard::ChipSlot::Framer0, ZorCard::ChipSlot::Framer1,
                                       ZorCard::ChipSlot::Dsp0, ZorCard::ChipSlot::Dsp1};
-}  // namespace
+} // namespace
 
 void Brak2BoardFixture::SetUp()
 {

@@ -3,9 +3,9 @@
 // interrupt bit, opened with the fixture's event queue and enabled, and the board enabled.
 #pragma once
 
-#include "BoardCardFixture.h"
-#include "FakeChip.h"
-#include "VdBrak2Pcmcia.h"
+#include "Sys/NicPcmcia/VdBrak2Pcmcia.h"
+#include "tests/Sys/NicPcmcia/BoardCardFixture.h"
+#include "tests/Sys/NicPcmcia/FakeIrqChip.h"
 
 // An event as the tests compare it: its source, code and two parameters.
 struct SeenEvent

@@ -3,15 +3,17 @@
 #include <wince_test.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 
-#include "OsaTestThread.h"
-#include "OsaTrace.h"
+#include "Osa/OsaMutex.h"
+#include "Osa/OsaTrace.h"
+#include "tests/Osa/OsaTestThread.h"
 
-#include "Brak2BoardFixture.h"
-#include "VdNicPcmciaRegisters.h"
-#include "ZorBoardAttributes.h"
+#include <ZorBoardAttributes.h>
+#include "Sys/NicPcmcia/VdNicPcmciaRegisters.h"
+#include "tests/Sys/NicPcmcia/Brak2BoardFixture.h"
 
 namespace
 {
@@ -32,7 +34,10 @@ protected:
         BuildBoard(new VdBrak2Pcmcia());
     }
 
-    SeenEvent BoardEvent(LONG nCode, LONG nParam2 = 0) const { return {m_pBoard->GetHandle(), nCode, 0, nParam2}; }
+    SeenEvent BoardEvent(LONG nCode, LONG nParam2 = 0) const
+    {
+        return {m_pBoard->GetHandle(), nCode, 0, nParam2};
+    }
     SeenEvent ChipEvent(int nChip, LONG nCode, LONG nParam2) const
     {
         return {m_apChips[nChip]->GetHandle(), nCode, 0, nParam2};
@@ -42,7 +47,7 @@ protected:
 TEST_F(VdBrak2PcmciaIrqTest, InterruptOfAnotherDeviceChangesNothing)
 {
     EXPECT_EQ(0u, m_pBoard->OnIsr());
-    EXPECT_EQ((std::vector<PortAccess>{CtrlRead(6, 0x00)}), TakeLog());
+    EXPECT_EQ((std::vector<PortAccess>{CtrlRead(ZorCard::VD_NICPC_CPI, 0x00)}), TakeLog());
     EXPECT_TRUE(CardInterruptEnabled());
     EXPECT_TRUE(TakeSeenEvents().empty());
 }
@@ -53,11 +58,14 @@ TEST_F(VdBrak2PcmciaIrqTest, PendingFramerIsServedAndTheCardInterruptComesBack)
     EXPECT_EQ(1u, m_pBoard->OnIsr());
     // Page 2 is selected since the start-up; the card interrupt is masked, the framer served
     // (its model drops its output), the register reads 0 and the card interrupt is set again.
-    EXPECT_EQ((std::vector<PortAccess>{CtrlRead(6, 0x01), CtrlRead(12, 0x22), CtrlWrite(12, 0x02), CtrlRead(6, 0x00),
-                                       CtrlRead(12, 0x02), CtrlWrite(12, 0x22)}),
+    EXPECT_EQ((std::vector<PortAccess>{
+                  CtrlRead(ZorCard::VD_NICPC_CPI, 0x01), CtrlRead(ZorCard::VD_NICPC_PAGE, 0x22),
+                  CtrlWrite(ZorCard::VD_NICPC_PAGE, 0x02), CtrlRead(ZorCard::VD_NICPC_CPI, 0x00),
+                  CtrlRead(ZorCard::VD_NICPC_PAGE, 0x02), CtrlWrite(ZorCard::VD_NICPC_PAGE, 0x22)}),
               TakeLog());
     EXPECT_EQ(1, m_apChips[kFramer0]->ServeCount());
-    EXPECT_EQ(0, m_apChips[kFramer1]->ServeCount() + m_apChips[kDsp0]->ServeCount() + m_apChips[kDsp1]->ServeCount());
+    EXPECT_EQ(0, m_apChips[kFramer1]->ServeCount() + m_apChips[kDsp0]->ServeCount() +
+                     m_apChips[kDsp1]->ServeCount());
     EXPECT_TRUE(m_apChips[kFramer0]->ServedUnderDriverMutex());
     EXPECT_TRUE(TakeSeenEvents().empty());
 }
@@ -105,7 +113,8 @@ TEST_F(VdBrak2PcmciaIrqTest, FiveHundredPassesGiveUpWithTheCardInterruptMasked)
     m_models[kDsp1].m_nPending = 100000;
     EXPECT_EQ(1u, m_pBoard->OnIsr());
     EXPECT_EQ(500, m_apChips[kDsp1]->ServeCount());
-    EXPECT_EQ((std::vector<SeenEvent>{BoardEvent(ZOR_BRD_EVENT_IRQ_RATE_TOO_HIGH), BoardEvent(ZOR_BRD_EVENT_FATAL_ERROR)}),
+    EXPECT_EQ((std::vector<SeenEvent>{BoardEvent(ZOR_BRD_EVENT_IRQ_RATE_TOO_HIGH),
+                                      BoardEvent(ZOR_BRD_EVENT_FATAL_ERROR)}),
               TakeSeenEvents());
     EXPECT_FALSE(CardInterruptEnabled());
     EXPECT_EQ(ZOR_DEVICE_WORKING, m_pBoard->GetState());
@@ -141,7 +150,8 @@ TEST_F(VdBrak2PcmciaIrqTest, CardGoneDuringServiceIsReportedTwice)
     m_apChips[kFramer0]->m_onServe = [this] { m_card.SetCardGone(true); };
     EXPECT_EQ(1u, m_pBoard->OnIsr());
     EXPECT_EQ(1, m_apChips[kFramer0]->ServeCount());
-    EXPECT_EQ((std::vector<SeenEvent>{BoardEvent(ZOR_BRD_EVENT_INVALID_IRQ, 1), BoardEvent(ZOR_BRD_EVENT_INVALID_IRQ, 0)}),
+    EXPECT_EQ((std::vector<SeenEvent>{BoardEvent(ZOR_BRD_EVENT_INVALID_IRQ, 1),
+                                      BoardEvent(ZOR_BRD_EVENT_INVALID_IRQ, 0)}),
               TakeSeenEvents());
     m_card.SetCardGone(false);
     EXPECT_FALSE(CardInterruptEnabled());
@@ -153,7 +163,8 @@ TEST_F(VdBrak2PcmciaIrqTest, OverlongRunDisablesEveryBusiestSource)
     m_models[kFramer1].m_nPending = 3;
     m_models[kDsp0].m_nPending = 100;
     FakeChip* pDsp0 = m_apChips[kDsp0];
-    pDsp0->m_onServe = [pDsp0] {
+    pDsp0->m_onServe = [pDsp0]
+    {
         if (pDsp0->ServeCount() == 5)
         {
             WinceTest::AdvanceTime(300 * kMicrosecondsPerMs);
@@ -212,12 +223,59 @@ TEST_F(VdBrak2PcmciaIrqTest, TimeSliceIsMeasuredAcrossATickCountWrap)
     {
         SCOPED_TRACE(c.nPending);
         ASSERT_EQ(ZOR_S_OK, m_apChips[kFramer0]->Enable());
-        WinceTest::SetTickCount(0xFFFFFF80u);   // 128 ms before the wrap
+        WinceTest::SetTickCount(0xFFFFFF80u); // 128 ms before the wrap
         m_models[kFramer0].m_nPending = c.nPending;
         m_apChips[kFramer0]->m_onServe = [] { WinceTest::AdvanceTime(60 * kMicrosecondsPerMs); };
         EXPECT_EQ(1u, m_pBoard->OnIsr());
         EXPECT_EQ(c.bDisabled ? ZOR_DEVICE_STOPPED : ZOR_DEVICE_WORKING, m_apChips[kFramer0]->GetState());
         EXPECT_EQ(c.bDisabled ? 1u : 0u, TakeSeenEvents().size());
+        m_models[kFramer0].m_nPending = 0;
+    }
+}
+
+// The slice is exceeded only once a run has lasted longer than it: a run of exactly the slice
+// still serves on, one millisecond more disables the busiest source.
+TEST_F(VdBrak2PcmciaIrqTest, TimeSliceFiresOnlyPastItsLimit)
+{
+    struct Case
+    {
+        DWORD nSliceMs;
+        DWORD nElapsedMs;
+        bool bDisabled;
+    };
+    const Case cases[] = {
+        {VD_BRAK2_DEFAULT_DPC_TIMESLICE_MS, VD_BRAK2_DEFAULT_DPC_TIMESLICE_MS, false},
+        {VD_BRAK2_DEFAULT_DPC_TIMESLICE_MS, VD_BRAK2_DEFAULT_DPC_TIMESLICE_MS + 1, true},
+        {40, 40, false},
+        {40, 41, true},
+    };
+    // Clock reads take no time: only the service moves the clock, by whole milliseconds.
+    WinceTest::SetReadStep(0);
+    FakeChip* pFramer0 = m_apChips[kFramer0];
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "slice " << c.nSliceMs << " ms, run " << c.nElapsedMs << " ms");
+        ASSERT_EQ(ZOR_S_OK, pFramer0->Enable());
+        m_pBoard->SetMaxDpcTimeSliceMs(c.nSliceMs);
+        // The first service call lets the time pass; the second pass checks the slice.
+        m_models[kFramer0].m_nPending = 2;
+        const int nFirstCall = pFramer0->ServeCount() + 1;
+        pFramer0->m_onServe = [pFramer0, nFirstCall, c]
+        {
+            if (pFramer0->ServeCount() == nFirstCall)
+            {
+                WinceTest::AdvanceTime(c.nElapsedMs * kMicrosecondsPerMs);
+            }
+        };
+        EXPECT_EQ(1u, m_pBoard->OnIsr());
+        EXPECT_EQ(c.bDisabled ? ZOR_DEVICE_STOPPED : ZOR_DEVICE_WORKING, pFramer0->GetState());
+        std::vector<SeenEvent> expected;
+        if (c.bDisabled)
+        {
+            expected.push_back(ChipEvent(kFramer0, VD_BRAK2_FALC_FATAL_EVENT, 16));
+        }
+        EXPECT_EQ(expected, TakeSeenEvents());
+        EXPECT_EQ(c.bDisabled ? 1 : 2, pFramer0->ServeCount() - nFirstCall + 1);
         m_models[kFramer0].m_nPending = 0;
     }
 }
@@ -256,10 +314,12 @@ TEST_F(VdBrak2PcmciaIrqTest, DisableWaitsWhileAnotherThreadHoldsTheDriverMutex)
         ASSERT_TRUE(pDriverMutex->Lock());
         std::atomic<bool> bDisabled{false};
         ZorRc rc = ZOR_S_FALSE;
-        OsaTestThread disabler([&] {
-            rc = c.m_pDevice->Disable();
-            bDisabled = true;
-        });
+        OsaTestThread disabler(
+            [&]
+            {
+                rc = c.m_pDevice->Disable();
+                bDisabled = true;
+            });
         ASSERT_TRUE(disabler.Started());
         while (WinceTest::WaiterCount(pDriverMutex->GetHandle()) == 0 && !bDisabled.load())
         {
@@ -317,7 +377,7 @@ TEST_F(VdBrak2PcmciaIrqTest, SoftwareResetServesWhatIsPending)
 
     TakeLog();
     EXPECT_EQ(ZOR_S_OK, m_pBoard->Reset());
-    EXPECT_EQ((std::vector<PortAccess>{CtrlRead(6, 0x00)}), TakeLog());
+    EXPECT_EQ((std::vector<PortAccess>{CtrlRead(ZorCard::VD_NICPC_CPI, 0x00)}), TakeLog());
 }
 
 TEST_F(VdBrak2PcmciaIrqTest, PollServesFromTheLastPendingBitsWithAFreshTimeSlice)
@@ -350,4 +410,86 @@ TEST_F(VdBrak2PcmciaIrqTest, ChipEnableRunsUnderTheDriverWideMutex)
     EXPECT_FALSE(OsaIsMutexLocked(m_registry.GetDriverMutex()));
     EXPECT_EQ(0x0F, m_card.PeekControlRegister(VD_NICPC_IER));
 }
-}  // namespace
+} // namespace
+
+namespace
+{
+// A two-line card that notes, around the card's own interrupt service, whether the calling
+// thread holds the driver-wide mutex. The service takes that mutex itself for a poll, so only a
+// look from outside it tells whether the deferred routine holds it for its whole run.
+class DriverMutexProbeBoard : public VdBrak2Pcmcia
+{
+public:
+    explicit DriverMutexProbeBoard(const OsaMutex* pDriverMutex) : m_pDriverMutex(pDriverMutex) {}
+
+    ZorRc OnServeIrqs() override
+    {
+        ++m_nCalls;
+        m_bAlwaysHeld = m_bAlwaysHeld && OsaIsMutexLocked(m_pDriverMutex);
+        const ZorRc rc = VdBrak2Pcmcia::OnServeIrqs();
+        m_bAlwaysHeld = m_bAlwaysHeld && OsaIsMutexLocked(m_pDriverMutex);
+        return rc;
+    }
+
+    void ClearNotes()
+    {
+        m_nCalls = 0;
+        m_bAlwaysHeld = true;
+    }
+
+    int m_nCalls = 0;
+    bool m_bAlwaysHeld = true;
+
+private:
+    const OsaMutex* m_pDriverMutex;
+};
+
+class VdBrak2PcmciaDpcLockTest : public Brak2BoardFixture
+{
+protected:
+    void SetUp() override
+    {
+        Brak2BoardFixture::SetUp();
+        m_pProbe = new DriverMutexProbeBoard(m_registry.GetDriverMutex());
+        BuildBoard(m_pProbe);
+    }
+
+    DriverMutexProbeBoard* m_pProbe = nullptr;
+};
+
+// Both ways into the deferred routine from a thread that holds no lock: the card interrupt, and
+// the debug dump that runs the routine with the pending bits of an interrupt it did not serve.
+TEST_F(VdBrak2PcmciaDpcLockTest, DeferredRoutineHoldsTheDriverWideMutexForItsWholeRun)
+{
+    struct Case
+    {
+        const char* pszName;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"card interrupt", [this] { EXPECT_EQ(1u, m_pProbe->OnIsr()); }},
+        {"debug dump",
+         [this]
+         {
+             ASSERT_EQ(ZOR_S_OK, m_pProbe->DbgDump(VD_BRAK2_DUMP_DISABLE_DPC));
+             ASSERT_EQ(1u, m_pProbe->OnIsr());
+             ASSERT_EQ(ZOR_S_OK, m_pProbe->DbgDump(VD_BRAK2_DUMP_ENABLE_DPC));
+             ASSERT_EQ(0, m_pProbe->m_nCalls);
+             EXPECT_EQ(ZOR_S_OK, m_pProbe->DbgDump(VD_BRAK2_DUMP_REQUEST_DPC));
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pszName);
+        m_pProbe->ClearNotes();
+        m_models[kFramer0].m_nPending = 3;
+        ASSERT_FALSE(OsaIsMutexLocked(m_registry.GetDriverMutex()));
+        c.run();
+        EXPECT_EQ(3, m_pProbe->m_nCalls);
+        EXPECT_TRUE(m_pProbe->m_bAlwaysHeld);
+        EXPECT_EQ(0, m_models[kFramer0].m_nPending);
+        EXPECT_TRUE(CardInterruptEnabled());
+        EXPECT_FALSE(OsaIsMutexLocked(m_registry.GetDriverMutex()));
+    }
+}
+} // namespace

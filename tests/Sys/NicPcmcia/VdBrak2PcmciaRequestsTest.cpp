@@ -2,11 +2,11 @@
 // started card answers them.
 #include <string.h>
 
-#include "Brak2BoardFixture.h"
-#include "OsaIrp.h"
-#include "ZorAttributes.h"
-#include "ZorBoardAttributes.h"
-#include "ZorBoardIoctl.h"
+#include <ZorAttributes.h>
+#include <ZorBoardAttributes.h>
+#include <ZorBoardIoctl.h>
+#include "Osa/OsaIrp.h"
+#include "tests/Sys/NicPcmcia/Brak2BoardFixture.h"
 
 namespace
 {
@@ -54,7 +54,8 @@ SentRequest SendSetClocks(VdDevice* pBoard, DWORD nFirstArgument, DWORD nSource,
     fields.nClockSource = nSource;
     memcpy(request.data() + 1, &fields, cbRequest < sizeof(fields) ? cbRequest : sizeof(fields));
     SentRequest sent = {0, 0, std::vector<BYTE>(cbReply + 1, 0xCC)};
-    OsaIrp irp = {nCode, request.data() + 1, sent.reply.data() + 1, cbRequest, cbReply, 0, 0, BOARD_TEST_OWNER};
+    OsaIrp irp = {nCode, request.data() + 1, sent.reply.data() + 1, cbRequest, cbReply, 0,
+                  0,     BOARD_TEST_OWNER};
     sent.nStatus = pBoard->OnIoControl(&irp);
     EXPECT_EQ(sent.nStatus, irp.m_nStatus);
     sent.cbReturned = irp.m_nBytesReturned;
@@ -70,9 +71,9 @@ TEST_F(VdBrak2PcmciaRequestsTest, SetClocksPassesBothWordsAndAnswersTheResult)
 {
     ClockRecordingBoard* pBoard = new ClockRecordingBoard();
     BuildBoard(pBoard, false);
-    const DWORD aSources[] = {ZOR_CLOCK_INTERNAL,     ZOR_CLOCK_LINE0_RECEIVE, ZOR_CLOCK_LINE1_RECEIVE,
-                              ZOR_CLOCK_EXTERNAL,     ZOR_CLOCK_SPLIT_BOTH,    ZOR_CLOCK_SPLIT_LINE0,
-                              ZOR_CLOCK_SPLIT_LINE1,  0xFFFFFFFFu};
+    const DWORD aSources[] = {
+        ZOR_CLOCK_INTERNAL,   ZOR_CLOCK_LINE0_RECEIVE, ZOR_CLOCK_LINE1_RECEIVE, ZOR_CLOCK_EXTERNAL,
+        ZOR_CLOCK_SPLIT_BOTH, ZOR_CLOCK_SPLIT_LINE0,   ZOR_CLOCK_SPLIT_LINE1,   0xFFFFFFFFu};
     DWORD nFirst = 0;
     for (DWORD nSource : aSources)
     {
@@ -127,7 +128,7 @@ TEST_F(VdBrak2PcmciaRequestsTest, BoardAttributesWithTheirTypesSizesAndWriteFlag
 {
     VdBrak2Pcmcia* pBoard = new VdBrak2Pcmcia();
     pBoard->SetRevision(0x420);
-    ASSERT_TRUE(pBoard->SetRegistryPath(u"Drivers\\Active\\27"));   // 17 characters
+    ASSERT_TRUE(pBoard->SetRegistryPath(u"Drivers\\Active\\27")); // 17 characters
     BuildBoard(pBoard, false);
     pBoard->SetDonglePartNumber("QKB-LIM");
 
@@ -140,7 +141,7 @@ TEST_F(VdBrak2PcmciaRequestsTest, BoardAttributesWithTheirTypesSizesAndWriteFlag
         bool bAnswered;
     };
     const Case cases[] = {
-        {ZOR_ATTR_BRD_SERIAL_NUMBER, ZOR_ATTR_TYPE_STRING, 16, 1, true},   // "B2MX10120000001"
+        {ZOR_ATTR_BRD_SERIAL_NUMBER, ZOR_ATTR_TYPE_STRING, 16, 1, true}, // "B2MX10120000001"
         {ZOR_ATTR_BRD_FIRMWARE_BUILD, ZOR_ATTR_TYPE_STRING, 4, 1, true},
         {ZOR_ATTR_BRD_CIS_REV, ZOR_ATTR_TYPE_STRING, 4, 1, true},
         {11, ZOR_ATTR_TYPE_BINARY, 0, 1, false},
@@ -152,7 +153,7 @@ TEST_F(VdBrak2PcmciaRequestsTest, BoardAttributesWithTheirTypesSizesAndWriteFlag
         {ZOR_ATTR_BRD_DONGLE, ZOR_ATTR_TYPE_STRING, 8, 0, true},
         {ZOR_ATTR_BRD_MAX_DPC_TIMESLICE, ZOR_ATTR_TYPE_UINT32, 4, 0, true},
         {ZOR_ATTR_BRD_PNP_ID, ZOR_ATTR_TYPE_BINARY, 36, 1, true},
-        {ZOR_ATTR_BRD_AMP_20DB_0, ZOR_ATTR_TYPE_BINARY, 0, 1, false},   // the Plus cards' only
+        {ZOR_ATTR_BRD_AMP_20DB_0, ZOR_ATTR_TYPE_BINARY, 0, 1, false}, // the Plus cards' only
         {ZOR_ATTR_BRD_AMP_20DB_1, ZOR_ATTR_TYPE_BINARY, 0, 1, false},
         {ZOR_ATTR_BRD_DEVICE_ID, ZOR_ATTR_TYPE_UINT32, 4, 1, true},
         {ZOR_ATTR_BRD_SUBSYSTEM_ID, ZOR_ATTR_TYPE_UINT32, 4, 1, true},
@@ -202,4 +203,4 @@ TEST_F(VdBrak2PcmciaRequestsTest, BoardAttributesWithTheirTypesSizesAndWriteFlag
     EXPECT_EQ(ZOR_DEVICE_BRAK_PCMCIA, pBoard->GetApiDeviceType());
     EXPECT_EQ(VD_HW_TYPE_BOARD, pBoard->GetHwDeviceType());
 }
-}  // namespace
+} // namespace

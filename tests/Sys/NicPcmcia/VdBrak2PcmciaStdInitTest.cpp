@@ -1,12 +1,13 @@
 // Start-up of the standard card: which chips it creates, in which order, with which instances,
-// highways, reset and interrupt bits and register bases, and the control-register sequence.
+// highways, register bus, reset and interrupt bits and register bases, and the control-register
+// sequence.
 #include <algorithm>
 
-#include "VdBrak2PcmciaStdTest.h"
-#include "FalcLhChip.h"
-#include "VdBoardClassTable.h"
-#include "VdDspC548C549.h"
-#include "ZorDeviceTypes.h"
+#include <ZorDeviceTypes.h>
+#include "Sys/DeviceCore/VdDspC548C549.h"
+#include "Sys/Driver/VdBoardClassTable.h"
+#include "platform/card/falc/FalcLhChip.h"
+#include "tests/Sys/NicPcmcia/VdBrak2PcmciaStdTest.h"
 
 namespace
 {
@@ -21,7 +22,7 @@ struct ExpectedChip
     LONG nHwType;
     DWORD nStartAddr;
     std::vector<LONG> highways;
-    LONG nBit;   // reset and interrupt bit
+    LONG nBit; // reset and interrupt bit
 };
 
 std::vector<VdDevice*> Children(VdDevice* pBoard)
@@ -49,16 +50,16 @@ std::vector<LONG> HighwaysOf(VdHwDevice* pChip)
     return highways;
 }
 
-// The control-window writes of the reset and general-purpose registers, as (index, value).
-std::vector<std::pair<DWORD, DWORD>> ResetAndGpWrites(const std::vector<PortAccess>& log)
+// The control-window writes of the reset and general-purpose registers.
+std::vector<PortAccess> ResetAndGpWrites(const std::vector<PortAccess>& log)
 {
-    std::vector<std::pair<DWORD, DWORD>> writes;
+    std::vector<PortAccess> writes;
     for (const PortAccess& access : log)
     {
         if (access.window == CardWindow::Control && access.direction == AccessDirection::Write &&
-            (access.offset == VD_NICPC_RST || access.offset == VD_NICPC_GP))
+            (access.offset == ZorCard::VD_NICPC_RST || access.offset == ZorCard::VD_NICPC_GP))
         {
-            writes.emplace_back(access.offset, access.value);
+            writes.push_back(access);
         }
     }
     return writes;
@@ -84,6 +85,8 @@ TEST_F(VdBrak2PcmciaStdTest, StartUpCreatesTheFourChipsInOrder)
         EXPECT_EQ(expected[i].nHwType, pChip->GetHwDeviceType());
         EXPECT_EQ(expected[i].nStartAddr, pChip->GetStartAddr());
         EXPECT_TRUE(pChip->IsStartedUp());
+        // The board is the chip's register bus.
+        EXPECT_EQ(static_cast<VdRegisterBus*>(m_pBoard), pChip->GetRegisterBus());
         EXPECT_EQ(expected[i].highways, HighwaysOf(pChip));
         LONG nResetBit = -1;
         LONG nIrqBit = -1;
@@ -115,41 +118,43 @@ TEST_F(VdBrak2PcmciaStdTest, StartUpCreatesTheFourChipsInOrder)
 TEST_F(VdBrak2PcmciaStdTest, StartUpPulsesEachFramerResetAfterItsStartAndSelectsTheClockLast)
 {
     ASSERT_EQ(0, Start());
-    std::vector<std::pair<DWORD, DWORD>> writes = ResetAndGpWrites(TakeLog());
-    const std::vector<std::pair<DWORD, DWORD>> framerPart = {
-        {VD_NICPC_RST, 0xFF}, {VD_NICPC_GP, 0x00}, {VD_NICPC_GP, 0x00},   // the PCMCIA board, then this card
-        {VD_NICPC_RST, 0xFF}, {VD_NICPC_RST, 0xFE},                       // framer 0 starts
-        {VD_NICPC_RST, 0xFF}, {VD_NICPC_RST, 0xFE},                       // the board's pulse
-        {VD_NICPC_RST, 0xFE}, {VD_NICPC_RST, 0xFC},                       // framer 1 starts
-        {VD_NICPC_RST, 0xFE}, {VD_NICPC_RST, 0xFC},                       // the board's pulse
+    std::vector<PortAccess> writes = ResetAndGpWrites(TakeLog());
+    const std::vector<PortAccess> framerPart = {
+        // the PCMCIA board, then this card
+        CtrlWrite(ZorCard::VD_NICPC_RST, 0xFF), CtrlWrite(ZorCard::VD_NICPC_GP, 0x00),
+        CtrlWrite(ZorCard::VD_NICPC_GP, 0x00),  CtrlWrite(ZorCard::VD_NICPC_RST, 0xFF),
+        CtrlWrite(ZorCard::VD_NICPC_RST, 0xFE),                                         // framer 0 starts
+        CtrlWrite(ZorCard::VD_NICPC_RST, 0xFF), CtrlWrite(ZorCard::VD_NICPC_RST, 0xFE), // the board's pulse
+        CtrlWrite(ZorCard::VD_NICPC_RST, 0xFE), CtrlWrite(ZorCard::VD_NICPC_RST, 0xFC), // framer 1 starts
+        CtrlWrite(ZorCard::VD_NICPC_RST, 0xFE), CtrlWrite(ZorCard::VD_NICPC_RST, 0xFC), // the board's pulse
     };
     ASSERT_GT(writes.size(), framerPart.size() + 1);
-    const std::vector<std::pair<DWORD, DWORD>> firstWrites(writes.begin(), writes.begin() + framerPart.size());
+    const std::vector<PortAccess> firstWrites(writes.begin(), writes.begin() + framerPart.size());
     EXPECT_EQ(framerPart, firstWrites);
 
     // The processors' part: only bits 2 and 3 move, processor 1 comes out of reset first, and
     // both are held in reset at the end.
-    std::vector<std::pair<DWORD, DWORD>> dspPart(writes.begin() + framerPart.size(), writes.end() - 1);
+    std::vector<PortAccess> dspPart(writes.begin() + framerPart.size(), writes.end() - 1);
     ASSERT_FALSE(dspPart.empty());
     size_t nFirstDsp1Release = dspPart.size();
     size_t nFirstDsp0Release = dspPart.size();
     for (size_t i = 0; i < dspPart.size(); ++i)
     {
-        ASSERT_EQ(VD_NICPC_RST, dspPart[i].first);
-        EXPECT_EQ(0xF0u, dspPart[i].second & 0xF3u) << i;   // the framers stay out of reset
-        if ((dspPart[i].second & 0x08u) == 0 && nFirstDsp1Release == dspPart.size())
+        ASSERT_EQ(ZorCard::VD_NICPC_RST, dspPart[i].offset);
+        EXPECT_EQ(0xF0u, dspPart[i].value & 0xF3u) << i; // the framers stay out of reset
+        if ((dspPart[i].value & 0x08u) == 0 && nFirstDsp1Release == dspPart.size())
         {
             nFirstDsp1Release = i;
         }
-        if ((dspPart[i].second & 0x04u) == 0 && nFirstDsp0Release == dspPart.size())
+        if ((dspPart[i].value & 0x04u) == 0 && nFirstDsp0Release == dspPart.size())
         {
             nFirstDsp0Release = i;
         }
     }
     EXPECT_LT(nFirstDsp1Release, nFirstDsp0Release);
     EXPECT_LT(nFirstDsp0Release, dspPart.size());
-    EXPECT_EQ(0xFCu, dspPart.back().second);
-    EXPECT_EQ((std::pair<DWORD, DWORD>(VD_NICPC_GP, VD_STD_GP_CLOCK_INTERNAL)), writes.back());
+    EXPECT_EQ(0xFCu, dspPart.back().value);
+    EXPECT_EQ(CtrlWrite(ZorCard::VD_NICPC_GP, VD_STD_GP_CLOCK_INTERNAL), writes.back());
     EXPECT_EQ(0x00, Gp());
 }
 
@@ -158,10 +163,13 @@ TEST_F(VdBrak2PcmciaStdTest, StartUpBootsProcessorOneBeforeProcessorZero)
 {
     ASSERT_EQ(0, Start());
     std::vector<PortAccess> log = TakeLog();
-    auto firstOn = [&log](DWORD nLow, DWORD nHigh) {
-        return std::find_if(log.begin(), log.end(), [=](const PortAccess& a) {
-            return a.window == CardWindow::Paged && a.page == 4 && a.offset >= nLow && a.offset <= nHigh;
-        });
+    auto firstOn = [&log](DWORD nLow, DWORD nHigh)
+    {
+        return std::find_if(log.begin(), log.end(),
+                            [=](const PortAccess& a) {
+                                return a.window == CardWindow::Paged && a.page == 4 && a.offset >= nLow &&
+                                       a.offset <= nHigh;
+                            });
     };
     auto dsp1 = firstOn(0x10, 0x1F);
     auto dsp0 = firstOn(0x00, 0x0F);
@@ -186,7 +194,7 @@ TEST_F(VdBrak2PcmciaStdTest, FramerHoldsItsPowerOnPinModeAfterStartUpUntilItsOpe
 
     ASSERT_EQ(ZOR_S_OK, m_registry.RegisterDeviceHandle(Falc(0), nullptr));
     ASSERT_EQ(ZOR_S_OK, Falc(0)->Open(BOARD_TEST_OWNER, 1));
-    EXPECT_EQ(0x01, pChip->ReadRegister(nIpc) & 0x03);   // push-pull, active low
+    EXPECT_EQ(0x01, pChip->ReadRegister(nIpc) & 0x03); // push-pull, active low
     EXPECT_FALSE(pChip->InterruptActive());
     EXPECT_EQ(ZOR_S_OK, Falc(0)->Close());
 }
@@ -201,4 +209,4 @@ TEST_F(VdBrak2PcmciaStdTest, DeviceIdOfTheStandardCardSelectsThisClass)
     ASSERT_EQ(0, Start());
     EXPECT_EQ(ZOR_DEVICE_BRAK_PCMCIA, m_pBoard->GetApiDeviceType());
 }
-}  // namespace
+} // namespace

@@ -3,11 +3,11 @@
 // attribute.
 #include <string.h>
 
-#include "OsaTestThread.h"
-#include "VdBrak2PcmciaStdTest.h"
-#include "ZorBoardAttributes.h"
-#include "ZorBoardIoctl.h"
-#include "ZorT1E1Config.h"
+#include <ZorBoardAttributes.h>
+#include <ZorBoardIoctl.h>
+#include <ZorT1E1Config.h>
+#include "tests/Osa/OsaTestThread.h"
+#include "tests/Sys/NicPcmcia/VdBrak2PcmciaStdTest.h"
 
 namespace
 {
@@ -21,14 +21,10 @@ struct TerminationCase
 
 // Each line's bits change alone; the other line's bits and the clock bits stay.
 const TerminationCase s_aTerminations[] = {
-    {0, ZOR_T1E1_TERM_120_OHM, 0x3D, 0x3E},
-    {0, ZOR_T1E1_TERM_100_OHM, 0x00, 0x02},
-    {0, ZOR_T1E1_TERM_75_OHM, 0x20, 0x23},
-    {0, ZOR_T1E1_TERM_HIGHZ, 0x1F, 0x1C},
-    {1, ZOR_T1E1_TERM_120_OHM, 0x37, 0x3B},
-    {1, ZOR_T1E1_TERM_100_OHM, 0x00, 0x08},
-    {1, ZOR_T1E1_TERM_75_OHM, 0x13, 0x1F},
-    {1, ZOR_T1E1_TERM_HIGHZ, 0x3F, 0x33},
+    {0, ZOR_T1E1_TERM_120_OHM, 0x3D, 0x3E}, {0, ZOR_T1E1_TERM_100_OHM, 0x00, 0x02},
+    {0, ZOR_T1E1_TERM_75_OHM, 0x20, 0x23},  {0, ZOR_T1E1_TERM_HIGHZ, 0x1F, 0x1C},
+    {1, ZOR_T1E1_TERM_120_OHM, 0x37, 0x3B}, {1, ZOR_T1E1_TERM_100_OHM, 0x00, 0x08},
+    {1, ZOR_T1E1_TERM_75_OHM, 0x13, 0x1F},  {1, ZOR_T1E1_TERM_HIGHZ, 0x3F, 0x33},
 };
 
 TEST_F(VdBrak2PcmciaStdTest, LineTerminationSetsTheLinesTwoBitsAndTellsTheFramer)
@@ -66,9 +62,11 @@ TEST_F(VdBrak2PcmciaStdTest, LineTerminationsFromTwoThreadsKeepEachOthersBits)
     StartAndOpen();
     m_card.EnableAccessLog(false);
     constexpr int kRounds = 1500;
-    const BYTE anLineBits[] = {VD_STD_GP_TERM0_LOW | VD_STD_GP_TERM0_HIGH, VD_STD_GP_TERM1_LOW | VD_STD_GP_TERM1_HIGH};
+    const BYTE anLineBits[] = {VD_STD_GP_TERM0_LOW | VD_STD_GP_TERM0_HIGH,
+                               VD_STD_GP_TERM1_LOW | VD_STD_GP_TERM1_HIGH};
     int anLost[2] = {0, 0};
-    auto worker = [&](LONG nLine) {
+    auto worker = [&](LONG nLine)
+    {
         for (int i = 0; i < kRounds; ++i)
         {
             // 75 ohm sets both bits of the line, high impedance clears them.
@@ -109,7 +107,7 @@ TEST_F(VdBrak2PcmciaStdTest, ClockSourceSetsBitsFiveAndFourAndTheFramersModes)
     for (const ClockCase& c : s_aClocks)
     {
         SCOPED_TRACE(c.nSource);
-        SetGp(0x0F);   // every termination bit set
+        SetGp(0x0F); // every termination bit set
         EXPECT_EQ(ZOR_S_OK, m_pBoard->SetClocks(7, c.nSource));
         EXPECT_EQ(0x0F | c.nClockBits, Gp());
         EXPECT_EQ(c.nFalc0Mode, Falc(0)->GetClockMode());
@@ -156,14 +154,20 @@ struct DongleCase
     std::vector<XpmTable> e1Term75;
 };
 
-const std::vector<XpmTable> s_standardT1 = Rows({{40, 0xD7, 0x1A, 0x01, 0}, {80, 0x19, 0x9F, 0x01, 0},
-                                                 {120, 0x3A, 0x23, 0x01, 0}, {160, 0x9E, 0x23, 0x01, 0},
+const std::vector<XpmTable> s_standardT1 = Rows({{40, 0xD7, 0x1A, 0x01, 0},
+                                                 {80, 0x19, 0x9F, 0x01, 0},
+                                                 {120, 0x3A, 0x23, 0x01, 0},
+                                                 {160, 0x9E, 0x23, 0x01, 0},
                                                  {0xFFFF, 0x9F, 0xB3, 0x01, 0}});
-const std::vector<XpmTable> s_monitorT1 = Rows({{40, 0x74, 0x16, 0x01, 0}, {80, 0xB6, 0x1A, 0x01, 0},
-                                                {120, 0xD8, 0x22, 0x01, 0}, {160, 0x1B, 0xAB, 0x01, 0},
+const std::vector<XpmTable> s_monitorT1 = Rows({{40, 0x74, 0x16, 0x01, 0},
+                                                {80, 0xB6, 0x1A, 0x01, 0},
+                                                {120, 0xD8, 0x22, 0x01, 0},
+                                                {160, 0x1B, 0xAB, 0x01, 0},
                                                 {0xFFFF, 0x3C, 0xB3, 0x01, 0}});
-const std::vector<XpmTable> s_monitorE1 = Rows({{40, 0x94, 0x02, 0x00, 0}, {80, 0x95, 0x06, 0x00, 0},
-                                                {120, 0xB7, 0x0A, 0x00, 0}, {160, 0xF9, 0x0E, 0x00, 0},
+const std::vector<XpmTable> s_monitorE1 = Rows({{40, 0x94, 0x02, 0x00, 0},
+                                                {80, 0x95, 0x06, 0x00, 0},
+                                                {120, 0xB7, 0x0A, 0x00, 0},
+                                                {160, 0xF9, 0x0E, 0x00, 0},
                                                 {0xFFFF, 0x1C, 0x17, 0x00, 0}});
 
 TEST_F(VdBrak2PcmciaStdTest, EachAccessoryFillsBothFramersTablesWithItsRows)
@@ -171,15 +175,18 @@ TEST_F(VdBrak2PcmciaStdTest, EachAccessoryFillsBothFramersTablesWithItsRows)
     StartAndOpen();
     const DongleCase cases[] = {
         {"QKM-1074-1-1.0", s_monitorT1, s_monitorE1, Rows({{0xFFFF, 0x31, 0x02, 0x00, 0}})},
-        {"QKM-1021-1-1.0-P1", s_standardT1, Rows({{0xFFFF, 0xB5, 0x02, 0x00, 0}}), Rows({{0xFFFF, 0x73, 0x02, 0x00, 0}})},
+        {"QKM-1021-1-1.0-P1", s_standardT1, Rows({{0xFFFF, 0xB5, 0x02, 0x00, 0}}),
+         Rows({{0xFFFF, 0x73, 0x02, 0x00, 0}})},
         {"QKM-1074-1-1.0-P1", s_monitorT1, s_monitorE1, Rows({{0xFFFF, 0x31, 0x02, 0x00, 0}})},
-        {"QKM-1021-1-1.0", s_standardT1, Rows({{0xFFFF, 0xB5, 0x02, 0x00, 0}}), Rows({{0xFFFF, 0x73, 0x02, 0x00, 0}})},
+        {"QKM-1021-1-1.0", s_standardT1, Rows({{0xFFFF, 0xB5, 0x02, 0x00, 0}}),
+         Rows({{0xFFFF, 0x73, 0x02, 0x00, 0}})},
     };
     for (const DongleCase& c : cases)
     {
         SCOPED_TRACE(c.pszDongle);
         SetGp(0x05);
-        EXPECT_EQ(ZOR_S_OK, m_pBoard->SetAttributeValue(ZOR_ATTR_BRD_DONGLE, c.pszDongle, strlen(c.pszDongle) + 1));
+        EXPECT_EQ(ZOR_S_OK,
+                  m_pBoard->SetAttributeValue(ZOR_ATTR_BRD_DONGLE, c.pszDongle, strlen(c.pszDongle) + 1));
         EXPECT_TRUE(m_pBoard->GetDonglePartNumber().Equals(c.pszDongle));
         for (LONG i = 0; i < 2; ++i)
         {
@@ -221,8 +228,10 @@ TEST_F(VdBrak2PcmciaStdTest, FramerWritesTheAccessorysRowForItsLineLength)
     ZorCard::FalcChip* pChip = m_chips.Framer(0);
     for (const LineLengthCase& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << c.pszDongle << " mode " << c.nLiMode << " length " << c.nLineLength);
-        ASSERT_EQ(ZOR_S_OK, m_pBoard->SetAttributeValue(ZOR_ATTR_BRD_DONGLE, c.pszDongle, strlen(c.pszDongle) + 1));
+        SCOPED_TRACE(testing::Message()
+                     << c.pszDongle << " mode " << c.nLiMode << " length " << c.nLineLength);
+        ASSERT_EQ(ZOR_S_OK,
+                  m_pBoard->SetAttributeValue(ZOR_ATTR_BRD_DONGLE, c.pszDongle, strlen(c.pszDongle) + 1));
         if (c.nLiMode == FA_LI_MODE_T1)
         {
             T1ConfigRecord record = {};
@@ -257,12 +266,12 @@ TEST_F(VdBrak2PcmciaStdTest, AccessoryAttributeRefusesOtherTextsAndKeepsTheOldOn
     };
     const char aNoNul[] = {'Q', 'K', 'M', '-', '1', '0', '2', '1', '-', '1', '-', '1', '.', '0'};
     const Bad bad[] = {
-        {"QKM-1079-2-1.0", 15, ZOR_E_NOT_SUPPORTED},      // a Plus card's accessory
-        {"QKM-1021-1-1.0-P", 17, ZOR_E_NOT_SUPPORTED},    // cut short
-        {"qkm-1021-1-1.0", 15, ZOR_E_NOT_SUPPORTED},      // compared exactly
-        {aNoNul, sizeof(aNoNul), ZOR_E_NOT_SUPPORTED},    // the NUL lies outside the buffer
-        {"QKM-1021-1-1.0", 14, ZOR_E_NOT_SUPPORTED},      // the same: the size leaves the NUL out
-        {"QKM", 3, ZOR_E_INVALID_ARG},                    // shorter than a word
+        {"QKM-1079-2-1.0", 15, ZOR_E_NOT_SUPPORTED},   // a Plus card's accessory
+        {"QKM-1021-1-1.0-P", 17, ZOR_E_NOT_SUPPORTED}, // cut short
+        {"qkm-1021-1-1.0", 15, ZOR_E_NOT_SUPPORTED},   // compared exactly
+        {aNoNul, sizeof(aNoNul), ZOR_E_NOT_SUPPORTED}, // the NUL lies outside the buffer
+        {"QKM-1021-1-1.0", 14, ZOR_E_NOT_SUPPORTED},   // the same: the size leaves the NUL out
+        {"QKM", 3, ZOR_E_INVALID_ARG},                 // shorter than a word
     };
     for (const Bad& b : bad)
     {
@@ -295,7 +304,7 @@ TEST_F(VdBrak2PcmciaStdTest, EveryOpenSetsTheStandardAccessoryAndKeepsTheRegiste
     EXPECT_EQ(nGp, Gp());
     for (const ZorCard::PortAccess& access : TakeLog())
     {
-        EXPECT_FALSE(access.window == ZorCard::CardWindow::Control && access.offset == VD_NICPC_GP &&
+        EXPECT_FALSE(access.window == ZorCard::CardWindow::Control && access.offset == ZorCard::VD_NICPC_GP &&
                      access.direction == ZorCard::AccessDirection::Write);
     }
 }
@@ -309,7 +318,8 @@ TEST_F(VdBrak2PcmciaStdTest, AttributesOfThePlusCardsAreUnknownAndTheTimeSliceIs
         SCOPED_TRACE(nId);
         DWORD nValue = 1;
         DWORD cbReturned = 99;
-        EXPECT_EQ(ZOR_E_NOT_FOUND, ZorRcGetReason(m_pBoard->GetAttributeValue(nId, &nValue, sizeof(nValue), &cbReturned)));
+        EXPECT_EQ(ZOR_E_NOT_FOUND,
+                  ZorRcGetReason(m_pBoard->GetAttributeValue(nId, &nValue, sizeof(nValue), &cbReturned)));
         EXPECT_EQ(0u, cbReturned);
         EXPECT_EQ(ZOR_E_NOT_FOUND, ZorRcGetReason(m_pBoard->SetAttributeValue(nId, &nValue, sizeof(nValue))));
     }
@@ -317,4 +327,4 @@ TEST_F(VdBrak2PcmciaStdTest, AttributesOfThePlusCardsAreUnknownAndTheTimeSliceIs
     EXPECT_EQ(ZOR_S_OK, m_pBoard->SetAttributeValue(ZOR_ATTR_BRD_MAX_DPC_TIMESLICE, &nSlice, sizeof(nSlice)));
     EXPECT_EQ(nSlice, m_pBoard->GetMaxDpcTimeSliceMs());
 }
-}  // namespace
+} // namespace

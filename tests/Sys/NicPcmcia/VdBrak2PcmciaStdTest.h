@@ -2,11 +2,11 @@
 // framers and two C548/C549 processors at their places.
 #pragma once
 
-#include "BoardCardFixture.h"
-#include "CardPopulation.h"
-#include "VdBrak2PcmciaStd.h"
-#include "VdFalc.h"
-#include "VdNicPcmciaRegisters.h"
+#include "Sys/DeviceCore/VdFalc.h"
+#include "Sys/NicPcmcia/VdBrak2PcmciaStd.h"
+#include "Sys/NicPcmcia/VdNicPcmciaRegisters.h"
+#include "platform/card/population/CardPopulation.h"
+#include "tests/Sys/NicPcmcia/BoardCardFixture.h"
 
 constexpr DWORD STD_TEST_DEVICE_ID = 1012;
 

@@ -2,9 +2,9 @@
 // identity texts it reads, and the cards whose identity is incomplete.
 #include <string.h>
 
-#include "BoardCardFixture.h"
-#include "VdNicPcmcia.h"
-#include "ZorBoardAttributes.h"
+#include <ZorBoardAttributes.h>
+#include "Sys/NicPcmcia/VdNicPcmcia.h"
+#include "tests/Sys/NicPcmcia/BoardCardFixture.h"
 
 namespace
 {
@@ -59,7 +59,8 @@ protected:
     // The four start-up writes of the control registers.
     static std::vector<PortAccess> ControlSetUp()
     {
-        return {CtrlWrite(4, 0x00), CtrlWrite(8, 0xFF), CtrlWrite(10, 0x00), CtrlWrite(12, 0x00)};
+        return {CtrlWrite(ZorCard::VD_NICPC_IER, 0x00), CtrlWrite(ZorCard::VD_NICPC_RST, 0xFF),
+                CtrlWrite(ZorCard::VD_NICPC_GP, 0x00), CtrlWrite(ZorCard::VD_NICPC_PAGE, 0x00)};
     }
 
     VdNicPcmcia* m_pBoard = nullptr;
@@ -68,7 +69,7 @@ protected:
 TEST_F(VdNicPcmciaInitTest, StandardCardStartUpIsTheGoldenSequence)
 {
     m_card.Insert(ZorCard::CardModel::Standard1012);
-    m_card.WriteConfigOption(0x41);   // level-interrupt bit and configuration index 1
+    m_card.WriteConfigOption(0x41); // level-interrupt bit and configuration index 1
     m_card.SetIdentityText(IdentityRegion::SerialNumber, "B2MX10120000001");
     m_card.SetIdentityText(IdentityRegion::FirmwareBuild, "1.0");
     m_card.SetIdentityText(IdentityRegion::CisRevision, "1.0");
@@ -76,14 +77,14 @@ TEST_F(VdNicPcmciaInitTest, StandardCardStartUpIsTheGoldenSequence)
     ASSERT_EQ(0, Start(kStandardId));
 
     std::vector<PortAccess> expected = ControlSetUp();
-    AppendReads(&expected, 0, 0, StoredText("B2MX10120000001", 32));   // page 0 is selected already
-    expected.push_back(CtrlWrite(12, 0x01));
+    AppendReads(&expected, 0, 0, StoredText("B2MX10120000001", 32)); // page 0 is selected already
+    expected.push_back(CtrlWrite(ZorCard::VD_NICPC_PAGE, 0x01));
     AppendReads(&expected, 1, 0, StoredText("1.0", 16));
     // Firmware "1.0" of the standard card: the configuration option loses bit 6.
-    expected.push_back(CtrlRead(0, 0x41));
-    expected.push_back(CtrlWrite(0, 0x01));
-    AppendReads(&expected, 1, 16, StoredText("1.0", 16));              // same page: no page write
-    expected.push_back(CtrlWrite(12, 0x02));
+    expected.push_back(CtrlRead(ZorCard::VD_NICPC_COR, 0x41));
+    expected.push_back(CtrlWrite(ZorCard::VD_NICPC_COR, 0x01));
+    AppendReads(&expected, 1, 16, StoredText("1.0", 16)); // same page: no page write
+    expected.push_back(CtrlWrite(ZorCard::VD_NICPC_PAGE, 0x02));
     AppendReads(&expected, 2, 0, StoredText("Lab card 7", 32));
     EXPECT_EQ(expected, TakeLog());
 
@@ -122,7 +123,8 @@ TEST_F(VdNicPcmciaInitTest, LevelModeRuleNeedsTheStandardCardAndFirmwareOnePoint
         bool bCorAccessed = false;
         for (const PortAccess& access : TakeLog())
         {
-            bCorAccessed = bCorAccessed || (access.window == ZorCard::CardWindow::Control && access.offset == 0);
+            bCorAccessed = bCorAccessed || (access.window == ZorCard::CardWindow::Control &&
+                                            access.offset == ZorCard::VD_NICPC_COR);
         }
         EXPECT_EQ(c.bCorChanged, bCorAccessed);
         EXPECT_EQ(c.bCorChanged ? 0x01 : 0x41, m_card.ConfigOption());
@@ -135,7 +137,7 @@ TEST_F(VdNicPcmciaInitTest, UnprogrammedSerialNumberStopsTheStartWithReason13)
     EXPECT_EQ(-1, Start(kStandardId));
 
     std::vector<PortAccess> expected = ControlSetUp();
-    expected.push_back(PagedRead(0, 0, 0xFF));   // the first byte tells; nothing more is read
+    expected.push_back(PagedRead(0, 0, 0xFF)); // the first byte tells; nothing more is read
     EXPECT_EQ(expected, TakeLog());
     EXPECT_FALSE(m_pBoard->IsStartedUp());
 
@@ -149,8 +151,8 @@ TEST_F(VdNicPcmciaInitTest, MissingRevisionsAreOnePointZeroOnlyOnTheUnrevisedCar
     struct Case
     {
         const char* pszSerial;
-        bool bFirmware;   // firmware build programmed
-        bool bCis;        // CIS revision programmed
+        bool bFirmware; // firmware build programmed
+        bool bCis;      // CIS revision programmed
         bool bStarts;
     };
     const Case cases[] = {
@@ -158,7 +160,7 @@ TEST_F(VdNicPcmciaInitTest, MissingRevisionsAreOnePointZeroOnlyOnTheUnrevisedCar
         {VD_NICPC_UNREVISED_SERIAL_NUMBER, true, false, true},
         {"B2MX10120000001", false, true, false},
         {"B2MX10120000001", true, false, false},
-        {"B2MX0698011280", false, false, false},   // one character short of the unrevised card's
+        {"B2MX0698011280", false, false, false}, // one character short of the unrevised card's
     };
     for (const Case& c : cases)
     {
@@ -202,7 +204,7 @@ TEST_F(VdNicPcmciaInitTest, CardWithoutUserStringStartsWithAnEmptyOne)
 
 TEST_F(VdNicPcmciaInitTest, TextThatFillsItsFieldEndsAtTheFieldsEnd)
 {
-    const char aSerial[] = "0123456789ABCDEF0123456789ABCDEF";   // 32 characters, no room for a NUL
+    const char aSerial[] = "0123456789ABCDEF0123456789ABCDEF"; // 32 characters, no room for a NUL
     m_card.SetIdentityBytes(IdentityRegion::SerialNumber, reinterpret_cast<const std::uint8_t*>(aSerial), 32);
     ASSERT_EQ(0, Start(kStandardId));
 
@@ -212,10 +214,11 @@ TEST_F(VdNicPcmciaInitTest, TextThatFillsItsFieldEndsAtTheFieldsEnd)
     char aText[40];
     memset(aText, 'x', sizeof(aText));
     DWORD cbReturned = 0;
-    EXPECT_EQ(ZOR_S_OK, m_pBoard->GetAttributeValue(ZOR_ATTR_BRD_SERIAL_NUMBER, aText, sizeof(aText), &cbReturned));
+    EXPECT_EQ(ZOR_S_OK,
+              m_pBoard->GetAttributeValue(ZOR_ATTR_BRD_SERIAL_NUMBER, aText, sizeof(aText), &cbReturned));
     EXPECT_EQ(33u, cbReturned);
     EXPECT_STREQ(aSerial, aText);
     EXPECT_NE(ZOR_S_OK, m_pBoard->GetAttributeValue(ZOR_ATTR_BRD_SERIAL_NUMBER, aText, 32, &cbReturned));
     EXPECT_EQ(0u, cbReturned);
 }
-}  // namespace
+} // namespace

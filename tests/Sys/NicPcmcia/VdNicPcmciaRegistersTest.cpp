@@ -2,14 +2,19 @@
 // accesses through the paged window, the byte-pair and buffer forms, the masked write, the
 // reset and interrupt-enable bits and the interrupt wait, and the register lock under threads.
 #include <windows.h>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <thread>
 #include <wince_test.h>
 
-#include "BoardCardFixture.h"
-#include "FakeChip.h"
-#include "OsaTestThread.h"
-#include "OsaTrace.h"
-#include "VdNicPcmcia.h"
-#include "ZorBoardAttributes.h"
+#include <ZorBoardAttributes.h>
+#include "Osa/OsaTrace.h"
+#include "Osa/windowsce/OsaPlatformLibraries.h"
+#include "Sys/NicPcmcia/VdNicPcmcia.h"
+#include "tests/Osa/OsaTestThread.h"
+#include "tests/Sys/NicPcmcia/BoardCardFixture.h"
+#include "tests/Sys/NicPcmcia/FakeIrqChip.h"
 
 namespace
 {
@@ -26,7 +31,11 @@ protected:
         m_card.AttachChip(ChipSlot::Framer0, &m_framer0);
         m_card.AttachChip(ChipSlot::Framer1, &m_framer1);
         m_card.AttachChip(ChipSlot::Dsp0, &m_dsp0);
+        // Kernel handles are handed out in rising order: the board's own objects (its mutexes)
+        // are those handed out between these two.
+        m_hBeforeBoard = CreateEventW(nullptr, FALSE, FALSE, nullptr);
         m_pBoard = new VdNicPcmcia();
+        m_hAfterBoard = CreateEventW(nullptr, FALSE, FALSE, nullptr);
         ASSERT_EQ(0, StartBoard(m_pBoard, 1060));
         // Start-up leaves page 2 (the user string's) selected.
         TakeLog();
@@ -35,17 +44,109 @@ protected:
     void TearDown() override
     {
         delete m_pBoard;
+        CloseHandle(m_hBeforeBoard);
+        CloseHandle(m_hAfterBoard);
         m_card.AttachChip(ChipSlot::Framer0, nullptr);
         m_card.AttachChip(ChipSlot::Framer1, nullptr);
         m_card.AttachChip(ChipSlot::Dsp0, nullptr);
         BoardCardFixture::TearDown();
     }
 
-    FakeCardChip m_framer0;   // pages 8-15 on this card
-    FakeCardChip m_framer1;   // pages 16-23
-    FakeCardChip m_dsp0;      // page 4, offsets 0-15
+    // Threads that wait in the kernel on one of the board's own objects now.
+    DWORD BoardObjectWaiters() const
+    {
+        DWORD nWaiters = 0;
+        const std::uintptr_t nLast = reinterpret_cast<std::uintptr_t>(m_hAfterBoard);
+        for (std::uintptr_t h = reinterpret_cast<std::uintptr_t>(m_hBeforeBoard) + 1; h < nLast; ++h)
+        {
+            nWaiters += WinceTest::WaiterCount(reinterpret_cast<HANDLE>(h));
+        }
+        return nWaiters;
+    }
+
+    FakeCardChip m_framer0; // pages 8-15 on this card
+    FakeCardChip m_framer1; // pages 16-23
+    FakeCardChip m_dsp0;    // page 4, offsets 0-15
     VdNicPcmcia* m_pBoard = nullptr;
+    HANDLE m_hBeforeBoard = nullptr;
+    HANDLE m_hAfterBoard = nullptr;
 };
+
+// Stops one thread at its first port access until the test opens the gate, so that a board
+// operation on that thread stays inside its register mutex; and notes whether a second, watched
+// thread reaches the card meanwhile. Installed over the fixture's port functions for its life.
+class PortGate
+{
+public:
+    PortGate()
+        : m_hHolderStopped(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+          m_hOpen(CreateEventW(nullptr, TRUE, FALSE, nullptr)), m_pfnRead(g_osaCeddk.pfnReadPortUchar),
+          m_pfnWrite(g_osaCeddk.pfnWritePortUchar)
+    {
+        s_pGate = this;
+        g_osaCeddk.pfnReadPortUchar = &PortGate::Read8;
+        g_osaCeddk.pfnWritePortUchar = &PortGate::Write8;
+    }
+    ~PortGate()
+    {
+        Open();
+        g_osaCeddk.pfnReadPortUchar = m_pfnRead;
+        g_osaCeddk.pfnWritePortUchar = m_pfnWrite;
+        s_pGate = nullptr;
+        CloseHandle(m_hHolderStopped);
+        CloseHandle(m_hOpen);
+    }
+    PortGate(const PortGate&) = delete;
+    PortGate& operator=(const PortGate&) = delete;
+
+    // Called on the thread in question before its board operation.
+    void BecomeHolder() { m_nHolderThread = GetCurrentThreadId(); }
+    void BecomeWatched() { m_nWatchedThread = GetCurrentThreadId(); }
+
+    bool WaitUntilHolderStopped() const
+    {
+        return WaitForSingleObject(m_hHolderStopped, INFINITE) == WAIT_OBJECT_0;
+    }
+    void Open() { SetEvent(m_hOpen); }
+    bool WatchedReachedCard() const { return m_bWatchedReachedCard; }
+
+private:
+    static UCHAR Read8(PUCHAR pPort)
+    {
+        s_pGate->Pass();
+        return s_pGate->m_pfnRead(pPort);
+    }
+    static void Write8(PUCHAR pPort, UCHAR nValue)
+    {
+        s_pGate->Pass();
+        s_pGate->m_pfnWrite(pPort, nValue);
+    }
+    void Pass()
+    {
+        const DWORD nThread = GetCurrentThreadId();
+        if (nThread == m_nWatchedThread)
+        {
+            m_bWatchedReachedCard = true;
+        }
+        if (nThread == m_nHolderThread && !m_bHolderStopped.exchange(true))
+        {
+            SetEvent(m_hHolderStopped);
+            (void)WaitForSingleObject(m_hOpen, INFINITE);
+        }
+    }
+
+    static PortGate* s_pGate;
+    HANDLE m_hHolderStopped;
+    HANDLE m_hOpen;
+    decltype(g_osaCeddk.pfnReadPortUchar) m_pfnRead;
+    decltype(g_osaCeddk.pfnWritePortUchar) m_pfnWrite;
+    std::atomic<DWORD> m_nHolderThread{0};
+    std::atomic<DWORD> m_nWatchedThread{0};
+    std::atomic<bool> m_bHolderStopped{false};
+    std::atomic<bool> m_bWatchedReachedCard{false};
+};
+
+PortGate* PortGate::s_pGate = nullptr;
 
 TEST(VdNicPcmciaPagedAddress, PageAndOffsetOfAnAddress)
 {
@@ -56,9 +157,9 @@ TEST(VdNicPcmciaPagedAddress, PageAndOffsetOfAnAddress)
         DWORD nOffset;
     };
     const Case cases[] = {
-        {0x2000, 8, 0}, {0x4000, 16, 0}, {0x1000, 4, 0}, {0x1010, 4, 16}, {0x0410, 1, 16},
-        {0x0800, 2, 0}, {0x0020, 1, 0},  {0x0400, 1, 0}, {0x0300, 0, 0},  {0x2040, 10, 0},
-        {0x407F, 19, 31}, {0x7FFF, 6, 31},   // 7 + 31: the page wraps at 32
+        {0x2000, 8, 0},  {0x4000, 16, 0}, {0x1000, 4, 0},   {0x1010, 4, 16},
+        {0x0410, 1, 16}, {0x0800, 2, 0},  {0x0020, 1, 0},   {0x0400, 1, 0},
+        {0x0300, 0, 0},  {0x2040, 10, 0}, {0x407F, 19, 31}, {0x7FFF, 6, 31}, // 7 + 31: the page wraps at 32
     };
     for (const Case& c : cases)
     {
@@ -75,10 +176,11 @@ TEST_F(VdNicPcmciaRegistersTest, PageRegisterIsWrittenOnlyWhenThePageChanges)
     EXPECT_EQ(ZOR_S_OK, m_pBoard->WriteReg8(0x2001, 0x11));
     EXPECT_EQ(ZOR_S_OK, m_pBoard->ReadReg8(0x2005, &nValue));
     EXPECT_EQ(ZOR_S_OK, m_pBoard->WriteReg8(0x4002, 0x22));
-    EXPECT_EQ(ZOR_S_OK, m_pBoard->WriteReg8(0x4302, 0x33));   // bits 9-8 ignored: the same register
+    EXPECT_EQ(ZOR_S_OK, m_pBoard->WriteReg8(0x4302, 0x33)); // bits 9-8 ignored: the same register
     EXPECT_EQ(0x5A, nValue);
-    EXPECT_EQ((std::vector<PortAccess>{CtrlWrite(12, 8), PagedWrite(8, 1, 0x11), PagedRead(8, 5, 0x5A),
-                                       CtrlWrite(12, 16), PagedWrite(16, 2, 0x22), PagedWrite(16, 2, 0x33)}),
+    EXPECT_EQ((std::vector<PortAccess>{CtrlWrite(ZorCard::VD_NICPC_PAGE, 8), PagedWrite(8, 1, 0x11),
+                                       PagedRead(8, 5, 0x5A), CtrlWrite(ZorCard::VD_NICPC_PAGE, 16),
+                                       PagedWrite(16, 2, 0x22), PagedWrite(16, 2, 0x33)}),
               TakeLog());
     EXPECT_EQ(0x11, m_framer0.m_aRegisters[0x01]);
     EXPECT_EQ(0x33, m_framer1.m_aRegisters[0x02]);
@@ -87,13 +189,18 @@ TEST_F(VdNicPcmciaRegistersTest, PageRegisterIsWrittenOnlyWhenThePageChanges)
 TEST_F(VdNicPcmciaRegistersTest, PageSelectionKeepsTheCardInterruptEnable)
 {
     ASSERT_EQ(ZOR_S_OK, m_pBoard->Enable());
-    EXPECT_EQ((std::vector<PortAccess>{CtrlRead(12, 0x02), CtrlWrite(12, 0x22)}), TakeLog());
+    EXPECT_EQ((std::vector<PortAccess>{CtrlRead(ZorCard::VD_NICPC_PAGE, 0x02),
+                                       CtrlWrite(ZorCard::VD_NICPC_PAGE, 0x22)}),
+              TakeLog());
     EXPECT_EQ(ZOR_S_OK, m_pBoard->WriteReg8(0x1003, 0x44));
-    EXPECT_EQ((std::vector<PortAccess>{CtrlWrite(12, 0x24), PagedWrite(4, 3, 0x44)}), TakeLog());
+    EXPECT_EQ((std::vector<PortAccess>{CtrlWrite(ZorCard::VD_NICPC_PAGE, 0x24), PagedWrite(4, 3, 0x44)}),
+              TakeLog());
     EXPECT_EQ(ZOR_DEVICE_WORKING, m_pBoard->GetState());
 
     ASSERT_EQ(ZOR_S_OK, m_pBoard->Disable());
-    EXPECT_EQ((std::vector<PortAccess>{CtrlRead(12, 0x24), CtrlWrite(12, 0x04)}), TakeLog());
+    EXPECT_EQ((std::vector<PortAccess>{CtrlRead(ZorCard::VD_NICPC_PAGE, 0x24),
+                                       CtrlWrite(ZorCard::VD_NICPC_PAGE, 0x04)}),
+              TakeLog());
     EXPECT_EQ(ZOR_DEVICE_STOPPED, m_pBoard->GetState());
 }
 
@@ -105,22 +212,25 @@ TEST_F(VdNicPcmciaRegistersTest, WordAndBytePairAccesses)
     EXPECT_EQ(ZOR_S_OK, m_pBoard->Read2Reg8(0x2040, 0x2041, &nLow, &nHigh));
     EXPECT_EQ(0x34, nLow);
     EXPECT_EQ(0x12, nHigh);
-    EXPECT_EQ((std::vector<PortAccess>{CtrlWrite(12, 10), PagedRead(10, 0, 0x1234, 2)}), TakeLog());
+    EXPECT_EQ((std::vector<PortAccess>{CtrlWrite(ZorCard::VD_NICPC_PAGE, 10), PagedRead(10, 0, 0x1234, 2)}),
+              TakeLog());
 
     EXPECT_EQ(ZOR_S_OK, m_pBoard->WriteReg16(0x1004, 0xBEEF));
     WORD nWord = 0;
     EXPECT_EQ(ZOR_S_OK, m_pBoard->ReadReg16(0x1004, &nWord));
     EXPECT_EQ(0xBEEF, nWord);
-    EXPECT_EQ((std::vector<PortAccess>{CtrlWrite(12, 4), PagedWrite(4, 4, 0xBEEF, 2), PagedRead(4, 4, 0xBEEF, 2)}),
+    EXPECT_EQ((std::vector<PortAccess>{CtrlWrite(ZorCard::VD_NICPC_PAGE, 4), PagedWrite(4, 4, 0xBEEF, 2),
+                                       PagedRead(4, 4, 0xBEEF, 2)}),
               TakeLog());
 
     // High byte through the first register, low byte through the second, both on its page.
     EXPECT_EQ(ZOR_S_OK, m_pBoard->WriteReg2x8(0x1008, 0x1009, 0xA1B2));
     const WORD aWords[] = {0x0102, 0x0304};
     EXPECT_EQ(ZOR_S_OK, m_pBoard->WriteReg2x8Buf(0x1008, 0x1009, aWords, 2));
-    EXPECT_EQ((std::vector<PortAccess>{PagedWrite(4, 8, 0xA1), PagedWrite(4, 9, 0xB2), PagedWrite(4, 8, 0x01),
-                                       PagedWrite(4, 9, 0x02), PagedWrite(4, 8, 0x03), PagedWrite(4, 9, 0x04)}),
-              TakeLog());
+    EXPECT_EQ(
+        (std::vector<PortAccess>{PagedWrite(4, 8, 0xA1), PagedWrite(4, 9, 0xB2), PagedWrite(4, 8, 0x01),
+                                 PagedWrite(4, 9, 0x02), PagedWrite(4, 8, 0x03), PagedWrite(4, 9, 0x04)}),
+        TakeLog());
     WORD aRead[2] = {};
     EXPECT_EQ(ZOR_S_OK, m_pBoard->ReadReg2x8Buf(0x1008, 0x1009, aRead, 2));
     EXPECT_EQ(0x0304, aRead[0]);
@@ -132,7 +242,9 @@ TEST_F(VdNicPcmciaRegistersTest, WordAndBytePairAccesses)
 TEST_F(VdNicPcmciaRegistersTest, BytePairOnTwoPagesUsesTheFirstAddresssPage)
 {
     EXPECT_EQ(ZOR_S_OK, m_pBoard->WriteReg2x8(0x2001, 0x2021, 0x5566));
-    EXPECT_EQ((std::vector<PortAccess>{CtrlWrite(12, 8), PagedWrite(8, 1, 0x55), PagedWrite(8, 1, 0x66)}), TakeLog());
+    EXPECT_EQ((std::vector<PortAccess>{CtrlWrite(ZorCard::VD_NICPC_PAGE, 8), PagedWrite(8, 1, 0x55),
+                                       PagedWrite(8, 1, 0x66)}),
+              TakeLog());
 }
 
 #if ZOR_DIAGNOSTIC
@@ -142,7 +254,7 @@ TEST_F(VdNicPcmciaRegistersTest, BytePairOnTwoPagesIsReportedForBothDirections)
     WORD nWord = 0;
     EXPECT_EQ(ZOR_S_OK, m_pBoard->WriteReg2x8(0x2001, 0x2021, 0x5566));
     EXPECT_EQ(ZOR_S_OK, m_pBoard->ReadReg2x8(0x2001, 0x2021, &nWord));
-    EXPECT_EQ(ZOR_S_OK, m_pBoard->ReadReg2x8(0x1008, 0x1009, &nWord));   // one page: no report
+    EXPECT_EQ(ZOR_S_OK, m_pBoard->ReadReg2x8(0x1008, 0x1009, &nWord)); // one page: no report
     OsaStopDebugLog();
     const std::string text = WinceTest::ReadFileText(u"\\ZorDbg.log");
     const std::string line = ") : ASSERT(regSlot == regSlotSecond) FAILED\n";
@@ -161,8 +273,9 @@ TEST_F(VdNicPcmciaRegistersTest, BufferFormsRepeatOneRegister)
     m_pBoard->WriteBufToOneReg8(0x2010, aData, 3);
     BYTE aRead[2] = {};
     m_pBoard->ReadBufFromOneReg8(0x2010, aRead, 2);
-    EXPECT_EQ((std::vector<PortAccess>{CtrlWrite(12, 8), PagedWrite(8, 16, 1), PagedWrite(8, 16, 2),
-                                       PagedWrite(8, 16, 3), PagedRead(8, 16, 3), PagedRead(8, 16, 3)}),
+    EXPECT_EQ((std::vector<PortAccess>{CtrlWrite(ZorCard::VD_NICPC_PAGE, 8), PagedWrite(8, 16, 1),
+                                       PagedWrite(8, 16, 2), PagedWrite(8, 16, 3), PagedRead(8, 16, 3),
+                                       PagedRead(8, 16, 3)}),
               TakeLog());
 }
 
@@ -172,7 +285,9 @@ TEST_F(VdNicPcmciaRegistersTest, MaskedWriteClearsThenSets)
     DWORD nNew = 0;
     EXPECT_EQ(ZOR_S_OK, m_pBoard->ModifyReg8(0x2005, 0x0F, 0x30, &nNew));
     EXPECT_EQ(0xB0u, nNew);
-    EXPECT_EQ((std::vector<PortAccess>{CtrlWrite(12, 8), PagedRead(8, 5, 0xAB), PagedWrite(8, 5, 0xB0)}), TakeLog());
+    EXPECT_EQ((std::vector<PortAccess>{CtrlWrite(ZorCard::VD_NICPC_PAGE, 8), PagedRead(8, 5, 0xAB),
+                                       PagedWrite(8, 5, 0xB0)}),
+              TakeLog());
 }
 
 TEST_F(VdNicPcmciaRegistersTest, ControlRegisterIndexAbove15IsRefused)
@@ -194,8 +309,11 @@ TEST_F(VdNicPcmciaRegistersTest, ResetAndInterruptBitsOfRegisteredChips)
     EXPECT_EQ(ZOR_S_OK, m_pBoard->AssertHwReset(VD_HW_TYPE_FRAMER, 1));
     EXPECT_EQ(ZOR_S_OK, m_pBoard->EnableHwInterrupt(VD_HW_TYPE_FRAMER, 1));
     EXPECT_EQ(ZOR_S_OK, m_pBoard->DisableHwInterrupt(VD_HW_TYPE_FRAMER, 1));
-    EXPECT_EQ((std::vector<PortAccess>{CtrlRead(8, 0xFF), CtrlWrite(8, 0xFD), CtrlRead(8, 0xFD), CtrlWrite(8, 0xFF),
-                                       CtrlRead(4, 0x00), CtrlWrite(4, 0x02), CtrlRead(4, 0x02), CtrlWrite(4, 0x00)}),
+    EXPECT_EQ((std::vector<PortAccess>{
+                  CtrlRead(ZorCard::VD_NICPC_RST, 0xFF), CtrlWrite(ZorCard::VD_NICPC_RST, 0xFD),
+                  CtrlRead(ZorCard::VD_NICPC_RST, 0xFD), CtrlWrite(ZorCard::VD_NICPC_RST, 0xFF),
+                  CtrlRead(ZorCard::VD_NICPC_IER, 0x00), CtrlWrite(ZorCard::VD_NICPC_IER, 0x02),
+                  CtrlRead(ZorCard::VD_NICPC_IER, 0x02), CtrlWrite(ZorCard::VD_NICPC_IER, 0x00)}),
               TakeLog());
 }
 
@@ -239,7 +357,7 @@ TEST_F(VdNicPcmciaRegistersTest, InterruptWaitPollsThePendingRegister)
     ZorRc rc = m_pBoard->WaitHwInterrupt(VD_HW_TYPE_DSP_C54X, 0, 0);
     EXPECT_EQ(20u, ZorRcGetReason(rc));
     EXPECT_TRUE(ZOR_FAILED(rc));
-    EXPECT_EQ((std::vector<PortAccess>{CtrlRead(6, 0x00)}), TakeLog());
+    EXPECT_EQ((std::vector<PortAccess>{CtrlRead(ZorCard::VD_NICPC_CPI, 0x00)}), TakeLog());
 
     // The bit comes up on the third look.
     m_card.ScriptPending({0x00, 0x01, 0x04});
@@ -265,7 +383,7 @@ TEST_F(VdNicPcmciaRegistersTest, SocketDongleAndCisAttributes)
         DWORD nSize;
         DWORD bReadOnly;
     };
-    m_pBoard->SetDonglePartNumber("QKB-LIM-75-120-17");   // 17 characters: the longest part number
+    m_pBoard->SetDonglePartNumber("QKB-LIM-75-120-17"); // 17 characters: the longest part number
     const Case cases[] = {
         {ZOR_ATTR_BRD_CIS_REV, 0, 4, 1},
         {ZOR_ATTR_BRD_SOCKET, 1, 4, 1},
@@ -302,7 +420,8 @@ TEST_F(VdNicPcmciaRegistersTest, PageSelectionAndAccessStayTogetherUnderThreads)
     m_card.EnableAccessLog(false);
     constexpr int kRounds = 3000;
     int nBadFramer0 = 0, nBadFramer1 = 0;
-    auto worker = [this](DWORD nAddress, int* pnBad) {
+    auto worker = [this](DWORD nAddress, int* pnBad)
+    {
         for (int i = 0; i < kRounds; ++i)
         {
             BYTE nWritten = static_cast<BYTE>(i), nRead = 0;
@@ -320,4 +439,67 @@ TEST_F(VdNicPcmciaRegistersTest, PageSelectionAndAccessStayTogetherUnderThreads)
     EXPECT_EQ(0, nBadFramer0);
     EXPECT_EQ(0, nBadFramer1);
 }
-}  // namespace
+// A read-modify-write of the card's registers waits while another thread holds the register
+// mutex (here stopped inside a paged access): it neither reads nor writes the card until the
+// holder is done, then completes.
+TEST_F(VdNicPcmciaRegistersTest, ReadModifyWritesWaitForTheRegisterMutex)
+{
+    ASSERT_EQ(ZOR_S_OK, m_pBoard->RegisterHwReset(VD_HW_TYPE_FRAMER, 1, 1));
+    ASSERT_EQ(ZOR_S_OK, m_pBoard->RegisterHwInterrupt(VD_HW_TYPE_FRAMER, 1, 1));
+    struct Case
+    {
+        const char* pszName;
+        std::function<ZorRc()> modify;
+        std::function<bool()> done;
+    };
+    const Case cases[] = {
+        {"control register", [this] { return m_pBoard->ModifyCtrlReg8(VD_NICPC_GP, 0x00, 0x04, nullptr); },
+         [this] { return m_card.PeekControlRegister(VD_NICPC_GP) == 0x04; }},
+        {"reset bit", [this] { return m_pBoard->ReleaseHwReset(VD_HW_TYPE_FRAMER, 1); },
+         [this] { return m_card.PeekControlRegister(VD_NICPC_RST) == 0xFD; }},
+        {"interrupt-enable bit", [this] { return m_pBoard->EnableHwInterrupt(VD_HW_TYPE_FRAMER, 1); },
+         [this] { return m_card.PeekControlRegister(VD_NICPC_IER) == 0x02; }},
+        {"paged register",
+         [this]
+         {
+             DWORD nNew = 0;
+             return m_pBoard->ModifyReg8(0x4005, 0x0F, 0x30, &nNew);
+         },
+         [this] { return m_framer1.m_aRegisters[0x05] == 0x30; }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pszName);
+        ASSERT_FALSE(c.done());
+        ZorRc rcModify = ZOR_S_FALSE;
+        {
+            PortGate gate;
+            BYTE nRead = 0;
+            OsaTestThread holder(
+                [&]
+                {
+                    gate.BecomeHolder();
+                    (void)m_pBoard->ReadReg8(0x2003, &nRead);
+                });
+            // No early return from here on: the threads end only once the gate is open.
+            EXPECT_TRUE(holder.Started() && gate.WaitUntilHolderStopped());
+            OsaTestThread modifier(
+                [&]
+                {
+                    gate.BecomeWatched();
+                    rcModify = c.modify();
+                });
+            EXPECT_TRUE(modifier.Started());
+            // Until the modify either waits in the kernel for the board or reaches the card.
+            while (modifier.Started() && !gate.WatchedReachedCard() && BoardObjectWaiters() == 0)
+            {
+                std::this_thread::yield();
+            }
+            EXPECT_FALSE(gate.WatchedReachedCard());
+            gate.Open();
+        }
+        EXPECT_EQ(ZOR_S_OK, rcModify);
+        EXPECT_TRUE(c.done());
+    }
+}
+} // namespace

@@ -1,7 +1,7 @@
 #include <windows.h>
 #include <wince_devices.h>
 
-#include "WinceKernelFixture.h"
+#include "tests/platform/wince/WinceKernelFixture.h"
 
 #include <stdlib.h>
 #include <string>
@@ -42,10 +42,12 @@ struct RecordingRouter : WinceDeviceRouter
         m_dwClosed = dwContext;
         return TRUE;
     }
-    BOOL IoControl(DWORD dwContext, DWORD dwCode, PBYTE, DWORD, PBYTE pOut, DWORD nOut, PDWORD pnReturned) override
+    BOOL IoControl(DWORD dwContext, DWORD dwCode, PBYTE, DWORD, PBYTE pOut, DWORD nOut,
+                   PDWORD pnReturned) override
     {
         m_dwCode = dwCode;
-        if (pOut != nullptr && nOut >= 4) {
+        if (pOut != nullptr && nOut >= 4)
+        {
             memcpy(pOut, &dwContext, 4);
             *pnReturned = 4;
         }
@@ -63,7 +65,8 @@ struct RecordingRouter : WinceDeviceRouter
 
 TEST_F(WinceFile, WrittenTextReadsBackThroughTheRootMapping)
 {
-    HANDLE hFile = CreateFile(u"\\ZorDbg.log", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE hFile =
+        CreateFile(u"\\ZorDbg.log", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, hFile);
     DWORD nWritten = 0;
     ASSERT_TRUE(WriteFile(hFile, "Started\r\n", 9, &nWritten, nullptr));
@@ -99,9 +102,11 @@ TEST_F(WinceFile, WrittenTextReadsBackThroughTheRootMapping)
 
 TEST_F(WinceFile, DispositionsAndMissingPaths)
 {
-    EXPECT_EQ(INVALID_HANDLE_VALUE, CreateFile(u"\\none.txt", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    EXPECT_EQ(INVALID_HANDLE_VALUE,
+              CreateFile(u"\\none.txt", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     EXPECT_EQ(static_cast<DWORD>(ERROR_FILE_NOT_FOUND), GetLastError());
-    EXPECT_EQ(INVALID_HANDLE_VALUE, CreateFile(u"\\no\\dir.txt", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    EXPECT_EQ(INVALID_HANDLE_VALUE,
+              CreateFile(u"\\no\\dir.txt", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
     EXPECT_EQ(static_cast<DWORD>(ERROR_PATH_NOT_FOUND), GetLastError());
 
     ASSERT_TRUE(CreateDirectory(u"\\Temp", nullptr));
@@ -109,7 +114,8 @@ TEST_F(WinceFile, DispositionsAndMissingPaths)
     HANDLE hFile = CreateFile(u"\\Temp\\a.txt", GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, hFile);
     CloseHandle(hFile);
-    EXPECT_EQ(INVALID_HANDLE_VALUE, CreateFile(u"\\Temp\\a.txt", GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+    EXPECT_EQ(INVALID_HANDLE_VALUE,
+              CreateFile(u"\\Temp\\a.txt", GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
     EXPECT_EQ(static_cast<DWORD>(ERROR_FILE_EXISTS), GetLastError());
     hFile = CreateFile(u"\\Temp\\a.txt", GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, 0, nullptr);
     EXPECT_EQ(static_cast<DWORD>(ERROR_ALREADY_EXISTS), GetLastError());
@@ -133,7 +139,8 @@ TEST_F(WinceFile, DeviceNamesReachTheRegisteredRouter)
 {
     RecordingRouter router;
     ASSERT_TRUE(WinceRegisterDeviceRouter(u"ZOR", &router));
-    HANDLE hDevice = CreateFile(u"zor1:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE hDevice =
+        CreateFile(u"zor1:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, hDevice);
     EXPECT_EQ(u"zor1:", router.m_name);
 
@@ -154,9 +161,11 @@ TEST_F(WinceFile, DeviceNamesReachTheRegisteredRouter)
     EXPECT_EQ(0u, router.m_dwClosed);
     EXPECT_TRUE(CloseHandle(hDevice));
     EXPECT_EQ(66u, router.m_dwClosed);
-    EXPECT_EQ(INVALID_HANDLE_VALUE, CreateFile(u"ABC1:", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    EXPECT_EQ(INVALID_HANDLE_VALUE,
+              CreateFile(u"ABC1:", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(WinceRegisterDeviceRouter(u"ZOR", nullptr));
-    EXPECT_EQ(INVALID_HANDLE_VALUE, CreateFile(u"ZOR1:", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    EXPECT_EQ(INVALID_HANDLE_VALUE,
+              CreateFile(u"ZOR1:", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
 }
 
 // Programs run side by side (tests in parallel) each get a root of their own when the
@@ -167,11 +176,15 @@ TEST_F(WinceFile, ConfiguredRootCanNameTheProcessId)
     const char* pszSaved = getenv("ZOR_CE_ROOT");
     const std::string saved = pszSaved != nullptr ? pszSaved : "";
     ASSERT_EQ(0, setenv("ZOR_CE_ROOT", (m_root + "/run-%p").c_str(), 1));
-    const std::string expected = m_root + "/run-" + std::to_string(static_cast<long>(getpid())) + "/ZorDbg.log";
+    const std::string expected =
+        m_root + "/run-" + std::to_string(static_cast<long>(getpid())) + "/ZorDbg.log";
     EXPECT_EQ(expected, WinceTest::HostPath(u"\\ZorDbg.log"));
-    if (pszSaved != nullptr) {
+    if (pszSaved != nullptr)
+    {
         setenv("ZOR_CE_ROOT", saved.c_str(), 1);
-    } else {
+    }
+    else
+    {
         unsetenv("ZOR_CE_ROOT");
     }
 }

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "WinceKernelFixture.h"
+#include "tests/platform/wince/WinceKernelFixture.h"
 
 namespace
 {
@@ -13,7 +13,8 @@ typedef int (*TwiceFn)(int);
 
 TEST_F(WinceModule, LoadsATestLibraryByItsDeviceName)
 {
-    for (const WCHAR* pszName : {u"wincetestmod.dll", u"wincetestmod", u"\\Windows\\wincetestmod.DLL"}) {
+    for (const WCHAR* pszName : {u"wincetestmod.dll", u"wincetestmod", u"\\Windows\\wincetestmod.DLL"})
+    {
         HMODULE hModule = LoadLibrary(pszName);
         ASSERT_NE(nullptr, hModule) << WinceTest::ToUtf8(pszName);
         TwiceFn pfnTwice = reinterpret_cast<TwiceFn>(GetProcAddress(hModule, u"WinceTestModuleTwice"));

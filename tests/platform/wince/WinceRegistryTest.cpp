@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "WinceKernelFixture.h"
+#include "tests/platform/wince/WinceKernelFixture.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -12,15 +12,15 @@ class WinceRegistry : public WinceKernelTest
 {
 };
 
-const char kSeed[] =
-    "; driver key\n"
-    "[HKEY_LOCAL_MACHINE\\Drivers\\PCMCIA\\Pellam_Corvanet_Inc.-Brak-2-PCMCIA]\n"
-    "\"Dll\"=\"ZorDrv.dll\"\n"
-    "\"Prefix\"=\"ZOR\"\n"
-    "\n"
-    "[HKEY_LOCAL_MACHINE\\Drivers\\PCMCIA\\Pellam_Corvanet_Inc.-Brak-2-PCMCIA\\Parameters\\BoardInterConnect\\0]\n"
-    "\"HwyTimeSlots\"=dword:0000001a\n"
-    "\"Blob\"=hex:01,02,ff\n";
+const char kSeed[] = "; driver key\n"
+                     "[HKEY_LOCAL_MACHINE\\Drivers\\PCMCIA\\Pellam_Corvanet_Inc.-Brak-2-PCMCIA]\n"
+                     "\"Dll\"=\"ZorDrv.dll\"\n"
+                     "\"Prefix\"=\"ZOR\"\n"
+                     "\n"
+                     "[HKEY_LOCAL_MACHINE\\Drivers\\PCMCIA\\Pellam_Corvanet_Inc.-Brak-2-"
+                     "PCMCIA\\Parameters\\BoardInterConnect\\0]\n"
+                     "\"HwyTimeSlots\"=dword:0000001a\n"
+                     "\"Blob\"=hex:01,02,ff\n";
 
 const WCHAR kDriverKey[] = u"Drivers\\PCMCIA\\Pellam_Corvanet_Inc.-Brak-2-PCMCIA";
 
@@ -28,7 +28,8 @@ DWORD ReadDword(HKEY hRoot, const WCHAR* pszKey, const WCHAR* pszName, LONG* plR
 {
     HKEY hKey = nullptr;
     *plResult = RegOpenKeyEx(hRoot, pszKey, 0, KEY_READ, &hKey);
-    if (*plResult != ERROR_SUCCESS) {
+    if (*plResult != ERROR_SUCCESS)
+    {
         return 0;
     }
     DWORD dwValue = 0;
@@ -44,9 +45,11 @@ TEST_F(WinceRegistry, SeededFromTextReadsBackWithoutCase)
 {
     ASSERT_TRUE(WinceTest::LoadRegistryFromString(kSeed));
     LONG lResult = 0;
-    EXPECT_EQ(0x1Au, ReadDword(HKEY_LOCAL_MACHINE,
-                               u"drivers\\pcmcia\\PELLAM_CORVANET_INC.-BRAK-2-PCMCIA\\Parameters\\BoardInterConnect\\0",
-                               u"hwytimeslots", &lResult));
+    EXPECT_EQ(
+        0x1Au,
+        ReadDword(HKEY_LOCAL_MACHINE,
+                  u"drivers\\pcmcia\\PELLAM_CORVANET_INC.-BRAK-2-PCMCIA\\Parameters\\BoardInterConnect\\0",
+                  u"hwytimeslots", &lResult));
     EXPECT_EQ(ERROR_SUCCESS, lResult);
 
     HKEY hKey = nullptr;
@@ -59,11 +62,13 @@ TEST_F(WinceRegistry, SeededFromTextReadsBackWithoutCase)
     EXPECT_EQ(sizeof(u"ZorDrv.dll"), cb);
     WCHAR text[4];
     cb = sizeof(text);
-    EXPECT_EQ(ERROR_MORE_DATA, RegQueryValueEx(hKey, u"Dll", nullptr, &dwType, reinterpret_cast<BYTE*>(text), &cb));
+    EXPECT_EQ(ERROR_MORE_DATA,
+              RegQueryValueEx(hKey, u"Dll", nullptr, &dwType, reinterpret_cast<BYTE*>(text), &cb));
     EXPECT_EQ(sizeof(u"ZorDrv.dll"), cb);
     WCHAR full[32];
     cb = sizeof(full);
-    EXPECT_EQ(ERROR_SUCCESS, RegQueryValueEx(hKey, u"Dll", nullptr, &dwType, reinterpret_cast<BYTE*>(full), &cb));
+    EXPECT_EQ(ERROR_SUCCESS,
+              RegQueryValueEx(hKey, u"Dll", nullptr, &dwType, reinterpret_cast<BYTE*>(full), &cb));
     EXPECT_EQ(0, wcscmp(u"ZorDrv.dll", full));
     EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegQueryValueEx(hKey, u"Missing", nullptr, &dwType, nullptr, &cb));
     EXPECT_EQ(ERROR_SUCCESS, RegCloseKey(hKey));
@@ -88,7 +93,8 @@ TEST_F(WinceRegistry, BinaryValueAndMissingKey)
     RegCloseKey(hKey);
 
     LONG lResult = 0;
-    ReadDword(HKEY_LOCAL_MACHINE, u"Drivers\\PCMCIA\\Pellam_Corvanet_Inc.-Brak-2-PCMCIA\\Parameters\\BoardInterConnect\\1",
+    ReadDword(HKEY_LOCAL_MACHINE,
+              u"Drivers\\PCMCIA\\Pellam_Corvanet_Inc.-Brak-2-PCMCIA\\Parameters\\BoardInterConnect\\1",
               u"HwyTimeSlots", &lResult);
     EXPECT_EQ(ERROR_FILE_NOT_FOUND, lResult);
     EXPECT_EQ(0u, WinceTest::OpenKeyCount()); // a failed open leaves nothing open
@@ -117,13 +123,14 @@ TEST_F(WinceRegistry, SeededFromTheFileNamedInTheEnvironment)
 TEST_F(WinceRegistry, MalformedSeedLinesAreRefused)
 {
     const char* const lines[] = {
-        "\"Value\"=dword:1\n",                      // before any key
-        "[HKEY_NOWHERE\\Key]\n",                    // unknown root
+        "\"Value\"=dword:1\n",                              // before any key
+        "[HKEY_NOWHERE\\Key]\n",                            // unknown root
         "[HKEY_LOCAL_MACHINE\\K]\n\"V\"=dword:123456789\n", // more than 32 bits
-        "[HKEY_LOCAL_MACHINE\\K]\n\"V\"=\"open\n",  // no closing quote
+        "[HKEY_LOCAL_MACHINE\\K]\n\"V\"=\"open\n",          // no closing quote
         "[HKEY_LOCAL_MACHINE\\K]\n\"V\"=hex:1g\n",
     };
-    for (const char* pszText : lines) {
+    for (const char* pszText : lines)
+    {
         EXPECT_FALSE(WinceTest::LoadRegistryFromString(pszText)) << pszText;
     }
 }
@@ -132,14 +139,15 @@ TEST_F(WinceRegistry, CreateSetDeleteAndEnumerate)
 {
     HKEY hKey = nullptr;
     DWORD dwDisposition = 0;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyEx(HKEY_LOCAL_MACHINE, u"Software\\Zor\\Setup", 0, nullptr, 0, KEY_ALL_ACCESS,
-                                            nullptr, &hKey, &dwDisposition));
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyEx(HKEY_LOCAL_MACHINE, u"Software\\Zor\\Setup", 0, nullptr, 0,
+                                            KEY_ALL_ACCESS, nullptr, &hKey, &dwDisposition));
     EXPECT_EQ(REG_CREATED_NEW_KEY, dwDisposition);
     DWORD dwValue = 7;
-    EXPECT_EQ(ERROR_SUCCESS, RegSetValueEx(hKey, u"Count", 0, REG_DWORD, reinterpret_cast<BYTE*>(&dwValue), 4));
+    EXPECT_EQ(ERROR_SUCCESS,
+              RegSetValueEx(hKey, u"Count", 0, REG_DWORD, reinterpret_cast<BYTE*>(&dwValue), 4));
     HKEY hAgain = nullptr;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyEx(HKEY_LOCAL_MACHINE, u"SOFTWARE\\zor\\setup", 0, nullptr, 0, KEY_ALL_ACCESS,
-                                            nullptr, &hAgain, &dwDisposition));
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyEx(HKEY_LOCAL_MACHINE, u"SOFTWARE\\zor\\setup", 0, nullptr, 0,
+                                            KEY_ALL_ACCESS, nullptr, &hAgain, &dwDisposition));
     EXPECT_EQ(REG_OPENED_EXISTING_KEY, dwDisposition);
     EXPECT_EQ(2u, WinceTest::OpenKeyCount());
 
@@ -158,7 +166,8 @@ TEST_F(WinceRegistry, CreateSetDeleteAndEnumerate)
     DWORD cb = 4;
     EXPECT_EQ(ERROR_KEY_DELETED, RegQueryValueEx(hAgain, u"Count", nullptr, nullptr, nullptr, &cb));
 
-    for (HKEY h : {hKey, hAgain, hZor}) {
+    for (HKEY h : {hKey, hAgain, hZor})
+    {
         EXPECT_EQ(ERROR_SUCCESS, RegCloseKey(h));
     }
     EXPECT_EQ(0u, WinceTest::OpenKeyCount());

@@ -1,8 +1,9 @@
 #include <windows.h>
 
-#include "WinceKernelFixture.h"
+#include "tests/platform/wince/WinceKernelFixture.h"
 
 #include <atomic>
+#include <vector>
 
 namespace
 {
@@ -13,7 +14,8 @@ class WinceSync : public WinceKernelTest
 // Spins (without time) until n threads block on the object.
 void WaitForWaiters(HANDLE h, DWORD n)
 {
-    while (WinceTest::WaiterCount(h) < n) {
+    while (WinceTest::WaiterCount(h) < n)
+    {
         Sleep(0);
     }
 }
@@ -29,6 +31,21 @@ DWORD WaitThread(LPVOID pParam)
 {
     WaitJob* pJob = static_cast<WaitJob*>(pParam);
     pJob->result = WaitForSingleObject(pJob->hObject, pJob->dwTimeout);
+    return 0;
+}
+
+struct MultipleWaitJob
+{
+    const HANDLE* phObjects;
+    DWORD nCount;
+    BOOL bWaitAll;
+    std::atomic<DWORD> result{0xDEAD};
+};
+
+DWORD MultipleWaitThread(LPVOID pParam)
+{
+    MultipleWaitJob* pJob = static_cast<MultipleWaitJob*>(pParam);
+    pJob->result = WaitForMultipleObjects(pJob->nCount, pJob->phObjects, pJob->bWaitAll, INFINITE);
     return 0;
 }
 
@@ -155,7 +172,8 @@ TEST_F(WinceSync, NamedEventIsSharedAndWakesOneWaiterPerSignal)
     EXPECT_EQ(WAIT_OBJECT_0, first.result.load());
     EXPECT_EQ(WAIT_OBJECT_0, second.result.load());
 
-    for (HANDLE h : {hLibrary, hDriver, hThreads[0], hThreads[1]}) {
+    for (HANDLE h : {hLibrary, hDriver, hThreads[0], hThreads[1]})
+    {
         CloseHandle(h);
     }
     // With every handle closed the name is gone.
@@ -176,7 +194,8 @@ TEST_F(WinceSync, OpenEventFindsOnlyExistingEvents)
 
 TEST_F(WinceSync, WaitForMultipleAnyAndAll)
 {
-    HANDLE hEvents[3] = {CreateEvent(nullptr, TRUE, FALSE, nullptr), CreateEvent(nullptr, FALSE, FALSE, nullptr),
+    HANDLE hEvents[3] = {CreateEvent(nullptr, TRUE, FALSE, nullptr),
+                         CreateEvent(nullptr, FALSE, FALSE, nullptr),
                          CreateEvent(nullptr, FALSE, FALSE, nullptr)};
     EXPECT_EQ(WAIT_TIMEOUT, WaitForMultipleObjects(3, hEvents, FALSE, 0));
     SetEvent(hEvents[2]);
@@ -185,16 +204,111 @@ TEST_F(WinceSync, WaitForMultipleAnyAndAll)
     EXPECT_EQ(WAIT_OBJECT_0 + 2, WaitForMultipleObjects(3, hEvents, FALSE, 0));
 
     SetEvent(hEvents[1]);
-    EXPECT_EQ(WAIT_TIMEOUT, WaitForMultipleObjects(3, hEvents, TRUE, 0)); // two of three
+    EXPECT_EQ(WAIT_TIMEOUT, WaitForMultipleObjects(3, hEvents, TRUE, 0));       // two of three
     EXPECT_EQ(WAIT_OBJECT_0 + 1, WaitForMultipleObjects(3, hEvents, FALSE, 0)); // nothing taken by wait-all
     SetEvent(hEvents[0]);
     SetEvent(hEvents[1]);
     SetEvent(hEvents[2]);
     EXPECT_EQ(WAIT_OBJECT_0, WaitForMultipleObjects(3, hEvents, TRUE, 0));
-    EXPECT_EQ(WAIT_OBJECT_0, WaitForMultipleObjects(3, hEvents, FALSE, 0)); // manual one still set
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForMultipleObjects(3, hEvents, FALSE, 0));    // manual one still set
     EXPECT_EQ(WAIT_TIMEOUT, WaitForMultipleObjects(2, hEvents + 1, FALSE, 0)); // auto ones taken
 
-    for (HANDLE h : hEvents) {
+    for (HANDLE h : hEvents)
+    {
+        CloseHandle(h);
+    }
+}
+
+// A change of one object wakes the threads that wait for that object and no others: a thread
+// blocked on its own event sleeps through the signals of every other kind of object.
+TEST_F(WinceSync, AChangeWakesOnlyTheWaitersOfThatObject)
+{
+    HANDLE hOwn = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+    HANDLE hAuto = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+    HANDLE hManual = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    HANDLE hMutex = CreateMutex(nullptr, FALSE, nullptr);
+    HANDLE hSemaphore = CreateSemaphore(nullptr, 0, 100, nullptr);
+    WaitJob job{hOwn, INFINITE};
+    HANDLE hThread = CreateThread(nullptr, 0, WaitThread, &job, 0, nullptr);
+    WaitForWaiters(hOwn, 1);
+    ASSERT_EQ(0u, WinceTest::WakeUps(hThread));
+
+    for (int i = 0; i < 20; ++i)
+    {
+        EXPECT_TRUE(SetEvent(hAuto));
+        EXPECT_TRUE(SetEvent(hManual));
+        EXPECT_TRUE(ResetEvent(hManual));
+        EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(hMutex, INFINITE));
+        EXPECT_TRUE(ReleaseMutex(hMutex));
+        EXPECT_TRUE(ReleaseSemaphore(hSemaphore, 1, nullptr));
+    }
+    Sleep(50); // time enough for a woken thread to run and block again
+    EXPECT_EQ(0u, WinceTest::WakeUps(hThread));
+    EXPECT_EQ(1u, WinceTest::WaiterCount(hOwn));
+
+    EXPECT_TRUE(SetEvent(hOwn));
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(hThread, INFINITE));
+    EXPECT_EQ(WAIT_OBJECT_0, job.result.load());
+    EXPECT_EQ(1u, WinceTest::WakeUps(hThread));
+    for (HANDLE h : {hOwn, hAuto, hManual, hMutex, hSemaphore, hThread})
+    {
+        CloseHandle(h);
+    }
+}
+
+// A blocked wait for any of several objects is woken by each of them, whatever its kind and
+// place in the array; a wait for all sleeps on until the last one comes.
+TEST_F(WinceSync, ABlockedWaitForSeveralObjectsWakesOnEachOfThem)
+{
+    for (DWORD nSignalled = 0; nSignalled < 3; ++nSignalled)
+    {
+        SCOPED_TRACE(nSignalled);
+        HANDLE hMutex = CreateMutex(nullptr, TRUE, nullptr); // held by this thread
+        const HANDLE hObjects[3] = {CreateEvent(nullptr, FALSE, FALSE, nullptr), hMutex,
+                                    CreateSemaphore(nullptr, 0, 1, nullptr)};
+        MultipleWaitJob job{hObjects, 3, FALSE};
+        HANDLE hThread = CreateThread(nullptr, 0, MultipleWaitThread, &job, 0, nullptr);
+        for (HANDLE h : hObjects)
+        {
+            WaitForWaiters(h, 1);
+        }
+        switch (nSignalled)
+        {
+        case 0:
+            EXPECT_TRUE(SetEvent(hObjects[0]));
+            break;
+        case 1:
+            EXPECT_TRUE(ReleaseMutex(hMutex));
+            break;
+        default:
+            EXPECT_TRUE(ReleaseSemaphore(hObjects[2], 1, nullptr));
+            break;
+        }
+        EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(hThread, INFINITE));
+        EXPECT_EQ(WAIT_OBJECT_0 + nSignalled, job.result.load());
+        for (HANDLE h : hObjects)
+        {
+            EXPECT_EQ(0u, WinceTest::WaiterCount(h)); // the ended wait left every list
+            CloseHandle(h);
+        }
+        CloseHandle(hThread);
+    }
+
+    const HANDLE hBoth[2] = {CreateEvent(nullptr, FALSE, FALSE, nullptr),
+                             CreateEvent(nullptr, FALSE, FALSE, nullptr)};
+    MultipleWaitJob job{hBoth, 2, TRUE};
+    HANDLE hThread = CreateThread(nullptr, 0, MultipleWaitThread, &job, 0, nullptr);
+    WaitForWaiters(hBoth[1], 1);
+    EXPECT_TRUE(SetEvent(hBoth[1]));
+    Sleep(20);
+    EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(hThread, 0));
+    EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(hBoth[0], 0)); // nothing taken from the other
+    EXPECT_TRUE(SetEvent(hBoth[0]));
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(hThread, INFINITE));
+    EXPECT_EQ(WAIT_OBJECT_0, job.result.load());
+    EXPECT_EQ(WAIT_TIMEOUT, WaitForMultipleObjects(2, hBoth, FALSE, 0)); // both taken together
+    for (HANDLE h : {hBoth[0], hBoth[1], hThread})
+    {
         CloseHandle(h);
     }
 }
@@ -270,4 +384,47 @@ TEST_F(WinceSync, OpenHandleKindsNamesEachKindThatIsOpen)
     EXPECT_EQ("Event 1", WinceTest::OpenHandleKinds());
     CloseHandle(hEvent2);
     EXPECT_EQ("none", WinceTest::OpenHandleKinds());
+}
+
+// Handles that live long beside thousands that come and go each keep reaching their own object,
+// and a closed handle reaches none, however the table has grown and been thinned out.
+TEST_F(WinceSync, EveryOpenHandleKeepsItsObjectWhileOthersComeAndGo)
+{
+    struct Open
+    {
+        HANDLE h;
+        bool bSet;
+    };
+    std::vector<Open> aLongLived;
+    std::vector<Open> aRecent;
+    std::vector<HANDLE> aClosed;
+    for (int i = 0; i < 5000; ++i)
+    {
+        const bool bSet = (i % 3) == 0;
+        HANDLE h = CreateEvent(nullptr, TRUE, bSet ? TRUE : FALSE, nullptr);
+        ASSERT_NE(nullptr, h);
+        (i % 250 == 0 ? aLongLived : aRecent).push_back(Open{h, bSet});
+        if (aRecent.size() > 24)
+        {
+            // Not the oldest first: the holes fall inside runs of neighbouring handles.
+            const size_t nVictim = static_cast<size_t>(i * 7) % aRecent.size();
+            ASSERT_TRUE(CloseHandle(aRecent[nVictim].h));
+            aClosed.push_back(aRecent[nVictim].h);
+            aRecent.erase(aRecent.begin() + static_cast<long>(nVictim));
+        }
+    }
+    EXPECT_EQ(aLongLived.size() + aRecent.size(), WinceTest::OpenHandleCount());
+    for (const std::vector<Open>* pOpen : {&aLongLived, &aRecent})
+    {
+        for (const Open& open : *pOpen)
+        {
+            EXPECT_EQ(open.bSet ? WAIT_OBJECT_0 : WAIT_TIMEOUT, WaitForSingleObject(open.h, 0));
+            EXPECT_TRUE(CloseHandle(open.h));
+        }
+    }
+    for (HANDLE h : aClosed)
+    {
+        ASSERT_FALSE(SetEvent(h));
+    }
+    EXPECT_EQ(0u, WinceTest::OpenHandleCount());
 }

@@ -1,7 +1,7 @@
 #include <windows.h>
 #include <pkfuncs.h>
 
-#include "WinceKernelFixture.h"
+#include "tests/platform/wince/WinceKernelFixture.h"
 
 namespace
 {

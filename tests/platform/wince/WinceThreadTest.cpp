@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "WinceKernelFixture.h"
+#include "tests/platform/wince/WinceKernelFixture.h"
 
 namespace
 {
@@ -32,7 +32,8 @@ TEST_F(WinceThread, PriorityBelongsToEachThread)
     ASSERT_TRUE(SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL));
     HANDLE hThread = CreateThread(nullptr, 0, ProbeThread, &probe, 0, nullptr);
     ASSERT_NE(nullptr, hThread);
-    while (WinceTest::WaiterCount(probe.hGo) == 0) {
+    while (WinceTest::WaiterCount(probe.hGo) == 0)
+    {
         Sleep(0);
     }
     EXPECT_EQ(THREAD_PRIORITY_NORMAL, probe.nSeenAtStart); // not the creator's
@@ -94,7 +95,13 @@ TEST_F(WinceThread, LastErrorIsPerThread)
 {
     SetLastError(1234);
     HANDLE hThread = CreateThread(
-        nullptr, 0, [](LPVOID) -> DWORD { SetLastError(99); return GetLastError(); }, nullptr, 0, nullptr);
+        nullptr, 0,
+        [](LPVOID) -> DWORD
+        {
+            SetLastError(99);
+            return GetLastError();
+        },
+        nullptr, 0, nullptr);
     WaitForSingleObject(hThread, INFINITE);
     EXPECT_EQ(1234u, GetLastError());
     DWORD dwCode = 0;

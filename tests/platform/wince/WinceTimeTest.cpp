@@ -1,6 +1,8 @@
 #include <windows.h>
 
-#include "WinceKernelFixture.h"
+#include "tests/platform/wince/WinceKernelFixture.h"
+
+#include <atomic>
 
 namespace
 {
@@ -13,6 +15,23 @@ protected:
         WinceTest::UseVirtualTime(true);
     }
 };
+
+struct TimedWait
+{
+    HANDLE hEvent;
+    DWORD dwTimeout;
+    std::atomic<DWORD> result{0xDEAD};
+    std::atomic<DWORD> dwElapsed{0};
+};
+
+DWORD RunTimedWait(LPVOID pParam)
+{
+    TimedWait* pWait = static_cast<TimedWait*>(pParam);
+    const DWORD dwStart = GetTickCount();
+    pWait->result = WaitForSingleObject(pWait->hEvent, pWait->dwTimeout);
+    pWait->dwElapsed = GetTickCount() - dwStart;
+    return 0;
+}
 
 LONGLONG Counter()
 {
@@ -30,7 +49,8 @@ TEST_F(WinceTime, PollingTheCounterEndsInVirtualTime)
     const LONGLONG nStart = Counter();
     const LONGLONG nTarget = nStart + frequency.QuadPart / 1000 * 50; // 50 ms
     long nReads = 0;
-    while (Counter() < nTarget) {
+    while (Counter() < nTarget)
+    {
         ++nReads;
     }
     // Each read moves the clock on by 1 us.
@@ -40,7 +60,8 @@ TEST_F(WinceTime, PollingTheCounterEndsInVirtualTime)
 TEST_F(WinceTime, PollingTheTickCountEndsInVirtualTime)
 {
     const DWORD dwStart = GetTickCount();
-    while (GetTickCount() - dwStart < 20) {
+    while (GetTickCount() - dwStart < 20)
+    {
     }
     EXPECT_GE(GetTickCount() - dwStart, 20u);
 }
@@ -60,6 +81,38 @@ TEST_F(WinceTime, SleepAndTimedWaitsAdvanceTheClockAtOnce)
     const DWORD dwBeforeSignalled = GetTickCount();
     EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(hEvent, 5000));
     EXPECT_LT(GetTickCount() - dwBeforeSignalled, 5u); // signalled: no time passes
+    CloseHandle(hEvent);
+}
+
+// A test that plays the other side of a wait ends the blocked timed waits at once; a wait
+// without a time-out is neither counted nor ended.
+TEST_F(WinceTime, BlockedTimedWaitsRunOutWhenTheTestSaysSo)
+{
+    WinceTest::SetWaitGrace(600000);
+    HANDLE hEvent = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    TimedWait timed{hEvent, 600000}; // ten minutes: only the call ends it in time
+    TimedWait endless{hEvent, INFINITE};
+    HANDLE hTimed = CreateThread(nullptr, 0, RunTimedWait, &timed, 0, nullptr);
+    HANDLE hEndless = CreateThread(nullptr, 0, RunTimedWait, &endless, 0, nullptr);
+    while (WinceTest::WaiterCount(hEvent) < 2)
+    {
+        Sleep(0);
+    }
+    EXPECT_EQ(1u, WinceTest::TimedWaiterCount());
+
+    WinceTest::ExpireTimedWaits();
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(hTimed, INFINITE));
+    EXPECT_EQ(WAIT_TIMEOUT, timed.result.load());
+    EXPECT_GE(timed.dwElapsed.load(), 600000u);
+    EXPECT_EQ(0u, WinceTest::TimedWaiterCount());
+    EXPECT_EQ(0xDEADu, endless.result.load());
+
+    // The wait without a time-out still waits for its event.
+    EXPECT_TRUE(SetEvent(hEvent));
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(hEndless, INFINITE));
+    EXPECT_EQ(WAIT_OBJECT_0, endless.result.load());
+    CloseHandle(hTimed);
+    CloseHandle(hEndless);
     CloseHandle(hEvent);
 }
 
@@ -118,6 +171,20 @@ TEST_F(WinceTime, SystemAndLocalTimeFollowTheOffset)
     EXPECT_EQ(36000000000ULL, nLocal - nUtc);
 }
 
+TEST_F(WinceTime, TimeZoneReportsTheOffsetAndDaylightTime)
+{
+    TIME_ZONE_INFORMATION zone;
+    EXPECT_EQ(TIME_ZONE_ID_STANDARD, GetTimeZoneInformation(&zone));
+    EXPECT_EQ(0, zone.Bias);
+    WinceTest::SetLocalTimeOffsetSeconds(-5 * 3600);
+    WinceTest::SetDaylightTime(true);
+    EXPECT_EQ(TIME_ZONE_ID_DAYLIGHT, GetTimeZoneInformation(&zone));
+    EXPECT_EQ(300, zone.Bias); // UTC - local, in minutes
+    WinceTest::ResetAll();
+    EXPECT_EQ(TIME_ZONE_ID_STANDARD, GetTimeZoneInformation(&zone));
+    EXPECT_EQ(TIME_ZONE_ID_INVALID, GetTimeZoneInformation(nullptr));
+}
+
 TEST(WinceCalendar, FileTimeConversions)
 {
     struct Case
@@ -130,7 +197,8 @@ TEST(WinceCalendar, FileTimeConversions)
         {{1970, 1, 4, 1, 0, 0, 0, 0}, 116444736000000000ULL},
         {{2000, 3, 3, 1, 12, 0, 0, 5}, 125963856000050000ULL},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         FILETIME ft;
         ASSERT_TRUE(SystemTimeToFileTime(&c.st, &ft));
         EXPECT_EQ(c.nFileTime, (static_cast<ULONGLONG>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime);

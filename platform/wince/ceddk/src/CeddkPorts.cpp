@@ -7,17 +7,17 @@
 
 #include <cardserv_bus.h>
 
-#include "CeddkStrayLog.h"
+#include "platform/wince/ceddk/src/CeddkStrayLog.h"
 
-namespace {
+namespace
+{
 
 DWORD AddressOf(const void* pPort)
 {
     return static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(pPort));
 }
 
-template <typename T>
-T ReadOne(const T* pPort)
+template <typename T> T ReadOne(const T* pPort)
 {
     DWORD nValue = 0;
     if (!CardServicesBus::ReadPort(AddressOf(pPort), sizeof(T), &nValue))
@@ -28,8 +28,7 @@ T ReadOne(const T* pPort)
     return static_cast<T>(nValue);
 }
 
-template <typename T>
-void WriteOne(const T* pPort, T nValue)
+template <typename T> void WriteOne(const T* pPort, T nValue)
 {
     if (!CardServicesBus::WritePort(AddressOf(pPort), sizeof(T), nValue))
     {
@@ -37,8 +36,7 @@ void WriteOne(const T* pPort, T nValue)
     }
 }
 
-template <typename T>
-void ReadMany(const T* pPort, T* pBuffer, ULONG nCount)
+template <typename T> void ReadMany(const T* pPort, T* pBuffer, ULONG nCount)
 {
     for (ULONG i = 0; i < nCount; ++i)
     {
@@ -46,8 +44,7 @@ void ReadMany(const T* pPort, T* pBuffer, ULONG nCount)
     }
 }
 
-template <typename T>
-void WriteMany(const T* pPort, const T* pBuffer, ULONG nCount)
+template <typename T> void WriteMany(const T* pPort, const T* pBuffer, ULONG nCount)
 {
     for (ULONG i = 0; i < nCount; ++i)
     {

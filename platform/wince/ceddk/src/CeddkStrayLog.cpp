@@ -1,4 +1,4 @@
-#include "CeddkStrayLog.h"
+#include "platform/wince/ceddk/src/CeddkStrayLog.h"
 
 #include <ceddk_test.h>
 

@@ -23,8 +23,9 @@ struct DevMgrStreamEntries
     DWORD (*pfnRead)(DWORD hOpenContext, LPVOID pBuffer, DWORD nCount);
     DWORD (*pfnWrite)(DWORD hOpenContext, LPCVOID pBuffer, DWORD nCount);
     DWORD (*pfnSeek)(DWORD hOpenContext, LONG nAmount, DWORD dwType);
-    BOOL (*pfnIOControl)(DWORD hOpenContext, DWORD dwCode, PBYTE pInBuf, DWORD nInLength,
-                         PBYTE pOutBuf, DWORD nOutLength, PDWORD pnActualOut);
+    BOOL(*pfnIOControl)
+    (DWORD hOpenContext, DWORD dwCode, PBYTE pInBuf, DWORD nInLength, PBYTE pOutBuf, DWORD nOutLength,
+     PDWORD pnActualOut);
     void (*pfnPowerUp)(DWORD hDeviceContext);
     void (*pfnPowerDown)(DWORD hDeviceContext);
 };
@@ -52,3 +53,12 @@ DEVMGR_API void DevMgrPowerUp();
 // (empty while none).
 DEVMGR_API DWORD DevMgrDeviceContext();
 DEVMGR_API const WCHAR* DevMgrActiveKey();
+
+// A card entered PCMCIA socket nSocket (function nFunction): the device manager asks the
+// detection entries of the keys below "Drivers\PCMCIA\Detect" (each key: "Dll" and "Entry", the
+// exported detection function), in the keys' order, which driver key below "Drivers\PCMCIA"
+// the card belongs to, and starts the driver of the first answer with DevMgrStart. TRUE when
+// that driver is started, also when it was started already (a started PCMCIA driver takes up
+// the next card through Card Services itself); FALSE (last error set) when no detection entry
+// claims the card or the start fails.
+DEVMGR_API BOOL DevMgrCardInserted(BYTE nSocket, BYTE nFunction);

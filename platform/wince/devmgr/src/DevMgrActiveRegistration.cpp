@@ -1,4 +1,4 @@
-#include "DevMgrActiveRegistration.h"
+#include "platform/wince/devmgr/src/DevMgrActiveRegistration.h"
 
 namespace
 {
@@ -27,14 +27,16 @@ bool DevMgrActiveRegistration::Create(const std::u16string& driverKey, const std
     m_path = kActiveRoot + Number(s_nNext++);
     HKEY hKey = nullptr;
     DWORD dwDisposition = 0;
-    if (RegCreateKeyEx(HKEY_LOCAL_MACHINE, m_path.c_str(), 0, nullptr, 0, 0, nullptr, &hKey, &dwDisposition) !=
-        ERROR_SUCCESS) {
+    if (RegCreateKeyEx(HKEY_LOCAL_MACHINE, m_path.c_str(), 0, nullptr, 0, 0, nullptr, &hKey,
+                       &dwDisposition) != ERROR_SUCCESS)
+    {
         m_path.clear();
         return false;
     }
     const bool bDone = SetText(hKey, u"Key", driverKey) && SetText(hKey, u"Name", deviceName);
     RegCloseKey(hKey);
-    if (!bDone) {
+    if (!bDone)
+    {
         Delete();
     }
     return bDone;
@@ -42,7 +44,8 @@ bool DevMgrActiveRegistration::Create(const std::u16string& driverKey, const std
 
 void DevMgrActiveRegistration::Delete()
 {
-    if (!m_path.empty()) {
+    if (!m_path.empty())
+    {
         RegDeleteKey(HKEY_LOCAL_MACHINE, m_path.c_str());
         m_path.clear();
     }

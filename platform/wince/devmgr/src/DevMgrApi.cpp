@@ -1,25 +1,30 @@
 // The device manager's interface (devmgr.h).
-#include "devmgr.h"
+#include <devmgr.h>
 
-#include "DevMgrDriver.h"
-#include "DevMgrEntryBinding.h"
+#include "platform/wince/devmgr/src/DevMgrCardDetection.h"
+#include "platform/wince/devmgr/src/DevMgrDriver.h"
+#include "platform/wince/devmgr/src/DevMgrEntryBinding.h"
 
 BOOL DevMgrStart(LPCWSTR pszDriverKey)
 {
     DevMgrDriverKey key;
-    if (!DevMgrReadDriverKey(pszDriverKey, true, &key)) {
+    if (!DevMgrReadDriverKey(pszDriverKey, true, &key))
+    {
         return FALSE;
     }
     HMODULE hLibrary = LoadLibrary(key.dll.c_str());
-    if (hLibrary == nullptr) {
+    if (hLibrary == nullptr)
+    {
         return FALSE;
     }
     DevMgrStreamEntries entries = {};
-    if (!DevMgrBindEntries(hLibrary, key.prefix, &entries)) {
+    if (!DevMgrBindEntries(hLibrary, key.prefix, &entries))
+    {
         FreeLibrary(hLibrary);
         return FALSE;
     }
-    return DevMgrDriver::Instance().Start(pszDriverKey, key.prefix, key.nIndex, entries, hLibrary) ? TRUE : FALSE;
+    return DevMgrDriver::Instance().Start(pszDriverKey, key.prefix, key.nIndex, entries, hLibrary) ? TRUE
+                                                                                                   : FALSE;
 }
 
 namespace
@@ -33,15 +38,18 @@ bool IsComplete(const DevMgrStreamEntries& e)
 
 BOOL DevMgrStartWithEntries(LPCWSTR pszDriverKey, const DevMgrStreamEntries* pEntries)
 {
-    if (pEntries == nullptr || !IsComplete(*pEntries)) {
+    if (pEntries == nullptr || !IsComplete(*pEntries))
+    {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     DevMgrDriverKey key;
-    if (!DevMgrReadDriverKey(pszDriverKey, false, &key)) {
+    if (!DevMgrReadDriverKey(pszDriverKey, false, &key))
+    {
         return FALSE;
     }
-    return DevMgrDriver::Instance().Start(pszDriverKey, key.prefix, key.nIndex, *pEntries, nullptr) ? TRUE : FALSE;
+    return DevMgrDriver::Instance().Start(pszDriverKey, key.prefix, key.nIndex, *pEntries, nullptr) ? TRUE
+                                                                                                    : FALSE;
 }
 
 void DevMgrStop()
@@ -67,4 +75,19 @@ DWORD DevMgrDeviceContext()
 const WCHAR* DevMgrActiveKey()
 {
     return DevMgrDriver::Instance().ActiveKey();
+}
+
+BOOL DevMgrCardInserted(BYTE nSocket, BYTE nFunction)
+{
+    if (DevMgrDriver::Instance().IsStarted())
+    {
+        return TRUE;
+    }
+    std::u16string driverKey;
+    if (!DevMgrDetectCard(nSocket, nFunction, &driverKey))
+    {
+        SetLastError(ERROR_DEV_NOT_EXIST);
+        return FALSE;
+    }
+    return DevMgrStart(driverKey.c_str());
 }

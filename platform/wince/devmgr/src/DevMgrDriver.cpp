@@ -1,4 +1,4 @@
-#include "DevMgrDriver.h"
+#include "platform/wince/devmgr/src/DevMgrDriver.h"
 
 #include <cstdint>
 #include <mutex>
@@ -10,7 +10,8 @@ constexpr DWORD kFailedTransfer = 0xFFFFFFFFu;
 std::u16string Decimal(DWORD nNumber)
 {
     std::u16string digits;
-    do {
+    do
+    {
         digits.insert(digits.begin(), static_cast<WCHAR>(u'0' + nNumber % 10));
         nNumber /= 10;
     } while (nNumber != 0);
@@ -25,7 +26,7 @@ WCHAR LowerAscii(WCHAR c)
 
 DevMgrDriver& DevMgrDriver::Instance()
 {
-    static DevMgrDriver* s_pDriver = new DevMgrDriver();   // never destroyed: handles may outlive us
+    static DevMgrDriver* s_pDriver = new DevMgrDriver(); // never destroyed: handles may outlive us
     return *s_pDriver;
 }
 
@@ -33,8 +34,10 @@ bool DevMgrDriver::Start(const WCHAR* pszDriverKey, const std::u16string& prefix
                          const DevMgrStreamEntries& entries, HMODULE hLibrary)
 {
     std::unique_lock<std::shared_mutex> guard(m_lock);
-    if (m_hDeviceContext != 0) {
-        if (hLibrary != nullptr) {
+    if (m_hDeviceContext != 0)
+    {
+        if (hLibrary != nullptr)
+        {
             FreeLibrary(hLibrary);
         }
         SetLastError(ERROR_ALREADY_EXISTS);
@@ -44,14 +47,16 @@ bool DevMgrDriver::Start(const WCHAR* pszDriverKey, const std::u16string& prefix
     m_hLibrary = hLibrary;
     m_prefix = prefix;
     m_deviceName = prefix + Decimal(nIndex) + u":";
-    if (!m_activeKey.Create(pszDriverKey, m_deviceName)) {
+    if (!m_activeKey.Create(pszDriverKey, m_deviceName))
+    {
         Unbind();
         SetLastError(ERROR_GEN_FAILURE);
         return false;
     }
     const WCHAR* pszActive = m_activeKey.Path();
     m_hDeviceContext = m_entries.pfnInit(static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(pszActive)));
-    if (m_hDeviceContext == 0) {
+    if (m_hDeviceContext == 0)
+    {
         m_activeKey.Delete();
         Unbind();
         SetLastError(ERROR_DEV_NOT_EXIST);
@@ -64,7 +69,8 @@ bool DevMgrDriver::Start(const WCHAR* pszDriverKey, const std::u16string& prefix
 void DevMgrDriver::Stop()
 {
     std::unique_lock<std::shared_mutex> guard(m_lock);
-    if (m_hDeviceContext == 0) {
+    if (m_hDeviceContext == 0)
+    {
         return;
     }
     WinceRegisterDeviceRouter(m_prefix.c_str(), nullptr);
@@ -77,7 +83,8 @@ void DevMgrDriver::Stop()
 void DevMgrDriver::Unbind()
 {
     m_entries = DevMgrStreamEntries{};
-    if (m_hLibrary != nullptr) {
+    if (m_hLibrary != nullptr)
+    {
         FreeLibrary(m_hLibrary);
         m_hLibrary = nullptr;
     }
@@ -92,7 +99,8 @@ bool DevMgrDriver::IsStarted()
 void DevMgrDriver::PowerDown()
 {
     std::shared_lock<std::shared_mutex> guard(m_lock);
-    if (m_hDeviceContext != 0) {
+    if (m_hDeviceContext != 0)
+    {
         m_entries.pfnPowerDown(m_hDeviceContext);
     }
 }
@@ -100,7 +108,8 @@ void DevMgrDriver::PowerDown()
 void DevMgrDriver::PowerUp()
 {
     std::shared_lock<std::shared_mutex> guard(m_lock);
-    if (m_hDeviceContext != 0) {
+    if (m_hDeviceContext != 0)
+    {
         m_entries.pfnPowerUp(m_hDeviceContext);
     }
 }
@@ -120,8 +129,10 @@ const WCHAR* DevMgrDriver::ActiveKey()
 bool DevMgrDriver::NamesThisDevice(LPCWSTR pszName) const
 {
     size_t i = 0;
-    for (; i < m_deviceName.size(); ++i) {
-        if (pszName[i] == 0 || LowerAscii(pszName[i]) != LowerAscii(m_deviceName[i])) {
+    for (; i < m_deviceName.size(); ++i)
+    {
+        if (pszName[i] == 0 || LowerAscii(pszName[i]) != LowerAscii(m_deviceName[i]))
+        {
             return false;
         }
     }
@@ -131,7 +142,8 @@ bool DevMgrDriver::NamesThisDevice(LPCWSTR pszName) const
 DWORD DevMgrDriver::Open(LPCWSTR pszName, DWORD dwAccess, DWORD dwShareMode)
 {
     std::shared_lock<std::shared_mutex> guard(m_lock);
-    if (m_hDeviceContext == 0 || pszName == nullptr || !NamesThisDevice(pszName)) {
+    if (m_hDeviceContext == 0 || pszName == nullptr || !NamesThisDevice(pszName))
+    {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return 0;
     }
@@ -148,7 +160,8 @@ BOOL DevMgrDriver::IoControl(DWORD dwOpenContext, DWORD dwCode, PBYTE pInBuf, DW
                              DWORD nOutBufSize, PDWORD pnBytesReturned)
 {
     std::shared_lock<std::shared_mutex> guard(m_lock);
-    if (m_hDeviceContext == 0) {
+    if (m_hDeviceContext == 0)
+    {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
@@ -171,5 +184,6 @@ DWORD DevMgrDriver::Write(DWORD dwOpenContext, LPCVOID pBuffer, DWORD nCount)
 DWORD DevMgrDriver::Seek(DWORD dwOpenContext, LONG nDistance, DWORD dwMoveMethod)
 {
     std::shared_lock<std::shared_mutex> guard(m_lock);
-    return m_hDeviceContext != 0 ? m_entries.pfnSeek(dwOpenContext, nDistance, dwMoveMethod) : kFailedTransfer;
+    return m_hDeviceContext != 0 ? m_entries.pfnSeek(dwOpenContext, nDistance, dwMoveMethod)
+                                 : kFailedTransfer;
 }

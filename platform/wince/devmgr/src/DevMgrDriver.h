@@ -8,8 +8,8 @@
 
 #include <wince_devices.h>
 
-#include "DevMgrActiveRegistration.h"
-#include "devmgr.h"
+#include <devmgr.h>
+#include "platform/wince/devmgr/src/DevMgrActiveRegistration.h"
 
 class DevMgrDriver : public WinceDeviceRouter
 {
@@ -45,6 +45,6 @@ private:
     HMODULE m_hLibrary = nullptr;
     DWORD m_hDeviceContext = 0;
     std::u16string m_prefix;
-    std::u16string m_deviceName;   // e.g. "ZOR1:"
+    std::u16string m_deviceName; // e.g. "ZOR1:"
     DevMgrActiveRegistration m_activeKey;
 };

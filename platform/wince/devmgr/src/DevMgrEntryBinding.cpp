@@ -1,4 +1,4 @@
-#include "DevMgrEntryBinding.h"
+#include "platform/wince/devmgr/src/DevMgrEntryBinding.h"
 
 namespace
 {
@@ -12,7 +12,8 @@ bool ReadText(HKEY hKey, const WCHAR* pszName, std::u16string* pText)
     DWORD cbText = sizeof(szText) - sizeof(WCHAR);
     if (RegQueryValueEx(hKey, pszName, nullptr, &dwType, reinterpret_cast<BYTE*>(szText), &cbText) !=
             ERROR_SUCCESS ||
-        dwType != REG_SZ) {
+        dwType != REG_SZ)
+    {
         return false;
     }
     *pText = szText;
@@ -31,13 +32,16 @@ bool Bind(HMODULE hLibrary, const std::u16string& prefix, const WCHAR* pszEntry,
 bool DevMgrReadDriverKey(const WCHAR* pszDriverKey, bool bNeedsDll, DevMgrDriverKey* pKey)
 {
     HKEY hKey = nullptr;
-    if (pszDriverKey == nullptr || RegOpenKeyEx(HKEY_LOCAL_MACHINE, pszDriverKey, 0, 0, &hKey) != ERROR_SUCCESS) {
+    if (pszDriverKey == nullptr ||
+        RegOpenKeyEx(HKEY_LOCAL_MACHINE, pszDriverKey, 0, 0, &hKey) != ERROR_SUCCESS)
+    {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return false;
     }
     *pKey = DevMgrDriverKey{};
     bool bDone = ReadText(hKey, u"Prefix", &pKey->prefix) && pKey->prefix.size() == kPrefixLength;
-    if (bDone && !ReadText(hKey, u"Dll", &pKey->dll)) {
+    if (bDone && !ReadText(hKey, u"Dll", &pKey->dll))
+    {
         bDone = !bNeedsDll;
     }
     DWORD nIndex = 0;
@@ -45,11 +49,13 @@ bool DevMgrReadDriverKey(const WCHAR* pszDriverKey, bool bNeedsDll, DevMgrDriver
     DWORD cbIndex = sizeof(nIndex);
     if (RegQueryValueEx(hKey, u"Index", nullptr, &dwType, reinterpret_cast<BYTE*>(&nIndex), &cbIndex) ==
             ERROR_SUCCESS &&
-        dwType == REG_DWORD) {
+        dwType == REG_DWORD)
+    {
         pKey->nIndex = nIndex;
     }
     RegCloseKey(hKey);
-    if (!bDone) {
+    if (!bDone)
+    {
         SetLastError(ERROR_INVALID_PARAMETER);
     }
     return bDone;
@@ -69,8 +75,21 @@ bool DevMgrBindEntries(HMODULE hLibrary, const std::u16string& prefix, DevMgrStr
     bDone = Bind(hLibrary, prefix, u"IOControl", &e.pfnIOControl) && bDone;
     bDone = Bind(hLibrary, prefix, u"PowerUp", &e.pfnPowerUp) && bDone;
     bDone = Bind(hLibrary, prefix, u"PowerDown", &e.pfnPowerDown) && bDone;
-    if (!bDone) {
+    if (!bDone)
+    {
         SetLastError(ERROR_PROC_NOT_FOUND);
     }
+    return bDone;
+}
+
+bool DevMgrReadDetectionEntry(HKEY hParent, const WCHAR* pszName, DevMgrDetectionEntry* pEntry)
+{
+    HKEY hKey = nullptr;
+    if (RegOpenKeyEx(hParent, pszName, 0, 0, &hKey) != ERROR_SUCCESS)
+    {
+        return false;
+    }
+    const bool bDone = ReadText(hKey, u"Dll", &pEntry->dll) && ReadText(hKey, u"Entry", &pEntry->entry);
+    RegCloseKey(hKey);
     return bDone;
 }

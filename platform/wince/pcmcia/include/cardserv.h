@@ -87,8 +87,7 @@ typedef struct _CARD_EVENT_PARMS
     DWORD Parm2;
 } CARD_EVENT_PARMS, *PCARD_EVENT_PARMS;
 
-typedef STATUS (*CLIENT_CALLBACK)(CARD_EVENT EventCode, CARD_SOCKET_HANDLE hSocket,
-                                  PCARD_EVENT_PARMS pParms);
+typedef STATUS (*CLIENT_CALLBACK)(CARD_EVENT EventCode, CARD_SOCKET_HANDLE hSocket, PCARD_EVENT_PARMS pParms);
 
 // The card interrupt callback; it receives the context word given with CardRequestIRQ.
 typedef void (*CARD_ISR)(DWORD uContext);
@@ -134,7 +133,7 @@ typedef struct _CARD_STATUS
     WORD fSocketState;
 } CARD_STATUS, *PCARD_STATUS;
 
-#define EVENT_MASK_CARD_DETECT_STATE 0x0080   // fCardState: a card is in the socket
+#define EVENT_MASK_CARD_DETECT_STATE 0x0080 // fCardState: a card is in the socket
 
 // ---- Tuples ------------------------------------------------------------------------------
 
@@ -143,7 +142,7 @@ constexpr BYTE CISTPL_VERS_1 = 0x15;
 constexpr BYTE CISTPL_CONFIG = 0x1A;
 constexpr BYTE CISTPL_CFTABLE_ENTRY = 0x1B;
 constexpr BYTE CISTPL_END = 0xFF;
-constexpr BYTE CISTPL_ANY = 0xFF;   // uDesiredTuple: the next tuple whatever its code
+constexpr BYTE CISTPL_ANY = 0xFF; // uDesiredTuple: the next tuple whatever its code
 
 // Tuple walk: CardGetFirstTuple finds the first tuple of the desired code, CardGetNextTuple the
 // next one after uCISOffset; both fill uTupleCode, uTupleLink and uCISOffset.
@@ -190,8 +189,8 @@ typedef struct _PARSED_VERS_1
 // Parsed CISTPL_CONFIG.
 typedef struct _PARSED_CONFIG
 {
-    DWORD ConfigBase;        // address of the configuration registers in attribute memory
-    BYTE RegMask;            // which configuration registers are present (first mask byte)
+    DWORD ConfigBase; // address of the configuration registers in attribute memory
+    BYTE RegMask;     // which configuration registers are present (first mask byte)
     BYTE LastConfigIndex;
 } PARSED_CONFIG, *PPARSED_CONFIG;
 
@@ -207,10 +206,10 @@ typedef struct _PARSED_CONFIG
 typedef struct _POWER_DESCR
 {
     WORD ValidMask;
-    WORD NominalV;     // voltages in 0.1 V units
+    WORD NominalV; // voltages in 0.1 V units
     WORD MinV;
     WORD MaxV;
-    WORD StaticI;      // currents in mA
+    WORD StaticI; // currents in mA
     WORD AvgI;
     WORD PeakI;
     WORD PowerDownI;
@@ -308,8 +307,7 @@ typedef struct _CARD_CONFIG_INFO
 // Functions that answer a handle or an address answer null on failure, with the reason in
 // GetLastError.
 
-PCMCIA_API CARD_CLIENT_HANDLE CardRegisterClient(CLIENT_CALLBACK pfnCallback,
-                                                 PCARD_REGISTER_PARMS pParms);
+PCMCIA_API CARD_CLIENT_HANDLE CardRegisterClient(CLIENT_CALLBACK pfnCallback, PCARD_REGISTER_PARMS pParms);
 PCMCIA_API STATUS CardDeregisterClient(CARD_CLIENT_HANDLE hClient);
 PCMCIA_API STATUS CardGetFirstTuple(PCARD_TUPLE_PARMS pParms);
 PCMCIA_API STATUS CardGetNextTuple(PCARD_TUPLE_PARMS pParms);
@@ -326,20 +324,17 @@ PCMCIA_API STATUS CardReleaseSocketMask(CARD_CLIENT_HANDLE hClient, CARD_SOCKET_
 PCMCIA_API STATUS CardGetEventMask(CARD_CLIENT_HANDLE hClient, PCARD_EVENT_MASK_PARMS pParms);
 PCMCIA_API STATUS CardSetEventMask(CARD_CLIENT_HANDLE hClient, PCARD_EVENT_MASK_PARMS pParms);
 PCMCIA_API STATUS CardResetFunction(CARD_CLIENT_HANDLE hClient, CARD_SOCKET_HANDLE hSocket);
-PCMCIA_API CARD_WINDOW_HANDLE CardRequestWindow(CARD_CLIENT_HANDLE hClient,
-                                                PCARD_WINDOW_PARMS pParms);
+PCMCIA_API CARD_WINDOW_HANDLE CardRequestWindow(CARD_CLIENT_HANDLE hClient, PCARD_WINDOW_PARMS pParms);
 PCMCIA_API STATUS CardReleaseWindow(CARD_WINDOW_HANDLE hWindow);
-PCMCIA_API STATUS CardModifyWindow(CARD_WINDOW_HANDLE hWindow, WORD fAttributes,
-                                   BYTE fAccessSpeed);
+PCMCIA_API STATUS CardModifyWindow(CARD_WINDOW_HANDLE hWindow, WORD fAttributes, BYTE fAccessSpeed);
 // The mapped address is a token that the platform's port functions (CEDDK) resolve.
 PCMCIA_API PVOID CardMapWindow(CARD_WINDOW_HANDLE hWindow, DWORD uCardAddress, DWORD uSize,
                                DWORD* pGranularity);
 PCMCIA_API STATUS CardGetStatus(PCARD_STATUS pStatus);
-PCMCIA_API STATUS CardRequestIRQ(CARD_CLIENT_HANDLE hClient, CARD_SOCKET_HANDLE hSocket,
-                                 CARD_ISR pfnIsr, DWORD uContext);
+PCMCIA_API STATUS CardRequestIRQ(CARD_CLIENT_HANDLE hClient, CARD_SOCKET_HANDLE hSocket, CARD_ISR pfnIsr,
+                                 DWORD uContext);
 PCMCIA_API STATUS CardReleaseIRQ(CARD_CLIENT_HANDLE hClient, CARD_SOCKET_HANDLE hSocket);
 PCMCIA_API STATUS CardRequestConfiguration(CARD_CLIENT_HANDLE hClient, PCARD_CONFIG_INFO pConfig);
 PCMCIA_API STATUS CardReleaseConfiguration(CARD_CLIENT_HANDLE hClient, CARD_SOCKET_HANDLE hSocket);
-PCMCIA_API STATUS CardAccessConfigurationRegister(CARD_CLIENT_HANDLE hClient,
-                                                  CARD_SOCKET_HANDLE hSocket, BYTE fReadWrite,
-                                                  BYTE uOffset, BYTE* pValue);
+PCMCIA_API STATUS CardAccessConfigurationRegister(CARD_CLIENT_HANDLE hClient, CARD_SOCKET_HANDLE hSocket,
+                                                  BYTE fReadWrite, BYTE uOffset, BYTE* pValue);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "cardserv.h"
+#include <cardserv.h>
 
 #define PCMCIA_TEST_API __attribute__((visibility("default")))
 
@@ -19,15 +19,21 @@ PCMCIA_TEST_API void Reset();
 // A card of the part number ("QKB-1012", ...; null: the default card) enters the socket; every
 // client receives CE_CARD_INSERTION. False for an unknown part number.
 PCMCIA_TEST_API bool InsertCard(const char* pszPartNumber);
-// The card leaves the socket; every client receives CE_CARD_REMOVAL.
+// The card leaves the socket; every client receives CE_CARD_REMOVAL. The configuration, the
+// interrupt and the exclusive use granted for the card end with it.
 PCMCIA_TEST_API void RemoveCard();
 
 // Held events stay queued until released; interrupts are still delivered.
 PCMCIA_TEST_API void HoldEvents(bool bHold);
-// Waits until no deliverable event is queued and none is being delivered.
-PCMCIA_TEST_API bool WaitForEvents(DWORD nTimeoutMs = 5000);
+// Waits until no deliverable event is queued and none is being delivered. The default is long
+// enough for a run under a race checker, which runs one thread at a time.
+PCMCIA_TEST_API bool WaitForEvents(DWORD nTimeoutMs = 30000);
 // Makes the Card Services thread look at the card's interrupt line at once.
 PCMCIA_TEST_API void PokeInterruptLine();
+// The socket latches one edge of the card's interrupt line, as the line of a card that is being
+// pulled glitches: the granted interrupt callback runs once more whatever the line shows; with
+// no callback granted the edge is lost. WaitForEvents also waits for that call.
+PCMCIA_TEST_API void LatchInterruptEdge();
 
 // CardRegisterClient returns only after the Card Services thread has begun delivering
 // CE_REGISTRATION_COMPLETE (at most about 2 s later), as a fast Card Services would.
@@ -45,8 +51,7 @@ PCMCIA_TEST_API void OverrideCfTable(bool bOverride, const std::vector<PARSED_CF
 // The call of that name ("CardRequestWindow", ...) fails with the status after nSkip good calls,
 // nTimes times (0xFFFFFFFF: for good). Handle and address results fail with null and the status
 // in GetLastError.
-PCMCIA_TEST_API void FailCall(const char* pszName, DWORD nStatus, unsigned nSkip = 0,
-                              unsigned nTimes = 1);
+PCMCIA_TEST_API void FailCall(const char* pszName, DWORD nStatus, unsigned nSkip = 0, unsigned nTimes = 1);
 
 // Every Card Services call since the last clear, by name, in order.
 PCMCIA_TEST_API std::vector<std::string> Calls();

@@ -2,7 +2,7 @@
 #include <cardserv_bus.h>
 #include <cardserv_test.h>
 
-#include "CsCardServices.h"
+#include "platform/wince/pcmcia/src/CsCardServices.h"
 
 using CardServices::CsCardServices;
 
@@ -37,6 +37,11 @@ bool WaitForEvents(DWORD nTimeoutMs)
 void PokeInterruptLine()
 {
     CsCardServices::Instance().Queue().Poke();
+}
+
+void LatchInterruptEdge()
+{
+    CsCardServices::Instance().Queue().LatchEdge();
 }
 
 void SetEarlyRegistrationComplete(bool bEarly)

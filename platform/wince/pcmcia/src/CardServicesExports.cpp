@@ -1,7 +1,7 @@
 // The exported Card Services functions: each hands over to the socket's Card Services.
 #include <cardserv.h>
 
-#include "CsCardServices.h"
+#include "platform/wince/pcmcia/src/CsCardServices.h"
 
 using CardServices::CsCardServices;
 
@@ -85,8 +85,7 @@ STATUS CardModifyWindow(CARD_WINDOW_HANDLE hWindow, WORD fAttributes, BYTE fAcce
     return CsCardServices::Instance().ModifyWindow(hWindow, fAttributes, fAccessSpeed);
 }
 
-PVOID CardMapWindow(CARD_WINDOW_HANDLE hWindow, DWORD uCardAddress, DWORD uSize,
-                    DWORD* pGranularity)
+PVOID CardMapWindow(CARD_WINDOW_HANDLE hWindow, DWORD uCardAddress, DWORD uSize, DWORD* pGranularity)
 {
     return CsCardServices::Instance().MapWindow(hWindow, uCardAddress, uSize, pGranularity);
 }
@@ -96,8 +95,7 @@ STATUS CardGetStatus(PCARD_STATUS pStatus)
     return CsCardServices::Instance().GetStatus(pStatus);
 }
 
-STATUS CardRequestIRQ(CARD_CLIENT_HANDLE hClient, CARD_SOCKET_HANDLE hSocket, CARD_ISR pfnIsr,
-                      DWORD uContext)
+STATUS CardRequestIRQ(CARD_CLIENT_HANDLE hClient, CARD_SOCKET_HANDLE hSocket, CARD_ISR pfnIsr, DWORD uContext)
 {
     return CsCardServices::Instance().RequestIrq(hClient, hSocket, pfnIsr, uContext);
 }
@@ -120,6 +118,6 @@ STATUS CardReleaseConfiguration(CARD_CLIENT_HANDLE hClient, CARD_SOCKET_HANDLE h
 STATUS CardAccessConfigurationRegister(CARD_CLIENT_HANDLE hClient, CARD_SOCKET_HANDLE hSocket,
                                        BYTE fReadWrite, BYTE uOffset, BYTE* pValue)
 {
-    return CsCardServices::Instance().AccessConfigurationRegister(hClient, hSocket, fReadWrite,
-                                                                  uOffset, pValue);
+    return CsCardServices::Instance().AccessConfigurationRegister(hClient, hSocket, fReadWrite, uOffset,
+                                                                  pValue);
 }

@@ -1,4 +1,4 @@
-#include "CsCallRecorder.h"
+#include "platform/wince/pcmcia/src/CsCallRecorder.h"
 
 namespace CardServices
 {
@@ -29,8 +29,7 @@ bool CsCallRecorder::Record(const char* pszName, DWORD* pStatus)
     return true;
 }
 
-void CsCallRecorder::ArmFault(const std::string& name, DWORD nStatus, unsigned nSkip,
-                              unsigned nTimes)
+void CsCallRecorder::ArmFault(const std::string& name, DWORD nStatus, unsigned nSkip, unsigned nTimes)
 {
     m_faults[name] = Fault{nStatus, nSkip, nTimes};
 }

@@ -1,18 +1,18 @@
-#include "CsCardBus.h"
+#include "platform/wince/pcmcia/src/CsCardBus.h"
 
-#include <SimCard.h>
+#include "platform/card/pcmcia/SimCard.h"
 
 namespace CardServices
 {
 
-namespace {
+namespace
+{
 
 constexpr ZorCard::CardModel kDefaultModel = ZorCard::CardModel::Pro1060;
 
 ZorCard::CardWindow CardWindowOf(CsCardWindow window)
 {
-    return window == CsCardWindow::Control ? ZorCard::CardWindow::Control
-                                           : ZorCard::CardWindow::Paged;
+    return window == CsCardWindow::Control ? ZorCard::CardWindow::Control : ZorCard::CardWindow::Paged;
 }
 
 } // namespace
@@ -62,8 +62,7 @@ std::uint32_t CsCardBus::Read(CsCardWindow window, std::uint32_t nOffset, unsign
     }
 }
 
-void CsCardBus::Write(CsCardWindow window, std::uint32_t nOffset, unsigned nWidth,
-                      std::uint32_t nValue)
+void CsCardBus::Write(CsCardWindow window, std::uint32_t nOffset, unsigned nWidth, std::uint32_t nValue)
 {
     ZorCard::SimCard& card = ZorCard::TheCard();
     switch (nWidth)

@@ -13,8 +13,8 @@ namespace CardServices
 enum class CsCardWindow
 {
     None,
-    Control,   // the 16-byte window of direct control registers
-    Paged,     // the 32-byte paged register window
+    Control, // the 16-byte window of direct control registers
+    Paged,   // the 32-byte paged register window
 };
 
 class CsCardBus

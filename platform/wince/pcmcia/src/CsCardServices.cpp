@@ -1,15 +1,16 @@
-#include "CsCardServices.h"
+#include "platform/wince/pcmcia/src/CsCardServices.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "CsParsedTuples.h"
-#include "CsTupleLookup.h"
+#include "platform/wince/pcmcia/tuples/CsParsedTuples.h"
+#include "platform/wince/pcmcia/tuples/CsTupleLookup.h"
 
 namespace CardServices
 {
 
-namespace {
+namespace
+{
 
 constexpr BYTE kOurSocket = 0;
 constexpr BYTE kOurFunction = 0;
@@ -36,15 +37,13 @@ std::vector<ZorCard::CisTuple> Walk(const std::vector<std::uint8_t>& cis)
 }
 
 // The socket a request record names; null when the record is missing.
-template <typename Parms>
-const CARD_SOCKET_HANDLE* SocketOf(const Parms* pParms)
+template <typename Parms> const CARD_SOCKET_HANDLE* SocketOf(const Parms* pParms)
 {
     return pParms != nullptr ? &pParms->hSocket : nullptr;
 }
 
 // Without a buffer: how many records there are. With one: as many as *pnItems says fit.
-template <typename Record>
-STATUS CopyRecords(const std::vector<Record>& records, PVOID pBuf, UINT* pnItems)
+template <typename Record> STATUS CopyRecords(const std::vector<Record>& records, PVOID pBuf, UINT* pnItems)
 {
     if (pBuf == nullptr)
     {
@@ -73,9 +72,7 @@ CsCardServices& CsCardServices::Instance()
     return s_cardServices;
 }
 
-CsCardServices::CsCardServices() : m_queue([this] { return m_bus.InterruptActive(); })
-{
-}
+CsCardServices::CsCardServices() : m_queue([this] { return m_bus.InterruptActive(); }) {}
 
 bool CsCardServices::Fails(const char* pszName, STATUS* pStatus)
 {
@@ -153,8 +150,7 @@ void CsCardServices::PostInsertion(CARD_CLIENT_HANDLE hClient)
 
 // ---- Clients -----------------------------------------------------------------------------
 
-CARD_CLIENT_HANDLE CsCardServices::RegisterClient(CLIENT_CALLBACK pfnCallback,
-                                                  PCARD_REGISTER_PARMS pParms)
+CARD_CLIENT_HANDLE CsCardServices::RegisterClient(CLIENT_CALLBACK pfnCallback, PCARD_REGISTER_PARMS pParms)
 {
     CARD_CLIENT_HANDLE hClient = nullptr;
     bool bEarly = false;
@@ -249,44 +245,51 @@ STATUS CsCardServices::GetNextTuple(PCARD_TUPLE_PARMS pParms)
 
 STATUS CsCardServices::FindTuple(const char* pszName, PCARD_TUPLE_PARMS pParms, bool bAfterCurrent)
 {
-    return AdmitAndServe(pszName, kNoClient, SocketOf(pParms), true, [&]() -> STATUS {
-        const std::vector<ZorCard::CisTuple> chain = Walk(m_bus.Cis());
-        // The next tuple is searched for past the current one, which must start a tuple.
-        if (bAfterCurrent && CsTupleLookup::At(chain, pParms->uCISOffset) == nullptr)
-        {
-            return CERR_NO_MORE_ITEMS;
-        }
-        const std::uint32_t nFrom = bAfterCurrent ? pParms->uCISOffset + 1 : 0;
-        const ZorCard::CisTuple* pTuple = CsTupleLookup::Find(chain, pParms->uDesiredTuple, nFrom);
-        if (pTuple == nullptr)
-        {
-            return CERR_NO_MORE_ITEMS;
-        }
-        FillTuple(*pTuple, pParms);
-        return CERR_SUCCESS;
-    });
+    return AdmitAndServe(pszName, kNoClient, SocketOf(pParms), true,
+                         [&]() -> STATUS
+                         {
+                             const std::vector<ZorCard::CisTuple> chain = Walk(m_bus.Cis());
+                             // The next tuple is searched for past the current one, which must start a tuple.
+                             if (bAfterCurrent && CsTupleLookup::At(chain, pParms->uCISOffset) == nullptr)
+                             {
+                                 return CERR_NO_MORE_ITEMS;
+                             }
+                             const std::uint32_t nFrom = bAfterCurrent ? pParms->uCISOffset + 1 : 0;
+                             const ZorCard::CisTuple* pTuple =
+                                 CsTupleLookup::Find(chain, pParms->uDesiredTuple, nFrom);
+                             if (pTuple == nullptr)
+                             {
+                                 return CERR_NO_MORE_ITEMS;
+                             }
+                             FillTuple(*pTuple, pParms);
+                             return CERR_SUCCESS;
+                         });
 }
 
 STATUS CsCardServices::GetTupleData(PCARD_DATA_PARMS pParms)
 {
-    return AdmitAndServe("CardGetTupleData", kNoClient, SocketOf(pParms), true, [&]() -> STATUS {
-        const std::vector<ZorCard::CisTuple> chain = Walk(m_bus.Cis());
-        const ZorCard::CisTuple* pTuple = CsTupleLookup::At(chain, pParms->uCISOffset);
-        if (pTuple == nullptr)
-        {
-            return CERR_BAD_OFFSET;
-        }
-        const std::vector<std::uint8_t>& body = pTuple->data;
-        const std::size_t nFrom = std::min<std::size_t>(pParms->uTupleOffset, body.size());
-        const std::size_t nCount = std::min<std::size_t>(body.size() - nFrom, pParms->uBufLen);
-        BYTE* pData = reinterpret_cast<BYTE*>(pParms + 1);
-        if (nCount > 0)
-        {
-            std::memcpy(pData, body.data() + nFrom, nCount);
-        }
-        pParms->uDataLen = static_cast<WORD>(nCount);
-        return CERR_SUCCESS;
-    });
+    return AdmitAndServe("CardGetTupleData", kNoClient, SocketOf(pParms), true,
+                         [&]() -> STATUS
+                         {
+                             const std::vector<ZorCard::CisTuple> chain = Walk(m_bus.Cis());
+                             const ZorCard::CisTuple* pTuple = CsTupleLookup::At(chain, pParms->uCISOffset);
+                             if (pTuple == nullptr)
+                             {
+                                 return CERR_BAD_OFFSET;
+                             }
+                             const std::vector<std::uint8_t>& body = pTuple->data;
+                             const std::size_t nFrom =
+                                 std::min<std::size_t>(pParms->uTupleOffset, body.size());
+                             const std::size_t nCount =
+                                 std::min<std::size_t>(body.size() - nFrom, pParms->uBufLen);
+                             BYTE* pData = reinterpret_cast<BYTE*>(pParms + 1);
+                             if (nCount > 0)
+                             {
+                                 std::memcpy(pData, body.data() + nFrom, nCount);
+                             }
+                             pParms->uDataLen = static_cast<WORD>(nCount);
+                             return CERR_SUCCESS;
+                         });
 }
 
 std::vector<PARSED_CFTABLE> CsCardServices::CfTable()
@@ -298,58 +301,62 @@ std::vector<PARSED_CFTABLE> CsCardServices::CfTable()
     return CsParsedTuples::CfTable(Walk(m_bus.Cis()));
 }
 
-STATUS CsCardServices::GetParsedTuple(CARD_SOCKET_HANDLE hSocket, BYTE nCode, PVOID pBuf,
-                                      UINT* pnItems)
+STATUS CsCardServices::GetParsedTuple(CARD_SOCKET_HANDLE hSocket, BYTE nCode, PVOID pBuf, UINT* pnItems)
 {
     // A missing count is answered as a missing record would be.
     const CARD_SOCKET_HANDLE* pSocket = pnItems != nullptr ? &hSocket : nullptr;
-    return AdmitAndServe("CardGetParsedTuple", kNoClient, pSocket, true, [&]() -> STATUS {
-        const std::vector<ZorCard::CisTuple> chain = Walk(m_bus.Cis());
-        switch (nCode)
-        {
-        case CISTPL_VERS_1:
-            return CopyRecords(CsParsedTuples::Versions(chain), pBuf, pnItems);
-        case CISTPL_CONFIG:
-            return CopyRecords(CsParsedTuples::Configs(chain), pBuf, pnItems);
-        case CISTPL_CFTABLE_ENTRY:
-            return CopyRecords(CfTable(), pBuf, pnItems);
-        default:
-            return CERR_BAD_ARGS;
-        }
-    });
+    return AdmitAndServe("CardGetParsedTuple", kNoClient, pSocket, true,
+                         [&]() -> STATUS
+                         {
+                             const std::vector<ZorCard::CisTuple> chain = Walk(m_bus.Cis());
+                             switch (nCode)
+                             {
+                             case CISTPL_VERS_1:
+                                 return CopyRecords(CsParsedTuples::Versions(chain), pBuf, pnItems);
+                             case CISTPL_CONFIG:
+                                 return CopyRecords(CsParsedTuples::Configs(chain), pBuf, pnItems);
+                             case CISTPL_CFTABLE_ENTRY:
+                                 return CopyRecords(CfTable(), pBuf, pnItems);
+                             default:
+                                 return CERR_BAD_ARGS;
+                             }
+                         });
 }
 
 // ---- Exclusive use -----------------------------------------------------------------------
 
 STATUS CsCardServices::RequestExclusive(CARD_CLIENT_HANDLE hClient, CARD_SOCKET_HANDLE hSocket)
 {
-    return AdmitAndServe("CardRequestExclusive", &hClient, &hSocket, true, [&]() -> STATUS {
-        if (m_hExclusive != nullptr && m_hExclusive != hClient)
-        {
-            return CERR_IN_USE;
-        }
-        m_hExclusive = hClient;
-        PostEvent(hClient, CE_EXCLUSIVE_COMPLETE, m_nExclusiveStatus);
-        return CERR_SUCCESS;
-    });
+    return AdmitAndServe("CardRequestExclusive", &hClient, &hSocket, true,
+                         [&]() -> STATUS
+                         {
+                             if (m_hExclusive != nullptr && m_hExclusive != hClient)
+                             {
+                                 return CERR_IN_USE;
+                             }
+                             m_hExclusive = hClient;
+                             PostEvent(hClient, CE_EXCLUSIVE_COMPLETE, m_nExclusiveStatus);
+                             return CERR_SUCCESS;
+                         });
 }
 
 STATUS CsCardServices::ReleaseExclusive(CARD_CLIENT_HANDLE hClient, CARD_SOCKET_HANDLE hSocket)
 {
-    return AdmitAndServe("CardReleaseExclusive", &hClient, &hSocket, false, [&]() -> STATUS {
-        if (m_hExclusive != hClient)
-        {
-            return CERR_BAD_HANDLE;
-        }
-        m_hExclusive = nullptr;
-        return CERR_SUCCESS;
-    });
+    return AdmitAndServe("CardReleaseExclusive", &hClient, &hSocket, false,
+                         [&]() -> STATUS
+                         {
+                             if (m_hExclusive != hClient)
+                             {
+                                 return CERR_BAD_HANDLE;
+                             }
+                             m_hExclusive = nullptr;
+                             return CERR_SUCCESS;
+                         });
 }
 
 // ---- Windows -----------------------------------------------------------------------------
 
-CARD_WINDOW_HANDLE CsCardServices::RequestWindow(CARD_CLIENT_HANDLE hClient,
-                                                 PCARD_WINDOW_PARMS pParms)
+CARD_WINDOW_HANDLE CsCardServices::RequestWindow(CARD_CLIENT_HANDLE hClient, PCARD_WINDOW_PARMS pParms)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     STATUS nStatus = Admit("CardRequestWindow", &hClient, SocketOf(pParms), true);
@@ -381,8 +388,7 @@ STATUS CsCardServices::ReleaseWindow(CARD_WINDOW_HANDLE hWindow)
     return m_windows.Release(hWindow) ? CERR_SUCCESS : CERR_BAD_HANDLE;
 }
 
-STATUS CsCardServices::ModifyWindow(CARD_WINDOW_HANDLE hWindow, WORD fAttributes,
-                                    BYTE fAccessSpeed)
+STATUS CsCardServices::ModifyWindow(CARD_WINDOW_HANDLE hWindow, WORD fAttributes, BYTE fAccessSpeed)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     STATUS nStatus = CERR_SUCCESS;
@@ -409,8 +415,8 @@ void CsCardServices::Route(CsWindow* pWindow)
         {
             const std::uint32_t nLength = entry.IOLength[i] + 1;
             const std::uint32_t nStart = pWindow->nCardAddress - entry.IOBase[i];
-            const bool bInside = pWindow->nCardAddress >= entry.IOBase[i] && nStart < nLength
-                                 && pWindow->nMapSize <= nLength - nStart;
+            const bool bInside = pWindow->nCardAddress >= entry.IOBase[i] && nStart < nLength &&
+                                 pWindow->nMapSize <= nLength - nStart;
             if (!bInside)
             {
                 continue;
@@ -472,29 +478,33 @@ PVOID CsCardServices::MapWindow(CARD_WINDOW_HANDLE hWindow, DWORD nCardAddress, 
 
 STATUS CsCardServices::GetStatus(PCARD_STATUS pStatus)
 {
-    return AdmitAndServe("CardGetStatus", kNoClient, SocketOf(pStatus), false, [&]() -> STATUS {
-        pStatus->fCardState = m_bus.Present() ? EVENT_MASK_CARD_DETECT_STATE : 0;
-        pStatus->fSocketState = 0;
-        return CERR_SUCCESS;
-    });
+    return AdmitAndServe("CardGetStatus", kNoClient, SocketOf(pStatus), false,
+                         [&]() -> STATUS
+                         {
+                             pStatus->fCardState = m_bus.Present() ? EVENT_MASK_CARD_DETECT_STATE : 0;
+                             pStatus->fSocketState = 0;
+                             return CERR_SUCCESS;
+                         });
 }
 
-STATUS CsCardServices::RequestIrq(CARD_CLIENT_HANDLE hClient, CARD_SOCKET_HANDLE hSocket,
-                                  CARD_ISR pfnIsr, DWORD nContext)
+STATUS CsCardServices::RequestIrq(CARD_CLIENT_HANDLE hClient, CARD_SOCKET_HANDLE hSocket, CARD_ISR pfnIsr,
+                                  DWORD nContext)
 {
-    return AdmitAndServe("CardRequestIRQ", &hClient, &hSocket, true, [&]() -> STATUS {
-        if (pfnIsr == nullptr)
-        {
-            return CERR_BAD_ARGS;
-        }
-        if (m_hIrq != nullptr)
-        {
-            return CERR_IN_USE;
-        }
-        m_hIrq = hClient;
-        m_queue.GrantInterrupt(pfnIsr, nContext);
-        return CERR_SUCCESS;
-    });
+    return AdmitAndServe("CardRequestIRQ", &hClient, &hSocket, true,
+                         [&]() -> STATUS
+                         {
+                             if (pfnIsr == nullptr)
+                             {
+                                 return CERR_BAD_ARGS;
+                             }
+                             if (m_hIrq != nullptr)
+                             {
+                                 return CERR_IN_USE;
+                             }
+                             m_hIrq = hClient;
+                             m_queue.GrantInterrupt(pfnIsr, nContext);
+                             return CERR_SUCCESS;
+                         });
 }
 
 STATUS CsCardServices::ReleaseIrq(CARD_CLIENT_HANDLE hClient, CARD_SOCKET_HANDLE hSocket)
@@ -519,57 +529,62 @@ STATUS CsCardServices::ReleaseIrq(CARD_CLIENT_HANDLE hClient, CARD_SOCKET_HANDLE
 
 STATUS CsCardServices::RequestConfiguration(CARD_CLIENT_HANDLE hClient, PCARD_CONFIG_INFO pConfig)
 {
-    return AdmitAndServe("CardRequestConfiguration", &hClient, SocketOf(pConfig), true, [&]() -> STATUS {
-        if (m_hConfigured != nullptr)
-        {
-            return CERR_CONFIGURATION_LOCKED;
-        }
-        if ((pConfig->fRegisters & CFG_REGISTER_CONFIG) != 0)
-        {
-            m_bus.WriteCor(pConfig->uConfigReg);
-        }
-        m_hConfigured = hClient;
-        m_config = *pConfig;
-        return CERR_SUCCESS;
-    });
+    return AdmitAndServe("CardRequestConfiguration", &hClient, SocketOf(pConfig), true,
+                         [&]() -> STATUS
+                         {
+                             if (m_hConfigured != nullptr)
+                             {
+                                 return CERR_CONFIGURATION_LOCKED;
+                             }
+                             if ((pConfig->fRegisters & CFG_REGISTER_CONFIG) != 0)
+                             {
+                                 m_bus.WriteCor(pConfig->uConfigReg);
+                             }
+                             m_hConfigured = hClient;
+                             m_config = *pConfig;
+                             return CERR_SUCCESS;
+                         });
 }
 
 STATUS CsCardServices::ReleaseConfiguration(CARD_CLIENT_HANDLE hClient, CARD_SOCKET_HANDLE hSocket)
 {
-    return AdmitAndServe("CardReleaseConfiguration", &hClient, &hSocket, false, [&]() -> STATUS {
-        if (m_hConfigured != hClient)
-        {
-            return CERR_BAD_HANDLE;
-        }
-        m_bus.WriteCor(0);
-        m_hConfigured = nullptr;
-        return CERR_SUCCESS;
-    });
+    return AdmitAndServe("CardReleaseConfiguration", &hClient, &hSocket, false,
+                         [&]() -> STATUS
+                         {
+                             if (m_hConfigured != hClient)
+                             {
+                                 return CERR_BAD_HANDLE;
+                             }
+                             m_bus.WriteCor(0);
+                             m_hConfigured = nullptr;
+                             return CERR_SUCCESS;
+                         });
 }
 
-STATUS CsCardServices::AccessConfigurationRegister(CARD_CLIENT_HANDLE hClient,
-                                                   CARD_SOCKET_HANDLE hSocket, BYTE fReadWrite,
-                                                   BYTE nOffset, BYTE* pValue)
+STATUS CsCardServices::AccessConfigurationRegister(CARD_CLIENT_HANDLE hClient, CARD_SOCKET_HANDLE hSocket,
+                                                   BYTE fReadWrite, BYTE nOffset, BYTE* pValue)
 {
-    return AdmitAndServe("CardAccessConfigurationRegister", &hClient, &hSocket, true, [&]() -> STATUS {
-        if (pValue == nullptr)
-        {
-            return CERR_BAD_ARGS;
-        }
-        if (nOffset != kCorOffset)
-        {
-            return CERR_BAD_OFFSET;
-        }
-        if (fReadWrite == kAccessWrite)
-        {
-            m_bus.WriteCor(*pValue);
-        }
-        else
-        {
-            *pValue = m_bus.ReadCor();
-        }
-        return CERR_SUCCESS;
-    });
+    return AdmitAndServe("CardAccessConfigurationRegister", &hClient, &hSocket, true,
+                         [&]() -> STATUS
+                         {
+                             if (pValue == nullptr)
+                             {
+                                 return CERR_BAD_ARGS;
+                             }
+                             if (nOffset != kCorOffset)
+                             {
+                                 return CERR_BAD_OFFSET;
+                             }
+                             if (fReadWrite == kAccessWrite)
+                             {
+                                 m_bus.WriteCor(*pValue);
+                             }
+                             else
+                             {
+                                 *pValue = m_bus.ReadCor();
+                             }
+                             return CERR_SUCCESS;
+                         });
 }
 
 STATUS CsCardServices::Unsupported(const char* pszName)
@@ -585,8 +600,7 @@ STATUS CsCardServices::Unsupported(const char* pszName)
 
 // ---- Ports -------------------------------------------------------------------------------
 
-bool CsCardServices::ResolvePort(DWORD nAddress, unsigned nWidth, CsCardWindow* pWindow,
-                                 DWORD* pOffset)
+bool CsCardServices::ResolvePort(DWORD nAddress, unsigned nWidth, CsCardWindow* pWindow, DWORD* pOffset)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     std::uint32_t nOffset = 0;
@@ -683,11 +697,25 @@ bool CsCardServices::InsertCard(const char* pszPartNumber)
 
 void CsCardServices::RemoveCard()
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_bus.Remove();
-    for (const auto& client : m_clients)
+    bool bHadIrq = false;
     {
-        PostEvent(client.first, CE_CARD_REMOVAL, 0);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bus.Remove();
+        // What the socket granted for the card ends with it: the socket is unpowered, its
+        // configuration and interrupt steering undone and its exclusive use over; the next card
+        // is configured afresh.
+        bHadIrq = m_hIrq != nullptr;
+        m_hIrq = nullptr;
+        m_hConfigured = nullptr;
+        m_hExclusive = nullptr;
+        for (const auto& client : m_clients)
+        {
+            PostEvent(client.first, CE_CARD_REMOVAL, 0);
+        }
+    }
+    if (bHadIrq)
+    {
+        m_queue.RevokeInterrupt();
     }
 }
 
@@ -754,8 +782,7 @@ std::vector<CardServicesTest::WindowRecord> CsCardServices::Windows()
             records.push_back(CardServicesTest::WindowRecord{
                 reinterpret_cast<CARD_WINDOW_HANDLE>(
                     static_cast<std::uintptr_t>(CsWindowTable::kHandleBase + i)),
-                windows[i].parms, windows[i].bMapped, windows[i].nCardAddress,
-                windows[i].nMapSize});
+                windows[i].parms, windows[i].bMapped, windows[i].nCardAddress, windows[i].nMapSize});
         }
     }
     return records;

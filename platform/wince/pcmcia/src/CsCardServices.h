@@ -10,10 +10,10 @@
 #include <cardserv.h>
 #include <cardserv_test.h>
 
-#include "CsCallRecorder.h"
-#include "CsCardBus.h"
-#include "CsEventQueue.h"
-#include "CsWindowTable.h"
+#include "platform/wince/pcmcia/src/CsCallRecorder.h"
+#include "platform/wince/pcmcia/src/CsCardBus.h"
+#include "platform/wince/pcmcia/src/CsEventQueue.h"
+#include "platform/wince/pcmcia/src/CsWindowTable.h"
 
 namespace CardServices
 {
@@ -39,8 +39,7 @@ public:
     CARD_WINDOW_HANDLE RequestWindow(CARD_CLIENT_HANDLE hClient, PCARD_WINDOW_PARMS pParms);
     STATUS ReleaseWindow(CARD_WINDOW_HANDLE hWindow);
     STATUS ModifyWindow(CARD_WINDOW_HANDLE hWindow, WORD fAttributes, BYTE fAccessSpeed);
-    PVOID MapWindow(CARD_WINDOW_HANDLE hWindow, DWORD nCardAddress, DWORD nSize,
-                    DWORD* pGranularity);
+    PVOID MapWindow(CARD_WINDOW_HANDLE hWindow, DWORD nCardAddress, DWORD nSize, DWORD* pGranularity);
 
     STATUS GetStatus(PCARD_STATUS pStatus);
     STATUS RequestIrq(CARD_CLIENT_HANDLE hClient, CARD_SOCKET_HANDLE hSocket, CARD_ISR pfnIsr,
@@ -92,8 +91,8 @@ private:
     // The checks of a request, in order: an injected fault, the client (pClient null: the call
     // names none; a null handle is no client), the socket (null: the request's record is
     // missing) and, when asked, a card in the socket. 0 when they pass.
-    STATUS Admit(const char* pszName, const CARD_CLIENT_HANDLE* pClient,
-                 const CARD_SOCKET_HANDLE* pSocket, bool bNeedsCard);
+    STATUS Admit(const char* pszName, const CARD_CLIENT_HANDLE* pClient, const CARD_SOCKET_HANDLE* pSocket,
+                 bool bNeedsCard);
     // A request under the lock: serve() answers it once Admit passes it, Admit's answer otherwise.
     template <typename Serve>
     STATUS AdmitAndServe(const char* pszName, const CARD_CLIENT_HANDLE* pClient,
@@ -133,7 +132,7 @@ private:
     bool m_bOverrideCfTable = false;
     std::vector<PARSED_CFTABLE> m_cfTableOverride;
 
-    CsEventQueue m_queue;   // last: its thread stops before the state above goes
+    CsEventQueue m_queue; // last: its thread stops before the state above goes
 };
 
 } // namespace CardServices

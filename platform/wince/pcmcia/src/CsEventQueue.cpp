@@ -1,12 +1,13 @@
-#include "CsEventQueue.h"
+#include "platform/wince/pcmcia/src/CsEventQueue.h"
 
 namespace CardServices
 {
 
-namespace {
+namespace
+{
 // How often a granted interrupt line is looked at while nothing else wakes the thread.
 constexpr std::chrono::microseconds kLinePollInterval(500);
-}
+} // namespace
 
 CsEventQueue::CsEventQueue(LineProbe interruptLineActive)
     : m_probe(std::move(interruptLineActive)), m_thread([this] { Run(); })
@@ -46,6 +47,16 @@ void CsEventQueue::Poke()
     m_cv.notify_all();
 }
 
+void CsEventQueue::LatchEdge()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        // Without a granted callback nobody listens to the line; the edge is lost.
+        m_bEdge = m_pfnIsr != nullptr;
+    }
+    m_cv.notify_all();
+}
+
 void CsEventQueue::Purge(CARD_CLIENT_HANDLE hClient)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
@@ -63,16 +74,20 @@ bool CsEventQueue::WaitUntilDelivering(CARD_CLIENT_HANDLE hClient, CARD_EVENT nC
                                        std::chrono::milliseconds timeout)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    return m_cv.wait_for(lock, timeout, [&] {
-        return m_bDelivering && m_hDeliveringTo == hClient && m_nDeliveringCode == nCode;
-    });
+    return m_cv.wait_for(
+        lock, timeout,
+        [&] { return m_bDelivering && m_hDeliveringTo == hClient && m_nDeliveringCode == nCode; });
 }
 
 bool CsEventQueue::WaitIdle(std::chrono::milliseconds timeout)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     return m_cv.wait_for(lock, timeout,
-                         [&] { return (m_events.empty() || m_bHeld) && !m_bDelivering; });
+                         [&]
+                         {
+                             return (m_events.empty() || m_bHeld) && !m_bDelivering &&
+                                    !(m_bEdge && m_pfnIsr != nullptr) && !m_bIsrRunning;
+                         });
 }
 
 void CsEventQueue::GrantInterrupt(CARD_ISR pfnIsr, DWORD nContext)
@@ -89,6 +104,7 @@ void CsEventQueue::RevokeInterrupt()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     m_pfnIsr = nullptr;
+    m_bEdge = false;
     if (!OnServiceThread())
     {
         m_cv.wait(lock, [&] { return !m_bIsrRunning; });
@@ -111,9 +127,8 @@ bool CsEventQueue::DeliverNextEvent(std::unique_lock<std::mutex>& lock)
 
     CARD_EVENT_PARMS parms{};
     parms.uClientData = event.nClientData;
-    parms.Parm1 = event.bTextParm
-                      ? static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(event.sText.c_str()))
-                      : event.nParm1;
+    parms.Parm1 = event.bTextParm ? static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(event.sText.c_str()))
+                                  : event.nParm1;
     event.pfnCallback(event.nCode, event.hSocket, &parms);
 
     lock.lock();
@@ -130,8 +145,10 @@ bool CsEventQueue::DeliverInterrupt(std::unique_lock<std::mutex>& lock)
         return false;
     }
     lock.unlock();
-    const bool bActive = m_probe();
+    bool bActive = m_probe();
     lock.lock();
+    bActive = bActive || m_bEdge;
+    m_bEdge = false;
     if (!bActive || m_pfnIsr == nullptr || m_bStop)
     {
         return false;

@@ -27,7 +27,7 @@ struct CsEvent
     CARD_EVENT nCode = 0;
     CARD_SOCKET_HANDLE hSocket{};
     DWORD nParm1 = 0;
-    bool bTextParm = false;      // Parm1 points to sText
+    bool bTextParm = false; // Parm1 points to sText
     std::u16string sText;
 };
 
@@ -52,8 +52,7 @@ public:
 
     // Waits until the Card Services thread has begun delivering that event to the client;
     // false after the time-out.
-    bool WaitUntilDelivering(CARD_CLIENT_HANDLE hClient, CARD_EVENT nCode,
-                             std::chrono::milliseconds timeout);
+    bool WaitUntilDelivering(CARD_CLIENT_HANDLE hClient, CARD_EVENT nCode, std::chrono::milliseconds timeout);
 
     // Waits until nothing deliverable is queued and nothing is being delivered.
     bool WaitIdle(std::chrono::milliseconds timeout);
@@ -65,6 +64,9 @@ public:
 
     // Wakes the thread to look at the interrupt line again.
     void Poke();
+    // The socket latched an edge of the interrupt line: the granted callback runs once even
+    // if the line is not active when the thread looks (a glitch of a card that leaves).
+    void LatchEdge();
 
     bool OnServiceThread() const { return std::this_thread::get_id() == m_thread.get_id(); }
 
@@ -85,6 +87,7 @@ private:
     CARD_ISR m_pfnIsr = nullptr;
     DWORD m_nIsrContext = 0;
     bool m_bIsrRunning = false;
+    bool m_bEdge = false;
     std::thread m_thread;
 };
 

@@ -1,4 +1,4 @@
-#include "CsWindowTable.h"
+#include "platform/wince/pcmcia/src/CsWindowTable.h"
 
 namespace CardServices
 {
@@ -35,8 +35,7 @@ CsWindow* CsWindowTable::Find(CARD_WINDOW_HANDLE hWindow)
     return pWindow->bInUse ? pWindow : nullptr;
 }
 
-std::uint32_t CsWindowTable::Map(CARD_WINDOW_HANDLE hWindow, std::uint32_t nCardAddress,
-                                 std::uint32_t nSize)
+std::uint32_t CsWindowTable::Map(CARD_WINDOW_HANDLE hWindow, std::uint32_t nCardAddress, std::uint32_t nSize)
 {
     CsWindow* pWindow = Find(hWindow);
     if (pWindow == nullptr || nSize == 0 || nSize > kTokenStride)
@@ -46,8 +45,7 @@ std::uint32_t CsWindowTable::Map(CARD_WINDOW_HANDLE hWindow, std::uint32_t nCard
     pWindow->bMapped = true;
     pWindow->nCardAddress = nCardAddress;
     pWindow->nMapSize = nSize;
-    const unsigned nSlot =
-        static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(hWindow) - kHandleBase);
+    const unsigned nSlot = static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(hWindow) - kHandleBase);
     return kTokenBase + nSlot * kTokenStride;
 }
 

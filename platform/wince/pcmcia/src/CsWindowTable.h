@@ -8,7 +8,7 @@
 
 #include <cardserv.h>
 
-#include "CsCardBus.h"
+#include "platform/wince/pcmcia/src/CsCardBus.h"
 
 namespace CardServices
 {
@@ -16,13 +16,13 @@ namespace CardServices
 struct CsWindow
 {
     bool bInUse = false;
-    void* pOwner = nullptr;              // the client handle
+    void* pOwner = nullptr; // the client handle
     CARD_WINDOW_PARMS parms{};
     bool bMapped = false;
     std::uint32_t nCardAddress = 0;
     std::uint32_t nMapSize = 0;
-    CsCardWindow route = CsCardWindow::None;   // the card window that the mapping reaches
-    std::uint32_t nRouteOffset = 0;            // its offset of the mapping's first byte
+    CsCardWindow route = CsCardWindow::None; // the card window that the mapping reaches
+    std::uint32_t nRouteOffset = 0;          // its offset of the mapping's first byte
 };
 
 class CsWindowTable
@@ -47,8 +47,7 @@ public:
 
     // The mapped window that nBytes at a token lie in, and the token's offset into it; null
     // outside every live mapping.
-    const CsWindow* Resolve(std::uint32_t nToken, std::uint32_t nBytes,
-                            std::uint32_t* pOffset) const;
+    const CsWindow* Resolve(std::uint32_t nToken, std::uint32_t nBytes, std::uint32_t* pOffset) const;
 
     std::vector<CsWindow> Snapshot() const;
 

@@ -1,7 +1,7 @@
 // The C548/C549 kernel variant driven as the driver drives it: self-test, kernel
 // embedding, block loads (by request and as a command-stream image), the run
 // command, and the fault knobs.
-#include "DspChipFixture.h"
+#include "tests/platform/card/dsp/DspChipFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,8 @@ protected:
     std::vector<std::uint16_t> Ramp(std::uint16_t nFirst, std::uint32_t nCount)
     {
         std::vector<std::uint16_t> words;
-        for (std::uint32_t i = 0; i < nCount; ++i) {
+        for (std::uint32_t i = 0; i < nCount; ++i)
+        {
             words.push_back(static_cast<std::uint16_t>(nFirst + i));
         }
         return words;
@@ -43,7 +44,8 @@ TEST_F(DspBootKernelTest, SelfTestPatternLandsBehindTheAddressWritten)
 TEST_F(DspBootKernelTest, SelfTestPassesAndLeavesTheCommandBlockCleared)
 {
     EXPECT_EQ(m_host.SelfTestC54x(), 0u);
-    for (std::uint32_t a = 0x1000; a < 0x1800; ++a) {
+    for (std::uint32_t a = 0x1000; a < 0x1800; ++a)
+    {
         ASSERT_EQ(Chip().Memory().Read(a), 0) << std::hex << a;
     }
     EXPECT_EQ(Chip().HostPort().Hpia(), 0x07FF);
@@ -53,7 +55,7 @@ TEST_F(DspBootKernelTest, StuckDataLineFailsTheSelfTest)
 {
     Chip().SetStuckDataBits(0x0100);
     const std::uint32_t nErrors = m_host.SelfTestC54x();
-    EXPECT_EQ(nErrors, 1u + 1024u);   // the 0x5AA5 word and every index without bit 8
+    EXPECT_EQ(nErrors, 1u + 1024u); // the 0x5AA5 word and every index without bit 8
 }
 
 TEST_F(DspBootKernelTest, KernelAnnouncesItselfAfterResetRelease)
@@ -67,7 +69,8 @@ TEST_F(DspBootKernelTest, KernelAnnouncesItselfAfterResetRelease)
     ASSERT_NE(Chip().Kernel(), nullptr);
     EXPECT_EQ(Chip().Kernel()->KernelAddress(), 0x80u);
     EXPECT_EQ(Chip().Kernel()->KernelLength(), 0xF2u);
-    for (std::uint32_t i = 0; i < kernel.size(); ++i) {
+    for (std::uint32_t i = 0; i < kernel.size(); ++i)
+    {
         ASSERT_EQ(Chip().Memory().Read(0x80 + i), kernel[i]) << i;
     }
 }
@@ -75,7 +78,7 @@ TEST_F(DspBootKernelTest, KernelAnnouncesItselfAfterResetRelease)
 TEST_F(DspBootKernelTest, KernelAnswersOnlyAfterItsResponseDelay)
 {
     Chip().SetResponseDelay(30);
-    m_host.EmbedKernel(DspTestHost::KernelImage());   // 200 polls: enough
+    m_host.EmbedKernel(DspTestHost::KernelImage()); // 200 polls: enough
     EXPECT_TRUE(Chip().InterruptActive());
 
     Chip().SetReset(true);
@@ -99,10 +102,12 @@ TEST_F(DspBootKernelTest, BlocksForEveryHeaderPageLandAndAreAnsweredWithHint)
         std::uint16_t nExpectedCommand;
     };
     const BlockCase aCases[] = {{0, 0x2000, 128, 0}, {1, 0x3000, 1, 1}, {2, 0x4000, 17, 1}};
-    for (const BlockCase& c : aCases) {
+    for (const BlockCase& c : aCases)
+    {
         const auto words = Ramp(static_cast<std::uint16_t>(c.nAddress ^ 0x5000), c.nCount);
         ASSERT_TRUE(m_host.DownLoadProgram(0x1004, c.nAddress, c.nPage, words)) << c.nPage;
-        for (std::uint32_t i = 0; i < c.nCount; ++i) {
+        for (std::uint32_t i = 0; i < c.nCount; ++i)
+        {
             ASSERT_EQ(Chip().Memory().Read(c.nAddress + i), words[i]);
         }
     }
@@ -138,7 +143,7 @@ TEST_F(DspBootKernelTest, RunCommandEntersTheProgram)
     EXPECT_EQ(Chip().State(), DspCoreState::Running);
     EXPECT_EQ(Chip().RunAddress(), 0x7D38u);
     EXPECT_EQ(Chip().ProgramEntries(), 1u);
-    EXPECT_FALSE(Chip().InterruptActive());   // the run is not answered
+    EXPECT_FALSE(Chip().InterruptActive()); // the run is not answered
 
     // Reset stops the program; the next kernel load starts over.
     ASSERT_TRUE(m_host.LoadKernelC54x());
@@ -161,7 +166,7 @@ TEST_F(DspBootKernelTest, HeaderlessBlockIsNotAnswered)
 TEST_F(DspBootKernelTest, BlockLargerThanTheCommandBlockIsNotAnswered)
 {
     ASSERT_TRUE(m_host.LoadKernelC54x());
-    m_host.WriteBlock(0x1004, 2045, 0x2000, 0, {});   // header claims 2045 words
+    m_host.WriteBlock(0x1004, 2045, 0x2000, 0, {}); // header claims 2045 words
     m_host.WriteReg16(DspTestHost::kHpic, 0x0808);
     EXPECT_FALSE(m_host.PollHint());
     EXPECT_EQ(Chip().Kernel()->BlocksRefused(), 1u);
@@ -170,7 +175,7 @@ TEST_F(DspBootKernelTest, BlockLargerThanTheCommandBlockIsNotAnswered)
 TEST_F(DspBootKernelTest, DeadProcessorGivesNoHintAfterResetRelease)
 {
     Chip().SetCoreDead(true);
-    EXPECT_EQ(m_host.SelfTestC54x(), 0u);   // the host port itself still works
+    EXPECT_EQ(m_host.SelfTestC54x(), 0u); // the host port itself still works
     EXPECT_FALSE(m_host.EmbedKernel(DspTestHost::KernelImage()));
     EXPECT_EQ(Chip().State(), DspCoreState::Halted);
 }
@@ -203,7 +208,8 @@ TEST_F(DspBootKernelTest, WrongStubHaltsTheCore)
         std::uint16_t nValue;
     };
     const StubCase aCases[] = {{0, 0x7711}, {3, 0}, {7, 0x81}, {3, 0xFFFF}};
-    for (const StubCase& c : aCases) {
+    for (const StubCase& c : aCases)
+    {
         ASSERT_TRUE(m_host.EmbedKernel(DspTestHost::KernelImage()));
         Chip().SetReset(true);
         Chip().Memory().Write(0x8000 + c.nWord, c.nValue);

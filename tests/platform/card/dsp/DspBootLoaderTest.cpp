@@ -1,7 +1,7 @@
 // The C5400x boot-loader variant driven as the driver drives it: the self-test
 // with its clearing of memory, downloads with extended pages, and the start by
 // the entry words.
-#include "DspChipFixture.h"
+#include "tests/platform/card/dsp/DspChipFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,8 @@ protected:
 
 TEST_P(DspBootLoaderTest, SelfTestClearsMemoryAboveTheLoaderWords)
 {
-    for (std::uint32_t a : {0x0000u, 0x007Fu, 0x0080u, 0x5000u, 0xFFFFu}) {
+    for (std::uint32_t a : {0x0000u, 0x007Fu, 0x0080u, 0x5000u, 0xFFFFu})
+    {
         Chip().Memory().Write(a, 0x6666);
     }
     Boot();
@@ -39,7 +40,7 @@ TEST_P(DspBootLoaderTest, SelfTestClearsMemoryAboveTheLoaderWords)
     EXPECT_EQ(Chip().Memory().Read(0x0080), 0);
     EXPECT_EQ(Chip().Memory().Read(0x5000), 0);
     EXPECT_EQ(Chip().Memory().Read(0xFFFF), 0);
-    EXPECT_EQ(Chip().State(), DspCoreState::BootLoaderIdle);   // clearing does not start anything
+    EXPECT_EQ(Chip().State(), DspCoreState::BootLoaderIdle); // clearing does not start anything
     EXPECT_FALSE(Chip().InterruptActive());
     EXPECT_EQ(Chip().HostPort().SplitByteWrites(), 0u);
 }
@@ -48,7 +49,7 @@ TEST_P(DspBootLoaderTest, StuckDataLineFailsTheSelfTest)
 {
     Chip().SetStuckDataBits(0x0001);
     m_host.LoadKernelC5400x();
-    EXPECT_EQ(m_host.SelfTestC5400x(), 1024u);   // 0x5AA5 has bit 0 set; even indexes fail
+    EXPECT_EQ(m_host.SelfTestC5400x(), 1024u); // 0x5AA5 has bit 0 set; even indexes fail
 }
 
 TEST_P(DspBootLoaderTest, ProgramWrittenThroughTheHostPortStartsAtTheEntryWords)
@@ -70,7 +71,7 @@ TEST_P(DspBootLoaderTest, ResetCycleRestartsTheLoaderWithMemoryKept)
     m_host.DownLoadProgram5400x(0x3000, {0xABCD});
     m_host.IssueRunCmdC5400x(0x3000);
     WaitForEntry();
-    m_host.LoadKernelC5400x();   // reset on, reset off
+    m_host.LoadKernelC5400x(); // reset on, reset off
     EXPECT_EQ(Chip().State(), DspCoreState::BootLoaderIdle);
     EXPECT_EQ(Chip().Memory().Read(0x3000), 0xABCD);
     m_host.IssueRunCmdC5400x(0x3000);
@@ -112,7 +113,7 @@ TEST_F(DspBootLoaderC5416Test, BlocksInUpperPagesLandThroughTheExtendedPage)
     ASSERT_EQ(m_host.SelfTestC5400x(), 0u);
     m_host.DownLoadProgram5400x(0x18000, {0x0A0A, 0x0B0B});
     m_host.DownLoadProgram5400x(0x1FFFE, {0x0C0C, 0x0D0D});
-    m_host.DownLoadProgram5400x(0x20000, {0x0E0E});   // the first word of a page
+    m_host.DownLoadProgram5400x(0x20000, {0x0E0E}); // the first word of a page
     EXPECT_EQ(Chip().Memory().Read(0x18000), 0x0A0A);
     EXPECT_EQ(Chip().Memory().Read(0x18001), 0x0B0B);
     EXPECT_EQ(Chip().Memory().Read(0x1FFFF), 0x0D0D);
@@ -133,7 +134,7 @@ TEST_F(DspBootLoaderC5416Test, EntryWordsCountOnlyInPageZero)
     EXPECT_EQ(Chip().State(), DspCoreState::BootLoaderIdle);
     EXPECT_EQ(Chip().Memory().Read(0x2007F), 0xA76C);
 
-    m_host.SetExtendedAddressBits(0);   // back to page 0 after the download
+    m_host.SetExtendedAddressBits(0); // back to page 0 after the download
     m_host.IssueRunCmdC5400x(0x2A76C);
     Chip().Advance(ZorCard::DspChip::kDefaultResponseDelay);
     EXPECT_EQ(Chip().State(), DspCoreState::Running);

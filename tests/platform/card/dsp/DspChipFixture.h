@@ -1,9 +1,9 @@
 // A processor of one class with a host that drives it like the driver.
 #pragma once
 
-#include "DspChip.h"
-#include "DspClassTable.h"
-#include "DspTestHost.h"
+#include "platform/card/dsp/DspChip.h"
+#include "platform/card/dsp/DspClassTable.h"
+#include "tests/platform/card/dsp/DspTestHost.h"
 
 #include <gtest/gtest.h>
 
@@ -26,8 +26,10 @@ inline std::string DspClassTestName(ZorCard::DspClassId eClass)
     const ZorCard::DspClass* pClass = nullptr;
     ZorCard::DspClassTable::FindById(eClass, &pClass);
     std::string name = pClass != nullptr ? pClass->pszName : "Unknown";
-    for (char& c : name) {
-        if (c == '/') {
+    for (char& c : name)
+    {
+        if (c == '/')
+        {
             c = '_';
         }
     }

@@ -1,7 +1,7 @@
 // The four processor classes: identity, boot variant, reach of the host port, and
 // the memory map their programs use, checked through the host port itself.
-#include "DspChipFixture.h"
-#include "DspClassTable.h"
+#include "platform/card/dsp/DspClassTable.h"
+#include "tests/platform/card/dsp/DspChipFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +68,8 @@ TEST_P(DspClassTest, HostPortReachesEveryPageAndNothingBeyond)
     EXPECT_EQ(pChip->Memory().Read(nLast), 0x5A5A);
     EXPECT_EQ(host.ReadWords(nLast & 0xFFFF, 1), std::vector<std::uint16_t>{0x5A5A});
     EXPECT_EQ(pChip->Memory().UnmappedAccesses(), 0u);
-    if (c.bXhpia) {
+    if (c.bXhpia)
+    {
         host.DownLoadProgram5400x(nLast + 1, {0x1234});
         EXPECT_EQ(pChip->Memory().UnmappedAccesses(), 1u);
     }
@@ -106,7 +107,7 @@ TEST(DspClassLookupTest, UnknownTypesAreRefused)
     const DspClass* pClass = reinterpret_cast<const DspClass*>(1);
     EXPECT_FALSE(DspClassTable::FindByType(0, &pClass));
     EXPECT_EQ(pClass, nullptr);
-    EXPECT_FALSE(DspClassTable::FindByType(5, &pClass));   // the C55x is not a card processor
+    EXPECT_FALSE(DspClassTable::FindByType(5, &pClass)); // the C55x is not a card processor
 }
 
 } // namespace

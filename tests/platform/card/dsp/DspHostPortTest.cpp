@@ -1,6 +1,6 @@
 // The host port at byte level: byte order, address increment rules, HPIC bits,
 // XHPIA and the page boundary, and what the port does with stray accesses.
-#include "DspChipFixture.h"
+#include "tests/platform/card/dsp/DspChipFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ TEST_F(DspHostPortTest, WordsTravelHighByteFirstAndTakeEffectOnTheSecondByte)
 {
     // HPIA = 0x1233; the data write pre-increments, so 0xBEEF lands at 0x1234.
     Chip().WriteRegister(0x04, 0x12);
-    EXPECT_EQ(Chip().HostPort().Hpia(), 0);   // nothing happens on the first byte
+    EXPECT_EQ(Chip().HostPort().Hpia(), 0); // nothing happens on the first byte
     Chip().WriteRegister(0x0C, 0x33);
     EXPECT_EQ(Chip().HostPort().Hpia(), 0x1233);
     Chip().WriteRegister(0x02, 0xBE);
@@ -39,7 +39,7 @@ TEST_F(DspHostPortTest, WordsTravelHighByteFirstAndTakeEffectOnTheSecondByte)
 
 TEST_F(DspHostPortTest, WritesPreIncrementAndReadsPostIncrement)
 {
-    m_host.WriteWords(0x2000, {1, 2, 3});   // HPIA 0x1FFF
+    m_host.WriteWords(0x2000, {1, 2, 3}); // HPIA 0x1FFF
     EXPECT_EQ(Chip().Memory().Read(0x1FFF), 0);
     EXPECT_EQ(Chip().Memory().Read(0x2000), 1);
     EXPECT_EQ(Chip().Memory().Read(0x2002), 3);
@@ -73,7 +73,8 @@ TEST_F(DspHostPortTest, HostInterruptIsRaisedByTheProcessorAndClearedByTheHost)
     EXPECT_EQ(m_host.ReadReg16(DspTestHost::kHpic) & 0x0808, 0);
 
     ZorCard::DspProgramBus* pBus = nullptr;
-    struct RaiseOnStart : ZorCard::DspProgram {
+    struct RaiseOnStart : ZorCard::DspProgram
+    {
         ZorCard::DspProgramBus** ppBus;
         explicit RaiseOnStart(ZorCard::DspProgramBus** pp) : ppBus(pp) {}
         void OnStart(ZorCard::DspProgramBus& bus, std::uint32_t) override { *ppBus = &bus; }
@@ -88,14 +89,14 @@ TEST_F(DspHostPortTest, HostInterruptIsRaisedByTheProcessorAndClearedByTheHost)
 
     pBus->RaiseHostInterrupt();
     EXPECT_TRUE(Chip().InterruptActive());
-    EXPECT_EQ(m_host.ReadReg16(DspTestHost::kHpic), 0x0808);   // shown in both bytes
-    m_host.WriteReg16(DspTestHost::kHpic, 0);                  // 0 clears nothing
+    EXPECT_EQ(m_host.ReadReg16(DspTestHost::kHpic), 0x0808); // shown in both bytes
+    m_host.WriteReg16(DspTestHost::kHpic, 0);                // 0 clears nothing
     EXPECT_TRUE(Chip().InterruptActive());
     m_host.WriteReg16(DspTestHost::kHpic, 0x0808);
     EXPECT_FALSE(Chip().InterruptActive());
 
     pBus->RaiseHostInterrupt();
-    Chip().SetReset(true);   // reset drops HINT
+    Chip().SetReset(true); // reset drops HINT
     EXPECT_FALSE(Chip().InterruptActive());
 }
 
@@ -103,7 +104,7 @@ TEST_F(DspHostPortTest, ExtendedPageSelectsTheUpperPagesWithoutCarry)
 {
     m_host.SetExtendedAddressBits(0x20000);
     EXPECT_EQ(Chip().HostPort().ExtendedPage(), 2);
-    EXPECT_EQ(Chip().HostPort().Hpia(), 0);   // the page write reached XHPIA, not HPIA
+    EXPECT_EQ(Chip().HostPort().Hpia(), 0); // the page write reached XHPIA, not HPIA
     EXPECT_EQ(Chip().HostPort().SplitByteWrites(), 0u);
 
     // From the first word of the page: HPIA 0xFFFF wraps to 0 inside page 2.
@@ -133,7 +134,7 @@ TEST_F(DspHostPortTest, HpicShowsTheXhpiaSelectionAndHpiaReadsTheSelectedRegiste
 
 TEST_F(DspHostPortTest, PagesPastTheMemoryReachNothing)
 {
-    m_host.SetExtendedAddressBits(0x40000);   // the C5416 has pages 0-3
+    m_host.SetExtendedAddressBits(0x40000); // the C5416 has pages 0-3
     m_host.WriteWords(0x1000, {0x7777});
     EXPECT_EQ(m_host.ReadWords(0x1000, 1), std::vector<std::uint16_t>{0});
     EXPECT_EQ(Chip().Memory().UnmappedAccesses(), 2u);
@@ -151,10 +152,10 @@ TEST_F(DspHostPortTest, SplitHpicBytesAndStrayOffsetsAreCounted)
 
 TEST_F(DspHostPortTest, SecondBytesWithoutTheirFirstAreByteOrderErrors)
 {
-    Chip().WriteRegister(0x0C, 0x10);   // low byte first
-    Chip().ReadRegister(0x0A);          // second data byte without a fetch
+    Chip().WriteRegister(0x0C, 0x10); // low byte first
+    Chip().ReadRegister(0x0A);        // second data byte without a fetch
     Chip().WriteRegister(0x04, 0x12);
-    Chip().WriteRegister(0x04, 0x13);   // first byte twice
+    Chip().WriteRegister(0x04, 0x13); // first byte twice
     EXPECT_EQ(Chip().ByteOrderErrors(), 3u);
 }
 

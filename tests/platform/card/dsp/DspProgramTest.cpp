@@ -1,6 +1,6 @@
 // The seam to the program model: entry, DSPINT, steps, HINT from the program, and
 // the stop at reset.
-#include "DspChipFixture.h"
+#include "tests/platform/card/dsp/DspChipFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ public:
     void OnDspInterrupt(DspProgramBus& bus) override
     {
         ++m_nInterrupts;
-        bus.WriteWord(0x15F8, 0x8000);   // hand a mailbox back
+        bus.WriteWord(0x15F8, 0x8000); // hand a mailbox back
         bus.RaiseHostInterrupt();
     }
     void OnStep(DspProgramBus&) override { ++m_nSteps; }
@@ -55,13 +55,13 @@ TEST_F(DspProgramTest, ProgramGetsControlDspIntAndStepsUntilReset)
     ASSERT_EQ(m_program.m_nStarts, 1u);
     EXPECT_EQ(m_program.m_nEntry, 0x7D38u);
     EXPECT_EQ(m_program.m_nFirstWord, 0x4242);
-    EXPECT_EQ(m_program.m_nInterrupts, 0u);   // the run's own DSPINT went to the kernel
+    EXPECT_EQ(m_program.m_nInterrupts, 0u); // the run's own DSPINT went to the kernel
 
     const std::uint32_t nStepsAtEntry = m_program.m_nSteps;
     Chip().Advance(5);
     EXPECT_EQ(m_program.m_nSteps, nStepsAtEntry + 5);
 
-    m_host.WriteReg16(DspTestHost::kHpic, 0x0808);   // HINT acknowledge alone: no DSPINT
+    m_host.WriteReg16(DspTestHost::kHpic, 0x0808); // HINT acknowledge alone: no DSPINT
     EXPECT_EQ(m_program.m_nInterrupts, 0u);
     m_host.WriteReg16(DspTestHost::kHpic, 0x0404);
     m_host.WriteReg16(DspTestHost::kHpic, 0);
@@ -74,7 +74,7 @@ TEST_F(DspProgramTest, ProgramGetsControlDspIntAndStepsUntilReset)
     const std::uint32_t nSteps = m_program.m_nSteps;
     Chip().SetReset(false);
     Chip().Advance(10);
-    EXPECT_EQ(m_program.m_nSteps, nSteps);   // the kernel boots again, not the program
+    EXPECT_EQ(m_program.m_nSteps, nSteps); // the kernel boots again, not the program
 }
 
 } // namespace

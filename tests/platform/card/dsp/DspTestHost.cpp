@@ -1,4 +1,4 @@
-#include "DspTestHost.h"
+#include "tests/platform/card/dsp/DspTestHost.h"
 
 namespace ZorCardTest
 {
@@ -35,8 +35,10 @@ std::uint16_t DspTestHost::ReadReg16(std::uint32_t nRegister)
 
 bool DspTestHost::PollHint()
 {
-    for (std::uint32_t i = 0; i < kPollLimit; ++i) {
-        if ((ReadReg16(kHpic) & kHpicHint) != 0) {
+    for (std::uint32_t i = 0; i < kPollLimit; ++i)
+    {
+        if ((ReadReg16(kHpic) & kHpicHint) != 0)
+        {
             return true;
         }
     }
@@ -46,7 +48,8 @@ bool DspTestHost::PollHint()
 void DspTestHost::WriteWords(std::uint32_t nAddress, const std::vector<std::uint16_t>& words)
 {
     WriteReg16(kHpia, static_cast<std::uint16_t>(nAddress - 1));
-    for (std::uint16_t nWord : words) {
+    for (std::uint16_t nWord : words)
+    {
         WriteReg16(kHpid, nWord);
     }
 }
@@ -55,7 +58,8 @@ std::vector<std::uint16_t> DspTestHost::ReadWords(std::uint32_t nAddress, std::u
 {
     std::vector<std::uint16_t> words;
     WriteReg16(kHpia, static_cast<std::uint16_t>(nAddress));
-    for (std::uint32_t i = 0; i < nCount; ++i) {
+    for (std::uint32_t i = 0; i < nCount; ++i)
+    {
         words.push_back(ReadReg16(kHpid));
     }
     return words;
@@ -67,11 +71,13 @@ std::uint32_t DspTestHost::RampTest()
     std::uint32_t nErrors = 0;
     WriteReg16(kHpic, kHpicHint);
     WriteReg16(kHpia, kMailboxMinusOne);
-    for (std::uint32_t i = 0; i < kPatternWords; ++i) {
+    for (std::uint32_t i = 0; i < kPatternWords; ++i)
+    {
         WriteReg16(kHpid, static_cast<std::uint16_t>(i));
     }
     WriteReg16(kHpia, kMailbox);
-    for (std::uint32_t i = 0; i < kPatternWords; ++i) {
+    for (std::uint32_t i = 0; i < kPatternWords; ++i)
+    {
         nErrors += ReadReg16(kHpid) != i ? 1 : 0;
     }
     return nErrors;
@@ -86,7 +92,8 @@ std::uint32_t DspTestHost::SelfTestC54x()
     nErrors += ReadReg16(kHpid) != kPattern ? 1 : 0;
     nErrors += RampTest();
     WriteReg16(kHpia, kMailboxMinusOne);
-    for (std::uint32_t i = 0; i < kPatternWords; ++i) {
+    for (std::uint32_t i = 0; i < kPatternWords; ++i)
+    {
         WriteReg16(kHpid, 0);
     }
     WriteReg16(kHpia, 0x07FF);
@@ -96,7 +103,8 @@ std::uint32_t DspTestHost::SelfTestC54x()
 std::vector<std::uint16_t> DspTestHost::KernelImage()
 {
     std::vector<std::uint16_t> kernel;
-    for (std::uint32_t i = 0; i < kKernelLength; ++i) {
+    for (std::uint32_t i = 0; i < kKernelLength; ++i)
+    {
         kernel.push_back(static_cast<std::uint16_t>(0xE000 + i * 3));
     }
     return kernel;
@@ -109,10 +117,12 @@ bool DspTestHost::EmbedKernel(const std::vector<std::uint16_t>& kernel)
     const std::uint16_t a = kKernelAddress;
     const std::uint16_t b = static_cast<std::uint16_t>(kernel.size());
     for (std::uint16_t nWord : {std::uint16_t(0x7710), std::uint16_t(0x1008), std::uint16_t(0xF070), b,
-                                std::uint16_t(0x7190), a, std::uint16_t(0xF073), a}) {
+                                std::uint16_t(0x7190), a, std::uint16_t(0xF073), a})
+    {
         WriteReg16(kHpid, nWord);
     }
-    for (std::uint16_t nWord : kernel) {
+    for (std::uint16_t nWord : kernel)
+    {
         WriteReg16(kHpid, nWord);
     }
     m_chip.SetReset(false);
@@ -122,7 +132,8 @@ bool DspTestHost::EmbedKernel(const std::vector<std::uint16_t>& kernel)
 bool DspTestHost::LoadKernelC54x()
 {
     m_chip.SetReset(true);
-    if (SelfTestC54x() != 0) {
+    if (SelfTestC54x() != 0)
+    {
         return false;
     }
     return EmbedKernel(KernelImage());
@@ -133,16 +144,22 @@ void DspTestHost::WriteBlock(std::uint16_t nCommand, std::uint16_t nCount, std::
 {
     WriteReg16(kHpia, kMailboxMinusOne);
     const std::uint16_t nCountMinusOne = static_cast<std::uint16_t>(nCount - 1);
-    if (nPage == 0) {
-        for (std::uint16_t nWord : {std::uint16_t(0), nAddress, nCountMinusOne, nCommand}) {
-            WriteReg16(kHpid, nWord);
-        }
-    } else if (nPage == 1 || nPage == 2) {
-        for (std::uint16_t nWord : {std::uint16_t(1), nCommand, nCountMinusOne, nAddress}) {
+    if (nPage == 0)
+    {
+        for (std::uint16_t nWord : {std::uint16_t(0), nAddress, nCountMinusOne, nCommand})
+        {
             WriteReg16(kHpid, nWord);
         }
     }
-    for (std::uint16_t nWord : words) {
+    else if (nPage == 1 || nPage == 2)
+    {
+        for (std::uint16_t nWord : {std::uint16_t(1), nCommand, nCountMinusOne, nAddress})
+        {
+            WriteReg16(kHpid, nWord);
+        }
+    }
+    for (std::uint16_t nWord : words)
+    {
         WriteReg16(kHpid, nWord);
     }
 }
@@ -157,9 +174,12 @@ bool DspTestHost::DownLoadProgram(std::uint16_t nCommand, std::uint16_t nAddress
 
 bool DspTestHost::PlayImage(const std::vector<std::uint16_t>& image)
 {
-    for (std::size_t i = 0; i + 1 < image.size(); i += 2) {
-        if (image[i] == kImageWait) {
-            if (!PollHint()) {
+    for (std::size_t i = 0; i + 1 < image.size(); i += 2)
+    {
+        if (image[i] == kImageWait)
+        {
+            if (!PollHint())
+            {
                 return false;
             }
             continue;
@@ -190,7 +210,8 @@ std::uint32_t DspTestHost::SelfTestC5400x()
     nErrors += ReadReg16(kHpid) != kPattern ? 1 : 0;
     nErrors += RampTest();
     WriteReg16(kHpia, 0x007F);
-    for (std::uint32_t i = 0; i < 0xFF80; ++i) {
+    for (std::uint32_t i = 0; i < 0xFF80; ++i)
+    {
         WriteReg16(kHpid, 0);
     }
     WriteReg16(kHpia, kMailboxMinusOne);
@@ -206,7 +227,8 @@ void DspTestHost::LoadKernelC5400x()
 void DspTestHost::SetExtendedAddressBits(std::uint32_t nAddress)
 {
     const std::uint32_t nPage = (nAddress >> 16) & 0xFF;
-    if (nPage == m_nPage) {
+    if (nPage == m_nPage)
+    {
         return;
     }
     WriteReg16(kHpic, kHpicXhpia);
@@ -235,21 +257,28 @@ std::vector<std::uint16_t> CommandStreamBlock(std::uint32_t nPage, std::uint16_t
     const std::uint16_t nCountMinusOne = static_cast<std::uint16_t>(words.size() - 1);
     std::vector<std::uint16_t> image = {DspTestHost::kHpia, kMailboxMinusOne};
     std::vector<std::uint16_t> header;
-    if (nPage == 0) {
+    if (nPage == 0)
+    {
         header = {0, nAddress, nCountMinusOne, kCommandLoad};
-    } else if (nPage == 1 || nPage == 2) {
+    }
+    else if (nPage == 1 || nPage == 2)
+    {
         header = {1, kCommandLoad, nCountMinusOne, nAddress};
     }
-    for (std::uint16_t nWord : header) {
+    for (std::uint16_t nWord : header)
+    {
         image.push_back(DspTestHost::kHpid);
         image.push_back(nWord);
     }
-    for (std::uint16_t nWord : words) {
+    for (std::uint16_t nWord : words)
+    {
         image.push_back(DspTestHost::kHpid);
         image.push_back(nWord);
     }
-    for (std::uint16_t nWord : {std::uint16_t(DspTestHost::kHpic), kHpicHint, std::uint16_t(DspTestHost::kImageWait),
-                                std::uint16_t(DspTestHost::kImageWait)}) {
+    for (std::uint16_t nWord :
+         {std::uint16_t(DspTestHost::kHpic), kHpicHint, std::uint16_t(DspTestHost::kImageWait),
+          std::uint16_t(DspTestHost::kImageWait)})
+    {
         image.push_back(nWord);
     }
     return image;

@@ -3,7 +3,7 @@
 // indexes, and the driver's sequences for self-test, kernel and downloads.
 #pragma once
 
-#include "DspChip.h"
+#include "platform/card/dsp/DspChip.h"
 
 #include <cstdint>
 #include <vector>
@@ -35,11 +35,11 @@ public:
     std::vector<std::uint16_t> ReadWords(std::uint32_t nAddress, std::uint32_t nCount);
 
     // C548/C549 (kernel variant).
-    std::uint32_t SelfTestC54x();   // error count
+    std::uint32_t SelfTestC54x(); // error count
     bool EmbedKernel(const std::vector<std::uint16_t>& kernel);
-    bool LoadKernelC54x();          // self-test clean and kernel answered
-    void WriteBlock(std::uint16_t nCommand, std::uint16_t nCount, std::uint16_t nAddress,
-                    std::uint32_t nPage, const std::vector<std::uint16_t>& words);
+    bool LoadKernelC54x(); // self-test clean and kernel answered
+    void WriteBlock(std::uint16_t nCommand, std::uint16_t nCount, std::uint16_t nAddress, std::uint32_t nPage,
+                    const std::vector<std::uint16_t>& words);
     bool DownLoadProgram(std::uint16_t nCommand, std::uint16_t nAddress, std::uint32_t nPage,
                          const std::vector<std::uint16_t>& words);
     bool PlayImage(const std::vector<std::uint16_t>& image);
@@ -47,7 +47,7 @@ public:
 
     // C5400x (boot-loader variant).
     std::uint32_t SelfTestC5400x();
-    void LoadKernelC5400x();        // reset cycle into the boot loader
+    void LoadKernelC5400x(); // reset cycle into the boot loader
     void SetExtendedAddressBits(std::uint32_t nAddress);
     void DownLoadProgram5400x(std::uint32_t nAddress, const std::vector<std::uint16_t>& words);
     void IssueRunCmdC5400x(std::uint32_t nRunAddress);

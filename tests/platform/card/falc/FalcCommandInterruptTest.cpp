@@ -1,5 +1,5 @@
 // The command register's busy bit and the interrupt latching, masks and output.
-#include "FalcTestSupport.h"
+#include "tests/platform/card/falc/FalcTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -61,9 +61,9 @@ TEST_P(FalcCommandInterruptTest, MaskedSourceDoesNotLatch)
     // Unmasking later does not bring back what was masked.
     Write(chip, FalcReg::Imr0, static_cast<std::uint8_t>(~FalcBit::ISR3_SLN), FalcBit::ISR3);
     EXPECT_FALSE(chip.InterruptActive());
-    chip.InjectReceiveSlip(true);   // still masked (SLP)
+    chip.InjectReceiveSlip(true); // still masked (SLP)
     EXPECT_FALSE(chip.InterruptActive());
-    chip.InjectReceiveSlip(false);  // unmasked (SLN)
+    chip.InjectReceiveSlip(false); // unmasked (SLN)
     EXPECT_TRUE(chip.InterruptActive());
     EXPECT_EQ(0x08, Read(chip, FalcReg::Gis));
     EXPECT_EQ(FalcBit::ISR3_SLN, Read(chip, FalcReg::Isr0, FalcBit::ISR3));
@@ -107,11 +107,12 @@ TEST_P(FalcCommandInterruptTest, ResetClearsPendingInterrupts)
     chip.SetReset(true);
     EXPECT_FALSE(chip.InterruptActive());
     chip.SetReset(false);
-    chip.InjectReceiveSlip(true);  // masked again after the reset
+    chip.InjectReceiveSlip(true); // masked again after the reset
     EXPECT_FALSE(chip.InterruptActive());
 }
 
-INSTANTIATE_TEST_SUITE_P(Chips, FalcCommandInterruptTest, ::testing::Values(ChipKind::FalcLh, ChipKind::Falc56),
+INSTANTIATE_TEST_SUITE_P(Chips, FalcCommandInterruptTest,
+                         ::testing::Values(ChipKind::FalcLh, ChipKind::Falc56),
                          [](const ::testing::TestParamInfo<ChipKind>& info) { return ChipName(info.param); });
 
 } // namespace

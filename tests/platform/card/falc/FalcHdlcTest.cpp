@@ -1,8 +1,8 @@
 // HDLC frames crossing a line between two framer models: blocks, byte counts,
 // status, FCS, underrun, overflow and the pacing of a 64 kbit/s time slot.
-#include "FalcFcs.h"
-#include "FalcLine.h"
-#include "FalcTestSupport.h"
+#include "platform/card/falc/FalcFcs.h"
+#include "platform/card/falc/FalcLine.h"
+#include "tests/platform/card/falc/FalcTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -44,14 +44,13 @@ protected:
         }
         hostA.Enable(Slot);
         hostB.Enable(Slot);
-        Run(16);  // frame alignment on both sides
+        Run(16); // frame alignment on both sides
         hostA.Forget();
         hostB.Forget();
     }
 
     // Frames of the line with the interrupt service after each; stops once done() holds.
-    template <typename Done>
-    std::uint64_t RunUntil(Done done, std::uint32_t nMaxFrames = 20000)
+    template <typename Done> std::uint64_t RunUntil(Done done, std::uint32_t nMaxFrames = 20000)
     {
         const std::uint64_t start = line.Frames();
         for (std::uint32_t i = 0; i < nMaxFrames && !done(); ++i)
@@ -96,7 +95,7 @@ TEST_P(FalcHdlcTest, FramesCrossWithByteCountsAndStatus)
         ASSERT_EQ(1u, hostB.received.size());
         const ReceivedFrame& got = hostB.received[0];
         EXPECT_EQ(frame, got.octets);
-        EXPECT_EQ(n + 1, got.nByteCount);  // the frame and its status octet
+        EXPECT_EQ(n + 1, got.nByteCount); // the frame and its status octet
         EXPECT_EQ((n + 1) >> 8, got.nRbch);
         EXPECT_EQ(GoodFrame, got.nStatus);
         EXPECT_EQ(n / 32, hostB.nRpf);
@@ -118,7 +117,7 @@ TEST_P(FalcHdlcTest, BlocksArePacedByTheTimeSlot)
     {
         Run(1);
         ++nFramesBetween;
-        const std::uint32_t nRx = hostB.nRpf;  // the status-only block may follow the last one at once
+        const std::uint32_t nRx = hostB.nRpf; // the status-only block may follow the last one at once
         if (nRx != nLastRx)
         {
             if (nLastRx != 0 && nFramesBetween < nShortestGap)
@@ -148,7 +147,7 @@ TEST_P(FalcHdlcTest, SeveralSlotsCarryMoreOctetsPerFrame)
 
 TEST_P(FalcHdlcTest, ReceiverOnPartOfTheSlotsSeesACrcError)
 {
-    hostA.Enable(5);  // the sender uses slots 1 and 5, the receiver only slot 1
+    hostA.Enable(5); // the sender uses slots 1 and 5, the receiver only slot 1
     hostA.Send(Pattern(100));
     RunUntil([&] { return !hostB.received.empty(); });
     ASSERT_EQ(1u, hostB.received.size());
@@ -217,11 +216,13 @@ TEST_P(FalcHdlcTest, BackToBackFramesArriveInOrder)
 {
     const std::vector<std::vector<std::uint8_t>> frames = {Pattern(5, 1), Pattern(70, 2), Pattern(32, 3)};
     std::size_t next = 0;
-    RunUntil([&] {
-        if (!hostA.Sending() && next < frames.size())
-            hostA.Send(frames[next++]);
-        return hostB.received.size() == frames.size();
-    });
+    RunUntil(
+        [&]
+        {
+            if (!hostA.Sending() && next < frames.size())
+                hostA.Send(frames[next++]);
+            return hostB.received.size() == frames.size();
+        });
     ASSERT_EQ(frames.size(), hostB.received.size());
     for (std::size_t i = 0; i < frames.size(); ++i)
         EXPECT_EQ(frames[i], hostB.received[i].octets) << i;

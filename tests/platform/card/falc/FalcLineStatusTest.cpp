@@ -1,8 +1,8 @@
 // The receive side's line state: loss of signal, alignment and alarms with their
 // interrupts, the one-second clock with the error counters, slips and the
 // transmit line's status.
-#include "FalcLine.h"
-#include "FalcTestSupport.h"
+#include "platform/card/falc/FalcLine.h"
+#include "tests/platform/card/falc/FalcTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -11,26 +11,19 @@ namespace ZorCardTest
 namespace
 {
 
-class FalcLineStatusTest : public FalcPairTest
+class FalcLineStatusTest : public FalcUnmaskedPairTest
 {
 protected:
-    FalcLineStatusTest()
-    {
-        UnmaskAll(a);
-        UnmaskAll(b);
-    }
-
-    std::uint8_t Frs0(FalcChip& chip) { return Read(chip, FalcReg::Frs0); }
-    std::uint8_t Isr(FalcChip& chip, std::uint32_t isr) { return Read(chip, FalcReg::Isr0, isr); }
     std::uint16_t Counter(FalcChip& chip, std::uint32_t pair)
     {
-        return static_cast<std::uint16_t>(Read(chip, FalcReg::Fecl, 2 * pair) | Read(chip, FalcReg::Fecl, 2 * pair + 1) << 8);
+        return static_cast<std::uint16_t>(Read(chip, FalcReg::Fecl, 2 * pair) |
+                                          Read(chip, FalcReg::Fecl, 2 * pair + 1) << 8);
     }
 };
 
 TEST_P(FalcLineStatusTest, SignalComesWhenTheFarEndDrivesTheLine)
 {
-    line.Advance(10);  // both transmitters still high impedance after power-on
+    line.Advance(10); // both transmitters still high impedance after power-on
     EXPECT_EQ(FalcBit::FRS0_LOS | FalcBit::FRS0_LFA, Frs0(b) & (FalcBit::FRS0_LOS | FalcBit::FRS0_LFA));
     Isr(b, FalcBit::ISR2);
     SetUpLine(a, false);
@@ -65,8 +58,8 @@ TEST_P(FalcLineStatusTest, AlarmsFromTheFarEnd)
     };
     const Case cases[] = {
         {FalcReg::XswFmr4, FalcBit::XSW_XRA, FalcBit::FRS0_RRA, FalcBit::ISR2_RA, FalcBit::ISR2_RAR},
-        {FalcReg::Fmr1, FalcBit::FMR1_XAIS, FalcBit::FRS0_AIS | FalcBit::FRS0_LFA, FalcBit::ISR2_AIS | FalcBit::ISR2_LFA,
-         FalcBit::ISR2_AIS | FalcBit::ISR2_FAR},
+        {FalcReg::Fmr1, FalcBit::FMR1_XAIS, FalcBit::FRS0_AIS | FalcBit::FRS0_LFA,
+         FalcBit::ISR2_AIS | FalcBit::ISR2_LFA, FalcBit::ISR2_AIS | FalcBit::ISR2_FAR},
     };
     for (const Case& c : cases)
     {
@@ -97,7 +90,7 @@ TEST_P(FalcLineStatusTest, CountersLatchedOnceASecond)
     Isr(b, FalcBit::ISR3);
     b.InjectErrors(FalcCounter::FrameErrors, 5);
     b.InjectErrors(FalcCounter::CrcErrors, 300);
-    EXPECT_EQ(0u, Counter(b, 0));  // still last second's
+    EXPECT_EQ(0u, Counter(b, 0)); // still last second's
     line.Advance(1);
     EXPECT_EQ(FalcBit::ISR3_SEC | FalcBit::ISR3_ES, Isr(b, FalcBit::ISR3));
     EXPECT_EQ(5u, Counter(b, 0));
@@ -115,11 +108,11 @@ TEST_P(FalcLineStatusTest, CountersRunningUntilDisabledByDec)
     b.InjectErrors(FalcCounter::EBitErrors, 2);
     EXPECT_EQ(7u, Counter(b, 1));
     EXPECT_EQ(2u, Counter(b, 3));
-    Write(b, FalcReg::Rsa4Rdl1, 0x02, FalcDecIndex);  // DEC: the code violation counter
+    Write(b, FalcReg::Rsa4Rdl1, 0x02, FalcDecIndex); // DEC: the code violation counter
     EXPECT_EQ(0u, Counter(b, 1));
     EXPECT_EQ(2u, Counter(b, 3));
     b.InjectErrors(FalcCounter::EBitErrors, 0xFFFF);
-    EXPECT_EQ(0xFFFFu, Counter(b, 3));  // saturates
+    EXPECT_EQ(0xFFFFu, Counter(b, 3)); // saturates
 }
 
 TEST_P(FalcLineStatusTest, SlipsAndTransmitLineFaults)
@@ -133,7 +126,7 @@ TEST_P(FalcLineStatusTest, SlipsAndTransmitLineFaults)
     b.SetTransmitLineFault(true, false);
     EXPECT_EQ(FalcBit::FRS1_XLS, Read(b, FalcReg::Frs1));
     EXPECT_EQ(FalcBit::ISR1_XLSC, Isr(b, FalcBit::ISR1));
-    b.SetTransmitLineFault(true, false);  // no change, no interrupt
+    b.SetTransmitLineFault(true, false); // no change, no interrupt
     EXPECT_EQ(0x00, Isr(b, FalcBit::ISR1));
     b.SetTransmitLineFault(false, true);
     EXPECT_EQ(FalcBit::FRS1_XLO, Read(b, FalcReg::Frs1));

@@ -1,7 +1,7 @@
 // The framer models' register map: read-back, power-on values, the reset input,
 // read-only, split and clear-on-read registers, version identification, and the
 // register fault knobs.
-#include "FalcTestSupport.h"
+#include "tests/platform/card/falc/FalcTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +20,8 @@ struct StorageRange
 const std::vector<StorageRange>& StorageRanges(ChipKind kind)
 {
     static const std::vector<StorageRange> lh = {{0x03, 0x3E}, {0x4B, 0x4B}};
-    static const std::vector<StorageRange> f56 = {{0x03, 0x0A}, {0x0C, 0x40}, {0x44, 0x47}, {0x4B, 0x4B},
-                                                  {0x80, 0xA5}, {0xA8, 0xA8}};
+    static const std::vector<StorageRange> f56 = {{0x03, 0x0A}, {0x0C, 0x40}, {0x44, 0x47},
+                                                  {0x4B, 0x4B}, {0x80, 0xA5}, {0xA8, 0xA8}};
     return kind == ChipKind::FalcLh ? lh : f56;
 }
 
@@ -58,7 +58,7 @@ TEST_P(FalcRegisterTest, PowerOnValuesAndResetInput)
     chip.SetReset(true);
     EXPECT_EQ(0x7B, Read(chip, FalcReg::Xpm0));
     EXPECT_EQ(0x00, Read(chip, FalcReg::Lim0));
-    Write(chip, FalcReg::Xpm0, 0x33);  // ignored while held
+    Write(chip, FalcReg::Xpm0, 0x33); // ignored while held
     EXPECT_EQ(0x7B, Read(chip, FalcReg::Xpm0));
     chip.SetReset(false);
     EXPECT_EQ(0x7B, Read(chip, FalcReg::Xpm0));
@@ -99,7 +99,7 @@ TEST_P(FalcRegisterTest, InterruptStatusClearsOnRead)
     EXPECT_EQ(0x18, Read(chip, FalcReg::Gis));
     EXPECT_EQ(FalcBit::ISR3_SLP | FalcBit::ISR3_SLN, Read(chip, FalcReg::Isr0, FalcBit::ISR3));
     EXPECT_EQ(0x00, Read(chip, FalcReg::Isr0, FalcBit::ISR3));
-    EXPECT_EQ(0x10, Read(chip, FalcReg::Gis));  // GIS itself does not clear
+    EXPECT_EQ(0x10, Read(chip, FalcReg::Gis)); // GIS itself does not clear
     EXPECT_EQ(0x10, Read(chip, FalcReg::Gis));
     EXPECT_EQ(FalcBit::ISR4_XSP, Read(chip, FalcReg::Isr0, FalcBit::ISR4));
     EXPECT_EQ(0x00, Read(chip, FalcReg::Gis));
@@ -141,9 +141,9 @@ TEST(FalcLayoutTest, ChipOffsets)
         std::uint32_t nF56;
     };
     const Case cases[] = {
-        {FalcReg::Fmr0, 0x1A, 0x1C}, {FalcReg::Fmr1, 0x1B, 0x1D}, {FalcReg::Xpm0, 0x24, 0x26},
+        {FalcReg::Fmr0, 0x1A, 0x1C}, {FalcReg::Fmr1, 0x1B, 0x1D},     {FalcReg::Xpm0, 0x24, 0x26},
         {FalcReg::Lim0, 0x34, 0x36}, {FalcReg::Xsa4Xdl1, 0x2A, 0x2C}, {FalcReg::Vstr, 0x6F, 0x4A},
-        {FalcReg::Sis, 0x64, 0x64},  {FalcReg::Isr0, 0x68, 0x68},   {FalcReg::Xs1, 0x70, 0x70},
+        {FalcReg::Sis, 0x64, 0x64},  {FalcReg::Isr0, 0x68, 0x68},     {FalcReg::Xs1, 0x70, 0x70},
     };
     FalcLhChip lh;
     Falc56Chip f56;

@@ -1,7 +1,7 @@
 // Signalling crossing the line once per multiframe: E1 CAS, Sa and Si bits,
 // T1 robbed bits and DL bits, with the multiframe interrupts that announce them.
-#include "FalcLine.h"
-#include "FalcTestSupport.h"
+#include "platform/card/falc/FalcLine.h"
+#include "tests/platform/card/falc/FalcTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -100,7 +100,7 @@ TEST_P(FalcSignallingTest, T1RobbedAndDlBits)
     EXPECT_EQ(1u, CountInterrupts(b, FalcBit::ISR0, FalcBit::ISR0_CASC, 2 * EsfMultiframe));
     for (std::uint32_t i = 0; i < 12; ++i)
         EXPECT_EQ(0xC0 + i, Read(b, FalcReg::Xs1, i)) << "RS" << i + 1;
-    EXPECT_EQ(0x00, Read(b, FalcReg::Xs1, 12));  // T1 has twelve
+    EXPECT_EQ(0x00, Read(b, FalcReg::Xs1, 12)); // T1 has twelve
     for (std::uint32_t i = 0; i < FalcDlRegisters; ++i)
         EXPECT_EQ(0x31 + i, Read(b, FalcReg::Rsa4Rdl1, i)) << "RDL" << i + 1;
     // Robbed-bit signalling on: CASE with every transmit multiframe.
@@ -111,7 +111,7 @@ TEST_P(FalcSignallingTest, T1RobbedAndDlBits)
 TEST_P(FalcSignallingTest, NothingCrossesWithoutFrameAlignment)
 {
     SetUpBoth(false);
-    SetUpLine(a, true, 0);  // the far end talks T1 to an E1 receiver
+    SetUpLine(a, true, 0); // the far end talks T1 to an E1 receiver
     SetBits(a, FalcReg::XspFmr5, FalcBit::XSP_CAS);
     Write(a, FalcReg::Xs1, 0x77, 3);
     line.Advance(4 * E1Multiframe);

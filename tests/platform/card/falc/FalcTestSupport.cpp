@@ -1,4 +1,4 @@
-#include "FalcTestSupport.h"
+#include "tests/platform/card/falc/FalcTestSupport.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 // Helpers for driving the framer models by register, as a host would.
 #pragma once
 
-#include "Falc56Chip.h"
-#include "FalcChip.h"
-#include "FalcLhChip.h"
-#include "FalcLine.h"
+#include "platform/card/falc/Falc56Chip.h"
+#include "platform/card/falc/FalcChip.h"
+#include "platform/card/falc/FalcLhChip.h"
+#include "platform/card/falc/FalcLine.h"
 
 #include <gtest/gtest.h>
 
@@ -80,12 +80,26 @@ protected:
     FalcLine line{&a, &b};
 };
 
+// Two framers on a line with every interrupt open, and the reads the line tests make.
+class FalcUnmaskedPairTest : public FalcPairTest
+{
+protected:
+    FalcUnmaskedPairTest()
+    {
+        UnmaskAll(a);
+        UnmaskAll(b);
+    }
+
+    std::uint8_t Frs0(FalcChip& chip) { return Read(chip, FalcReg::Frs0); }
+    std::uint8_t Isr(FalcChip& chip, std::uint32_t isr) { return Read(chip, FalcReg::Isr0, isr); }
+};
+
 struct ReceivedFrame
 {
     std::vector<std::uint8_t> octets;
-    std::uint32_t nByteCount;   // RBCL + 256 * RBCH (count bits)
+    std::uint32_t nByteCount; // RBCL + 256 * RBCH (count bits)
     std::uint8_t nRbch;
-    std::uint8_t nStatus;       // RSIS
+    std::uint8_t nStatus; // RSIS
 };
 
 // Serves one framer's HDLC controller the way the framer's HDLC receiver and

@@ -1,24 +1,9 @@
-// Helpers shared by the card's tests: a card with four fake chips, and a
-// printer for logged accesses.
+// Helpers shared by the card's tests: a card with four fake chips.
 #pragma once
 
-#include <ostream>
-
-#include "FakeChip.h"
-#include "PagedAddress.h"
-#include "SimCard.h"
-
-namespace ZorCard
-{
-
-inline std::ostream& operator<<(std::ostream& os, const PortAccess& a)
-{
-    return os << (a.window == CardWindow::Control ? "ctl" : "paged") << " off " << a.offset << " w" << a.width
-              << (a.direction == AccessDirection::Read ? " R " : " W ") << std::hex << "0x" << a.value
-              << std::dec << " page " << static_cast<std::int32_t>(a.page);
-}
-
-} // namespace ZorCard
+#include "platform/card/pcmcia/PagedAddress.h"
+#include "platform/card/pcmcia/SimCard.h"
+#include "tests/platform/card/pcmcia/RecordingChip.h"
 
 namespace ZorCardTest
 {
@@ -33,7 +18,7 @@ struct CardWithChips
         }
     }
 
-    FakeChip& Chip(ZorCard::ChipSlot slot) { return chips[static_cast<std::uint32_t>(slot)]; }
+    RecordingChip& Chip(ZorCard::ChipSlot slot) { return chips[static_cast<std::uint32_t>(slot)]; }
 
     // What the driver does for one byte of the paged space: select the page, access the offset.
     std::uint8_t ReadAddress(std::uint32_t address)
@@ -51,7 +36,7 @@ struct CardWithChips
     }
 
     ZorCard::SimCard card;
-    FakeChip chips[ZorCard::kChipSlotCount];
+    RecordingChip chips[ZorCard::kChipSlotCount];
 };
 
 } // namespace ZorCardTest

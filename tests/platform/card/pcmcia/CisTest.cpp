@@ -3,12 +3,12 @@
 
 #include <string>
 
-#include "CisBuilder.h"
-#include "CisParser.h"
-#include "CisPowerValue.h"
-#include "CisSets.h"
-#include "CisTupleChain.h"
-#include "SimCard.h"
+#include "platform/card/pcmcia/CisBuilder.h"
+#include "platform/card/pcmcia/CisParser.h"
+#include "platform/card/pcmcia/CisPowerValue.h"
+#include "platform/card/pcmcia/CisSets.h"
+#include "platform/card/pcmcia/CisTupleChain.h"
+#include "platform/card/pcmcia/SimCard.h"
 
 using namespace ZorCard;
 
@@ -270,7 +270,8 @@ TEST(CardPcmciaCis, WalkKeepsEveryTupleStartWithItsOffsetAndLink)
 TEST(CardPcmciaCis, PowerDescriptorsDecodeEveryParameter)
 {
     // Vcc 3.3 V nominal (with an extension byte), 3.0-3.6 V; static 100 mA, peak 450 mA.
-    const CisTuple tuple = {CISTPL_CFTABLE_ENTRY, {0x01, 0x01, 0x2F, 0xB5, 0x1E, 0x35, 0xB5, 0x3C, 0x06, 0x4E}};
+    const CisTuple tuple = {CISTPL_CFTABLE_ENTRY,
+                            {0x01, 0x01, 0x2F, 0xB5, 0x1E, 0x35, 0xB5, 0x3C, 0x06, 0x4E}};
     CisEntry entry;
     ASSERT_TRUE(CisParser::ParseEntry(tuple, nullptr, &entry));
     EXPECT_EQ(entry.vcc.validMask, 0x2F);

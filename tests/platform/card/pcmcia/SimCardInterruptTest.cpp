@@ -2,7 +2,7 @@
 // values and the card's interrupt line.
 #include <gtest/gtest.h>
 
-#include "CardTestSupport.h"
+#include "tests/platform/card/pcmcia/CardTestSupport.h"
 
 using namespace ZorCard;
 using ZorCardTest::CardWithChips;

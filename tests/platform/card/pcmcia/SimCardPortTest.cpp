@@ -1,7 +1,7 @@
 // Port faces: access widths, byte order, and the access log.
 #include <gtest/gtest.h>
 
-#include "CardTestSupport.h"
+#include "tests/platform/card/pcmcia/CardTestSupport.h"
 
 using namespace ZorCard;
 using ZorCardTest::CardWithChips;
@@ -74,6 +74,37 @@ TEST(CardPcmciaPorts, LogRecordsWindowOffsetWidthDirectionValueAndPageInOrder)
     rig.card.EnableAccessLog(false);
     (void)rig.card.Read8(CardWindow::Control, VD_NICPC_GP);
     EXPECT_TRUE(rig.card.AccessLogEntries().empty());
+}
+
+// A failing sequence prints each access with every compared field, a control register by name.
+TEST(CardPcmciaPorts, LoggedAccessPrintsControlRegistersByName)
+{
+    constexpr CardWindow kCtl = CardWindow::Control;
+    constexpr AccessDirection kR = AccessDirection::Read;
+    constexpr AccessDirection kW = AccessDirection::Write;
+    struct Case
+    {
+        PortAccess access;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{kCtl, VD_NICPC_COR, 1, kR, 0x40, kNoPage}, "ctl VD_NICPC_COR w1 R 0x40"},
+        {{kCtl, VD_NICPC_IER, 1, kW, 0x0F, kNoPage}, "ctl VD_NICPC_IER w1 W 0x0F"},
+        {{kCtl, VD_NICPC_CPI, 1, kR, 0x81, kNoPage}, "ctl VD_NICPC_CPI w1 R 0x81"},
+        {{kCtl, VD_NICPC_RST, 1, kW, 0xFD, kNoPage}, "ctl VD_NICPC_RST w1 W 0xFD"},
+        {{kCtl, VD_NICPC_GP, 1, kW, 0x01, kNoPage}, "ctl VD_NICPC_GP w1 W 0x01"},
+        {{kCtl, VD_NICPC_PAGE, 1, kW, 0x08, kNoPage}, "ctl VD_NICPC_PAGE w1 W 0x08"},
+        {{kCtl, VD_B2MP_CLKCTL, 1, kR, 0, kNoPage}, "ctl VD_B2MP_CLKCTL w1 R 0x00"},
+        {{kCtl, 5, 1, kR, 0, kNoPage}, "ctl off 5 w1 R 0x00"},
+        // A control access given a page by mistake shows it, so that it cannot print like the right one.
+        {{kCtl, VD_NICPC_PAGE, 1, kW, 0x08, 8}, "ctl page 8 VD_NICPC_PAGE w1 W 0x08"},
+        {{CardWindow::Paged, VD_NICPC_PAGE, 2, kW, 0xBEEF, 10}, "paged page 10 off 12 w2 W 0xBEEF"},
+        {{CardWindow::Paged, 6, 4, kR, 0x1234, 4}, "paged page 4 off 6 w4 R 0x00001234"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.text, testing::PrintToString(c.access));
+    }
 }
 
 TEST(CardPcmciaInstance, TheCardIsOneProcessWideCard)

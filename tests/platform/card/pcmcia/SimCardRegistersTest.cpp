@@ -1,7 +1,7 @@
 // The control window: power-on values, storage, the COR mirror, reset lines.
 #include <gtest/gtest.h>
 
-#include "CardTestSupport.h"
+#include "tests/platform/card/pcmcia/CardTestSupport.h"
 
 using namespace ZorCard;
 using ZorCardTest::CardWithChips;
@@ -83,7 +83,7 @@ TEST(CardPcmciaResetLines, RemovalAndInsertionHoldEveryChipInReset)
 {
     CardWithChips rig(CardModel::Pro1060);
     rig.card.Write8(CardWindow::Control, VD_NICPC_RST, 0x00);
-    for (ZorCardTest::FakeChip& chip : rig.chips)
+    for (ZorCardTest::RecordingChip& chip : rig.chips)
     {
         chip.m_aResetEdges.clear();
     }

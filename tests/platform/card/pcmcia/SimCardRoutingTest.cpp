@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "CardTestSupport.h"
+#include "tests/platform/card/pcmcia/CardTestSupport.h"
 
 using namespace ZorCard;
 using ZorCardTest::CardWithChips;

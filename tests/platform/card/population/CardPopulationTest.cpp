@@ -2,8 +2,8 @@
 // through its paged window until the population lets them go.
 #include <gtest/gtest.h>
 
-#include "CardPopulation.h"
-#include "PagedAddress.h"
+#include "platform/card/pcmcia/PagedAddress.h"
+#include "platform/card/population/CardPopulation.h"
 
 namespace
 {
@@ -26,13 +26,15 @@ std::uint32_t DspAddress(std::uint32_t nDsp, std::uint32_t nOffset)
 
 void WriteAt(ZorCard::SimCard& card, std::uint32_t nAddress, std::uint8_t nValue)
 {
-    card.Write8(CardWindow::Control, ZorCard::VD_NICPC_PAGE, static_cast<std::uint8_t>(PagedAddress::Page(nAddress)));
+    card.Write8(CardWindow::Control, ZorCard::VD_NICPC_PAGE,
+                static_cast<std::uint8_t>(PagedAddress::Page(nAddress)));
     card.Write8(CardWindow::Paged, PagedAddress::Offset(nAddress), nValue);
 }
 
 std::uint8_t ReadAt(ZorCard::SimCard& card, std::uint32_t nAddress)
 {
-    card.Write8(CardWindow::Control, ZorCard::VD_NICPC_PAGE, static_cast<std::uint8_t>(PagedAddress::Page(nAddress)));
+    card.Write8(CardWindow::Control, ZorCard::VD_NICPC_PAGE,
+                static_cast<std::uint8_t>(PagedAddress::Page(nAddress)));
     return card.Read8(CardWindow::Paged, PagedAddress::Offset(nAddress));
 }
 

@@ -1,7 +1,7 @@
 // Our CEDDK stand-in: port functions on tokens of mapped windows reach the card's windows with
 // the access widths the driver asked for; a buffered call is that many accesses to one port;
 // an address outside a live mapping reads 0 and is recorded.
-#include <SimCard.h>
+#include "platform/card/pcmcia/SimCard.h"
 
 #include <cardserv.h>
 #include <cardserv_test.h>
@@ -9,7 +9,8 @@
 #include <ceddk_test.h>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 constexpr CARD_SOCKET_HANDLE kSocket = {0, 0};
 constexpr DWORD kPageRegister = 12;
@@ -49,10 +50,7 @@ protected:
         return CardMapWindow(*phWindow, nBase, nSize, &nGranularity);
     }
 
-    static std::vector<ZorCard::PortAccess> Log()
-    {
-        return ZorCard::TheCard().AccessLogEntries();
-    }
+    static std::vector<ZorCard::PortAccess> Log() { return ZorCard::TheCard().AccessLogEntries(); }
 
     CARD_CLIENT_HANDLE m_hClient = nullptr;
     CARD_WINDOW_HANDLE m_hControl = nullptr;
@@ -67,16 +65,16 @@ using ZorCard::PortAccess;
 
 TEST_F(CeddkPortTest, EachWidthIsOneAccessOfTheCardAtTheWindowOffset)
 {
-    WRITE_PORT_UCHAR(m_pControl + kPageRegister, 0x0A);   // page 10
+    WRITE_PORT_UCHAR(m_pControl + kPageRegister, 0x0A); // page 10
     WRITE_PORT_USHORT(reinterpret_cast<PUSHORT>(m_pPaged + 6), 0x1234);
     READ_PORT_USHORT(reinterpret_cast<PUSHORT>(m_pPaged + 6));
     READ_PORT_UCHAR(m_pControl + kPageRegister);
 
     const std::vector<PortAccess> log = Log();
     ASSERT_EQ(4u, log.size());
-    EXPECT_EQ((PortAccess{CardWindow::Control, kPageRegister, 1, AccessDirection::Write, 0x0A,
-                          ZorCard::kNoPage}),
-              log[0]);
+    EXPECT_EQ(
+        (PortAccess{CardWindow::Control, kPageRegister, 1, AccessDirection::Write, 0x0A, ZorCard::kNoPage}),
+        log[0]);
     EXPECT_EQ((PortAccess{CardWindow::Paged, 6, 2, AccessDirection::Write, 0x1234, 10}), log[1]);
     EXPECT_EQ(CardWindow::Paged, log[2].window);
     EXPECT_EQ(2u, log[2].width);
@@ -108,11 +106,11 @@ TEST_F(CeddkPortTest, AddressesOutsideLiveMappingsReadZeroAndAreRecorded)
 {
     static BYTE s_notAWindow = 0x5A;
     EXPECT_EQ(0, READ_PORT_UCHAR(&s_notAWindow));
-    WRITE_PORT_UCHAR(m_pControl + 16, 1);                                  // one past the end
-    EXPECT_EQ(0, READ_PORT_USHORT(reinterpret_cast<PUSHORT>(m_pControl + 15)));   // straddles
+    WRITE_PORT_UCHAR(m_pControl + 16, 1);                                       // one past the end
+    EXPECT_EQ(0, READ_PORT_USHORT(reinterpret_cast<PUSHORT>(m_pControl + 15))); // straddles
     ASSERT_EQ(CERR_SUCCESS, CardReleaseWindow(m_hPaged));
     USHORT buffer[2] = {7, 7};
-    READ_PORT_BUFFER_USHORT(reinterpret_cast<PUSHORT>(m_pPaged), buffer, 2);   // released
+    READ_PORT_BUFFER_USHORT(reinterpret_cast<PUSHORT>(m_pPaged), buffer, 2); // released
 
     EXPECT_EQ(0x5A, s_notAWindow);
     EXPECT_EQ(0, buffer[0]);

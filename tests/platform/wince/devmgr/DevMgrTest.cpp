@@ -10,7 +10,8 @@
 #include <devmgr.h>
 #include <wince_test.h>
 
-namespace {
+namespace
+{
 
 constexpr DWORD kDeviceContext = 0x5150;
 constexpr DWORD kOpenContext = 0x0E0E;
@@ -32,37 +33,66 @@ DWORD Init(DWORD dwContext)
     g_calls.push_back("init");
     return g_nInitAnswer;
 }
-BOOL Deinit(DWORD h) { g_calls.push_back("deinit " + Hex(h)); return TRUE; }
+BOOL Deinit(DWORD h)
+{
+    g_calls.push_back("deinit " + Hex(h));
+    return TRUE;
+}
 DWORD Open(DWORD h, DWORD a, DWORD s)
 {
     g_calls.push_back("open " + Hex(h) + " " + Hex(a) + " " + Hex(s));
     return kOpenContext;
 }
-BOOL Close(DWORD h) { g_calls.push_back("close " + Hex(h)); return TRUE; }
-DWORD Read(DWORD h, LPVOID, DWORD n) { g_calls.push_back("read " + Hex(h) + " " + Hex(n)); return n - 1; }
-DWORD Write(DWORD h, LPCVOID, DWORD n) { g_calls.push_back("write " + Hex(h) + " " + Hex(n)); return n; }
-DWORD Seek(DWORD h, LONG d, DWORD t) { g_calls.push_back("seek " + Hex(h) + " " + Hex(d) + " " + Hex(t)); return 9; }
+BOOL Close(DWORD h)
+{
+    g_calls.push_back("close " + Hex(h));
+    return TRUE;
+}
+DWORD Read(DWORD h, LPVOID, DWORD n)
+{
+    g_calls.push_back("read " + Hex(h) + " " + Hex(n));
+    return n - 1;
+}
+DWORD Write(DWORD h, LPCVOID, DWORD n)
+{
+    g_calls.push_back("write " + Hex(h) + " " + Hex(n));
+    return n;
+}
+DWORD Seek(DWORD h, LONG d, DWORD t)
+{
+    g_calls.push_back("seek " + Hex(h) + " " + Hex(d) + " " + Hex(t));
+    return 9;
+}
 BOOL IoControl(DWORD h, DWORD c, PBYTE, DWORD nIn, PBYTE, DWORD nOut, PDWORD pn)
 {
     g_calls.push_back("ioctl " + Hex(h) + " " + Hex(c) + " " + Hex(nIn) + " " + Hex(nOut));
     *pn = 3;
     return TRUE;
 }
-void PowerUp(DWORD h) { g_calls.push_back("up " + Hex(h)); }
-void PowerDown(DWORD h) { g_calls.push_back("down " + Hex(h)); }
+void PowerUp(DWORD h)
+{
+    g_calls.push_back("up " + Hex(h));
+}
+void PowerDown(DWORD h)
+{
+    g_calls.push_back("down " + Hex(h));
+}
 
-const DevMgrStreamEntries kEntries = {Init, Deinit, Open, Close, Read, Write, Seek, IoControl, PowerUp, PowerDown};
+const DevMgrStreamEntries kEntries = {Init,  Deinit, Open,      Close,   Read,
+                                      Write, Seek,   IoControl, PowerUp, PowerDown};
 
 std::u16string ReadText(const WCHAR* pszKey, const WCHAR* pszValue)
 {
     HKEY hKey = nullptr;
-    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, pszKey, 0, 0, &hKey) != ERROR_SUCCESS) {
+    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, pszKey, 0, 0, &hKey) != ERROR_SUCCESS)
+    {
         return u"(no key)";
     }
     WCHAR szText[64] = {};
     DWORD cb = sizeof(szText) - sizeof(WCHAR);
     DWORD dwType = 0;
-    const LONG nResult = RegQueryValueEx(hKey, pszValue, nullptr, &dwType, reinterpret_cast<BYTE*>(szText), &cb);
+    const LONG nResult =
+        RegQueryValueEx(hKey, pszValue, nullptr, &dwType, reinterpret_cast<BYTE*>(szText), &cb);
     RegCloseKey(hKey);
     return nResult == ERROR_SUCCESS ? std::u16string(szText) : u"(no value)";
 }
@@ -107,8 +137,10 @@ TEST_F(DevMgrTest, FileCallsOnTheDeviceNameReachTheEntries)
     EXPECT_EQ(u"Drivers\\Test\\Rec", ReadText(activeKey.c_str(), u"Key"));
     EXPECT_EQ(u"REC2:", ReadText(activeKey.c_str(), u"Name"));
 
-    for (const WCHAR* pszOther : {u"REC1:", u"REC2", u"REC22:", u"XYZ2:"}) {
-        EXPECT_EQ(INVALID_HANDLE_VALUE, CreateFileW(pszOther, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    for (const WCHAR* pszOther : {u"REC1:", u"REC2", u"REC22:", u"XYZ2:"})
+    {
+        EXPECT_EQ(INVALID_HANDLE_VALUE,
+                  CreateFileW(pszOther, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
         EXPECT_EQ(static_cast<DWORD>(ERROR_FILE_NOT_FOUND), GetLastError());
     }
     HANDLE h = CreateFileW(u"rec2:", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -128,11 +160,19 @@ TEST_F(DevMgrTest, FileCallsOnTheDeviceNameReachTheEntries)
     DevMgrStop();
     EXPECT_EQ(0u, DevMgrDeviceContext());
     EXPECT_EQ(u"(no key)", ReadText(activeKey.c_str(), u"Key"));
-    EXPECT_EQ(INVALID_HANDLE_VALUE, CreateFileW(u"REC2:", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    EXPECT_EQ(INVALID_HANDLE_VALUE,
+              CreateFileW(u"REC2:", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
 
-    const std::vector<std::string> expected = {
-        "init",       "open 5150 80000000 1", "ioctl E0E 2221B8 4 8", "read E0E 5", "write E0E 6",
-        "seek E0E C 0", "down 5150",          "up 5150",              "close E0E",  "deinit 5150"};
+    const std::vector<std::string> expected = {"init",
+                                               "open 5150 80000000 1",
+                                               "ioctl E0E 2221B8 4 8",
+                                               "read E0E 5",
+                                               "write E0E 6",
+                                               "seek E0E C 0",
+                                               "down 5150",
+                                               "up 5150",
+                                               "close E0E",
+                                               "deinit 5150"};
     EXPECT_EQ(expected, g_calls);
 }
 
@@ -141,7 +181,8 @@ TEST_F(DevMgrTest, ADriverWhoseInitAnswersZeroIsNotStarted)
     g_nInitAnswer = 0;
     EXPECT_FALSE(DevMgrStartWithEntries(u"Drivers\\Test\\Rec", &kEntries));
     EXPECT_EQ(0u, DevMgrDeviceContext());
-    EXPECT_EQ(INVALID_HANDLE_VALUE, CreateFileW(u"REC2:", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    EXPECT_EQ(INVALID_HANDLE_VALUE,
+              CreateFileW(u"REC2:", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     const std::vector<std::string> expected = {"init"};
     EXPECT_EQ(expected, g_calls);
 }
@@ -164,7 +205,7 @@ TEST_F(DevMgrTest, ALibraryWithoutTheEntriesOrWithoutAFileIsNotStarted)
     EXPECT_FALSE(DevMgrStart(u"Drivers\\Test\\NoEntries"));
     EXPECT_EQ(static_cast<DWORD>(ERROR_PROC_NOT_FOUND), GetLastError());
     EXPECT_FALSE(DevMgrStart(u"Drivers\\Test\\NoDll"));
-    EXPECT_FALSE(DevMgrStart(u"Drivers\\Test\\Rec"));   // no "Dll" value
+    EXPECT_FALSE(DevMgrStart(u"Drivers\\Test\\Rec")); // no "Dll" value
     EXPECT_EQ(0u, DevMgrDeviceContext());
 }
 

@@ -1,7 +1,7 @@
 // Our Card Services stand-in as a client sees it: the order of events on the Card Services
 // thread, exclusive use, tuples, windows and their tokens, configuration, the card interrupt
 // and injected failures.
-#include <SimCard.h>
+#include "platform/card/pcmcia/SimCard.h"
 
 #include <atomic>
 #include <mutex>
@@ -13,7 +13,8 @@
 #include <cardserv_test.h>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 struct SeenEvent
 {
@@ -99,10 +100,7 @@ protected:
         g_bRegistrationCompleteEntered = false;
     }
 
-    void TearDown() override
-    {
-        CardServicesTest::Reset();
-    }
+    void TearDown() override { CardServicesTest::Reset(); }
 
     CARD_CLIENT_HANDLE Register(DWORD nClientData = 0x1234)
     {
@@ -116,8 +114,7 @@ protected:
     DWORD MapWindow(CARD_CLIENT_HANDLE hClient, DWORD nBase, DWORD nSize,
                     CARD_WINDOW_HANDLE* phWindow = nullptr)
     {
-        CARD_WINDOW_PARMS parms = {kSocket, WIN_ATTR_IO_SPACE | WIN_ATTR_ENABLED | WIN_ATTR_16BIT,
-                                   nSize, 10};
+        CARD_WINDOW_PARMS parms = {kSocket, WIN_ATTR_IO_SPACE | WIN_ATTR_ENABLED | WIN_ATTR_16BIT, nSize, 10};
         const CARD_WINDOW_HANDLE hWindow = CardRequestWindow(hClient, &parms);
         EXPECT_NE(nullptr, hWindow);
         if (phWindow != nullptr)
@@ -140,8 +137,7 @@ TEST_F(CardServicesStandInTest, RegistrationAnnouncesTheCardThenCompletesThenGra
     ASSERT_NE(nullptr, hClient);
     ASSERT_TRUE(CardServicesTest::WaitForEvents());
 
-    EXPECT_EQ((std::vector<CARD_EVENT>{CE_CARD_INSERTION, CE_REGISTRATION_COMPLETE,
-                                       CE_EXCLUSIVE_COMPLETE}),
+    EXPECT_EQ((std::vector<CARD_EVENT>{CE_CARD_INSERTION, CE_REGISTRATION_COMPLETE, CE_EXCLUSIVE_COMPLETE}),
               Codes());
     std::lock_guard<std::mutex> lock(g_eventsMutex);
     EXPECT_NE(std::u16string::npos, g_events[0].text.find(u"QKB-1057"));
@@ -167,8 +163,7 @@ TEST_F(CardServicesStandInTest, HeldEventsWaitAndRemovalFollowsInOrder)
 
     CardServicesTest::HoldEvents(false);
     ASSERT_TRUE(CardServicesTest::WaitForEvents());
-    EXPECT_EQ((std::vector<CARD_EVENT>{CE_CARD_INSERTION, CE_REGISTRATION_COMPLETE,
-                                       CE_CARD_REMOVAL}),
+    EXPECT_EQ((std::vector<CARD_EVENT>{CE_CARD_INSERTION, CE_REGISTRATION_COMPLETE, CE_CARD_REMOVAL}),
               Codes());
     EXPECT_EQ(CERR_NO_CARD, CardRequestExclusive(g_hClient, kSocket));
 }
@@ -228,7 +223,8 @@ TEST_F(CardServicesStandInTest, ClientCallsRefuseANullClientHandle)
     CARD_WINDOW_PARMS window = {kSocket, WIN_ATTR_IO_SPACE | WIN_ATTR_ENABLED, 16, 0};
     BYTE nValue = 0;
     EXPECT_EQ(CERR_BAD_HANDLE, CardRequestExclusive(nullptr, kSocket));
-    EXPECT_EQ(CERR_BAD_HANDLE, CardRequestIRQ(nullptr, kSocket, [](DWORD) {}, 0));
+    EXPECT_EQ(CERR_BAD_HANDLE, CardRequestIRQ(
+                                   nullptr, kSocket, [](DWORD) {}, 0));
     EXPECT_EQ(CERR_BAD_HANDLE, CardRequestConfiguration(nullptr, &config));
     EXPECT_EQ(CERR_BAD_HANDLE, CardAccessConfigurationRegister(nullptr, kSocket, 0, 0, &nValue));
     SetLastError(0);
@@ -250,7 +246,7 @@ TEST_F(CardServicesStandInTest, TuplesOfTheCardWalkAndParseCountFirst)
     tuple.uDesiredTuple = CISTPL_CFTABLE_ENTRY;
     ASSERT_EQ(CERR_SUCCESS, CardGetFirstTuple(&tuple));
     EXPECT_EQ(CISTPL_CFTABLE_ENTRY, tuple.uTupleCode);
-    EXPECT_EQ(CERR_NO_MORE_ITEMS, CardGetNextTuple(&tuple));   // the default set has one entry
+    EXPECT_EQ(CERR_NO_MORE_ITEMS, CardGetNextTuple(&tuple)); // the default set has one entry
 
     struct
     {
@@ -263,9 +259,9 @@ TEST_F(CardServicesStandInTest, TuplesOfTheCardWalkAndParseCountFirst)
     vers1.parms.uCISOffset = tuple.uCISOffset;
     vers1.parms.uBufLen = 4;
     ASSERT_EQ(CERR_SUCCESS, CardGetTupleData(&vers1.parms));
-    EXPECT_EQ(4, vers1.parms.uDataLen);   // clipped to the buffer
+    EXPECT_EQ(4, vers1.parms.uDataLen); // clipped to the buffer
     EXPECT_EQ('P', vers1.data[2]);
-    EXPECT_EQ(0, vers1.data[4]);          // nothing beyond the buffer's length
+    EXPECT_EQ(0, vers1.data[4]); // nothing beyond the buffer's length
 
     UINT nItems = 0;
     ASSERT_EQ(CERR_SUCCESS, CardGetParsedTuple(kSocket, CISTPL_CFTABLE_ENTRY, nullptr, &nItems));
@@ -275,8 +271,7 @@ TEST_F(CardServicesStandInTest, TuplesOfTheCardWalkAndParseCountFirst)
     EXPECT_EQ(1, entry.ConfigIndex);
     EXPECT_EQ(2, entry.NumIOEntries);
     EXPECT_EQ(CERR_BAD_ARGS, CardGetParsedTuple(kSocket, 0x20, nullptr, &nItems));
-    EXPECT_EQ(CERR_BAD_SOCKET, CardGetParsedTuple(CARD_SOCKET_HANDLE{1, 0}, CISTPL_CONFIG,
-                                                  nullptr, &nItems));
+    EXPECT_EQ(CERR_BAD_SOCKET, CardGetParsedTuple(CARD_SOCKET_HANDLE{1, 0}, CISTPL_CONFIG, nullptr, &nItems));
 }
 
 TEST_F(CardServicesStandInTest, MappedWindowsReachTheCardWindowsUntilReleased)
@@ -287,7 +282,7 @@ TEST_F(CardServicesStandInTest, MappedWindowsReachTheCardWindowsUntilReleased)
     const DWORD nPaged = MapWindow(hClient, ZorCard::kCisPagedWindowBase, 32);
     ZorCard::SimCard& card = ZorCard::TheCard();
 
-    ASSERT_TRUE(CardServicesBus::WritePort(nControl + 12, 1, 0x08));   // page register
+    ASSERT_TRUE(CardServicesBus::WritePort(nControl + 12, 1, 0x08)); // page register
     EXPECT_EQ(0x08, card.PeekControlRegister(12));
     card.EnableAccessLog(true);
     card.ClearAccessLog();
@@ -301,8 +296,8 @@ TEST_F(CardServicesStandInTest, MappedWindowsReachTheCardWindowsUntilReleased)
     EXPECT_EQ(2u, log[0].width);
     EXPECT_EQ(8u, log[0].page);
 
-    EXPECT_FALSE(CardServicesBus::ReadPort(nControl + 16, 1, &nValue));   // one past the window
-    EXPECT_FALSE(CardServicesBus::ReadPort(nControl + 15, 2, &nValue));   // straddles the end
+    EXPECT_FALSE(CardServicesBus::ReadPort(nControl + 16, 1, &nValue)); // one past the window
+    EXPECT_FALSE(CardServicesBus::ReadPort(nControl + 15, 2, &nValue)); // straddles the end
     EXPECT_EQ(CERR_SUCCESS, CardReleaseWindow(hControl));
     EXPECT_EQ(CERR_BAD_HANDLE, CardReleaseWindow(hControl));
     EXPECT_FALSE(CardServicesBus::WritePort(nControl + 12, 1, 0));
@@ -337,18 +332,17 @@ TEST_F(CardServicesStandInTest, EveryCallCanBeMadeToFailAndIsRecorded)
     CardServicesTest::FailCall("CardRequestIRQ", CERR_BAD_IRQ);
 
     CARD_WINDOW_PARMS parms = {kSocket, WIN_ATTR_ENABLED, 16, 0};
-    EXPECT_NE(nullptr, CardRequestWindow(hClient, &parms));   // skipped once
+    EXPECT_NE(nullptr, CardRequestWindow(hClient, &parms)); // skipped once
     SetLastError(0);
     EXPECT_EQ(nullptr, CardRequestWindow(hClient, &parms));
     EXPECT_EQ(static_cast<DWORD>(CERR_OUT_OF_RESOURCE), GetLastError());
-    EXPECT_NE(nullptr, CardRequestWindow(hClient, &parms));   // the fault was used up
-    EXPECT_EQ(CERR_BAD_IRQ,
-              CardRequestIRQ(hClient, kSocket, [](DWORD) {}, 0));
+    EXPECT_NE(nullptr, CardRequestWindow(hClient, &parms)); // the fault was used up
+    EXPECT_EQ(CERR_BAD_IRQ, CardRequestIRQ(
+                                hClient, kSocket, [](DWORD) {}, 0));
     EXPECT_FALSE(CardServicesTest::InterruptGranted());
     EXPECT_EQ(CERR_UNSUPPORTED_SERVICE, CardResetFunction(hClient, kSocket));
-    EXPECT_EQ((std::vector<std::string>{"CardRequestWindow", "CardRequestWindow",
-                                        "CardRequestWindow", "CardRequestIRQ",
-                                        "CardResetFunction"}),
+    EXPECT_EQ((std::vector<std::string>{"CardRequestWindow", "CardRequestWindow", "CardRequestWindow",
+                                        "CardRequestIRQ", "CardResetFunction"}),
               CardServicesTest::Calls());
 }
 
@@ -396,7 +390,7 @@ TEST_F(CardServicesStandInTest, InterruptCallbackRunsWhileTheLineIsActiveAndRele
         std::this_thread::yield();
     }
     ASSERT_EQ(CERR_SUCCESS, CardReleaseIRQ(hClient, kSocket));
-    EXPECT_FALSE(g_bIsrInside);   // the running callback had finished
+    EXPECT_FALSE(g_bIsrInside); // the running callback had finished
     g_bReleased = true;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(g_bCallAfterRelease);

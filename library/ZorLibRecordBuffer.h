@@ -1,0 +1,25 @@
+// A request or reply record whose size is known only at the call: in a fixed buffer inside the
+// object when it fits (every common attribute value does), on the heap beyond it. Zero-filled,
+// so that bytes nobody writes read as zeros.
+#pragma once
+
+#include <stdint.h>
+
+class ZorLibRecordBuffer
+{
+public:
+    // Records of up to this many bytes need no heap.
+    static constexpr uint32_t INLINE_CB = 512;
+
+    explicit ZorLibRecordBuffer(uint32_t cbRecord);
+    ~ZorLibRecordBuffer();
+    ZorLibRecordBuffer(const ZorLibRecordBuffer&) = delete;
+    ZorLibRecordBuffer& operator=(const ZorLibRecordBuffer&) = delete;
+
+    // The record's bytes; null when the heap could not give them.
+    uint8_t* Bytes() const { return m_pBytes; }
+
+private:
+    alignas(8) uint8_t m_aInline[INLINE_CB];
+    uint8_t* m_pBytes;
+};

@@ -1,0 +1,57 @@
+#include "platform/card/dsp/DspFirmwareFunctionTable.h"
+
+#include <utility>
+
+namespace ZorCard
+{
+
+void DspFirmwareFunctionTable::SetMaker(std::uint8_t nFunctionCode, DspFunctionMaker maker)
+{
+    m_aMakers[nFunctionCode] = std::move(maker);
+}
+
+bool DspFirmwareFunctionTable::Open(std::uint16_t nHandle)
+{
+    const DspFunctionMaker& maker = m_aMakers[nHandle >> DspFirmwareProtocol::kFunctionCodeShift];
+    m_apSlots[Slot(nHandle)].reset();
+    if (!maker)
+    {
+        return false;
+    }
+    m_apSlots[Slot(nHandle)] = maker(nHandle);
+    return m_apSlots[Slot(nHandle)] != nullptr;
+}
+
+void DspFirmwareFunctionTable::Close(std::uint16_t nHandle)
+{
+    if (Find(nHandle) != nullptr)
+    {
+        m_apSlots[Slot(nHandle)].reset();
+    }
+}
+
+void DspFirmwareFunctionTable::CloseAll()
+{
+    for (auto& pFunction : m_apSlots)
+    {
+        pFunction.reset();
+    }
+}
+
+DspFirmwareFunction* DspFirmwareFunctionTable::Find(std::uint16_t nHandle) const
+{
+    DspFirmwareFunction* pFunction = m_apSlots[Slot(nHandle)].get();
+    return pFunction != nullptr && pFunction->Handle() == nHandle ? pFunction : nullptr;
+}
+
+std::uint32_t DspFirmwareFunctionTable::OpenCount() const
+{
+    std::uint32_t nOpen = 0;
+    for (const auto& pFunction : m_apSlots)
+    {
+        nOpen += pFunction ? 1 : 0;
+    }
+    return nOpen;
+}
+
+} // namespace ZorCard

@@ -1,0 +1,118 @@
+// The request codes of the chips that no card of this build creates (so they are not in the
+// integration test's table of the standard card): a request whose caller states a buffer length
+// but passes a null buffer is a wrong size (status -7, no reply bytes) for every code on every
+// class that answers it, and nothing reaches the chip; the same request with its buffers is
+// answered.
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include <ZorBoardIoctl.h>
+#include <ZorDeviceIoctl.h>
+#include <ZorJtagIoctl.h>
+#include "Sys/DeviceCore/VdCodec.h"
+#include "Sys/DeviceCore/VdTbc.h"
+#include "Sys/Driver/VdIoctlDispatcher.h"
+#include "tests/Sys/DeviceCore/ChipBenchFixture.h"
+
+namespace
+{
+enum class Target
+{
+    Codec,
+    Tbc,
+};
+
+const struct
+{
+    Target target;
+    DWORD nCode;
+    DWORD cbRequest;
+    DWORD cbReply;
+    const char* pszName;
+} kRows[] = {
+    {Target::Codec, ZORBRD_IO_CODEC_SET_LAW, 24, 12, "ZORBRD_IO_CODEC_SET_LAW"},
+    {Target::Tbc, ZORJTAG_IO_CONTROL, 24, 12, "ZORJTAG_IO_CONTROL"},
+    {Target::Tbc, ZORJTAG_IO_SCAN_IR, 40, 12, "ZORJTAG_IO_SCAN_IR"},
+    {Target::Tbc, ZORJTAG_IO_SCAN_DR, 40, 12, "ZORJTAG_IO_SCAN_DR"},
+};
+
+class PeripheralNullBufferTest : public ChipBench
+{
+protected:
+    void SetUp() override
+    {
+        ChipBench::SetUp();
+        m_pinMap = {};
+        Bus().ScriptTbcPinMap(&m_pinMap, ZOR_S_OK);
+        Bus().ScriptRegister(0, 0);
+        Bus().ScriptCodecLaw([](LONG) { return static_cast<ZorRc>(ZOR_S_OK); });
+        m_pCodec = MakeChip<VdCodec>("codec");
+        ASSERT_NE(nullptr, m_pCodec);
+        m_pTbc = static_cast<VdTbc*>(VdTbc::Create(m_pBoard, 0));
+        ASSERT_NE(nullptr, m_pTbc);
+        m_pTbc->SetInstance(1);
+        ASSERT_TRUE(m_pBoard->RegisterChild(m_pTbc));
+        m_pBoard->Carry(m_pTbc, "tbc");
+        ASSERT_EQ(0u, m_pTbc->StartUp(0, 0));
+    }
+
+    DWORD Handle(Target target) const
+    {
+        return target == Target::Codec ? m_pCodec->GetHandle() : m_pTbc->GetHandle();
+    }
+
+    TbcPinMap m_pinMap = {};
+    VdCodec* m_pCodec = nullptr;
+    VdTbc* m_pTbc = nullptr;
+};
+
+TEST_F(PeripheralNullBufferTest, ANullBufferOfAStatedLengthIsAWrongSizeForEveryCode)
+{
+    for (const auto& row : kRows)
+    {
+        SCOPED_TRACE(row.pszName);
+        std::vector<BYTE> request(row.cbRequest, 0);
+        const DWORD hDevice = Handle(row.target);
+        memcpy(&request[ZOR_IO_REQUEST_HANDLE_OFFSET], &hDevice, sizeof(hDevice));
+        // An empty vector and capture buffer for the scans: answered without touching a pin.
+        std::vector<BYTE> reply(row.cbReply, 0xEE);
+        for (int nMissing = 0; nMissing < 2; ++nMissing)
+        {
+            Bus().ClearLog();
+            std::fill(reply.begin(), reply.end(), 0xEE);
+            OsaIrp irp = {row.nCode,
+                          nMissing == 0 ? nullptr : request.data(),
+                          nMissing == 1 ? nullptr : reply.data(),
+                          row.cbRequest,
+                          row.cbReply,
+                          0,
+                          0x55,
+                          0x77};
+            EXPECT_EQ(OSA_IRP_STATUS_BAD_LENGTH, VdIoctlDispatcher::Dispatch(&m_root, &irp)) << nMissing;
+            EXPECT_EQ(0u, irp.m_nBytesReturned);
+            EXPECT_EQ(std::vector<BYTE>(row.cbReply, 0xEE), reply);
+            EXPECT_TRUE(Bus().Log().empty());
+        }
+        // With both buffers the request reaches its class and is answered.
+        char szEmpty[2] = "";
+        char szCapture[2] = {};
+        if (row.cbRequest == sizeof(ZorJtagScanRequest))
+        {
+            ZorJtagScanRequest scan = {};
+            scan.m_hDevice = hDevice;
+            scan.m_nVectorAddress = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(szEmpty));
+            scan.m_cbVector = sizeof(szEmpty);
+            scan.m_nCaptureAddress = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(szCapture));
+            scan.m_cbCapture = sizeof(szCapture);
+            memcpy(request.data(), &scan, sizeof(scan));
+        }
+        OsaIrp irp = {row.nCode, request.data(), reply.data(), row.cbRequest, row.cbReply, 0, 0x55, 0x77};
+        EXPECT_EQ(0, VdIoctlDispatcher::Dispatch(&m_root, &irp));
+        EXPECT_EQ(row.cbReply, irp.m_nBytesReturned);
+    }
+}
+} // namespace
