@@ -2,6 +2,7 @@
 // driver answers, on every kind of object that answers it, is refused as a wrong size (status -7,
 // no reply bytes) before anything reads the request or writes the reply, and nothing else
 // happens: no card access, the other buffer untouched, the objects as they were.
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -75,7 +76,12 @@ TEST_F(MissingBufferRequestTest, ANullBufferOfAStatedLengthIsAWrongSizeForEveryC
 {
     ZorCard::TheCard().EnableAccessLog(true);
     const std::vector<DWORD> statesBefore = States();
-    const std::vector<RequestCase> cases = ExpandedRequestCases();
+    // The chip bench's classes, which no card of this build creates, are held to the same rule on
+    // the bench (PeripheralNullBufferTest).
+    std::vector<RequestCase> cases = ExpandedRequestCases();
+    cases.erase(std::remove_if(cases.begin(), cases.end(),
+                               [](const RequestCase& c) { return !RequestTargetOnTheCard(c.target); }),
+                cases.end());
 
     for (const RequestCase& c : cases)
     {

@@ -47,6 +47,8 @@ DWORD LinkedObjectsSession::HandleOf(RequestTarget target) const
     case RequestTarget::Pipe:
         return m_hPipe;
     case RequestTarget::LogicalDevice:
+    case RequestTarget::Codec:
+    case RequestTarget::Tbc:
     case RequestTarget::EveryDevice:
         break;
     }

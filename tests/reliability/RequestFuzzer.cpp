@@ -252,9 +252,12 @@ void RequestFuzzer::FillRequest(FuzzInput& input, const Plan& plan, RequestBuffe
             PutWord(pContent, field.nAt, m_pool.Pick(input, field.kind));
         }
     }
-    if (plan.pRow->buffer.nAddressAt != 0)
+    for (const CallerBufferField& field : plan.pRow->aBuffers)
     {
-        PutCallerBuffer(input, plan.pRow->buffer, buffers, pContent);
+        if (field.nAddressAt != 0)
+        {
+            PutCallerBuffer(input, field, buffers, pContent);
+        }
     }
 }
 

@@ -5,13 +5,13 @@
 #include <ZorBoardIoctl.h>
 #include <ZorDriverIoctl.h>
 #include <ZorDspIoctl.h>
+#include <ZorJtagIoctl.h>
+#include <ZorT1E1Ioctl.h>
 
 namespace
 {
 constexpr DWORD kAtHandle = ZOR_IO_REQUEST_HANDLE_OFFSET;
 constexpr DWORD kNoTarget = 0; // the request names no object
-
-constexpr CallerBufferField kNoBuffer = {};
 
 constexpr HandleField One(DWORD nAt, RequestTarget kind)
 {
@@ -20,22 +20,25 @@ constexpr HandleField One(DWORD nAt, RequestTarget kind)
 
 #define ROW(target, code, cbRequest, cbReply)                                                                \
     {                                                                                                        \
-        RequestTarget::target, code, cbRequest, cbReply, #code, kAtHandle, {}, kNoBuffer                     \
+        RequestTarget::target, code, cbRequest, cbReply, #code, kAtHandle, {}, {}, true                      \
     }
 #define ROW_AT(target, code, cbRequest, cbReply, nTargetAt)                                                  \
     {                                                                                                        \
-        RequestTarget::target, code, cbRequest, cbReply, #code, nTargetAt, {}, kNoBuffer                     \
+        RequestTarget::target, code, cbRequest, cbReply, #code, nTargetAt, {}, {}, true                      \
     }
 #define ROW_NAMING(target, code, cbRequest, cbReply, nTargetAt, ...)                                         \
     {                                                                                                        \
-        RequestTarget::target, code, cbRequest, cbReply, #code, nTargetAt, {__VA_ARGS__}, kNoBuffer          \
+        RequestTarget::target, code, cbRequest, cbReply, #code, nTargetAt, {__VA_ARGS__}, {}, true           \
+    }
+#define ROW_BUFFERS(target, code, cbRequest, cbReply, ...)                                                   \
+    {                                                                                                        \
+        RequestTarget::target, code, cbRequest, cbReply, #code, kAtHandle, {}, {__VA_ARGS__}, true           \
     }
 #define ROW_BUFFER(target, code, cbRequest, cbReply, nAddressAt, nCountAt, cbCount, cbElement)               \
+    ROW_BUFFERS(target, code, cbRequest, cbReply, {nAddressAt, nCountAt, cbCount, cbElement})
+#define ROW_UNANSWERED(target, code, cbRequest, cbReply)                                                     \
     {                                                                                                        \
-        RequestTarget::target, code, cbRequest, cbReply, #code, kAtHandle, {},                               \
-        {                                                                                                    \
-            nAddressAt, nCountAt, cbCount, cbElement                                                         \
-        }                                                                                                    \
+        RequestTarget::target, code, cbRequest, cbReply, #code, kAtHandle, {}, {}, false                     \
     }
 
 const RequestRow kRows[] = {
@@ -99,12 +102,40 @@ const RequestRow kRows[] = {
     ROW(EventQueue, ZORDRV_IO_GET_EVENT_DATA, 20, 44),
     // The records go to the caller's array at +20, +24 records long.
     ROW_BUFFER(EventQueue, ZORDRV_IO_GET_EVENT_DATA_EX, 28, 16, 20, 24, 4, ZOR_EVENT_RECORD_CB),
+    // The framers' line interface.
+    ROW(Framer, ZORT1E1_IO_SET_LI_MODE, 24, 12),
+    ROW(Framer, ZORT1E1_IO_SET_T1_CONFIGURATION, 80, 12),
+    ROW(Framer, ZORT1E1_IO_GET_T1_CONFIGURATION, 20, 72),
+    ROW(Framer, ZORT1E1_IO_SET_E1_CONFIGURATION, 76, 12),
+    ROW(Framer, ZORT1E1_IO_GET_E1_CONFIGURATION, 20, 68),
+    ROW(Framer, ZORT1E1_IO_ALARM_ON, 24, 12),
+    ROW(Framer, ZORT1E1_IO_ALARM_OFF, 24, 12),
+    ROW(Framer, ZORT1E1_IO_SET_LINE_LOOP, 24, 12),
+    ROW(Framer, ZORT1E1_IO_FORCE_RESYNCH, 20, 12),
+    ROW(Framer, ZORT1E1_IO_GET_LAYER1_STATUS, 20, 16),
+    ROW(Framer, ZORT1E1_IO_XMIT_PIN_CONTROL, 24, 12),
+    ROW(Framer, ZORT1E1_IO_SET_LINE_TERMINATION, 24, 12),
+    ROW(Framer, ZORT1E1_IO_SET_MONITOR_MODE, 24, 12),
+    ROW(Framer, ZORT1E1_IO_SET_E1_PRBS_CONFIG, 28, 12),
+    ROW(Framer, ZORT1E1_IO_INSERT_SINGLE_BIT_DEFECT, 24, 12),
+    // Sent by the library to a user program's logical device, which no class of this build hosts
+    // yet; on a processor they reach the device base.
+    ROW_UNANSWERED(Processor, ZORDSP_IO_CONTROL, 2022, 1998),
+    ROW_UNANSWERED(Processor, ZORDSP_IO_READ_DATA, 32, 20),
+    // The chip bench's classes: the codec's law; the test-bus controller's pins and scans, whose
+    // vector (+24, +28 bytes) and capture buffer (+32, +36 bytes) are the caller's.
+    ROW(Codec, ZORBRD_IO_CODEC_SET_LAW, 24, 12),
+    ROW(Tbc, ZORJTAG_IO_CONTROL, 24, 12),
+    ROW_BUFFERS(Tbc, ZORJTAG_IO_SCAN_IR, 40, 12, {24, 28, 4, 1}, {32, 36, 4, 1}),
+    ROW_BUFFERS(Tbc, ZORJTAG_IO_SCAN_DR, 40, 12, {24, 28, 4, 1}, {32, 36, 4, 1}),
 };
 
 #undef ROW
 #undef ROW_AT
 #undef ROW_NAMING
 #undef ROW_BUFFER
+#undef ROW_BUFFERS
+#undef ROW_UNANSWERED
 
 static_assert(offsetof(ZorConnectBoardRequest, m_hBoard) == 20, "table field");
 static_assert(offsetof(ZorConnectPipeRequest, m_hDevice) == 24, "table field");
@@ -116,6 +147,11 @@ static_assert(offsetof(ZorSetEventDataRequest, m_record) + offsetof(EventRecord,
               "table field");
 static_assert(offsetof(ZorGetEventDataExRequest, m_nArrayAddress) == 20 &&
                   offsetof(ZorGetEventDataExRequest, m_nMaxRecords) == 24,
+              "table field");
+static_assert(offsetof(ZorJtagScanRequest, m_nVectorAddress) == 24 &&
+                  offsetof(ZorJtagScanRequest, m_cbVector) == 28 &&
+                  offsetof(ZorJtagScanRequest, m_nCaptureAddress) == 32 &&
+                  offsetof(ZorJtagScanRequest, m_cbCapture) == 36,
               "table field");
 static_assert(ZORDSP_FIELD_1 == 20 && ZORDSP_FIELD_2 == 24 && ZORDSP_FIELD_3 == 28, "table field");
 } // namespace
@@ -158,6 +194,10 @@ const char* RequestTargetName(RequestTarget target)
         return "pipe";
     case RequestTarget::LogicalDevice:
         return "logical device";
+    case RequestTarget::Codec:
+        return "codec";
+    case RequestTarget::Tbc:
+        return "test-bus controller";
     case RequestTarget::EveryDevice:
         break;
     }

@@ -1,8 +1,10 @@
 // Every request code that a built class answers, with the exact sizes it answers, the kind of
-// object it goes to and the request words that name further objects or a caller's buffer. One
-// table serves every test that sends requests by it (the missing-buffer test, the request
-// fuzzer, its seed corpus and its bounded run): a class that joins the driver adds its codes here,
-// and a new kind of object a RequestTarget (and its handle in the tests that address it).
+// object it goes to and the request words that name further objects or caller's buffers; and the
+// codes that the library sends to a class this build does not host yet. One table serves every
+// test that sends requests by it (the missing-buffer tests of the card and of the chip bench, the
+// request fuzzer, its seed corpus and its bounded run): a class that joins the driver adds its
+// codes here, and a new kind of object a RequestTarget (and its handle in the tests that address
+// it).
 #pragma once
 
 #include <windows.h>
@@ -22,8 +24,17 @@ enum class RequestTarget
     EventQueue,
     Pipe,
     LogicalDevice,
+    // Classes that no card of this build creates: their requests are answered on the chip bench.
+    Codec,
+    Tbc,
     EveryDevice
 };
+
+// Whether the standard card carries objects of the kind (the chip bench's kinds it does not).
+constexpr bool RequestTargetOnTheCard(RequestTarget target)
+{
+    return target != RequestTarget::Codec && target != RequestTarget::Tbc;
+}
 
 constexpr RequestTarget kDeviceKinds[] = {
     RequestTarget::Driver,    RequestTarget::Board,      RequestTarget::CtBus, RequestTarget::Framer,
@@ -46,6 +57,7 @@ struct CallerBufferField
 };
 
 constexpr size_t kMaxHandleFields = 2;
+constexpr size_t kMaxCallerBuffers = 2;
 
 struct RequestRow
 {
@@ -56,8 +68,17 @@ struct RequestRow
     const char* pszName;
     DWORD nTargetAt; // where the addressed object's handle goes
     HandleField aHandles[kMaxHandleFields];
-    CallerBufferField buffer;
+    CallerBufferField aBuffers[kMaxCallerBuffers];
+    // False for a code that the library sends but no class of this build answers yet: it
+    // completes as unsupported (after the size checks that every request passes).
+    bool bAnswered;
 };
+
+// Whether the stack on the standard card answers the row's requests.
+inline bool AnsweredOnTheCard(const RequestRow& row)
+{
+    return row.bAnswered && RequestTargetOnTheCard(row.target);
+}
 
 // The rows, in the order of the table.
 const RequestRow* RequestRowsBegin();

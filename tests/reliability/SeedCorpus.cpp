@@ -59,9 +59,12 @@ void AppendRequest(std::vector<uint8_t>* pBytes, const RequestRow& row, RequestT
             bytes.insert(bytes.end(), {kHandleOfKind, 0});
         }
     }
-    if (row.buffer.nAddressAt != 0)
+    for (const CallerBufferField& field : row.aBuffers)
     {
-        bytes.insert(bytes.end(), {kCountSmall, kCallerElements, kPointerExact, 0});
+        if (field.nAddressAt != 0)
+        {
+            bytes.insert(bytes.end(), {kCountSmall, kCallerElements, kPointerExact, 0});
+        }
     }
 }
 
@@ -95,6 +98,10 @@ std::vector<SeedInput> SeedCorpusInputs()
     std::vector<SeedInput> inputs;
     for (const RequestCase& c : ExpandedRequestCases())
     {
+        if (!AnsweredOnTheCard(*c.pRow))
+        {
+            continue;
+        }
         SeedInput seed{FileName(*c.pRow, c.target), {}, c.pRow};
         if (c.target == RequestTarget::EventQueue)
         {

@@ -1,8 +1,7 @@
-// The request codes of the chips that no card of this build creates (so they are not in the
-// integration test's table of the standard card): a request whose caller states a buffer length
-// but passes a null buffer is a wrong size (status -7, no reply bytes) for every code on every
-// class that answers it, and nothing reaches the chip; the same request with its buffers is
-// answered.
+// The request codes of the chips that no card of this build creates (the request table's rows
+// that the integration test of the standard card leaves to this one): a request whose caller states a buffer
+// length but passes a null buffer is a wrong size (status -7, no reply bytes) for every code on every class
+// that answers it, and nothing reaches the chip; the same request with its buffers is answered.
 #include <gtest/gtest.h>
 
 #include <string.h>
@@ -17,28 +16,23 @@
 #include "Sys/DeviceCore/VdTbc.h"
 #include "Sys/Driver/VdIoctlDispatcher.h"
 #include "tests/Sys/DeviceCore/ChipBenchFixture.h"
+#include "tests/reliability/RequestTable.h"
 
 namespace
 {
-enum class Target
+// The table's rows for the chip bench's classes.
+std::vector<const RequestRow*> BenchRows()
 {
-    Codec,
-    Tbc,
-};
-
-const struct
-{
-    Target target;
-    DWORD nCode;
-    DWORD cbRequest;
-    DWORD cbReply;
-    const char* pszName;
-} kRows[] = {
-    {Target::Codec, ZORBRD_IO_CODEC_SET_LAW, 24, 12, "ZORBRD_IO_CODEC_SET_LAW"},
-    {Target::Tbc, ZORJTAG_IO_CONTROL, 24, 12, "ZORJTAG_IO_CONTROL"},
-    {Target::Tbc, ZORJTAG_IO_SCAN_IR, 40, 12, "ZORJTAG_IO_SCAN_IR"},
-    {Target::Tbc, ZORJTAG_IO_SCAN_DR, 40, 12, "ZORJTAG_IO_SCAN_DR"},
-};
+    std::vector<const RequestRow*> rows;
+    for (const RequestRow* pRow = RequestRowsBegin(); pRow != RequestRowsEnd(); ++pRow)
+    {
+        if (!RequestTargetOnTheCard(pRow->target))
+        {
+            rows.push_back(pRow);
+        }
+    }
+    return rows;
+}
 
 class PeripheralNullBufferTest : public ChipBench
 {
@@ -60,9 +54,9 @@ protected:
         ASSERT_EQ(0u, m_pTbc->StartUp(0, 0));
     }
 
-    DWORD Handle(Target target) const
+    DWORD Handle(RequestTarget target) const
     {
-        return target == Target::Codec ? m_pCodec->GetHandle() : m_pTbc->GetHandle();
+        return target == RequestTarget::Codec ? m_pCodec->GetHandle() : m_pTbc->GetHandle();
     }
 
     TbcPinMap m_pinMap = {};
@@ -72,8 +66,11 @@ protected:
 
 TEST_F(PeripheralNullBufferTest, ANullBufferOfAStatedLengthIsAWrongSizeForEveryCode)
 {
-    for (const auto& row : kRows)
+    const std::vector<const RequestRow*> rows = BenchRows();
+    ASSERT_FALSE(rows.empty());
+    for (const RequestRow* pRow : rows)
     {
+        const RequestRow& row = *pRow;
         SCOPED_TRACE(row.pszName);
         std::vector<BYTE> request(row.cbRequest, 0);
         const DWORD hDevice = Handle(row.target);
