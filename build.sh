@@ -1,13 +1,23 @@
 #!/usr/bin/env bash
 # One command for a fresh machine.
 #   ./build.sh test   install what is missing, check the includes against the tree's plan,
-#                     build both configurations, run every test
+#                     build both configurations, run every test (the bounded seeded run of the
+#                     request fuzzer and the fault tables among them), the thread check under
+#                     valgrind's DRD and the coverage-guided request fuzzer for a minute
+#                     (ZOR_FUZZ_CI_SECONDS: another time, 0 leaves it out)
 set -euo pipefail
 cd "$(dirname "$0")"
 
 need_install() {
     # The 32-bit C++ runtime and sanitizers come with g++-multilib.
     echo 'int main(){}' | g++ -m32 -x c++ -fsanitize=address,undefined - -o /dev/null 2>/dev/null && return 1
+    return 0
+}
+
+need_fuzzer_toolchain() {
+    # libFuzzer and clang's sanitizer runtimes for i386 (clang's runtime package).
+    echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' |
+        clang++ -m32 -x c++ -fsanitize=fuzzer,address,undefined - -o /dev/null 2>/dev/null && return 1
     return 0
 }
 
@@ -23,9 +33,9 @@ install_deps() {
     # Benchmarks link the 32-bit Google Benchmark.
     [ -f /usr/lib/i386-linux-gnu/cmake/benchmark/benchmarkConfig.cmake ] || pkgs+=(libbenchmark-dev:i386)
     # The thread check runs the release tests under valgrind's DRD; the request fuzzer is built
-    # with clang (its libFuzzer and sanitizer runtimes for i386 come with it).
+    # with clang, whose libFuzzer and sanitizer runtimes come in their own package.
     command -v valgrind >/dev/null || pkgs+=(valgrind)
-    command -v clang++ >/dev/null || pkgs+=(clang)
+    need_fuzzer_toolchain && pkgs+=(clang libclang-rt-dev)
     if [ ${#pkgs[@]} -gt 0 ]; then
         local sudo=""
         [ "$(id -u)" -ne 0 ] && sudo=sudo
@@ -71,7 +81,8 @@ case "${1:-test}" in
             ctest --preset "$preset"
         done
         tools/thread_check.sh build/release
-        fuzz_briefly 60
+        seconds=${ZOR_FUZZ_CI_SECONDS:-60}
+        [ "$seconds" -eq 0 ] || fuzz_briefly "$seconds"
         ;;
     *)
         echo "usage: $0 [test]" >&2

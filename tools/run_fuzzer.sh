@@ -2,9 +2,10 @@
 # Builds the request fuzzer (the fuzz preset: clang, libFuzzer, ASan+UBSan) and runs it by hand.
 #   tools/run_fuzzer.sh [seconds [workers]]    defaults: 600 seconds, half of the cores
 # The workers run in libFuzzer's fork mode and share one corpus, which grows in
-# build/fuzz/run/corpus from the seeds in tests/reliability/corpus; what they find (crashes,
-# sanitizer reports, the fuzzer's own findings) lands in build/fuzz/run/findings. A finding is
-# replayed with: build/fuzz/bin/RequestFuzzer <file>
+# build/fuzz/run/corpus from the seeds in tests/reliability/corpus; what they find (crashing
+# inputs, sanitizer reports asan.<pid> and ubsan.<pid>, the fuzzer's own findings in
+# findings.log) lands in build/fuzz/run/findings. An input is replayed with:
+# build/fuzz/bin/RequestFuzzer <file>
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,6 +21,10 @@ run=build/fuzz/run
 mkdir -p "$run/corpus" "$run/findings"
 cp -n tests/reliability/corpus/* "$run/corpus/"
 export ZOR_LIB_DIR=$PWD/build/fuzz/lib
+# The workers keep no log: their findings and sanitizer reports go to files beside the inputs.
+export ZOR_FUZZ_FINDINGS_LOG=$PWD/$run/findings/findings.log
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}log_path=$PWD/$run/findings/asan
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}log_path=$PWD/$run/findings/ubsan
 cd "$run"
 exec ../bin/RequestFuzzer -fork="$workers" -ignore_crashes=1 -max_total_time="$seconds" \
     -artifact_prefix=findings/ -print_final_stats=1 corpus

@@ -24,6 +24,13 @@ checks=(
     "ZorHwDllUserEventNumbersTest *"
     "CardFaultTest *Removal*Threads*"
     "CardFaultTest *Storm*"
+    "ZorDeviceModelTest DeviceOpen.ConcurrentOpensLetExactlyOneWin:IrpPath.ACompletionFromAnotherThread*"
+    "OsaPortTest *TwoThreads*"
+    "VdBrak2PcmciaIrqTest *AnotherThread*"
+    "VdBrak2PcmciaStdTest *TwoThreads*"
+    "VdNicPcmciaRegistersTest *UnderThreads*"
+    "ZorDspTest *AnotherThread*"
+    "MachineCardRemovalTest *MidTraffic*"
 )
 
 work=$(mktemp -d)
@@ -43,8 +50,9 @@ run_check() {
     fi
 }
 
-# Valgrind runs a program's threads one at a time: the programs run side by side, a core each.
-jobs=$(nproc)
+# Valgrind runs a program's threads one at a time: the programs run side by side, a core each
+# (ZOR_THREAD_CHECK_JOBS: at most that many at once).
+jobs=${ZOR_THREAD_CHECK_JOBS:-$(nproc)}
 running=0
 for index in "${!checks[@]}"; do
     check=${checks[$index]}

@@ -13,6 +13,8 @@
 #include <ZorDriverIoctl.h>
 #include <ZorDspIoctl.h>
 #include <ZorResult.h>
+#include <ZorT1E1Config.h>
+#include <ZorT1E1Ioctl.h>
 #include "tests/reliability/LinkedObjectsSession.h"
 #include "tests/reliability/RequestTable.h"
 
@@ -69,6 +71,20 @@ protected:
                   Send(nCode, request, sizeof(request), &reply, sizeof(reply)).m_nStatus);
         return reply.m_rc;
     }
+
+    // A framer request with its one value (none for the resynchronisation): its result.
+    ZorRc Framer(DWORD nCode, DWORD nValue)
+    {
+        ZorT1E1ValueRequest request = {};
+        request.hLi = m_hFramer;
+        request.nValue = nValue;
+        const DWORD cbRequest = nCode == ZORT1E1_IO_FORCE_RESYNCH ? sizeof(ZorT1E1Request) : sizeof(request);
+        ZorT1E1ResultReply reply = {};
+        const OsaIrp irp = Send(nCode, &request, cbRequest, &reply, sizeof(reply));
+        EXPECT_EQ(OSA_IRP_STATUS_ANSWERED, irp.m_nStatus);
+        EXPECT_EQ(sizeof(reply), irp.m_nBytesReturned);
+        return reply.rc;
+    }
 };
 
 TEST_F(FuzzFindingTest, EachFindingCompletesWithinItsBuffers)
@@ -102,5 +118,26 @@ TEST_F(FuzzFindingTest, AMemoryWindowOnACallerBufferAtAnOddAddressMovesTheSameWo
     std::unique_ptr<BYTE[]> read(new BYTE[sizeof(aPattern) + 1]());
     EXPECT_EQ(ZOR_S_OK, HpiWindow(ZORDSP_IO_READ_HPI, kWindowAddress, kWords, read.get() + 1));
     EXPECT_EQ(0, std::memcmp(aPattern, read.get() + 1, sizeof(aPattern)));
+}
+// The forced resynchronisation of a T1 line passes the framer's bit operation two bits, which
+// the diagnostic driver reports as a failed single-bit assertion and still sets and clears (the
+// fuzzer's finding after an input had set a framer up for T1): the request is answered.
+TEST_F(FuzzFindingTest, AForcedResynchronisationOfAT1LineIsAnswered)
+{
+    ZorT1E1SetT1ConfigurationRequest request = {};
+    request.hLi = m_hFramer;
+    request.record.eTxLineCode = 1; // B8ZS
+    request.record.eRxLineCode = 1;
+    request.record.eFrameFormat = 2; // ESF
+    request.record.bCrc = 1;
+    request.record.eResynchronization = 1;
+    request.record.nLineLength = 300;
+    ZorT1E1ResultReply reply = {};
+    ASSERT_EQ(
+        OSA_IRP_STATUS_ANSWERED,
+        Send(ZORT1E1_IO_SET_T1_CONFIGURATION, &request, sizeof(request), &reply, sizeof(reply)).m_nStatus);
+    ASSERT_EQ(ZOR_S_OK, reply.rc);
+    ASSERT_EQ(ZOR_S_OK, Framer(ZORT1E1_IO_SET_LI_MODE, FA_LI_MODE_T1));
+    EXPECT_EQ(ZOR_S_OK, Framer(ZORT1E1_IO_FORCE_RESYNCH, 0));
 }
 } // namespace

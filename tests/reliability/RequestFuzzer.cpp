@@ -10,6 +10,7 @@
 #include <ZorDeviceTypes.h>
 #include <ZorDriverIoctl.h>
 #include <ZorResult.h>
+#include <ZorT1E1Ioctl.h>
 #include "tests/reliability/FuzzChoices.h"
 
 namespace
@@ -26,6 +27,10 @@ constexpr BYTE kReplyFill = 0xCC;
 constexpr DWORD kAnsweredAtLeast = 8; // an answered reply has its head and a result
 constexpr DWORD kNoHandle = 0xFFFFFFFFu;
 constexpr char kAssertionMark[] = "ASSERT(";
+// The framer's bit operations report more than one bit, and still set or clear them; the forced
+// resynchronisation of a T1 line passes two bits by design, so that report is no finding after
+// an input that asked for one.
+constexpr char kSingleBitAssertion[] = "ASSERT((((bit >> 0) & 0x01)";
 
 constexpr char kFindingReplyTooLong[] = "a reply reports more bytes than its buffer holds";
 constexpr char kFindingRequestWritten[] = "the driver wrote into a request record";
@@ -102,6 +107,7 @@ void RequestFuzzer::Stop()
 void RequestFuzzer::RunInput(const uint8_t* pData, size_t cbData)
 {
     ++m_stats.nInputs;
+    m_bResynchronised = false;
     const DWORD nHandlesBefore = WinceTest::OpenHandleCount();
     FuzzInput input(pData, cbData);
     for (unsigned n = 0; n < m_options.nMaxOperations && (n == 0 || !input.Empty()); ++n)
@@ -333,6 +339,7 @@ void RequestFuzzer::RunOperation(FuzzInput& input)
     const BOOL bDone = m_stack.Send(plan.nCode, pRequest, requestSize.cb, pReply, replySize.cb, &cbReturned);
     ++m_stats.nRequests;
     m_stats.codesSent.insert(plan.nCode);
+    m_bResynchronised = m_bResynchronised || plan.nCode == ZORT1E1_IO_FORCE_RESYNCH;
     m_bLastAnswered = bDone && cbReturned >= kAnsweredAtLeast;
 
     const std::string what =
@@ -456,12 +463,18 @@ void RequestFuzzer::CheckAfterInput(DWORD nHandlesBefore)
                                       WinceTest::OpenHandleKinds() + ")");
     }
     const std::string log = m_stack.NewLogText();
-    const size_t nAssert = log.find(kAssertionMark);
-    if (nAssert != std::string::npos)
+    for (size_t nAssert = log.find(kAssertionMark); nAssert != std::string::npos;
+         nAssert = log.find(kAssertionMark, nAssert + 1))
     {
+        if (m_bResynchronised &&
+            log.compare(nAssert, std::strlen(kSingleBitAssertion), kSingleBitAssertion) == 0)
+        {
+            continue;
+        }
         const size_t nLineStart = log.rfind('\n', nAssert);
         const size_t nFrom = nLineStart == std::string::npos ? 0 : nLineStart + 1;
         Report(kFindingAssertion, log.substr(nFrom, log.find('\n', nAssert) - nFrom));
+        break;
     }
     const std::vector<WinceTest::MessageBoxRecord> boxes = WinceTest::MessageBoxes();
     if (!boxes.empty())

@@ -105,5 +105,6 @@ private:
     FuzzStats m_stats;
     unsigned m_nInputsSinceReload = 0;
     bool m_bLastAnswered = false;
+    bool m_bResynchronised = false; // the current input asked for a forced resynchronisation
     bool m_bStarted = false;
 };

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <string>
 
+#include <unistd.h>
+
 #include "tests/reliability/RequestFuzzer.h"
 
 namespace
@@ -15,6 +17,23 @@ namespace
 constexpr unsigned kDefaultReloadEvery = 256;
 
 RequestFuzzer* s_pFuzzer = nullptr;
+
+// A finding also goes to the file that ZOR_FUZZ_FINDINGS_LOG names: the workers of libFuzzer's
+// fork mode keep no log of their own, and a finding of the last unload (at the exit) is kept as
+// the last input, which alone does not show it.
+void NoteFinding(const char* pszKind, const std::string& detail)
+{
+    const char* pszLog = std::getenv("ZOR_FUZZ_FINDINGS_LOG");
+    if (pszLog == nullptr || pszLog[0] == 0)
+    {
+        return;
+    }
+    if (std::FILE* pFile = std::fopen(pszLog, "a"))
+    {
+        std::fprintf(pFile, "process %d: %s: %s\n", static_cast<int>(getpid()), pszKind, detail.c_str());
+        std::fclose(pFile);
+    }
+}
 
 // At the end of the run, while the stand-ins' statics (made during the start) still live: the
 // last unload is checked like every reload.
@@ -40,6 +59,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
                                   {
                                       std::fprintf(stderr, "request fuzzer finding: %s: %s\n", pszKind,
                                                    detail.c_str());
+                                      NoteFinding(pszKind, detail);
                                       std::abort();
                                   });
     if (!s_pFuzzer->Start())
