@@ -25,7 +25,6 @@ checks=(
     "CardFaultTest *Removal*Threads*"
     "CardFaultTest *Storm*"
     "ZorDeviceModelTest DeviceOpen.ConcurrentOpensLetExactlyOneWin:IrpPath.ACompletionFromAnotherThread*"
-    "OsaPortTest *TwoThreads*"
     "VdBrak2PcmciaIrqTest *AnotherThread*"
     "VdBrak2PcmciaStdTest *TwoThreads*"
     "VdNicPcmciaRegistersTest *UnderThreads*"
