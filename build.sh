@@ -1,13 +1,23 @@
 #!/usr/bin/env bash
 # One command for a fresh machine.
 #   ./build.sh test   install what is missing, check the includes against the tree's plan,
-#                     build both configurations, run every test
+#                     build both configurations, run every test (the bounded seeded run of the
+#                     request fuzzer and the fault tables among them), the thread check under
+#                     valgrind's DRD and the coverage-guided request fuzzer for a minute
+#                     (ZOR_FUZZ_CI_SECONDS: another time, 0 leaves it out)
 set -euo pipefail
 cd "$(dirname "$0")"
 
 need_install() {
     # The 32-bit C++ runtime and sanitizers come with g++-multilib.
     echo 'int main(){}' | g++ -m32 -x c++ -fsanitize=address,undefined - -o /dev/null 2>/dev/null && return 1
+    return 0
+}
+
+need_fuzzer_toolchain() {
+    # libFuzzer and clang's sanitizer runtimes for i386 (clang's runtime package).
+    echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' |
+        clang++ -m32 -x c++ -fsanitize=fuzzer,address,undefined - -o /dev/null 2>/dev/null && return 1
     return 0
 }
 
@@ -22,6 +32,10 @@ install_deps() {
     [ -d /usr/src/googletest ] || pkgs+=(googletest)
     # Benchmarks link the 32-bit Google Benchmark.
     [ -f /usr/lib/i386-linux-gnu/cmake/benchmark/benchmarkConfig.cmake ] || pkgs+=(libbenchmark-dev:i386)
+    # The thread check runs the release tests under valgrind's DRD; the request fuzzer is built
+    # with clang, whose libFuzzer and sanitizer runtimes come in their own package.
+    command -v valgrind >/dev/null || pkgs+=(valgrind)
+    need_fuzzer_toolchain && pkgs+=(clang libclang-rt-dev)
     if [ ${#pkgs[@]} -gt 0 ]; then
         local sudo=""
         [ "$(id -u)" -ne 0 ] && sudo=sudo
@@ -37,6 +51,25 @@ build() {
     cmake --build --preset "$preset"
 }
 
+# The request fuzzer for a short while on a copy of its seed corpus: a crash, a sanitizer report
+# or one of the fuzzer's findings fails the run (the input lands in build/fuzz/).
+fuzz_briefly() {
+    local seconds=$1 run status=0
+    cmake --preset fuzz >/dev/null
+    cmake --build --preset fuzz
+    run=$(mktemp -d)
+    cp tests/reliability/corpus/* "$run/"
+    ZOR_LIB_DIR="$PWD/build/fuzz/lib" build/fuzz/bin/RequestFuzzer -max_total_time="$seconds" \
+        -print_final_stats=1 -artifact_prefix=build/fuzz/ "$run" >build/fuzz/brief-run.log 2>&1 || status=$?
+    rm -rf "$run"
+    if [ "$status" -ne 0 ]; then
+        tail -80 build/fuzz/brief-run.log >&2
+    else
+        tail -8 build/fuzz/brief-run.log
+    fi
+    return "$status"
+}
+
 case "${1:-test}" in
     test)
         install_deps
@@ -47,6 +80,9 @@ case "${1:-test}" in
             build "$preset"
             ctest --preset "$preset"
         done
+        tools/thread_check.sh build/release
+        seconds=${ZOR_FUZZ_CI_SECONDS:-60}
+        [ "$seconds" -eq 0 ] || fuzz_briefly "$seconds"
         ;;
     *)
         echo "usage: $0 [test]" >&2

@@ -103,8 +103,8 @@ bool MeasureLineToWaiter(uint32_t nRounds, LineToWaiterFigures* pFigures)
     ZOR_HANDLE hQueue = ZOR_HANDLE_NONE;
     ZOR_HANDLE hBoard = ZOR_HANDLE_NONE;
     if (ZorDrvCreateEvent(&nEvent) != 0 || ZorDrvCreateEventQueue(kQueueRecords, nEvent, &hQueue) != 0 ||
-        ZorDrvOpenPhysicalDevice(ZOR_HANDLE_DRIVER, ZOR_DEVICE_BRAK_PCMCIA, 0, kBoardSource, hQueue, &hBoard) !=
-            0 ||
+        ZorDrvOpenPhysicalDevice(ZOR_HANDLE_DRIVER, ZOR_DEVICE_BRAK_PCMCIA, 0, kBoardSource, hQueue,
+                                 &hBoard) != 0 ||
         ZorDrvEnable(hBoard, 0, 0) != 0)
     {
         return false;

@@ -9,9 +9,9 @@
 
 struct LineToWaiterFigures
 {
-    double nMedianUs = 0;       // line raised to the application's thread
-    double nThreadWakeUs = 0;   // the machine's own thread wake-up, median
-    uint32_t nRounds = 0;       // rounds that completed
+    double nMedianUs = 0;     // line raised to the application's thread
+    double nThreadWakeUs = 0; // the machine's own thread wake-up, median
+    uint32_t nRounds = 0;     // rounds that completed
 };
 
 // Opens the board with its own queue, runs nRounds rounds and closes what it opened; false

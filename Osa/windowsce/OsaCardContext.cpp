@@ -11,6 +11,7 @@ OsaCardContext* OsaCreateCardContext()
     }
     InitializeCriticalSection(&pContext->section);
     OsaForgetCard(pContext);
+    pContext->hClaimedSocket = OsaCardSocket(pContext);
     return pContext;
 }
 

@@ -22,6 +22,9 @@ struct OsaCardContext
     DWORD IoGran16;
     DWORD IoGran32;
     WORD nDeviceId; // the card's model number; OSA_NO_DEVICE_ID until identified
+    // The socket in which the open claimed exclusive use, windows, configuration and interrupt:
+    // they are given back there, also when the card has been pulled (and forgotten) meanwhile.
+    CARD_SOCKET_HANDLE hClaimedSocket;
     // Set when Card Services has completed the registration; from then on an insertion asks for
     // exclusive use itself. Touched only on the Card Services thread.
     BOOL bRegistrationComplete;

@@ -235,5 +235,7 @@ LONG VdDeviceRequests::Unsupported(OsaIrp* pIrp)
     {
         WriteWord(pIrp, cbOutput - sizeof(DWORD), VD_RC_DEVICE_UNSUPPORTED_REQUEST);
     }
-    return OsaIrpComplete(pIrp, OSA_IRP_STATUS_NOT_SUPPORTED, sizeof(DWORD));
+    // Four bytes, but never more than the caller's reply holds: the caller copies what it is told.
+    return OsaIrpComplete(pIrp, OSA_IRP_STATUS_NOT_SUPPORTED,
+                          cbOutput < sizeof(DWORD) ? cbOutput : sizeof(DWORD));
 }

@@ -3,6 +3,9 @@
 #include "Sys/DeviceCore/VdDspC54x.h"
 
 #include <stdint.h>
+#include <string.h>
+
+#include <new>
 
 #include <ZorDspIoctl.h>
 #include "Osa/windowsce/OsaUserMemory.h"
@@ -105,8 +108,31 @@ LONG VdDspC54x::AnswerHpiWindow(OsaIrp* pIrp, bool bWrite)
     {
         return request.Complete(VD_RC_DSP_C54X_HPI_BUFFER_NOT_LOCKED);
     }
-    ZorRc rc = bWrite ? WriteHpi(nAddress, nCount, static_cast<const WORD*>(pBuffer))
-                      : ReadHpi(nAddress, nCount, static_cast<WORD*>(pBuffer));
+    ZorRc rc = VD_RC_DSP_C54X_HPI_BUFFER_NOT_LOCKED;
+    if (reinterpret_cast<uintptr_t>(pBuffer) % alignof(WORD) == 0)
+    {
+        rc = bWrite ? WriteHpi(nAddress, nCount, static_cast<const WORD*>(pBuffer))
+                    : ReadHpi(nAddress, nCount, static_cast<WORD*>(pBuffer));
+    }
+    else if (WORD* pAligned = new (std::nothrow) WORD[nCount])
+    {
+        // The caller's buffer needs no alignment: words at an odd address go through a copy.
+        const size_t cbWords = static_cast<size_t>(cbBuffer);
+        if (bWrite)
+        {
+            memcpy(pAligned, pBuffer, cbWords);
+            rc = WriteHpi(nAddress, nCount, pAligned);
+        }
+        else
+        {
+            rc = ReadHpi(nAddress, nCount, pAligned);
+            if (ZOR_SUCCESS(rc))
+            {
+                memcpy(pBuffer, pAligned, cbWords);
+            }
+        }
+        delete[] pAligned;
+    }
     (void)OsaUnlockUserMemory(&umd);
     return request.Complete(rc);
 }

@@ -13,6 +13,8 @@
 // driver-wide mutex.
 #pragma once
 
+#include <atomic>
+
 #include "Osa/OsaMutex.h"
 #include "Sys/Nic/VdNic.h"
 #include "Sys/NicPcmcia/VdNicPcmciaRegisters.h"
@@ -119,7 +121,9 @@ private:
     // A revision text that the card does not have is "1.0" on the one unrevised card.
     ZorRc AssumeRevision(ZorRc rcRead, const char* pszTrace, BYTE* pField, DWORD cbField);
 
-    BYTE m_nCpi;
+    // Written by the interrupt routine, which takes no lock, and by the deferred routine and the
+    // poll under the driver-wide mutex; read by both sides.
+    std::atomic<BYTE> m_nCpi;
     BYTE m_nPageShadow; // mirror of VD_NICPC_PAGE
     VdBoardText<VD_NICPC_CIS_REV_CB> m_cisRevision;
     VdBoardText<VD_NICPC_DONGLE_CB> m_donglePartNumber;

@@ -2,6 +2,7 @@
 
 #include <cardserv_test.h>
 #include <devmgr.h>
+#include <wince_test.h>
 
 #include "Osa/windowsce/OsaDriverCallbacks.h"
 #include "Osa/windowsce/OsaExternalDevice.h"
@@ -19,6 +20,13 @@ const DevMgrStreamEntries kEntries = {ZOR_Init,  ZOR_Deinit, ZOR_Open,      ZOR_
 void LinkedDriverSession::SetUp()
 {
     ASSERT_TRUE(m_stack.InsertCard());
+    m_nHandlesBefore = WinceTest::OpenHandleCount();
+    m_nKeysBefore = WinceTest::OpenKeyCount();
+    StartDriver();
+}
+
+void LinkedDriverSession::StartDriver()
+{
     m_bStarted = DevMgrStartWithEntries(kDriverKey, &kEntries) != FALSE;
     ASSERT_TRUE(m_bStarted);
     ASSERT_TRUE(CardServicesTest::WaitForEvents());
@@ -28,6 +36,12 @@ void LinkedDriverSession::SetUp()
 }
 
 void LinkedDriverSession::TearDown()
+{
+    StopDriver();
+    m_stack.Stop();
+}
+
+void LinkedDriverSession::StopDriver()
 {
     if (m_hDriver != INVALID_HANDLE_VALUE)
     {
@@ -39,7 +53,6 @@ void LinkedDriverSession::TearDown()
         DevMgrStop();
         m_bStarted = false;
     }
-    m_stack.Stop();
 }
 
 OsaIrp LinkedDriverSession::Send(DWORD nCode, void* pRequest, DWORD cbRequest, void* pReply, DWORD cbReply)

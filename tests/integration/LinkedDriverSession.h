@@ -20,7 +20,15 @@ protected:
     // One request as the stream shell hands it on: the caller's buffers and lengths as given.
     OsaIrp Send(DWORD nCode, void* pRequest, DWORD cbRequest, void* pReply, DWORD cbReply);
 
+    // Starts the driver and opens "ZOR1:" (SetUp does it after the card's insertion).
+    void StartDriver();
+    // Closes "ZOR1:" and stops the driver (TearDown does it too): what the driver held is then
+    // closed again, so that the kernel handles and registry keys open before the start remain.
+    void StopDriver();
+
     StdCardStack m_stack;
     HANDLE m_hDriver = INVALID_HANDLE_VALUE;
     bool m_bStarted = false;
+    DWORD m_nHandlesBefore = 0; // open after the card's insertion, before the driver's start
+    DWORD m_nKeysBefore = 0;
 };

@@ -103,7 +103,8 @@ private:
 
     std::map<LONG, ZorCard::DspC55xChip*> m_c55x;
     std::map<LONG, std::unique_ptr<StridedPort>> m_c54x;
-    ZorMachine::KernelChipClock m_chipTime; // the carried processors' time: the kernel's, which the driver waits on
+    ZorMachine::KernelChipClock
+        m_chipTime; // the carried processors' time: the kernel's, which the driver waits on
     std::map<Key, LONG> m_resetBits;
     std::map<Key, LONG> m_interruptBits;
     std::function<bool()> m_fnDone;

@@ -282,8 +282,9 @@ STATUS OsaConfigureFirstEntry(const PARSED_CFTABLE* pEntries, UINT nEntries)
 
 STATUS OsaConfigureCard()
 {
-    const OsaCardContext* pContext = g_pOsaCardContext;
-    STATUS nStatus = g_osaCardServices.pfnCardRequestExclusive(pContext->hClient, OsaCardSocket(pContext));
+    OsaCardContext* pContext = g_pOsaCardContext;
+    pContext->hClaimedSocket = OsaCardSocket(pContext);
+    STATUS nStatus = g_osaCardServices.pfnCardRequestExclusive(pContext->hClient, pContext->hClaimedSocket);
     if (nStatus != CERR_SUCCESS)
     {
         OSA_TRACE("CardRequestExclusive failed!\n");
@@ -341,7 +342,7 @@ void OsaReleaseCardWindows()
 void CardReleaseResources()
 {
     const OsaCardContext* pContext = g_pOsaCardContext;
-    const CARD_SOCKET_HANDLE hSocket = OsaCardSocket(pContext);
+    const CARD_SOCKET_HANDLE hSocket = pContext->hClaimedSocket;
     OSA_TRACE("CardReleaseResources (%d)\n", g_osaCardWindows.nCount);
     STATUS nStatus = g_osaCardServices.pfnCardReleaseIRQ(pContext->hClient, hSocket);
     if (nStatus != CERR_SUCCESS)

@@ -17,17 +17,14 @@ void KernelObject::AddRef()
 void KernelObject::Release()
 {
     bool bLast = false;
-    if (m_name.empty())
     {
-        bLast = m_nRefs.fetch_sub(1) == 1;
-    }
-    else
-    {
-        // A named object can be found and taken up again through the name table; drop the last
-        // reference and the name together so that no lookup sees a dying object.
+        // Under the kernel lock, as every other use of the object is: what one thread did with it
+        // is seen to come before the delete by the last one, also by race checkers that do not
+        // follow atomic counts. A named object can be found and taken up again through the name
+        // table; its last reference and its name go together so that no lookup sees it dying.
         std::lock_guard<std::mutex> lock(KernelLock::Mutex());
         bLast = m_nRefs.fetch_sub(1) == 1;
-        if (bLast)
+        if (bLast && !m_name.empty())
         {
             NameTable::Forget(this);
         }

@@ -1,8 +1,7 @@
-// The request codes of the chips that no card of this build creates (so they are not in the
-// integration test's table of the standard card): a request whose caller states a buffer length
-// but passes a null buffer is a wrong size (status -7, no reply bytes) for every code on every
-// class that answers it, and nothing reaches the chip; the same request with its buffers is
-// answered.
+// The request codes of the chips that no card of this build creates (the request table's rows
+// that the integration test of the standard card leaves to this one): a request whose caller states a buffer
+// length but passes a null buffer is a wrong size (status -7, no reply bytes) for every code on every class
+// that answers it, and nothing reaches the chip; the same request with its buffers is answered.
 #include <gtest/gtest.h>
 
 #include <string.h>
@@ -13,46 +12,29 @@
 #include <ZorBoardIoctl.h>
 #include <ZorDeviceIoctl.h>
 #include <ZorJtagIoctl.h>
-#include <ZorPotsIoctl.h>
 #include "Sys/DeviceCore/VdAmbT8100.h"
 #include "Sys/DeviceCore/VdCodec.h"
 #include "Sys/DeviceCore/VdIsac.h"
 #include "Sys/DeviceCore/VdTbc.h"
 #include "Sys/Driver/VdIoctlDispatcher.h"
 #include "tests/Sys/DeviceCore/AicBenchFixture.h"
+#include "tests/reliability/RequestTable.h"
 
 namespace
 {
-enum class Target
+// The table's rows for the chip bench's classes.
+std::vector<const RequestRow*> BenchRows()
 {
-    Codec,
-    Tbc,
-    Isac, // no codes of its own: the device base's answer it
-    Alis,
-    T8100,
-};
-
-const struct
-{
-    Target target;
-    DWORD nCode;
-    DWORD cbRequest;
-    DWORD cbReply;
-    const char* pszName;
-} kRows[] = {
-    {Target::Codec, ZORBRD_IO_CODEC_SET_LAW, 24, 12, "ZORBRD_IO_CODEC_SET_LAW"},
-    {Target::Tbc, ZORJTAG_IO_CONTROL, 24, 12, "ZORJTAG_IO_CONTROL"},
-    {Target::Tbc, ZORJTAG_IO_SCAN_IR, 40, 12, "ZORJTAG_IO_SCAN_IR"},
-    {Target::Tbc, ZORJTAG_IO_SCAN_DR, 40, 12, "ZORJTAG_IO_SCAN_DR"},
-    {Target::Isac, ZORDRV_IO_RESULT_CODE_2_STRING, 32, 12, "ZORDRV_IO_RESULT_CODE_2_STRING"},
-    {Target::Alis, ZORPOTS_IO_OFF_HOOK, 20, 12, "ZORPOTS_IO_OFF_HOOK"},
-    {Target::Alis, ZORPOTS_IO_ON_HOOK, 20, 12, "ZORPOTS_IO_ON_HOOK"},
-    {Target::Alis, ZORPOTS_IO_HOOK_FLASH, 32, 12, "ZORPOTS_IO_HOOK_FLASH"},
-    {Target::Alis, ZORPOTS_IO_PULSE_DIAL, 172, 12, "ZORPOTS_IO_PULSE_DIAL"},
-    {Target::Alis, ZORPOTS_IO_SET_LI_MODE, 24, 12, "ZORPOTS_IO_SET_LI_MODE"},
-    {Target::Alis, ZORPOTS_IO_GET_LI_MODE, 20, 16, "ZORPOTS_IO_GET_LI_MODE"},
-    {Target::T8100, ZORBRD_IO_TSS_CONST_BYTE, 30, 12, "ZORBRD_IO_TSS_CONST_BYTE"},
-};
+    std::vector<const RequestRow*> rows;
+    for (const RequestRow* pRow = RequestRowsBegin(); pRow != RequestRowsEnd(); ++pRow)
+    {
+        if (!RequestTargetOnTheCard(pRow->target))
+        {
+            rows.push_back(pRow);
+        }
+    }
+    return rows;
+}
 
 // The switch's four ports, registers that read back what was written.
 constexpr DWORD T8100_BASE = 0x200;
@@ -89,21 +71,24 @@ protected:
         ASSERT_EQ(0u, m_pT8100->StartUp(T8100_BASE, 0));
     }
 
-    DWORD Handle(Target target) const
+    DWORD Handle(RequestTarget target) const
     {
         switch (target)
         {
-        case Target::Codec:
+        case RequestTarget::Codec:
             return m_pCodec->GetHandle();
-        case Target::Tbc:
+        case RequestTarget::Tbc:
             return m_pTbc->GetHandle();
-        case Target::Isac:
+        case RequestTarget::Isac:
             return m_pIsac->GetHandle();
-        case Target::Alis:
+        case RequestTarget::Alis:
             return Alis(0)->GetHandle();
-        case Target::T8100:
+        case RequestTarget::T8100:
             return m_pT8100->GetHandle();
+        default:
+            break;
         }
+        ADD_FAILURE() << "no bench object of kind " << RequestTargetName(target);
         return 0;
     }
 
@@ -116,8 +101,11 @@ protected:
 
 TEST_F(PeripheralNullBufferTest, ANullBufferOfAStatedLengthIsAWrongSizeForEveryCode)
 {
-    for (const auto& row : kRows)
+    const std::vector<const RequestRow*> rows = BenchRows();
+    ASSERT_FALSE(rows.empty());
+    for (const RequestRow* pRow : rows)
     {
+        const RequestRow& row = *pRow;
         SCOPED_TRACE(row.pszName);
         std::vector<BYTE> request(row.cbRequest, 0);
         const DWORD hDevice = Handle(row.target);

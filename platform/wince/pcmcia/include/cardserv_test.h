@@ -25,8 +25,9 @@ PCMCIA_TEST_API void RemoveCard();
 
 // Held events stay queued until released; interrupts are still delivered.
 PCMCIA_TEST_API void HoldEvents(bool bHold);
-// Waits until no deliverable event is queued and none is being delivered.
-PCMCIA_TEST_API bool WaitForEvents(DWORD nTimeoutMs = 5000);
+// Waits until no deliverable event is queued and none is being delivered. The default is long
+// enough for a run under a race checker, which runs one thread at a time.
+PCMCIA_TEST_API bool WaitForEvents(DWORD nTimeoutMs = 30000);
 // Makes the Card Services thread look at the card's interrupt line at once.
 PCMCIA_TEST_API void PokeInterruptLine();
 // The socket latches one edge of the card's interrupt line, as the line of a card that is being

@@ -1,6 +1,8 @@
 // The Card Services thread: delivers queued card events to their clients in order, one at a
 // time, and calls the granted card interrupt callback while the card's interrupt line is
-// active. Nothing is ever delivered concurrently.
+// active. Nothing is ever delivered concurrently. A change is announced after the mutex is
+// released, so that the woken thread does not block on it at once; every waiter checks its
+// condition again under the mutex.
 #pragma once
 
 #include <chrono>

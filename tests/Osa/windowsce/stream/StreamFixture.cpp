@@ -30,8 +30,8 @@ const DevMgrStreamEntries kEntries = {ZOR_Init,  ZOR_Deinit, ZOR_Open,      ZOR_
 std::atomic<int> StreamBoardRoutines::ms_nIsrCalls{0};
 std::atomic<int> StreamBoardRoutines::ms_nDpcCalls{0};
 std::atomic<WORD> StreamBoardRoutines::ms_nDpcArgument{0};
-std::thread::id StreamBoardRoutines::ms_isrThread;
-std::thread::id StreamBoardRoutines::ms_dpcThread;
+std::atomic<std::thread::id> StreamBoardRoutines::ms_isrThread;
+std::atomic<std::thread::id> StreamBoardRoutines::ms_dpcThread;
 
 void StreamBoardRoutines::Install()
 {

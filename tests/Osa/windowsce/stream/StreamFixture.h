@@ -55,6 +55,6 @@ struct StreamBoardRoutines
     static std::atomic<int> ms_nIsrCalls;
     static std::atomic<int> ms_nDpcCalls;
     static std::atomic<WORD> ms_nDpcArgument;
-    static std::thread::id ms_isrThread;
-    static std::thread::id ms_dpcThread;
+    static std::atomic<std::thread::id> ms_isrThread;
+    static std::atomic<std::thread::id> ms_dpcThread;
 };

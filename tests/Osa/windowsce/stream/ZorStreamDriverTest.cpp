@@ -224,8 +224,8 @@ TEST_F(ZorStreamDriverTest, TheCardInterruptReachesTheBoardOnlyWhileOpen)
     EXPECT_EQ(1, StreamBoardRoutines::ms_nIsrCalls.load());
     EXPECT_EQ(1, StreamBoardRoutines::ms_nDpcCalls.load());
     EXPECT_EQ(STREAM_BOARD_DPC_ARGUMENT, StreamBoardRoutines::ms_nDpcArgument.load());
-    EXPECT_NE(std::this_thread::get_id(), StreamBoardRoutines::ms_isrThread);
-    EXPECT_EQ(StreamBoardRoutines::ms_isrThread, StreamBoardRoutines::ms_dpcThread);
+    EXPECT_NE(std::this_thread::get_id(), StreamBoardRoutines::ms_isrThread.load());
+    EXPECT_EQ(StreamBoardRoutines::ms_isrThread.load(), StreamBoardRoutines::ms_dpcThread.load());
 
     EXPECT_TRUE(CloseHandle(hDriver));
     EXPECT_FALSE(g_bOsaDriverOpen);

@@ -1,0 +1,255 @@
+#include "tests/reliability/RequestTable.h"
+
+#include <iterator>
+
+#include <ZorBoardIoctl.h>
+#include <ZorDriverIoctl.h>
+#include <ZorDspIoctl.h>
+#include <ZorJtagIoctl.h>
+#include <ZorPotsIoctl.h>
+#include <ZorT1E1Ioctl.h>
+
+namespace
+{
+constexpr DWORD kAtHandle = ZOR_IO_REQUEST_HANDLE_OFFSET;
+constexpr DWORD kNoTarget = 0; // the request names no object
+
+constexpr HandleField One(DWORD nAt, RequestTarget kind)
+{
+    return HandleField{nAt, kind};
+}
+
+#define ROW(target, code, cbRequest, cbReply)                                                                \
+    {                                                                                                        \
+        RequestTarget::target, code, cbRequest, cbReply, #code, kAtHandle, {}, {}, true                      \
+    }
+#define ROW_AT(target, code, cbRequest, cbReply, nTargetAt)                                                  \
+    {                                                                                                        \
+        RequestTarget::target, code, cbRequest, cbReply, #code, nTargetAt, {}, {}, true                      \
+    }
+#define ROW_NAMING(target, code, cbRequest, cbReply, nTargetAt, ...)                                         \
+    {                                                                                                        \
+        RequestTarget::target, code, cbRequest, cbReply, #code, nTargetAt, {__VA_ARGS__}, {}, true           \
+    }
+#define ROW_BUFFERS(target, code, cbRequest, cbReply, ...)                                                   \
+    {                                                                                                        \
+        RequestTarget::target, code, cbRequest, cbReply, #code, kAtHandle, {}, {__VA_ARGS__}, true           \
+    }
+#define ROW_BUFFER(target, code, cbRequest, cbReply, nAddressAt, nCountAt, cbCount, cbElement)               \
+    ROW_BUFFERS(target, code, cbRequest, cbReply, {nAddressAt, nCountAt, cbCount, cbElement})
+#define ROW_UNANSWERED(target, code, cbRequest, cbReply)                                                     \
+    {                                                                                                        \
+        RequestTarget::target, code, cbRequest, cbReply, #code, kAtHandle, {}, {}, false                     \
+    }
+
+const RequestRow kRows[] = {
+    // The base device: enumeration, attributes and result texts (attribute value: a 4-byte area;
+    // the result text goes to the caller's buffer at +24, +28 bytes long).
+    ROW(EveryDevice, ZORDRV_IO_ENUM_DEVICE_TYPE, 24, 20),
+    ROW(EveryDevice, ZORDRV_IO_ENUM_DEVICE, 28, 20),
+    ROW(EveryDevice, ZORDRV_IO_GET_ATTRIBUTE_TYPE, 24, 24),
+    ROW(EveryDevice, ZORDRV_IO_GET_ATTRIBUTE_VALUE, 28, 20),
+    ROW(EveryDevice, ZORDRV_IO_SET_ATTRIBUTE_VALUE, 32, 12),
+    ROW_BUFFER(EveryDevice, ZORDRV_IO_RESULT_CODE_2_STRING, 32, 12, 24, 28, 4, 1),
+    // The two-line card.
+    ROW(Board, ZORBRD_IO_SET_CLOCKS, 28, 12),
+    // The CT bus: the board to connect at +20.
+    ROW_NAMING(CtBus, ZORDRV_IO_CONNECT_BOARD, 24, 12, kAtHandle, One(20, RequestTarget::Board)),
+    // The signal processors: the image at +20 (16-bit count of words at +24), the memory window's
+    // buffer at +28 (count of words at +24).
+    ROW(Processor, ZORDSP_IO_LOAD_KERNEL, 20, 12),
+    ROW(Processor, ZORDSP_IO_START_PROGRAM, 28, 12),
+    ROW(Processor, ZORDSP_IO_DOWNLOAD_PROGRAM_BLOCK, 292, 12),
+    ROW(Processor, ZORDSP_IO_HW_RESET_ON, 20, 12),
+    ROW_BUFFER(Processor, ZORDSP_IO_DOWNLOAD_PROGRAM_IMAGE, 26, 12, 20, 24, 2, 2),
+    ROW(Processor, ZORDSP_IO_RESTART_PROGRAM, 20, 12),
+    ROW_BUFFER(Processor, ZORDSP_IO_READ_HPI, 32, 12, 28, 24, 4, 2),
+    ROW_BUFFER(Processor, ZORDSP_IO_WRITE_HPI, 32, 12, 28, 24, 4, 2),
+    ROW(Processor, ZORDSP_IO_GET_DSP_TYPE, 20, 16),
+    // The root device's own codes, each on an object it acts on.
+    ROW(Board, ZORDRV_IO_ENABLE, 28, 12),
+    ROW(Board, ZORDRV_IO_DISABLE, 28, 12),
+    ROW(Board, ZORDRV_IO_RESET, 20, 12),
+    ROW_NAMING(Pipe, ZORDRV_IO_CONNECT_PIPE, 548, 12, kAtHandle, One(24, RequestTarget::Framer)),
+    ROW(Pipe, ZORDRV_IO_DISCONNECT_PIPE, 24, 12),
+    ROW(Board, ZORDRV_IO_CLOSE, 20, 12),
+    ROW(Board, ZORDRV_IO_EVENT_CODE_2_STRING, 28, 268),
+    ROW_NAMING(Pipe, ZORDRV_IO_CONNECT_LOGICAL_DEVICE, 32, 12, kAtHandle,
+               One(24, RequestTarget::LogicalDevice)),
+    ROW_NAMING(Pipe, ZORDRV_IO_DISCONNECT_LOGICAL_DEVICE, 32, 12, kAtHandle,
+               One(24, RequestTarget::LogicalDevice)),
+    ROW(Board, ZORDRV_IO_GET_STATE, 20, 16),
+    ROW(Board, ZORDRV_IO_DBG_DUMP, 24, 12),
+    ROW(Framer, ZORDRV_IO_READ_REG8, 24, 16),
+    ROW(Framer, ZORDRV_IO_READ_REG16, 24, 16),
+    ROW(Board, ZORDRV_IO_WRITE_REG8, 28, 12),
+    ROW(Board, ZORDRV_IO_WRITE_REG16, 28, 12),
+    ROW(Board, ZORDRV_IO_WRITE_REG32, 28, 12),
+    ROW(Board, ZORDRV_IO_READ_REG32, 24, 16),
+    ROW_AT(Driver, ZORDRV_IO_QUERY_INTERFACE, 24, 12, kNoTarget),
+    ROW_AT(Driver, ZOR_IO_CMD_ZorDrvGetDeviceHandle, 24, 12, offsetof(ZorGetDeviceHandleRequest, m_hHost)),
+    ROW_NAMING(Driver, ZORDRV_IO_OPEN_PHYSICAL_DEVICE, 36, 16, kAtHandle, One(28, RequestTarget::EventQueue)),
+    ROW_NAMING(Processor, ZORDRV_IO_CREATE_LOGICAL_DEVICE, 36, 16, kAtHandle,
+               One(24, RequestTarget::EventQueue)),
+    ROW_NAMING(Framer, ZORDRV_IO_CREATE_LOGICAL_DEVICE, 36, 16, kAtHandle,
+               One(24, RequestTarget::EventQueue)),
+    ROW_AT(Driver, ZORDRV_IO_CREATE_EVENT_QUEUE, 28, 16, kNoTarget),
+    ROW_AT(Driver, ZORDRV_IO_CREATE_PIPE, 24, 16, kNoTarget),
+    ROW(Board, ZORDRV_IO_POLL_EVENTS, 20, 12),
+    ROW_AT(Driver, ZORDRV_IO_CLOSE_ALL, 20, 12, kNoTarget),
+    ROW_AT(Driver, ZORDRV_IO_GET_CURRENT_TIME, 20, 20, kNoTarget),
+    ROW_NAMING(Board, ZORDRV_IO_OPEN_PHYSICAL_DEVICE_EX, 28, 12, kAtHandle,
+               One(24, RequestTarget::EventQueue)),
+    // The posted record's source at +36.
+    ROW_NAMING(EventQueue, ZORDRV_IO_SET_EVENT_DATA, 52, 12, kAtHandle, One(36, RequestTarget::Board)),
+    ROW(EventQueue, ZORDRV_IO_GET_EVENT_DATA, 20, 44),
+    // The records go to the caller's array at +20, +24 records long.
+    ROW_BUFFER(EventQueue, ZORDRV_IO_GET_EVENT_DATA_EX, 28, 16, 20, 24, 4, ZOR_EVENT_RECORD_CB),
+    // The framers' line interface.
+    ROW(Framer, ZORT1E1_IO_SET_LI_MODE, 24, 12),
+    ROW(Framer, ZORT1E1_IO_SET_T1_CONFIGURATION, 80, 12),
+    ROW(Framer, ZORT1E1_IO_GET_T1_CONFIGURATION, 20, 72),
+    ROW(Framer, ZORT1E1_IO_SET_E1_CONFIGURATION, 76, 12),
+    ROW(Framer, ZORT1E1_IO_GET_E1_CONFIGURATION, 20, 68),
+    ROW(Framer, ZORT1E1_IO_ALARM_ON, 24, 12),
+    ROW(Framer, ZORT1E1_IO_ALARM_OFF, 24, 12),
+    ROW(Framer, ZORT1E1_IO_SET_LINE_LOOP, 24, 12),
+    ROW(Framer, ZORT1E1_IO_FORCE_RESYNCH, 20, 12),
+    ROW(Framer, ZORT1E1_IO_GET_LAYER1_STATUS, 20, 16),
+    ROW(Framer, ZORT1E1_IO_XMIT_PIN_CONTROL, 24, 12),
+    ROW(Framer, ZORT1E1_IO_SET_LINE_TERMINATION, 24, 12),
+    ROW(Framer, ZORT1E1_IO_SET_MONITOR_MODE, 24, 12),
+    ROW(Framer, ZORT1E1_IO_SET_E1_PRBS_CONFIG, 28, 12),
+    ROW(Framer, ZORT1E1_IO_INSERT_SINGLE_BIT_DEFECT, 24, 12),
+    // Sent by the library to a user program's logical device, which no class of this build hosts
+    // yet; on a processor they reach the device base.
+    ROW_UNANSWERED(Processor, ZORDSP_IO_CONTROL, 2022, 1998),
+    ROW_UNANSWERED(Processor, ZORDSP_IO_READ_DATA, 32, 20),
+    // The chip bench's classes: the codec's law; the test-bus controller's pins and scans, whose
+    // vector (+24, +28 bytes) and capture buffer (+32, +36 bytes) are the caller's.
+    ROW(Codec, ZORBRD_IO_CODEC_SET_LAW, 24, 12),
+    ROW(Tbc, ZORJTAG_IO_CONTROL, 24, 12),
+    ROW_BUFFERS(Tbc, ZORJTAG_IO_SCAN_IR, 40, 12, {24, 28, 4, 1}, {32, 36, 4, 1}),
+    ROW_BUFFERS(Tbc, ZORJTAG_IO_SCAN_DR, 40, 12, {24, 28, 4, 1}, {32, 36, 4, 1}),
+    // The ISDN transceiver has no codes of its own: the device base's answer it.
+    ROW(Isac, ZORDRV_IO_RESULT_CODE_2_STRING, 32, 12),
+    // The analog line interface's hook, dialling and line-mode requests.
+    ROW(Alis, ZORPOTS_IO_OFF_HOOK, 20, 12),
+    ROW(Alis, ZORPOTS_IO_ON_HOOK, 20, 12),
+    ROW(Alis, ZORPOTS_IO_HOOK_FLASH, 32, 12),
+    ROW(Alis, ZORPOTS_IO_PULSE_DIAL, 172, 12),
+    ROW(Alis, ZORPOTS_IO_SET_LI_MODE, 24, 12),
+    ROW(Alis, ZORPOTS_IO_GET_LI_MODE, 20, 16),
+    // The time-slot switch's constant byte.
+    ROW(T8100, ZORBRD_IO_TSS_CONST_BYTE, 30, 12),
+};
+
+#undef ROW
+#undef ROW_AT
+#undef ROW_NAMING
+#undef ROW_BUFFER
+#undef ROW_BUFFERS
+#undef ROW_UNANSWERED
+
+static_assert(offsetof(ZorConnectBoardRequest, m_hBoard) == 20, "table field");
+static_assert(offsetof(ZorConnectPipeRequest, m_hDevice) == 24, "table field");
+static_assert(offsetof(ZorConnectLogicalRequest, m_hObjectB) == 24, "table field");
+static_assert(offsetof(ZorOpenPhysicalRequest, m_hEventQueue) == 28, "table field");
+static_assert(offsetof(ZorCreateLogicalRequest, m_hEventQueue) == 24, "table field");
+static_assert(offsetof(ZorOpenPhysicalExRequest, m_hEventQueue) == 24, "table field");
+static_assert(offsetof(ZorSetEventDataRequest, m_record) + offsetof(EventRecord, m_hSource) == 36,
+              "table field");
+static_assert(offsetof(ZorGetEventDataExRequest, m_nArrayAddress) == 20 &&
+                  offsetof(ZorGetEventDataExRequest, m_nMaxRecords) == 24,
+              "table field");
+static_assert(offsetof(ZorJtagScanRequest, m_nVectorAddress) == 24 &&
+                  offsetof(ZorJtagScanRequest, m_cbVector) == 28 &&
+                  offsetof(ZorJtagScanRequest, m_nCaptureAddress) == 32 &&
+                  offsetof(ZorJtagScanRequest, m_cbCapture) == 36,
+              "table field");
+static_assert(ZORDSP_FIELD_1 == 20 && ZORDSP_FIELD_2 == 24 && ZORDSP_FIELD_3 == 28, "table field");
+} // namespace
+
+const RequestRow* RequestRowsBegin()
+{
+    return std::begin(kRows);
+}
+
+const RequestRow* RequestRowsEnd()
+{
+    return std::end(kRows);
+}
+
+size_t RequestRowCount()
+{
+    return std::size(kRows);
+}
+
+const DWORD kUnansweredCodes[] = {ZORDRV_IO_START_WATCHDOG_TIMER};
+const size_t kUnansweredCodeCount = std::size(kUnansweredCodes);
+
+const char* RequestTargetName(RequestTarget target)
+{
+    switch (target)
+    {
+    case RequestTarget::Driver:
+        return "driver";
+    case RequestTarget::Board:
+        return "board";
+    case RequestTarget::CtBus:
+        return "CT bus";
+    case RequestTarget::Framer:
+        return "framer";
+    case RequestTarget::Processor:
+        return "processor";
+    case RequestTarget::EventQueue:
+        return "event queue";
+    case RequestTarget::Pipe:
+        return "pipe";
+    case RequestTarget::LogicalDevice:
+        return "logical device";
+    case RequestTarget::Codec:
+        return "codec";
+    case RequestTarget::Tbc:
+        return "test-bus controller";
+    case RequestTarget::Isac:
+        return "ISDN transceiver";
+    case RequestTarget::Alis:
+        return "analog line interface";
+    case RequestTarget::T8100:
+        return "time-slot switch";
+    case RequestTarget::HdlcSender:
+        return "framer's HDLC sender";
+    case RequestTarget::HdlcReceiver:
+        return "framer's HDLC receiver";
+    case RequestTarget::RobBitAccess:
+        return "framer's robbed-bit access";
+    case RequestTarget::SBitAccess:
+        return "framer's Sa-bit access";
+    case RequestTarget::AbcdBitAccess:
+        return "framer's ABCD-bit access";
+    case RequestTarget::DlBitAccess:
+        return "framer's DL-bit access";
+    case RequestTarget::EveryDevice:
+        break;
+    }
+    return "?";
+}
+
+std::vector<RequestCase> ExpandedRequestCases()
+{
+    std::vector<RequestCase> cases;
+    for (const RequestRow& row : kRows)
+    {
+        if (row.target != RequestTarget::EveryDevice)
+        {
+            cases.push_back(RequestCase{&row, row.target});
+            continue;
+        }
+        for (RequestTarget kind : kDeviceKinds)
+        {
+            cases.push_back(RequestCase{&row, kind});
+        }
+    }
+    return cases;
+}

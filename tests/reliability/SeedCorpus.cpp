@@ -1,0 +1,149 @@
+#include "tests/reliability/SeedCorpus.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include <ZorDriverIoctl.h>
+#include "tests/reliability/FuzzChoices.h"
+
+namespace
+{
+using namespace FuzzChoices;
+
+constexpr uint8_t kWordOf16 = 16 / 4; // word index of request byte 16
+constexpr uint8_t kWordOf20 = 20 / 4;
+constexpr uint8_t kQueueRecords = 16;
+constexpr uint8_t kPipeKbps = 64;
+constexpr uint8_t kCallerElements = 63; // kCountSmall: 1 + this
+
+uint8_t RowIndex(DWORD nCode, RequestTarget target)
+{
+    const RequestRow* pFound = std::find_if(
+        RequestRowsBegin(), RequestRowsEnd(),
+        [&](const RequestRow& row)
+        { return row.nCode == nCode && (row.target == target || row.target == RequestTarget::EveryDevice); });
+    return static_cast<uint8_t>(pFound - RequestRowsBegin());
+}
+
+uint8_t KindIndex(RequestTarget target)
+{
+    return static_cast<uint8_t>(std::find(std::begin(kKinds), std::end(kKinds), target) - std::begin(kKinds));
+}
+
+// One operation: the row's request on the kind, exact sizes, the field writes given, handles of
+// the wanted kinds and caller buffers of 64 elements.
+void AppendRequest(std::vector<uint8_t>* pBytes, const RequestRow& row, RequestTarget target,
+                   const std::vector<std::vector<uint8_t>>& writes = {})
+{
+    std::vector<uint8_t>& bytes = *pBytes;
+    bytes.push_back(static_cast<uint8_t>(&row - RequestRowsBegin()));
+    if (row.target == RequestTarget::EveryDevice)
+    {
+        bytes.push_back(KindIndex(target));
+    }
+    bytes.push_back(kSizeExact);
+    bytes.push_back(kSizeExact);
+    bytes.push_back(static_cast<uint8_t>(writes.size()));
+    for (const std::vector<uint8_t>& write : writes)
+    {
+        bytes.insert(bytes.end(), write.begin(), write.end());
+    }
+    if (row.nTargetAt != 0)
+    {
+        bytes.insert(bytes.end(), {kHandleOfKind, 0});
+    }
+    for (const HandleField& field : row.aHandles)
+    {
+        if (field.nAt != 0)
+        {
+            bytes.insert(bytes.end(), {kHandleOfKind, 0});
+        }
+    }
+    for (const CallerBufferField& field : row.aBuffers)
+    {
+        if (field.nAddressAt != 0)
+        {
+            bytes.insert(bytes.end(), {kCountSmall, kCallerElements, kPointerExact, 0});
+        }
+    }
+}
+
+const RequestRow& RowOf(DWORD nCode, RequestTarget target)
+{
+    return RequestRowsBegin()[RowIndex(nCode, target)];
+}
+
+void AppendCreateQueue(std::vector<uint8_t>* pBytes)
+{
+    AppendRequest(pBytes, RowOf(ZORDRV_IO_CREATE_EVENT_QUEUE, RequestTarget::Driver), RequestTarget::Driver,
+                  {{kWordOf16, kValueSmall, kQueueRecords}, {kWordOf20, kValueAllOnes}});
+}
+
+void AppendCreatePipe(std::vector<uint8_t>* pBytes)
+{
+    AppendRequest(pBytes, RowOf(ZORDRV_IO_CREATE_PIPE, RequestTarget::Driver), RequestTarget::Driver,
+                  {{kWordOf16, kValueSmall, kPipeKbps}});
+}
+
+std::string FileName(const RequestRow& row, RequestTarget target)
+{
+    std::string name = std::string(row.pszName) + "-" + RequestTargetName(target);
+    std::replace(name.begin(), name.end(), ' ', '_');
+    return name;
+}
+} // namespace
+
+std::vector<SeedInput> SeedCorpusInputs()
+{
+    std::vector<SeedInput> inputs;
+    for (const RequestCase& c : ExpandedRequestCases())
+    {
+        if (!AnsweredOnTheCard(*c.pRow))
+        {
+            continue;
+        }
+        SeedInput seed{FileName(*c.pRow, c.target), {}, c.pRow};
+        if (c.target == RequestTarget::EventQueue)
+        {
+            AppendCreateQueue(&seed.bytes);
+        }
+        else if (c.target == RequestTarget::Pipe)
+        {
+            AppendCreatePipe(&seed.bytes);
+        }
+        AppendRequest(&seed.bytes, *c.pRow, c.target);
+        inputs.push_back(std::move(seed));
+    }
+
+    // A queue taken through posting and both ways of reading.
+    SeedInput queue{
+        "sequence-event-queue", {}, &RowOf(ZORDRV_IO_GET_EVENT_DATA_EX, RequestTarget::EventQueue)};
+    AppendCreateQueue(&queue.bytes);
+    for (DWORD nCode : {ZORDRV_IO_SET_EVENT_DATA, ZORDRV_IO_SET_EVENT_DATA, ZORDRV_IO_GET_EVENT_DATA,
+                        ZORDRV_IO_GET_EVENT_DATA_EX})
+    {
+        AppendRequest(&queue.bytes, RowOf(nCode, RequestTarget::EventQueue), RequestTarget::EventQueue);
+    }
+    inputs.push_back(std::move(queue));
+
+    // A board opened with a queue for its events, enabled, polled, reset and disabled.
+    SeedInput board{"sequence-board", {}, &RowOf(ZORDRV_IO_GET_EVENT_DATA, RequestTarget::EventQueue)};
+    AppendCreateQueue(&board.bytes);
+    AppendRequest(&board.bytes, RowOf(ZORDRV_IO_OPEN_PHYSICAL_DEVICE_EX, RequestTarget::Board),
+                  RequestTarget::Board);
+    for (DWORD nCode : {ZORDRV_IO_ENABLE, ZORDRV_IO_POLL_EVENTS, ZORDRV_IO_RESET, ZORDRV_IO_DISABLE})
+    {
+        AppendRequest(&board.bytes, RowOf(nCode, RequestTarget::Board), RequestTarget::Board);
+    }
+    AppendRequest(&board.bytes, RowOf(ZORDRV_IO_GET_EVENT_DATA, RequestTarget::EventQueue),
+                  RequestTarget::EventQueue);
+    inputs.push_back(std::move(board));
+
+    // A pipe connected to a framer and disconnected again.
+    SeedInput pipe{"sequence-pipe", {}, &RowOf(ZORDRV_IO_DISCONNECT_PIPE, RequestTarget::Pipe)};
+    AppendCreatePipe(&pipe.bytes);
+    AppendRequest(&pipe.bytes, RowOf(ZORDRV_IO_CONNECT_PIPE, RequestTarget::Pipe), RequestTarget::Pipe);
+    AppendRequest(&pipe.bytes, RowOf(ZORDRV_IO_DISCONNECT_PIPE, RequestTarget::Pipe), RequestTarget::Pipe);
+    inputs.push_back(std::move(pipe));
+    return inputs;
+}
