@@ -138,6 +138,26 @@ TEST_F(VdDspC55xTest, RestartBeforeAnyStartStartsAtZero)
     EXPECT_EQ(0u, m_pChip->RunAddress());
 }
 
+// A running processor takes no release: the restart brings it back to its boot mode first, so
+// that it runs the new stub and its program starts again at 0 with a fresh dialogue.
+TEST_F(VdDspC55xTest, RestartOfARunningProgramStartsItAgainAtZero)
+{
+    Open();
+    ASSERT_EQ(0u, m_pBoard->Enable());
+    ASSERT_EQ(0u, Start());
+    ASSERT_EQ(DspC55xChip::State::Running, m_pChip->GetState());
+    DspRequest request(ZORDSP_IO_RESTART_PROGRAM, ZORDSP_HANDLE_ONLY_REQUEST_CB, ZORDSP_RESULT_REPLY_CB);
+    LONG nStatus = -1;
+    RunApplication([&] { nStatus = request.Send(m_pDsp); });
+    EXPECT_EQ(0, nStatus);
+    EXPECT_EQ(0u, request.Result());
+    EXPECT_EQ(DspC55xChip::State::Running, m_pChip->GetState());
+    EXPECT_EQ(2u, m_pChip->ProgramEntries());
+    EXPECT_EQ(0u, m_pChip->RunAddress());
+    EXPECT_EQ(0u, m_firmware.Entry());
+    EXPECT_TRUE(m_firmware.TimerRunning());
+}
+
 // --- Program blocks -------------------------------------------------------------------------------
 
 TEST_F(VdDspC55xTest, ProgramBlocksPutBytesBigEndianIntoTheirWords)
