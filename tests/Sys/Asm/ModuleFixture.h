@@ -12,11 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <wince_test.h>
@@ -34,6 +32,7 @@
 #include "platform/card/jtag/TapChip.h"
 #include "tests/Sys/Core/DeviceModelFakes.h"
 #include "tests/Sys/DeviceCore/DspC55xFixture.h"
+#include "tests/support/ApplicationThread.h"
 #include "tests/support/ModuleCarrier.h"
 #include "tests/support/PinRegister.h"
 #include "tests/support/TestBoard.h"
@@ -224,25 +223,7 @@ protected:
     // Runs fn on an application thread; this thread is the card while fn waits.
     void RunApplication(const std::function<void()>& fn)
     {
-        std::atomic<bool> bDone{false};
-        std::thread thread(
-            [&]
-            {
-                fn();
-                bDone = true;
-            });
-        while (!bDone.load())
-        {
-            if (WinceTest::TimedWaiterCount() > 0)
-            {
-                CardStep();
-            }
-            else
-            {
-                std::this_thread::yield();
-            }
-        }
-        thread.join();
+        RunAsApplication(fn, [this] { CardStep(); });
     }
     // One step of every processor and the carrier's interrupt loop; a wait that nothing can end
     // any more (every program quiet, nothing to serve) runs out.
