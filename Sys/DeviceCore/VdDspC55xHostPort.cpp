@@ -263,9 +263,11 @@ ZorRc VdDspC55x::StartProgram(LONG nRunAddress)
     return EnableAndStartDialogue();
 }
 
-// Whether or not a program was started before.
+// Whether or not a program was started before. A running processor takes no release: the reset
+// cycle brings it back to its boot mode (its memory kept), where the release runs the new stub.
 ZorRc VdDspC55x::RestartProgram()
 {
+    (void)HwResetCycle(VD_DSP_RESET_PULSE_US);
     return StartProgram(0);
 }
 

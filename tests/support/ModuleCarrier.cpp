@@ -169,16 +169,59 @@ ZorRc ModuleCarrier::ReleaseHwReset(LONG nHwType, LONG nInstance)
 
 ZorRc ModuleCarrier::EnableHwInterrupt(LONG nHwType, LONG nInstance)
 {
-    return RegisteredLine(m_interruptBits, nHwType, nInstance, "irq-on")
-               ? static_cast<ZorRc>(ZOR_S_OK)
-               : FakeRegisterBus::EnableHwInterrupt(nHwType, nInstance);
+    if (!RegisteredLine(m_interruptBits, nHwType, nInstance, "irq-on"))
+    {
+        return FakeRegisterBus::EnableHwInterrupt(nHwType, nInstance);
+    }
+    m_enabledInterrupts.insert({nHwType, nInstance});
+    return ZOR_S_OK;
 }
 
 ZorRc ModuleCarrier::DisableHwInterrupt(LONG nHwType, LONG nInstance)
 {
-    return RegisteredLine(m_interruptBits, nHwType, nInstance, "irq-off")
-               ? static_cast<ZorRc>(ZOR_S_OK)
-               : FakeRegisterBus::DisableHwInterrupt(nHwType, nInstance);
+    if (!RegisteredLine(m_interruptBits, nHwType, nInstance, "irq-off"))
+    {
+        return FakeRegisterBus::DisableHwInterrupt(nHwType, nInstance);
+    }
+    m_enabledInterrupts.erase({nHwType, nInstance});
+    return ZOR_S_OK;
+}
+
+// --- The interrupt loop ---------------------------------------------------------------------------
+
+void ModuleCarrier::StepProcessors()
+{
+    for (const auto& c55x : m_c55x)
+    {
+        c55x.second->Advance(1);
+    }
+    for (const auto& c54x : m_c54x)
+    {
+        c54x.second->Chip()->Advance(1);
+    }
+}
+
+bool ModuleCarrier::ServeInterrupts(const std::function<void(LONG nHwType, LONG nInstance)>& fnServe)
+{
+    bool bServed = false;
+    for (const auto& c55x : m_c55x)
+    {
+        if (InterruptEnabled(VD_HW_TYPE_DSP_C55X, c55x.first) && c55x.second->InterruptActive())
+        {
+            c55x.second->ClearHostInterrupt();
+            fnServe(VD_HW_TYPE_DSP_C55X, c55x.first);
+            bServed = true;
+        }
+    }
+    for (const auto& c54x : m_c54x)
+    {
+        if (InterruptEnabled(VD_HW_TYPE_DSP_C54X, c54x.first) && c54x.second->InterruptActive())
+        {
+            fnServe(VD_HW_TYPE_DSP_C54X, c54x.first);
+            bServed = true;
+        }
+    }
+    return bServed;
 }
 
 // --- C55x memory ---------------------------------------------------------------------------------

@@ -12,6 +12,8 @@
 //   "c55x.0 W 10000=7A00"  "c55x.0 R 04010?8000"  "c55x.0 WB 04018*3"  "c55x.0 RB 000C6*2"
 //   "c55x.0 dsp-int"  "c55x.0 boot-release"
 //   "dsp-family 0"  "control-flag 0"  "program-line 1"  "done? 1"
+// Its interrupt loop (ServeInterrupts) serves the registered processors whose interrupt is
+// enabled and whose HINT is raised; it acknowledges a C55x's HINT itself.
 // With m_bLogMemory false the C55x memory accesses are counted, not logged; with m_bLogPins false
 // the pin register's accesses are answered straight by its wiring, counted, not logged (a JTAG
 // stream of half a million bits).
@@ -20,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,6 +45,16 @@ public:
     DWORD PinAccesses() const { return m_nPinAccesses; }
     // The FPGA's DONE line.
     void WireDoneLine(std::function<bool()> fnDone) { m_fnDone = std::move(fnDone); }
+
+    // Every attached processor runs one step.
+    void StepProcessors();
+    // The interrupt loop: fnServe(kind, instance) for each registered processor whose interrupt
+    // is enabled and raised. False when none was.
+    bool ServeInterrupts(const std::function<void(LONG nHwType, LONG nInstance)>& fnServe);
+    bool InterruptEnabled(LONG nHwType, LONG nInstance) const
+    {
+        return m_enabledInterrupts.count({nHwType, nInstance}) != 0;
+    }
 
     // Registered bits, -1 where the chip has none.
     LONG ResetBit(LONG nHwType, LONG nInstance) const;
@@ -88,6 +101,7 @@ private:
         void WriteRegister(std::uint32_t nOffset, std::uint8_t nValue) override;
         void SetReset(bool bAsserted) override { m_pChip->SetReset(bAsserted); }
         bool InterruptActive() const override { return m_pChip->InterruptActive(); }
+        ZorCard::DspChip* Chip() const { return m_pChip; }
 
     private:
         ZorCard::DspChip* m_pChip;
@@ -107,6 +121,7 @@ private:
         m_chipTime; // the carried processors' time: the kernel's, which the driver waits on
     std::map<Key, LONG> m_resetBits;
     std::map<Key, LONG> m_interruptBits;
+    std::set<Key> m_enabledInterrupts;
     std::function<bool()> m_fnDone;
     DWORD m_nMemoryAccesses = 0;
     DWORD m_nPinAddress = NO_ADDRESS;

@@ -160,6 +160,77 @@ TEST_F(VdAsmTest, TheFourProcessorModulesStartTheirProcessorsAtTheirBases)
     }
 }
 
+// Every processor of each C54x module kind starts as an application starts it: its kernel or
+// loader brought up through its host port at its base, a program block, the run command, and
+// the start dialogue with the maker's program, whose clock mode is the one the module's clocks
+// select. The carrier's interrupt loop serves the processors' replies.
+TEST_F(VdAsmTest, EveryProcessorOfEachC54xModuleKindStartsItsProgram)
+{
+    enum class Kind
+    {
+        Cst,
+        Ex,
+        Multi,
+    };
+    const struct
+    {
+        const char* pszName;
+        Kind eKind;
+        WORD nIdentity;
+        DspClassId eClass;
+        DWORD nDsps;
+        LONG nMapWord;
+        WORD nClockMode;
+    } cases[] = {
+        {"5xn id 4", Kind::Multi, 0x0004, DspClassId::C548C549, 1, 1, 0x7400},
+        {"5xn id 8", Kind::Multi, 0x0108, DspClassId::C548C549, 2, 2, 0x7400},
+        {"5xn id 9", Kind::Multi, 0x0009, DspClassId::C548C549, 4, 1, 0x7400},
+        {"5x4 CST", Kind::Cst, 0, DspClassId::C54Cst, 4, 2, 0xB400},
+        {"5x4 Ex", Kind::Ex, 0, DspClassId::C5410a, 4, 1, 0xE400},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pszName);
+        AttachC54x(c.eClass, c.nDsps, c.nMapWord);
+        m_carrier.ScriptRegister(MODULE_WINDOW, c.nIdentity);
+        VdAsm* pModule = c.eKind == Kind::Cst  ? static_cast<VdAsm*>(MakeModule<VdKestu5x4Cst>(c.nMapWord))
+                         : c.eKind == Kind::Ex ? static_cast<VdAsm*>(MakeModule<VdKestu5x4Ex>(c.nMapWord))
+                                               : static_cast<VdAsm*>(MakeModule<VdKestu5xnAsm>(c.nMapWord));
+        ASSERT_NE(nullptr, pModule);
+        ASSERT_EQ(0u, m_rcStart);
+        ExpectProcessorsOn(pModule, c.nDsps, m_c54x[0]->Class().nDspType, c.nMapWord);
+        m_carrier.m_bLogMemory = false;
+        for (DWORD i = 0; i < c.nDsps; ++i)
+        {
+            SCOPED_TRACE(i);
+            ASSERT_EQ(0u, StartProcessor(i));
+            const VdDspC54x* pDsp = static_cast<const VdDspC54x*>(pModule->GetDsp(i));
+            EXPECT_TRUE(pDsp->IsProgramStarted());
+            EXPECT_EQ(ZOR_DEVICE_WORKING, pDsp->GetState());
+            EXPECT_TRUE(m_carrier.InterruptEnabled(VD_HW_TYPE_DSP_C54X, static_cast<LONG>(i)));
+        }
+        // All of them run their program, each started once, none disturbed by the others' starts.
+        for (DWORD i = 0; i < c.nDsps; ++i)
+        {
+            SCOPED_TRACE(i);
+            ZorCard::DspChip& chip = *m_c54x[i];
+            EXPECT_EQ(ZorCard::DspCoreState::Running, chip.State());
+            EXPECT_EQ(MODULE_C54X_ENTRY, chip.RunAddress());
+            EXPECT_EQ(1u, chip.ProgramEntries());
+            EXPECT_EQ(0xC002, chip.Memory().Read(MODULE_C54X_ENTRY + 2));
+            EXPECT_EQ(0u, chip.StrayAccesses());
+            EXPECT_EQ(0u, chip.ByteOrderErrors());
+            const ZorCard::DspFirmware& firmware = Firmware(i);
+            EXPECT_TRUE(firmware.IsStarted());
+            EXPECT_EQ(MODULE_C54X_ENTRY, firmware.Entry());
+            EXPECT_EQ(c.nClockMode, firmware.ClockMode());
+            EXPECT_TRUE(firmware.TimerRunning());
+        }
+        DropModule(pModule);
+        m_carrier.ClearLog();
+    }
+}
+
 // A failing registration ends the initialisation with its result; the processor made stays.
 TEST_F(VdAsmTest, AFailingRegistrationEndsTheInitialisation)
 {

@@ -155,6 +155,37 @@ TEST_F(VdKestu55x4AsmTest, InitialisationConfiguresTheFpgaAndStartsFourProcessor
     EXPECT_STREQ("55R4UDE: U4DE\n", szText);
 }
 
+// The four processors of the module start one after the other as an application starts them:
+// host-port test, a program block, the start stub and the release through the carrier by
+// instance, and the start dialogue served by the carrier's interrupt loop.
+TEST_F(VdKestu55x4AsmTest, TheFourProcessorsStartTheirPrograms)
+{
+    AttachC55x(4);
+    VdKestu55x4Asm* pModule = MakeModule<VdKestu55x4Asm>();
+    ASSERT_NE(nullptr, pModule);
+    ASSERT_EQ(0u, m_rcStart);
+    for (DWORD i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(0u, StartProcessor(i));
+        EXPECT_TRUE(static_cast<VdDspC55x*>(pModule->GetDsp(i))->IsProgramStarted());
+        EXPECT_TRUE(m_carrier.InterruptEnabled(VD_HW_TYPE_DSP_C55X, static_cast<LONG>(i)));
+    }
+    for (DWORD i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(i);
+        ZorCard::DspC55xChip& chip = *m_c55x[i];
+        EXPECT_EQ(ZorCard::DspC55xChip::State::Running, chip.GetState());
+        EXPECT_EQ(MODULE_C55X_ENTRY, chip.RunAddress());
+        EXPECT_EQ(1u, chip.ProgramEntries());
+        EXPECT_EQ(0x2425, chip.Word(MODULE_C55X_ENTRY + 4));
+        EXPECT_TRUE(Firmware(i).IsStarted());
+        EXPECT_EQ(MODULE_C55X_ENTRY, Firmware(i).Entry());
+        EXPECT_EQ(400, Firmware(i).ClockMode());
+        EXPECT_TRUE(Firmware(i).TimerRunning());
+    }
+}
+
 // A stream the FPGA does not take leaves DONE low: reason 13, and no register is touched and no
 // processor made.
 TEST_F(VdKestu55x4AsmTest, AStreamTheFpgaRejectsStopsTheInitialisation)

@@ -8,10 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <functional>
 #include <memory>
-#include <thread>
 
 #include <wince_test.h>
 #include "Osa/windowsce/OsaDevice.h"
@@ -22,6 +20,7 @@
 #include "platform/card/dsp/DspC55xChip.h"
 #include "platform/card/dsp/DspFirmware.h"
 #include "tests/Sys/Core/DeviceModelFakes.h"
+#include "tests/support/ApplicationThread.h"
 #include "tests/support/ModuleCarrier.h"
 #include "tests/support/TestBoard.h"
 
@@ -88,25 +87,7 @@ protected:
     // Runs fn on an application thread; this thread is the card while fn waits.
     void RunApplication(const std::function<void()>& fn)
     {
-        std::atomic<bool> bDone{false};
-        std::thread thread(
-            [&]
-            {
-                fn();
-                bDone = true;
-            });
-        while (!bDone.load())
-        {
-            if (WinceTest::TimedWaiterCount() > 0)
-            {
-                CardStep();
-            }
-            else
-            {
-                std::this_thread::yield();
-            }
-        }
-        thread.join();
+        RunAsApplication(fn, [this] { CardStep(); });
     }
     void CardStep()
     {

@@ -50,6 +50,15 @@ protected:
         m_firmware.SetMemoryMap(map);
         ASSERT_EQ(0u, Start());
     }
+    // The restart request on the application thread: its status, and its result in *pnResult.
+    LONG SendRestart(DWORD* pnResult)
+    {
+        DspRequest request(ZORDSP_IO_RESTART_PROGRAM, ZORDSP_HANDLE_ONLY_REQUEST_CB, ZORDSP_RESULT_REPLY_CB);
+        LONG nStatus = -1;
+        RunApplication([&] { nStatus = request.Send(m_pDsp); });
+        *pnResult = request.Result();
+        return nStatus;
+    }
     LONG SendWindow(DWORD nCode, DWORD nAddress, DWORD nCount, void* pBuffer, DWORD* pnResult)
     {
         DspRequest request(nCode, ZORDSP_HPI_WINDOW_REQUEST_CB, ZORDSP_RESULT_REPLY_CB);
@@ -129,13 +138,29 @@ TEST_F(VdDspC55xTest, RestartBeforeAnyStartStartsAtZero)
 {
     Open();
     ASSERT_EQ(0u, m_pBoard->Enable());
-    DspRequest request(ZORDSP_IO_RESTART_PROGRAM, ZORDSP_HANDLE_ONLY_REQUEST_CB, ZORDSP_RESULT_REPLY_CB);
-    LONG nStatus = -1;
-    RunApplication([&] { nStatus = request.Send(m_pDsp); });
-    EXPECT_EQ(0, nStatus);
-    EXPECT_EQ(0u, request.Result());
+    DWORD nResult = 1;
+    EXPECT_EQ(0, SendRestart(&nResult));
+    EXPECT_EQ(0u, nResult);
     EXPECT_EQ(DspC55xChip::State::Running, m_pChip->GetState());
     EXPECT_EQ(0u, m_pChip->RunAddress());
+}
+
+// A running processor takes no release: the restart brings it back to its boot mode first, so
+// that it runs the new stub and its program starts again at 0 with a fresh dialogue.
+TEST_F(VdDspC55xTest, RestartOfARunningProgramStartsItAgainAtZero)
+{
+    Open();
+    ASSERT_EQ(0u, m_pBoard->Enable());
+    ASSERT_EQ(0u, Start());
+    ASSERT_EQ(DspC55xChip::State::Running, m_pChip->GetState());
+    DWORD nResult = 1;
+    EXPECT_EQ(0, SendRestart(&nResult));
+    EXPECT_EQ(0u, nResult);
+    EXPECT_EQ(DspC55xChip::State::Running, m_pChip->GetState());
+    EXPECT_EQ(2u, m_pChip->ProgramEntries());
+    EXPECT_EQ(0u, m_pChip->RunAddress());
+    EXPECT_EQ(0u, m_firmware.Entry());
+    EXPECT_TRUE(m_firmware.TimerRunning());
 }
 
 // --- Program blocks -------------------------------------------------------------------------------
