@@ -56,10 +56,13 @@ ZorRc VdDspC5400x::OnOpen()
     return VdDspC54x::OnOpen();
 }
 
-// A closed boot-loader processor is left running out of reset, in its loader.
+// A closed boot-loader processor is left running out of reset, in its loader. The base's close
+// ends with the reset asserted: it lasts the reset pulse before it is released, or the core does
+// not take it.
 ZorRc VdDspC5400x::OnClose()
 {
     ZorRc rc = VdDspC54x::OnClose();
+    OsaBusyWait(VD_DSP_RESET_PULSE_US);
     (void)HwResetOff();
     return rc;
 }
