@@ -24,8 +24,10 @@ void CopyCapture(char* pCaptured, const char* pszCapture, size_t cbCapture)
 }
 
 ZOR_RESULT Scan(uint32_t nCode, ZOR_HANDLE hTbc, uint32_t nChain, const char* pszBits, char* pCaptured,
-                ZOR_RESULT rcNoMemory)
+                ZOR_RESULT rcNoMemory, ZOR_RESULT rcNoText)
 {
+    if (pszBits == nullptr || pCaptured == nullptr)
+        return rcNoText;
     const size_t cbBits = strlen(pszBits) + 1;
     char* pszVector = static_cast<char*>(LocalAlloc(LMEM_FIXED, static_cast<UINT>(cbBits)));
     char* pszCapture = static_cast<char*>(LocalAlloc(LMEM_FIXED, static_cast<UINT>(cbBits)));
@@ -60,10 +62,12 @@ ZOR_RESULT ZorJtagControl(ZOR_HANDLE hTbc, uint32_t nValue)
 
 ZOR_RESULT ZorJtagScanIr(ZOR_HANDLE hTbc, uint32_t nChain, const char* pszBits, char* pCaptured)
 {
-    return Scan(ZORJTAG_IO_SCAN_IR, hTbc, nChain, pszBits, pCaptured, ZOR_RC_JTAG_SCAN_IR_NO_MEMORY);
+    return Scan(ZORJTAG_IO_SCAN_IR, hTbc, nChain, pszBits, pCaptured, ZOR_RC_JTAG_SCAN_IR_NO_MEMORY,
+                ZOR_RC_JTAG_SCAN_IR_NO_TEXT);
 }
 
 ZOR_RESULT ZorJtagScanDr(ZOR_HANDLE hTbc, uint32_t nChain, const char* pszBits, char* pCaptured)
 {
-    return Scan(ZORJTAG_IO_SCAN_DR, hTbc, nChain, pszBits, pCaptured, ZOR_RC_JTAG_SCAN_DR_NO_MEMORY);
+    return Scan(ZORJTAG_IO_SCAN_DR, hTbc, nChain, pszBits, pCaptured, ZOR_RC_JTAG_SCAN_DR_NO_MEMORY,
+                ZOR_RC_JTAG_SCAN_DR_NO_TEXT);
 }

@@ -245,3 +245,15 @@ TEST_F(ZorBoardFamiliesTest, JtagScanWithoutHeapBlocksSendsNothing)
         EXPECT_STREQ("ZZZZZZZ", captured);
     }
 }
+
+// A scan without its bit text or without the caller's capture buffer sends nothing.
+TEST_F(ZorBoardFamiliesTest, AScanWithoutItsTextOrCaptureBufferIsRefused)
+{
+    char captured[8] = "ZZZZZZZ";
+    EXPECT_EQ(0xB682BC09u, static_cast<ZorRc>(ZorJtagScanIr(TEST_TBC, 0, nullptr, captured)));
+    EXPECT_EQ(0xB682BD09u, static_cast<ZorRc>(ZorJtagScanDr(TEST_TBC, 0, nullptr, captured)));
+    EXPECT_EQ(0xB682BC09u, static_cast<ZorRc>(ZorJtagScanIr(TEST_TBC, 0, "101", nullptr)));
+    EXPECT_EQ(0xB682BD09u, static_cast<ZorRc>(ZorJtagScanDr(TEST_TBC, 0, "101", nullptr)));
+    EXPECT_TRUE(m_device.Requests().empty());
+    EXPECT_STREQ("ZZZZZZZ", captured);
+}

@@ -78,6 +78,12 @@ void AddBoardAndLineCalls(std::vector<BadCall>& calls)
     HANDLE_CALLS(ZorJtagControl);
     HANDLE_CALLS(ZorJtagScanDr);
     HANDLE_CALLS(ZorJtagScanIr);
+    // A scan without its bit text is refused before anything is sent.
+    calls.push_back(
+        Fails("ZorJtagScanIr(null bit text)",
+              [](O o) { return ZorJtagScanIr(o.hQueue, 0, nullptr, reinterpret_cast<char*>(s_aScratch)); }));
+    calls.push_back(Fails("ZorJtagScanDr(null capture buffer)",
+                          [](O o) { return ZorJtagScanDr(o.hQueue, 0, "1", nullptr); }));
     HANDLE_CALLS(ZorPotsGetLiMode);
     HANDLE_CALLS(ZorPotsHookFlash);
     HANDLE_CALLS(ZorPotsOffHook);
