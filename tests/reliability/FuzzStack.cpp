@@ -119,6 +119,7 @@ void FuzzStack::Stop()
         return;
     }
     CloseDriver();
+    (void)TakeChipViolations();
     m_stack.Stop();
     m_bStarted = false;
 }

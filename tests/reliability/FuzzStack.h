@@ -33,6 +33,8 @@ public:
     bool Reload(std::string* pProblem);
 
     BOOL Send(DWORD nCode, void* pIn, DWORD cbIn, void* pOut, DWORD cbOut, DWORD* pcbReturned);
+    // What the card's chip models logged since the last call, taken: the number of entries.
+    size_t TakeChipViolations() { return m_stack.TakeChipViolations().size(); }
 
     // The tree as enumerated after the last load, and handles of objects closed right after it.
     const std::vector<PoolHandle>& Tree() const { return m_tree; }

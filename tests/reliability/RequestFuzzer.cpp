@@ -116,6 +116,9 @@ void RequestFuzzer::RunInput(const uint8_t* pData, size_t cbData)
     }
     CloseWhatTheInputOpened();
     CheckAfterInput(nHandlesBefore);
+    // The raw register requests reach the chips as written (that is what they are for), so an
+    // input can drive a chip as no driver would: what the models log is counted, not a finding.
+    m_stats.nChipViolations += m_stack.TakeChipViolations();
     if (++m_nInputsSinceReload >= m_options.nReloadEvery)
     {
         m_nInputsSinceReload = 0;
@@ -507,5 +510,6 @@ std::string RequestFuzzer::Summary() const
            " distinct codes sent, " + std::to_string(m_stats.codesAnswered.size()) + " answered (" +
            std::to_string(nTableCodes) + " table codes), " + std::to_string(m_stats.answeredOnKinds.size()) +
            " code-and-kind pairs answered, " + std::to_string(m_stats.nReloads) + " reloads, " +
-           std::to_string(m_stats.nFindings) + " findings";
+           std::to_string(m_stats.nFindings) + " findings, " + std::to_string(m_stats.nChipViolations) +
+           " chip-model log entries";
 }

@@ -34,6 +34,7 @@ struct FuzzStats
     uint64_t nCleanupRequests = 0; // closes sent after the inputs
     uint64_t nReloads = 0;
     uint64_t nFindings = 0;
+    uint64_t nChipViolations = 0; // entries the chip models logged (raw register requests)
     std::set<DWORD> codesSent;
     std::set<DWORD> codesAnswered;
     std::set<std::pair<DWORD, RequestTarget>> answeredOnKinds; // table codes, by kind addressed
