@@ -68,9 +68,10 @@ ZorRc VdFalc56::OnInit()
     for (DWORD faReg = 0; faReg < FA56_REG_COUNT; ++faReg)
     {
         const LONG nOffset = m_sqFa56RegAddr[faReg];
-        m_sqFa56RegAddr[faReg] =
-            (nOffset == FA_REG_NOT_PRESENT ? nOffset : static_cast<LONG>(MapRegisterOffset(static_cast<DWORD>(nOffset)))) +
-            nBase;
+        m_sqFa56RegAddr[faReg] = (nOffset == FA_REG_NOT_PRESENT
+                                      ? nOffset
+                                      : static_cast<LONG>(MapRegisterOffset(static_cast<DWORD>(nOffset)))) +
+                                 nBase;
     }
     return rc;
 }

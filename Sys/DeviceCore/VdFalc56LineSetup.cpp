@@ -172,7 +172,8 @@ ZorRc VdFalc56::SetRemoteAlarmModes(LONG nTxMode, LONG nRxMode)
     {
         return VD_RC_FALC56_TX_REMOTE_ALARM_INVALID;
     }
-    (void)(nTxMode == 1 ? SetBitReg8(FA_FMR0, FMR0_TX_REMOTE_ALARM) : ClrBitReg8(FA_FMR0, FMR0_TX_REMOTE_ALARM));
+    (void)(nTxMode == 1 ? SetBitReg8(FA_FMR0, FMR0_TX_REMOTE_ALARM)
+                        : ClrBitReg8(FA_FMR0, FMR0_TX_REMOTE_ALARM));
     if (nRxMode != 0 && nRxMode != 1)
     {
         return VD_RC_FALC56_RX_REMOTE_ALARM_INVALID;

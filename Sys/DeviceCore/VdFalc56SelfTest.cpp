@@ -20,7 +20,8 @@ DWORD VdFalc56::Expect(BYTE nRead, BYTE nExpected, const char* pszName)
     {
         return 0;
     }
-    OSA_TRACE("Unexpected value for %s. Expected %.2X, Read %.2X\n", pszName, (unsigned)nExpected, (unsigned)nRead);
+    OSA_TRACE("Unexpected value for %s. Expected %.2X, Read %.2X\n", pszName, (unsigned)nExpected,
+              (unsigned)nRead);
     (void)pszName;
     return 1;
 }

@@ -16,9 +16,21 @@ constexpr DWORD C_TAG = 2u << 24;
 constexpr DWORD B_TAG = 1u << 24;
 constexpr DWORD D_TAG = 3u << 24;
 
-TEST_F(VdFalc56Pair, E1LineComesUpEndToEnd)
+// Both modes, each on a fresh pair of lines.
+class VdFalc56PairRun : public Falc56PairTest, public ::testing::WithParamInterface<LONG>
 {
-    SetUpE1();
+};
+
+TEST_P(VdFalc56PairRun, LineComesUpEndToEnd)
+{
+    if (GetParam() == FA_LI_MODE_E1)
+    {
+        SetUpE1();
+    }
+    else
+    {
+        SetUpT1();
+    }
     RunMultiframes(8);
     for (int n = 0; n < 2; ++n)
     {
@@ -27,21 +39,11 @@ TEST_F(VdFalc56Pair, E1LineComesUpEndToEnd)
         EXPECT_EQ(1u, nStatus) << n;
         EXPECT_EQ(1u, Falc(n)->GetReportedLayer1Status()) << n;
         EXPECT_EQ(0u, Falc(n)->GetAlarmStatus().m_nLossOfSignal) << n;
+        EXPECT_EQ(GetParam(), Falc(n)->GetLiMode()) << n;
     }
 }
 
-TEST_F(VdFalc56Pair, T1LineComesUpEndToEnd)
-{
-    SetUpT1();
-    RunMultiframes(8);
-    for (int n = 0; n < 2; ++n)
-    {
-        DWORD nStatus = 0;
-        EXPECT_EQ(ZOR_S_OK, Falc(n)->GetLayer1Status(&nStatus));
-        EXPECT_EQ(1u, nStatus) << n;
-        EXPECT_EQ(1u, Falc(n)->GetReportedLayer1Status()) << n;
-    }
-}
+INSTANTIATE_TEST_SUITE_P(E1AndT1, VdFalc56PairRun, ::testing::Values(FA_LI_MODE_E1, FA_LI_MODE_T1));
 
 // A on channels 2 and 23, B on 23, C on 3, D on 4: XS1 holds channels 1 and 2, XS2 3 and 4.
 // Outside ESF the chip carries no C and D bits and their words come back 0, untagged.

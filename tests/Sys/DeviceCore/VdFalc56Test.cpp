@@ -18,11 +18,12 @@ struct MapCase
 
 // Moved (two higher), re-pointed, and the extended registers, duplicates included.
 const MapCase MOVED_CASES[] = {
-    {FA_FMR0, "FMR0"}, {FA_XPM0, "XPM0"},   {FA_XPM2, "XPM2"},      {FA_IDLE, "IDLE"},      {FA_LIM0, "LIM0"},
-    {FA_LIM2, "LIM2"}, {57, "R3F"},         {59, "R40"},            {FA_VSTR, "VSTR"},      {FA_LCR1, "LCR1"},
-    {FA56_SIC1, "SIC1"}, {115, "R4B"},      {FA_IMR0, "IMR0"},      {FA_FRS0, "FRS0"},      {FA_XS1, "XS1"},
-    {FA56_SBDI, "SBDI"}, {FA56_ESM, "ESM"}, {FA56_MODE2, "MODE2"},  {FA56_TPC0, "TPC0"},    {FA56_CHIP_ID, "CHIPID"},
-    {123, "RSA8.DEC"}, {148, "R9C"},        {162, "R9C"},           {167, "ISR5"},
+    {FA_FMR0, "FMR0"}, {FA_XPM0, "XPM0"},     {FA_XPM2, "XPM2"},   {FA_IDLE, "IDLE"},
+    {FA_LIM0, "LIM0"}, {FA_LIM2, "LIM2"},     {57, "R3F"},         {59, "R40"},
+    {FA_VSTR, "VSTR"}, {FA_LCR1, "LCR1"},     {FA56_SIC1, "SIC1"}, {115, "R4B"},
+    {FA_IMR0, "IMR0"}, {FA_FRS0, "FRS0"},     {FA_XS1, "XS1"},     {FA56_SBDI, "SBDI"},
+    {FA56_ESM, "ESM"}, {FA56_MODE2, "MODE2"}, {FA56_TPC0, "TPC0"}, {FA56_CHIP_ID, "CHIPID"},
+    {123, "RSA8.DEC"}, {148, "R9C"},          {162, "R9C"},        {167, "ISR5"},
 };
 
 TEST_F(VdFalc56Registers, IndicesReachTheFalc56Addresses)
@@ -109,9 +110,9 @@ struct ThresholdCase
 };
 
 const ThresholdCase THRESHOLD_CASES[] = {
-    {true, 300, 4, 450},  {false, 300, 4, 320}, {true, 0, 6, 100},     {false, 0, 7, 100},
+    {true, 300, 4, 450},   {false, 300, 4, 320},  {true, 0, 6, 100},   {false, 0, 7, 100},
     {true, 5000, 0, 1700}, {false, 5000, 0, 910}, {true, 100, 6, 100}, {true, 101, 5, 200},
-    {false, 740, 1, 740}, {false, 741, 0, 910},  {true, 840, 2, 840},  {false, 590, 2, 590},
+    {false, 740, 1, 740},  {false, 741, 0, 910},  {true, 840, 2, 840}, {false, 590, 2, 590},
 };
 
 TEST_F(VdFalc56Options, ReceiveThresholdBandsAndReadBack)
@@ -119,7 +120,8 @@ TEST_F(VdFalc56Options, ReceiveThresholdBandsAndReadBack)
     for (const ThresholdCase& entry : THRESHOLD_CASES)
     {
         SCOPED_TRACE(entry.nMillivolts);
-        ASSERT_EQ(ZOR_S_OK, m_pFalc->WriteMaskedReg8(FA_LIM0, FA_LIM0_EQON, entry.bEqualizer ? FA_LIM0_EQON : 0));
+        ASSERT_EQ(ZOR_S_OK,
+                  m_pFalc->WriteMaskedReg8(FA_LIM0, FA_LIM0_EQON, entry.bEqualizer ? FA_LIM0_EQON : 0));
         EXPECT_EQ(ZOR_S_OK, m_pFalc->SetReceiveInputThreshold(entry.nMillivolts));
         EXPECT_EQ(entry.nCode, (ChipRegister("LIM1") >> 4) & 0x07);
         DWORD nMillivolts = 0;
