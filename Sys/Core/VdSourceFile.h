@@ -25,6 +25,7 @@ enum VdSourceFile : uint32_t
     VD_FILE_DRIVER = 44,
     VD_FILE_DRIVER_DEVICE = 45,
     VD_FILE_FALC = 61,
+    VD_FILE_FALC56 = 62,
     VD_FILE_NIC = 90,
     VD_FILE_NIC_PCMCIA = 91,
     VD_FILE_BRAK2_PCMCIA = 92,

@@ -190,6 +190,16 @@ ZorRc VdFalc::Reset()
 ZorRc VdFalc::SwReset()
 {
     ZorRc rc = HwResetCycle(RESET_PULSE_US);
+    ReplayRegisterShadow();
+    KeepFirstFailure(&rc, ResetHdlcSender());
+    KeepFirstFailure(&rc, WriteCmdr(FA_CMDR_RMC));
+    OsaBusyWait(SW_RESET_COMMAND_GAP_US);
+    KeepFirstFailure(&rc, WriteCmdr(FA_CMDR_RESET_RECEIVER));
+    return rc;
+}
+
+void VdFalc::ReplayRegisterShadow()
+{
     for (DWORD faReg = 0; faReg < FA_REG_COUNT; ++faReg)
     {
         if (m_sqRegShadow[faReg] != -1 && !IsNotReplayed(faReg))
@@ -197,15 +207,12 @@ ZorRc VdFalc::SwReset()
             (void)WriteReg8(faReg, static_cast<BYTE>(m_sqRegShadow[faReg] & 0xFF));
         }
     }
+}
+
+ZorRc VdFalc::ResetHdlcSender()
+{
     const VdFalcLogicalDeviceSlot& sender = m_aLogicalDevices[FA_SLOT_HDLC_SENDER];
-    if (sender.m_bExists && sender.m_pDevice != nullptr)
-    {
-        KeepFirstFailure(&rc, sender.m_pDevice->SwReset());
-    }
-    KeepFirstFailure(&rc, WriteCmdr(FA_CMDR_RMC));
-    OsaBusyWait(SW_RESET_COMMAND_GAP_US);
-    KeepFirstFailure(&rc, WriteCmdr(FA_CMDR_RESET_RECEIVER));
-    return rc;
+    return sender.m_bExists && sender.m_pDevice != nullptr ? sender.m_pDevice->SwReset() : ZOR_S_OK;
 }
 
 // --- Operations the FALC-LH does not have -------------------------------------------------------

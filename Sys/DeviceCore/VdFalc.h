@@ -53,6 +53,9 @@ constexpr DWORD FA_RESYNC_BUDGET = 100;
 
 class VdFalc : public VdHwDevice
 {
+    // The FALC56 replaces the chip-specific operations on the framer's own state.
+    friend class VdFalc56;
+
 public:
     static const VdClassInfo s_ClassInfo;
     static VdDevice* Create(VdDevice* pParent, DWORD nArgument);
@@ -248,6 +251,10 @@ protected:
     // The register-map word as a divisor (1 on the cards of this system).
     DWORD RegisterUnits() const;
     bool IsFalc56Map() const;
+    // The steps of a software reset: the registers written since the last open written again
+    // (not those whose read value differs from the written one), and the HDLC sender's reset.
+    void ReplayRegisterShadow();
+    ZorRc ResetHdlcSender();
 
     LONG m_sqRegAddr[FA_REG_COUNT];
     LONG m_sqRegShadow[FA_REG_COUNT];

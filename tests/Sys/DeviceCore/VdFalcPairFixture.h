@@ -37,7 +37,8 @@ inline std::string FormatDeviceEvents(const FalcDeviceEvents& events)
     return text;
 }
 
-class FalcPairTest : public ::testing::Test
+// The pair over one chip model and one framer class; FalcPairTest is the FALC-LH's.
+template <class TChip, class TFalc> class FalcPairTestOn : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -45,10 +46,10 @@ protected:
         ASSERT_EQ(ZOR_S_OK, m_queue.SetSize(8192));
         for (LONG n = 0; n < 2; ++n)
         {
-            ZorCard::FalcLhChip& chip = m_chips[n];
+            TChip& chip = m_chips[n];
             m_bus.AttachModel(FALC_PAIR_BASE[n], chip.RegisterCount(), &chip);
             m_bus.ScriptChip(VD_HW_TYPE_FRAMER, n, "", &chip);
-            VdFalc* pFalc = static_cast<VdFalc*>(VdFalc::Create(&m_root, 0));
+            TFalc* pFalc = static_cast<TFalc*>(TFalc::Create(&m_root, 0));
             ASSERT_NE(nullptr, pFalc);
             m_apFalc[n] = pFalc;
             pFalc->SetInstance(n);
@@ -71,15 +72,15 @@ protected:
         {
             (void)pDevice->Close();
         }
-        for (VdFalc* pFalc : m_apFalc)
+        for (TFalc* pFalc : m_apFalc)
         {
             (void)pFalc->Close();
         }
         WinceTest::ResetAll();
     }
 
-    VdFalc* Falc(int n) { return m_apFalc[n]; }
-    ZorCard::FalcLhChip& Chip(int n) { return m_chips[n]; }
+    TFalc* Falc(int n) { return m_apFalc[n]; }
+    TChip& Chip(int n) { return m_chips[n]; }
 
     // Both lines in E1 (or T1) with the record, line 0 clock master; both framers enabled; the
     // line's first second run and its events dropped.
@@ -147,7 +148,7 @@ protected:
     }
     void ServeBoth()
     {
-        for (VdFalc* pFalc : m_apFalc)
+        for (TFalc* pFalc : m_apFalc)
         {
             EXPECT_EQ(ZOR_S_OK, pFalc->OnServeIrqs());
         }
@@ -190,14 +191,16 @@ private:
 protected:
     FakeDeviceRegistry m_registry;
     TestDevice m_root{"root", ZOR_DEVICE_DRIVER, 0};
-    ZorCard::FalcLhChip m_chips[2];
+    TChip m_chips[2];
     FakeRegisterBus m_bus;
     ZorCard::FalcLine m_line{&m_chips[0], &m_chips[1]};
     VdEventQueue m_queue;
-    VdFalc* m_apFalc[2] = {};
+    TFalc* m_apFalc[2] = {};
     std::vector<VdLogicalDevice*> m_apHosted;
     std::map<DWORD, FalcDeviceEvents> m_events;
     DWORD m_nMultiframe = FALC_E1_MULTIFRAME;
 };
+
+using FalcPairTest = FalcPairTestOn<ZorCard::FalcLhChip, VdFalc>;
 
 #define EXPECT_DEVICE_EVENTS(expected, actual) EXPECT_EQ(expected, actual) << FormatDeviceEvents(actual)

@@ -67,7 +67,9 @@ inline const char* const FALC_LH_REGISTER_NAMES[0x80] = {
     "XS13",      "XS14",      "XS15",      "XS16", // 0x78
 };
 
-class FalcModelTest : public ::testing::Test
+// The fixture over one chip model, one framer class and the framer's parent; FalcModelTest is
+// the FALC-LH's.
+template <class TChip, class TFalc, class TParent = TestDevice> class FalcModelTestOn : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -78,7 +80,7 @@ protected:
         m_bus.ScriptChip(VD_HW_TYPE_FRAMER, 0, "", &m_chip);
         m_bus.ScriptLineTermination([this](LONG nLine, LONG nMode)
                                     { return SetCardTermination(nLine, nMode); });
-        m_pFalc = static_cast<VdFalc*>(VdFalc::Create(&m_root, 0));
+        m_pFalc = static_cast<TFalc*>(TFalc::Create(&m_root, 0));
         ASSERT_NE(nullptr, m_pFalc);
         m_pFalc->SetInstance(0);
         m_pFalc->SetRegisterBus(&m_bus);
@@ -190,12 +192,14 @@ protected:
     }
 
     FakeDeviceRegistry m_registry;
-    TestDevice m_root{"root", ZOR_DEVICE_DRIVER, 0};
+    TParent m_root{"root", ZOR_DEVICE_DRIVER, 0};
     ZorMachine::KernelChipClock m_chipTime; // the card's time: the kernel's, which the driver waits on
-    ZorCard::FalcLhChip m_chip;
+    TChip m_chip;
     FakeRegisterBus m_bus;
-    VdFalc* m_pFalc = nullptr;
+    TFalc* m_pFalc = nullptr;
 };
+
+using FalcModelTest = FalcModelTestOn<ZorCard::FalcLhChip, VdFalc>;
 
 // Prints a log as C++ string literals, for a failing golden comparison.
 inline std::string FormatFalcLog(const FalcLog& log)
