@@ -142,7 +142,8 @@ void PrintBoardInfo(ZOR_HANDLE hHost, ZOR_HANDLE hDevice, int32_t nType)
 }
 
 // One end of a pipe: the device there, its highway and its time-slot mask.
-void PrintPipeEnd(ZOR_HANDLE hPipe, const char* pszEnd, uint32_t nDeviceId, uint32_t nHighwayId, uint32_t nMaskId)
+void PrintPipeEnd(ZOR_HANDLE hPipe, const char* pszEnd, uint32_t nDeviceId, uint32_t nHighwayId,
+                  uint32_t nMaskId)
 {
     const ZOR_HANDLE hEnd = ReadUint32(hPipe, nDeviceId);
     PrintIndent();
@@ -223,12 +224,14 @@ void WalkDeviceTree(ZOR_HANDLE hHost)
         {
             if (hDevice == ZOR_HANDLE_NONE)
             {
-                PrintMessage("Internal Error: queried a handle value but it still didn't work??? Should not happen!\n");
+                PrintMessage("Internal Error: queried a handle value but it still didn't work??? Should not "
+                             "happen!\n");
                 continue;
             }
             PrintIndent();
-            PrintMessage("%s_%d (%s, handle = %#x)\n", DeviceTypeName(hDevice), static_cast<int>(DeviceNumber(hDevice)),
-                         nType != 0 ? "Physical" : "UnKnown", static_cast<unsigned>(hDevice));
+            PrintMessage("%s_%d (%s, handle = %#x)\n", DeviceTypeName(hDevice),
+                         static_cast<int>(DeviceNumber(hDevice)), nType != 0 ? "Physical" : "UnKnown",
+                         static_cast<unsigned>(hDevice));
             CheckAttributes(hHost, hDevice, nType);
             if (IsBoardType(nType))
             {
@@ -261,8 +264,10 @@ void EnumerateDevices(void)
     CloseOpenedBoards();
     char szVersion[kVersionTextSize] = {};
     ZorInterfaceVersion version = {};
-    (void)ZorDrvGetAttributeValue(ZOR_HANDLE_DRIVER, ZOR_ATTR_LIB_VERSION_TEXT, szVersion, sizeof(szVersion), nullptr);
-    (void)ZorDrvGetAttributeValue(ZOR_HANDLE_DRIVER, ZOR_ATTR_LIB_VERSION, &version, sizeof(version), nullptr);
+    (void)ZorDrvGetAttributeValue(ZOR_HANDLE_DRIVER, ZOR_ATTR_LIB_VERSION_TEXT, szVersion, sizeof(szVersion),
+                                  nullptr);
+    (void)ZorDrvGetAttributeValue(ZOR_HANDLE_DRIVER, ZOR_ATTR_LIB_VERSION, &version, sizeof(version),
+                                  nullptr);
     PrintMessage("Driver version string     %s\n", szVersion);
     PrintMessage("Driver major version      %d\n", static_cast<int>(version.m_nMajor));
     PrintMessage("Driver minor version      %d\n", static_cast<int>(version.m_nMinor));

@@ -50,10 +50,7 @@ int EnumMain(int argc, char** argv)
     PrintMessage("\nPress 'h' for help\n");
     PrintMessage("Press 'a' to enumerate ZOR devices\n");
     SampleKeyLoop(HandleCommand);
-    (void)ZorDrvReleaseLib();
-    CloseLogFile();
-    OsaConsoleExit();
-    return 0;
+    return SampleEndMain();
 }
 } // namespace
 

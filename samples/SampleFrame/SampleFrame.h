@@ -21,12 +21,12 @@
 // The settings every program has, filled by the switch parser before anything else.
 struct SampleSettings
 {
-    char* pszCommandString;                      // /Z<str>: input for the prompts
-    int32_t bQuiet;                              // /Q: answer every error prompt with yes
-    char szProgramDir[SAMPLE_PROGRAM_DIR_SIZE];  // the module path up to its last separator
-    char szLogFileName[SAMPLE_LOG_NAME_SIZE];    // /L<fileName>, else folder + program log name
-    int32_t bLogFileNameTooLong;                 // the name did not fit: the open fails
-    uint32_t nBoardNumber;                       // /B<boardNo>
+    char* pszCommandString;                     // /Z<str>: input for the prompts
+    int32_t bQuiet;                             // /Q: answer every error prompt with yes
+    char szProgramDir[SAMPLE_PROGRAM_DIR_SIZE]; // the module path up to its last separator
+    char szLogFileName[SAMPLE_LOG_NAME_SIZE];   // /L<fileName>, else folder + program log name
+    int32_t bLogFileNameTooLong;                // the name did not fit: the open fails
+    uint32_t nBoardNumber;                      // /B<boardNo>
 };
 
 extern SampleSettings g_sampleSettings;
@@ -72,6 +72,8 @@ void SampleStartEventThread(void (*pfnPrintEvent)(const EventRecord* pRecord));
 // did (or none runs).
 bool SampleStopEventThread(void);
 
+// The end of every main: releases the library, closes the log and the console; answers 0.
+int SampleEndMain(void);
 // Reads keys until the handler answers nonzero or the console is closed.
 void SampleKeyLoop(int (*pfnHandleCommand)(signed char nKey));
 // The keys every program answers: help, quit, '~' (sleep) and the unknown-key line; answers 1

@@ -1,4 +1,4 @@
-// The key loop and the keys every program answers.
+// The key loop, the keys every program answers and the end of main after the loop.
 #include "samples/SampleFrame/SampleFrame.h"
 
 void SampleKeyLoop(int (*pfnHandleCommand)(signed char nKey))
@@ -11,6 +11,14 @@ void SampleKeyLoop(int (*pfnHandleCommand)(signed char nKey))
             return;
         }
     }
+}
+
+int SampleEndMain(void)
+{
+    (void)ZorDrvReleaseLib();
+    CloseLogFile();
+    OsaConsoleExit();
+    return 0;
 }
 
 int SampleHandleCommonKey(signed char nKey, void (*pfnHelp)(void))

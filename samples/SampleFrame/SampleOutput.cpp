@@ -106,8 +106,9 @@ void ReportError(ZOR_HANDLE hDevice, ZOR_RESULT rc)
         snprintf(szText, sizeof(szText), "%s", "Cannot translate this result code.");
     }
     const ZorRc nCode = static_cast<ZorRc>(rc);
-    PrintMessage("ERROR(%#lX [%d.%d]) Dev(%X,%d,%d): %s \n", static_cast<unsigned long>(ZorRcWithoutPlace(nCode)),
-                 static_cast<int>(ZorRcGetFile(nCode)), static_cast<int>(ZorRcGetLine(nCode)),
-                 static_cast<unsigned>(hDevice), static_cast<int>(nType), static_cast<int>(nNumber), szText);
+    PrintMessage("ERROR(%#lX [%d.%d]) Dev(%X,%d,%d): %s \n",
+                 static_cast<unsigned long>(ZorRcWithoutPlace(nCode)), static_cast<int>(ZorRcGetFile(nCode)),
+                 static_cast<int>(ZorRcGetLine(nCode)), static_cast<unsigned>(hDevice),
+                 static_cast<int>(nType), static_cast<int>(nNumber), szText);
     PromptExit();
 }

@@ -78,7 +78,8 @@ void SampleParseSwitches(int argc, char** argv, const char* pszLogName, SampleOw
             (void)OsaStdStrUpr(pszArgument);
         }
         const bool bSwitch = pszArgument[0] == '-' || pszArgument[0] == '/';
-        if (bSwitch && (TakeCommonSwitch(pszArgument) || (pfnOwnSwitch != nullptr && pfnOwnSwitch(pszArgument))))
+        if (bSwitch &&
+            (TakeCommonSwitch(pszArgument) || (pfnOwnSwitch != nullptr && pfnOwnSwitch(pszArgument))))
         {
             continue;
         }

@@ -33,8 +33,8 @@ void PostTwoEvents()
     const int nBefore = s_nPrinted.load();
     for (int32_t nCode : {7, 8})
     {
-        ReportError(g_hSampleEventQueue, ZorDrvSetEventData(g_hSampleEventQueue, ZOR_DEVICE_LI_T1E1, 1, 0, nCode,
-                                                            nCode * 10, 0));
+        ReportError(g_hSampleEventQueue,
+                    ZorDrvSetEventData(g_hSampleEventQueue, ZOR_DEVICE_LI_T1E1, 1, 0, nCode, nCode * 10, 0));
     }
     // The event thread prints on its own; the next key waits until it has.
     for (uint32_t nWaited = 0; s_nPrinted.load() < nBefore + 2 && nWaited < kPrintWaitMs; nWaited += kPollMs)
@@ -74,10 +74,7 @@ int ProbeMain(int argc, char** argv)
     SampleKeyLoop(HandleCommand);
     PrintMessage("Event thread %s\n", SampleStopEventThread() ? "ended" : "still running");
     ReportError(ZOR_HANDLE_NONE, ZorDrvCloseEvent(g_nSampleUserEvent));
-    (void)ZorDrvReleaseLib();
-    CloseLogFile();
-    OsaConsoleExit();
-    return 0;
+    return SampleEndMain();
 }
 } // namespace
 
