@@ -5,6 +5,9 @@
 #                     request fuzzer and the fault tables among them), the thread check under
 #                     valgrind's DRD and the coverage-guided request fuzzer for a minute
 #                     (ZOR_FUZZ_CI_SECONDS: another time, 0 leaves it out)
+#   ./build.sh run    install what is missing, build the release configuration and run the
+#                     device-tree enumerator on the simulated card: in a terminal its window,
+#                     typed keys ('a' lists, 'q' quits); otherwise by script, then its log
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -29,6 +32,8 @@ install_deps() {
     command -v clang-format-14 >/dev/null || pkgs+=(clang-format-14)
     command -v cmake >/dev/null || pkgs+=(cmake)
     command -v python3 >/dev/null || pkgs+=(python3)
+    # A test runs a sample in a real terminal.
+    command -v tmux >/dev/null || pkgs+=(tmux)
     [ -d /usr/src/googletest ] || pkgs+=(googletest)
     # Benchmarks link the 32-bit Google Benchmark.
     [ -f /usr/lib/i386-linux-gnu/cmake/benchmark/benchmarkConfig.cmake ] || pkgs+=(libbenchmark-dev:i386)
@@ -78,14 +83,31 @@ case "${1:-test}" in
         tools/check_format.sh
         for preset in diag release; do
             build "$preset"
-            ctest --preset "$preset"
+            # Here tmux is installed: the terminal test must run, not skip.
+            ZOR_REQUIRE_TMUX=1 ctest --preset "$preset"
         done
         tools/thread_check.sh build/release
         seconds=${ZOR_FUZZ_CI_SECONDS:-60}
         [ "$seconds" -eq 0 ] || fuzz_briefly "$seconds"
         ;;
+    run)
+        install_deps
+        cmake --preset release >/dev/null
+        cmake --build --preset release --target EnumZorDevices
+        program=build/release/bin/EnumZorDevices
+        if [ -t 0 ] && [ -t 1 ]; then
+            "$program" /Za
+        else
+            # No terminal to show the window in: the keys come from the command string, and the
+            # listing is the log the program writes beside itself.
+            status=0
+            "$program" /Zaq || status=$?
+            cat "$program.log"
+            exit "$status"
+        fi
+        ;;
     *)
-        echo "usage: $0 [test]" >&2
+        echo "usage: $0 [test|run]" >&2
         exit 2
         ;;
 esac

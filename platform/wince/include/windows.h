@@ -757,6 +757,10 @@ ZOR_COREDLL_API HMODULE LoadLibraryW(LPCWSTR lpLibFileName);
 ZOR_COREDLL_API FARPROC GetProcAddressW(HMODULE hModule, LPCWSTR lpProcName);
 ZOR_COREDLL_API BOOL FreeLibrary(HMODULE hLibModule);
 ZOR_COREDLL_API BOOL DisableThreadLibraryCalls(HMODULE hLibModule);
+// The full path of the program (hModule NULL or the program's instance) or of the shared object
+// loaded at hModule, cut to nSize - 1 units and a NUL; answers the units stored without the NUL,
+// 0 for an unknown module.
+ZOR_COREDLL_API DWORD GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize);
 #define LoadLibrary LoadLibraryW
 #define GetProcAddress GetProcAddressW
 
