@@ -35,6 +35,10 @@ enum VdSourceFile : uint32_t
     VD_FILE_HW_DEVICE_HEADER = 118,
     VD_FILE_LOGICAL_DEVICE_HEADER = 119,
     VD_FILE_PNP_DEVICE_HEADER = 120,
+    VD_FILE_E1_ABCD_BIT_ACCESS = 124,
+    VD_FILE_E1_S_BIT_ACCESS = 125,
+    VD_FILE_T1_DL_BIT_ACCESS = 128,
+    VD_FILE_T1_ROB_BIT_ACCESS = 129,
     VD_FILE_NIC_HEADER = 130, // the board operations that only a bus board provides
     VD_FILE_FS_FIFO = 140,
     VD_FILE_TBC = 141,

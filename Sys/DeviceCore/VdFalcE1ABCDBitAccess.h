@@ -1,18 +1,23 @@
-// VdFalcE1ABCDBitAccess: the E1 CAS ABCD bits, hosted by a framer. A stand-in that switches the framer's
-// access with its enable and disable and carries the framer's events; the device's requests come
-// with the signalling-bit device classes.
+// VdFalcE1ABCDBitAccess: the E1 CAS ABCD bits on a framer. Each access operation is one call of
+// the host framer; the framer's access is on from after the device started working until
+// before it stops.
 #pragma once
 
-#include "Sys/DeviceCore/VdFalcBitAccessDevice.h"
+#include "Sys/LogicalDevices/VdE1ABCDBitAccess.h"
 
-class VdFalcE1ABCDBitAccess : public VdFalcBitAccessDevice
+class VdFalcE1ABCDBitAccess : public VdE1ABCDBitAccess
 {
 public:
     static const VdClassInfo s_ClassInfo;
     static VdDevice* Create(VdDevice* pParent, DWORD nArgument);
 
-    VdFalcE1ABCDBitAccess();
-
     const VdClassInfo* GetClassInfo() const override;
-    LONG GetApiDeviceType() const override;
+    ZorRc OnSyncEnable(DWORD nArgument) override;
+    ZorRc OnSyncDisable(DWORD nArgument) override;
+    ZorRc OnEnable() override;
+    ZorRc OnDisable() override;
+    ZorRc SetABCDBitData(const DWORD* pBlock) override;
+    ZorRc GetABCDBitData(DWORD* pBlock) override;
+    ZorRc SetChannelizedABCDBitData(LONG nChannel, BYTE nNibble) override;
+    ZorRc GetChannelizedABCDBitData(LONG nChannel, BYTE* pnNibble) override;
 };

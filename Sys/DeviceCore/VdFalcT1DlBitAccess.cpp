@@ -1,19 +1,13 @@
 #include "Sys/DeviceCore/VdFalcT1DlBitAccess.h"
 
-#include <ZorDeviceTypes.h>
-#include "Sys/DeviceCore/VdFalc.h"
+#include "Sys/DeviceCore/VdFalcHost.h"
 
 const VdClassInfo VdFalcT1DlBitAccess::s_ClassInfo = {"VdFalcT1DlBitAccess", &VdFalcT1DlBitAccess::Create,
-                                                      &VdFalcBitAccessDevice::s_ClassInfo, 0};
+                                                      &VdT1DlBitAccess::s_ClassInfo, 0};
 
 VdDevice* VdFalcT1DlBitAccess::Create(VdDevice* pParent, DWORD /*nArgument*/)
 {
     return CreateUnder<VdFalcT1DlBitAccess>(pParent);
-}
-
-VdFalcT1DlBitAccess::VdFalcT1DlBitAccess()
-    : VdFalcBitAccessDevice(&VdFalc::EnableT1DlBitAccess, &VdFalc::DisableT1DlBitAccess, true)
-{
 }
 
 const VdClassInfo* VdFalcT1DlBitAccess::GetClassInfo() const
@@ -21,7 +15,20 @@ const VdClassInfo* VdFalcT1DlBitAccess::GetClassInfo() const
     return &s_ClassInfo;
 }
 
-LONG VdFalcT1DlBitAccess::GetApiDeviceType() const
+ZorRc VdFalcT1DlBitAccess::OnEnable()
 {
-    return ZOR_DEVICE_T1_DL_BIT_ACCESS;
+    VdFalc* pFalc = VdFalcHostOf(this);
+    return pFalc != nullptr ? pFalc->EnableT1DlBitAccess() : VdT1DlBitAccess::OnEnable();
+}
+
+ZorRc VdFalcT1DlBitAccess::OnDisable()
+{
+    VdFalc* pFalc = VdFalcHostOf(this);
+    return pFalc != nullptr ? pFalc->DisableT1DlBitAccess() : VdT1DlBitAccess::OnDisable();
+}
+
+ZorRc VdFalcT1DlBitAccess::SetDlBitData(DWORD nValue)
+{
+    VdFalc* pFalc = VdFalcHostOf(this);
+    return pFalc != nullptr ? pFalc->SetT1DlBits(nValue) : VdT1DlBitAccess::SetDlBitData(nValue);
 }

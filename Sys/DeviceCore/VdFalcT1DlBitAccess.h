@@ -1,18 +1,18 @@
-// VdFalcT1DlBitAccess: the T1 DL bits, hosted by a framer. A stand-in that switches the framer's
-// access with its enable and disable and carries the framer's events; the device's requests come
-// with the signalling-bit device classes.
+// VdFalcT1DlBitAccess: the T1 DL bits on a framer. The value goes to the host framer, which sends
+// it with its frame format's registers; the framer's DL access is on from after the device
+// started working until before it stops.
 #pragma once
 
-#include "Sys/DeviceCore/VdFalcBitAccessDevice.h"
+#include "Sys/LogicalDevices/VdT1DlBitAccess.h"
 
-class VdFalcT1DlBitAccess : public VdFalcBitAccessDevice
+class VdFalcT1DlBitAccess : public VdT1DlBitAccess
 {
 public:
     static const VdClassInfo s_ClassInfo;
     static VdDevice* Create(VdDevice* pParent, DWORD nArgument);
 
-    VdFalcT1DlBitAccess();
-
     const VdClassInfo* GetClassInfo() const override;
-    LONG GetApiDeviceType() const override;
+    ZorRc OnEnable() override;
+    ZorRc OnDisable() override;
+    ZorRc SetDlBitData(DWORD nValue) override;
 };

@@ -1,18 +1,21 @@
-// VdFalcT1RobBitAccess: the T1 robbed bits and TR08 states, hosted by a framer. A stand-in that switches the
-// framer's access with its enable and disable and carries the framer's events; the device's requests come
-// with the signalling-bit device classes.
+// VdFalcT1RobBitAccess: the T1 robbed bits on a framer. Each access operation is one call of the
+// host framer (the block read is the framer's virtual one); the framer's access is on from after
+// the device started working until before it stops.
 #pragma once
 
-#include "Sys/DeviceCore/VdFalcBitAccessDevice.h"
+#include "Sys/LogicalDevices/VdT1RobBitAccess.h"
 
-class VdFalcT1RobBitAccess : public VdFalcBitAccessDevice
+class VdFalcT1RobBitAccess : public VdT1RobBitAccess
 {
 public:
     static const VdClassInfo s_ClassInfo;
     static VdDevice* Create(VdDevice* pParent, DWORD nArgument);
 
-    VdFalcT1RobBitAccess();
-
     const VdClassInfo* GetClassInfo() const override;
-    LONG GetApiDeviceType() const override;
+    ZorRc OnEnable() override;
+    ZorRc OnDisable() override;
+    ZorRc SetRobBitData(const DWORD* pBlock) override;
+    ZorRc GetRobBitData(DWORD* pBlock) override;
+    ZorRc SetChannelizedRobBitData(LONG nChannel, BYTE nNibble) override;
+    ZorRc GetChannelizedRobBitData(LONG nChannel, BYTE* pnNibble) override;
 };

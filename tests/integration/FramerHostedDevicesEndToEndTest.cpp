@@ -152,13 +152,43 @@ TEST_F(FramerHostedDevicesEndToEndTest, AbcdBitsSentOnLineZeroAreReportedOnLineO
         EXPECT_EQ(0x00, Line0Register(kIcb1Offset + i)) << "CAS: every time slot in use";
     }
 
-    // Channel 1 gets A, B and D (1101), channel 16 keeps B and D: plane A changes.
+    // Channel 1 gets A, B and D (1101), channel 16 keeps B and D: plane A changes. Written raw:
+    // a block set through the library is not yet sent by line 0's framer on this card.
     ASSERT_EQ(0, ZorDrvWriteReg8(m_ahLine[0], kXs2Index, 0xD5));
     Advance(4);
     EXPECT_EQ(0xD5, ZorMachine::Framer(1)->ReadRegister(kRs2Offset));
     EXPECT_EQ((std::vector<Event>{{ZOR_T1E1_EVENT_SIGNALLING_BITS, 0x00000001}}),
               TakeEventsOf(kLine1AbcdSource));
     EXPECT_TRUE(TakeEventsOf(kLine0AbcdSource).empty());
+    uint32_t anRead[4] = {};
+    ASSERT_EQ(0, ZorE1GetABCDBit(hFar, anRead));
+    EXPECT_EQ(0x00000001u, anRead[0]);
+    EXPECT_EQ(0x3FFFFFFFu, anRead[1]);
+    EXPECT_EQ(0u, anRead[2]);
+    EXPECT_EQ(0x3FFFFFFFu, anRead[3]);
+}
+
+TEST_F(FramerHostedDevicesEndToEndTest, SaAndSiBitsWrittenOnLineZeroAreReadOnLineOne)
+{
+    const ZOR_HANDLE hNear = Create(0, ZOR_DEVICE_E1_S_BIT_ACCESS, kLine0AbcdSource);
+    const ZOR_HANDLE hFar = Create(1, ZOR_DEVICE_E1_S_BIT_ACCESS, kLine1AbcdSource);
+    ASSERT_EQ(0, ZorDrvEnable(hNear, 0, 0));
+    ASSERT_EQ(0, ZorDrvEnable(hFar, 0, 0));
+    Advance(4);
+    (void)TakeEventsOf(kLine1AbcdSource);
+    ASSERT_EQ(0, ZorE1SetSaBit(hNear, 1, 0xA5)); // Sa5
+    ASSERT_EQ(0, ZorE1SetSiBit(hNear, 0, 1));
+    Advance(8);
+    uint8_t nSa = 0;
+    ASSERT_EQ(0, ZorE1GetSaBit(hFar, 1, &nSa));
+    EXPECT_EQ(0xA5, nSa);
+    EXPECT_EQ((std::vector<Event>{{ZOR_T1E1_EVENT_SA_BITS_CHANGED, (5 << 8) + 0xA5}}),
+              TakeEventsOf(kLine1AbcdSource));
+    uint8_t nSi1 = 0xEE;
+    uint8_t nSi2 = 0xEE;
+    ASSERT_EQ(0, ZorE1GetSiBit(hFar, &nSi1, &nSi2));
+    EXPECT_EQ(0, nSi1);
+    EXPECT_EQ(1, nSi2);
 }
 
 // Each of the six types once per framer; a second of a type waits for the first's close.

@@ -412,6 +412,20 @@ void RequestFuzzer::TakeReply(const Plan& plan, const std::vector<BYTE>& request
         {
             kind = m_pool.KindOf(hDevice);
         }
+        else if (plan.nCode == ZORDRV_IO_CREATE_LOGICAL_DEVICE)
+        {
+            // A framer's hosted device is a kind of its own: its class requests go to it.
+            const LONG nType =
+                static_cast<LONG>(WordAt(request.data(), offsetof(ZorCreateLogicalRequest, m_nDeviceType)));
+            for (DWORD i = 0; i < kFramerHostedCount; ++i)
+            {
+                if (kFramerHostedTypes[i] == nType)
+                {
+                    kind = static_cast<RequestTarget>(static_cast<int>(RequestTarget::HdlcSender) +
+                                                      static_cast<int>(i));
+                }
+            }
+        }
         m_pool.AddCreated(hDevice, kind);
         return;
     }

@@ -7,6 +7,7 @@
 #include <ZorDspIoctl.h>
 #include <ZorJtagIoctl.h>
 #include <ZorPotsIoctl.h>
+#include <ZorT1E1BitIoctl.h>
 #include <ZorT1E1Ioctl.h>
 
 namespace
@@ -121,6 +122,20 @@ const RequestRow kRows[] = {
     ROW(Framer, ZORT1E1_IO_SET_MONITOR_MODE, 24, 12),
     ROW(Framer, ZORT1E1_IO_SET_E1_PRBS_CONFIG, 28, 12),
     ROW(Framer, ZORT1E1_IO_INSERT_SINGLE_BIT_DEFECT, 24, 12),
+    // The framer's signalling-bit devices.
+    ROW(AbcdBitAccess, ZORT1E1_IO_E1_SET_ABCD_BIT_DATA, 36, 12),
+    ROW(AbcdBitAccess, ZORT1E1_IO_E1_GET_ABCD_BIT_DATA, 20, 28),
+    ROW(AbcdBitAccess, ZORT1E1_IO_E1_SET_CHANNELIZED_ABCD_BIT_DATA, 26, 12),
+    ROW(AbcdBitAccess, ZORT1E1_IO_E1_GET_CHANNELIZED_ABCD_BIT_DATA, 24, 14),
+    ROW(SBitAccess, ZORT1E1_IO_E1_GET_SA_BIT, 24, 16),
+    ROW(SBitAccess, ZORT1E1_IO_E1_SET_SA_BIT, 26, 12),
+    ROW(SBitAccess, ZORT1E1_IO_E1_GET_SI_BIT, 20, 14),
+    ROW(SBitAccess, ZORT1E1_IO_E1_SET_SI_BIT, 22, 12),
+    ROW(RobBitAccess, ZORT1E1_IO_T1_SET_ROB_BIT_DATA, 36, 12),
+    ROW(RobBitAccess, ZORT1E1_IO_T1_GET_ROB_BIT_DATA, 20, 28),
+    ROW(RobBitAccess, ZORT1E1_IO_T1_SET_CHANNELIZED_ROB_BIT_DATA, 26, 12),
+    ROW(RobBitAccess, ZORT1E1_IO_T1_GET_CHANNELIZED_ROB_BIT_DATA, 24, 14),
+    ROW(DlBitAccess, ZORT1E1_IO_T1_SET_DL_BIT_DATA, 24, 12),
     // Sent by the library to a user program's logical device, which no class of this build hosts
     // yet; on a processor they reach the device base.
     ROW_UNANSWERED(Processor, ZORDSP_IO_CONTROL, 2022, 1998),

@@ -85,6 +85,22 @@ void AppendCreatePipe(std::vector<uint8_t>* pBytes)
                   {{kWordOf16, kValueSmall, kPipeKbps}});
 }
 
+// One of the framer's hosted devices of the kind, on a queue created before it.
+void AppendCreateHosted(std::vector<uint8_t>* pBytes, RequestTarget target)
+{
+    const LONG nType =
+        kFramerHostedTypes[static_cast<int>(target) - static_cast<int>(RequestTarget::HdlcSender)];
+    AppendCreateQueue(pBytes);
+    AppendRequest(pBytes, RowOf(ZORDRV_IO_CREATE_LOGICAL_DEVICE, RequestTarget::Framer),
+                  RequestTarget::Framer, {{kWordOf20, kValueMinusSmall, static_cast<uint8_t>(-1 - nType)}});
+}
+
+bool IsFramerHosted(RequestTarget target)
+{
+    const int nFromFirst = static_cast<int>(target) - static_cast<int>(RequestTarget::HdlcSender);
+    return nFromFirst >= 0 && nFromFirst < static_cast<int>(kFramerHostedCount);
+}
+
 std::string FileName(const RequestRow& row, RequestTarget target)
 {
     std::string name = std::string(row.pszName) + "-" + RequestTargetName(target);
@@ -110,6 +126,10 @@ std::vector<SeedInput> SeedCorpusInputs()
         else if (c.target == RequestTarget::Pipe)
         {
             AppendCreatePipe(&seed.bytes);
+        }
+        else if (IsFramerHosted(c.target))
+        {
+            AppendCreateHosted(&seed.bytes, c.target);
         }
         AppendRequest(&seed.bytes, *c.pRow, c.target);
         inputs.push_back(std::move(seed));
