@@ -24,6 +24,10 @@ enum VdSourceFile : uint32_t
     VD_FILE_EEPROM = 29,
     VD_FILE_DRIVER = 44,
     VD_FILE_DRIVER_DEVICE = 45,
+    VD_FILE_FALC_HDLC_RECEIVER = 50,
+    VD_FILE_FALC_HDLC_SENDER = 51,
+    VD_FILE_HDLC_RECEIVER = 55,
+    VD_FILE_HDLC_SENDER = 56,
     VD_FILE_FALC = 61,
     VD_FILE_NIC = 90,
     VD_FILE_NIC_PCMCIA = 91,
@@ -34,6 +38,8 @@ enum VdSourceFile : uint32_t
     VD_FILE_HW_DEVICE_HEADER = 118,
     VD_FILE_LOGICAL_DEVICE_HEADER = 119,
     VD_FILE_PNP_DEVICE_HEADER = 120,
+    VD_FILE_HDLC_RECEIVER_HEADER = 126, // the generic bodies of the HDLC receiver
+    VD_FILE_HDLC_SENDER_HEADER = 127,
     VD_FILE_NIC_HEADER = 130, // the board operations that only a bus board provides
     VD_FILE_FS_FIFO = 140,
     VD_FILE_TBC = 141,

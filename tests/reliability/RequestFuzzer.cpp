@@ -409,6 +409,20 @@ void RequestFuzzer::TakeReply(const Plan& plan, const std::vector<BYTE>& request
         {
             kind = m_pool.KindOf(hDevice);
         }
+        else
+        {
+            // A framer's hosted device is a kind of its own: its requests address it by kind.
+            const LONG nType =
+                static_cast<LONG>(WordAt(request.data(), offsetof(ZorCreateLogicalRequest, m_nDeviceType)));
+            for (DWORD i = 0; i < kFramerHostedCount; ++i)
+            {
+                if (kFramerHostedTypes[i] == nType)
+                {
+                    kind = static_cast<RequestTarget>(static_cast<int>(RequestTarget::HdlcSender) +
+                                                      static_cast<int>(i));
+                }
+            }
+        }
         m_pool.AddCreated(hDevice, kind);
         return;
     }

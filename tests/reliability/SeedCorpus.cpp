@@ -85,6 +85,16 @@ void AppendCreatePipe(std::vector<uint8_t>* pBytes)
                   {{kWordOf16, kValueSmall, kPipeKbps}});
 }
 
+// A hosted device of the framer, of the kind (HdlcSender and after), on a queue of its own.
+void AppendCreateHosted(std::vector<uint8_t>* pBytes, RequestTarget target)
+{
+    AppendCreateQueue(pBytes);
+    const LONG nType =
+        kFramerHostedTypes[static_cast<int>(target) - static_cast<int>(RequestTarget::HdlcSender)];
+    AppendRequest(pBytes, RowOf(ZORDRV_IO_CREATE_LOGICAL_DEVICE, RequestTarget::Framer),
+                  RequestTarget::Framer, {{kWordOf20, kValueMinusSmall, static_cast<uint8_t>(-1 - nType)}});
+}
+
 std::string FileName(const RequestRow& row, RequestTarget target)
 {
     std::string name = std::string(row.pszName) + "-" + RequestTargetName(target);
@@ -110,6 +120,10 @@ std::vector<SeedInput> SeedCorpusInputs()
         else if (c.target == RequestTarget::Pipe)
         {
             AppendCreatePipe(&seed.bytes);
+        }
+        else if (c.pRow->target >= RequestTarget::HdlcSender && c.pRow->target <= RequestTarget::DlBitAccess)
+        {
+            AppendCreateHosted(&seed.bytes, c.target);
         }
         AppendRequest(&seed.bytes, *c.pRow, c.target);
         inputs.push_back(std::move(seed));
