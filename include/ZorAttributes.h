@@ -36,4 +36,22 @@ enum ZorEventQueueAttribute
     ZOR_ATTR_EVENT_QUEUE_LOST_ELEMENTS = 12  // records refused by a full ring; reading resets it
 };
 
+// HDLC receiver (device type -22): its frame FIFO; all ZOR_ATTR_TYPE_UINT32, size 4, read-only.
+enum ZorHdlcReceiverAttribute
+{
+    ZOR_ATTR_HDLC_FIFO_MAX_FRAMES = 8,
+    ZOR_ATTR_HDLC_FIFO_MAX_OCTETS = 9,
+    ZOR_ATTR_HDLC_FIFO_PEAK_OCTETS = 10, // reading sets it to the present count
+    ZOR_ATTR_HDLC_FIFO_PEAK_FRAMES = 11, // reading sets it to the present count
+    ZOR_ATTR_HDLC_FIFO_OCTETS = 12,
+    ZOR_ATTR_HDLC_FIFO_FRAMES = 13,
+    ZOR_ATTR_HDLC_FIFO_OVERFLOWS = 14 // insertions refused since the FIFO was last reset
+};
+
+// HDLC sender (device type -21): ZOR_ATTR_TYPE_BOOL, size 4, writable; kept, not used by the driver.
+enum ZorHdlcSenderAttribute
+{
+    ZOR_ATTR_HDLC_SENDER_OPTION = 8
+};
+
 #endif

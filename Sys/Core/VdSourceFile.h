@@ -24,6 +24,10 @@ enum VdSourceFile : uint32_t
     VD_FILE_EEPROM = 29,
     VD_FILE_DRIVER = 44,
     VD_FILE_DRIVER_DEVICE = 45,
+    VD_FILE_FALC_HDLC_RECEIVER = 50,
+    VD_FILE_FALC_HDLC_SENDER = 51,
+    VD_FILE_HDLC_RECEIVER = 55,
+    VD_FILE_HDLC_SENDER = 56,
     VD_FILE_FALC = 61,
     VD_FILE_FALC56 = 62,
     VD_FILE_NIC = 90,
@@ -39,6 +43,8 @@ enum VdSourceFile : uint32_t
     VD_FILE_E1_S_BIT_ACCESS = 125,
     VD_FILE_T1_DL_BIT_ACCESS = 128,
     VD_FILE_T1_ROB_BIT_ACCESS = 129,
+    VD_FILE_HDLC_RECEIVER_HEADER = 126, // the generic bodies of the HDLC receiver
+    VD_FILE_HDLC_SENDER_HEADER = 127,
     VD_FILE_NIC_HEADER = 130, // the board operations that only a bus board provides
     VD_FILE_FS_FIFO = 140,
     VD_FILE_TBC = 141,

@@ -1,9 +1,17 @@
 #include "Sys/DeviceCore/VdFalcHdlcDevice.h"
 
-const VdClassInfo VdFalcHdlcDevice::s_ClassInfo = {"VdFalcHdlcDevice", nullptr, &VdLogicalDevice::s_ClassInfo,
-                                                   0};
+#include "Sys/DeviceCore/VdFalcHdlcReceiver.h"
+#include "Sys/DeviceCore/VdFalcHdlcSender.h"
 
-const VdClassInfo* VdFalcHdlcDevice::GetClassInfo() const
+VdFalcHdlcDevice* VdFalcHdlcDevice::From(VdDevice* pDevice)
 {
-    return &s_ClassInfo;
+    if (VdDevice* pReceiver = VdDevice::DynamicCast(&VdFalcHdlcReceiver::s_ClassInfo, pDevice))
+    {
+        return static_cast<VdFalcHdlcReceiver*>(pReceiver);
+    }
+    if (VdDevice* pSender = VdDevice::DynamicCast(&VdFalcHdlcSender::s_ClassInfo, pDevice))
+    {
+        return static_cast<VdFalcHdlcSender*>(pSender);
+    }
+    return nullptr;
 }

@@ -2,16 +2,15 @@
 // time-slot signalling, which only the host framer sets and clears.
 #pragma once
 
-#include "Sys/Core/VdLogicalDevice.h"
+#include "Osa/OsaTypes.h"
 
+class VdDevice;
 class VdPipe;
 
-class VdFalcHdlcDevice : public VdLogicalDevice
+struct VdFalcHdlcDevice
 {
-public:
-    static const VdClassInfo s_ClassInfo;
-
-    const VdClassInfo* GetClassInfo() const override;
+    // The framer's HDLC receiver's or sender's part, or null for any other device.
+    static VdFalcHdlcDevice* From(VdDevice* pDevice);
 
     VdPipe* m_pSignallingPipe = nullptr;
     DWORD m_bSignallingConnected = 0;

@@ -46,7 +46,7 @@ VdPipe* AsPipe(VdDevice* pDevice)
 
 VdFalcHdlcDevice* AsHdlcDevice(VdDevice* pDevice)
 {
-    return static_cast<VdFalcHdlcDevice*>(VdDevice::DynamicCast(&VdFalcHdlcDevice::s_ClassInfo, pDevice));
+    return VdFalcHdlcDevice::From(pDevice);
 }
 
 // The time-slot selection registers (RTR1-RTR4 or TTR1-TTR4) cleared, then the bits of the
@@ -274,7 +274,7 @@ ZorRc VdFalc::ConnectHdlcReceiver(VdPipe* pPipe, VdDevice* pDevice)
 {
     OSA_ASSERT(m_accessToFalc.IsHeldByCaller());
     VdFalcHdlcDevice* pReceiver = AsHdlcDevice(HostedDevice(FA_SLOT_HDLC_RECEIVER));
-    if (pReceiver == nullptr || pReceiver != pDevice)
+    if (pReceiver == nullptr || HostedDevice(FA_SLOT_HDLC_RECEIVER) != pDevice)
     {
         return VD_RC_FALC_CONNECT_NOT_RECEIVER;
     }
@@ -288,7 +288,7 @@ ZorRc VdFalc::ConnectHdlcSender(VdDevice* pDevice, VdPipe* pPipe)
 {
     OSA_ASSERT(m_accessToFalc.IsHeldByCaller());
     VdFalcHdlcDevice* pSender = AsHdlcDevice(HostedDevice(FA_SLOT_HDLC_SENDER));
-    if (pSender == nullptr || pSender != pDevice)
+    if (pSender == nullptr || HostedDevice(FA_SLOT_HDLC_SENDER) != pDevice)
     {
         return VD_RC_FALC_CONNECT_NOT_SENDER;
     }
@@ -319,7 +319,7 @@ ZorRc VdFalc::DisconnectHdlc(VdPipe* pPipe, VdDevice* pDevice, VdFalcLogicalSlot
 {
     const bool bReceiver = eSlot == FA_SLOT_HDLC_RECEIVER;
     VdFalcHdlcDevice* pHdlc = AsHdlcDevice(HostedDevice(eSlot));
-    if (pHdlc == nullptr || pHdlc != pDevice || !pHdlc->m_bSignallingConnected)
+    if (pHdlc == nullptr || HostedDevice(eSlot) != pDevice || !pHdlc->m_bSignallingConnected)
     {
         return bReceiver ? VD_RC_FALC_DISCONNECT_NOT_RECEIVER : VD_RC_FALC_DISCONNECT_NOT_SENDER;
     }

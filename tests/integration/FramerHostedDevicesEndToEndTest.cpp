@@ -7,6 +7,7 @@
 
 #include <ZorDeviceTypes.h>
 #include <ZorHwDll.h>
+#include <ZorHwDllHdlc.h>
 #include <ZorHwDllT1E1.h>
 #include <ZorT1E1Attributes.h>
 #include <ZorT1E1Ioctl.h>
@@ -89,7 +90,7 @@ protected:
 
     void Advance(uint32_t nMilliseconds)
     {
-        ZorMachine::AdvanceMilliseconds(nMilliseconds);
+        ASSERT_TRUE(StdCardStack::AdvanceAndSettle(nMilliseconds));
         for (ZOR_HANDLE hLine : m_ahLine)
         {
             ASSERT_EQ(0, ZorDrvPollEvents(hLine));
@@ -244,5 +245,63 @@ TEST_F(FramerHostedDevicesEndToEndTest, PipesOnTheLineAndTheSignallingHighway)
     EXPECT_EQ(0x10, Line0Register(kRtr1Offset)) << "another pipe's disconnect changes nothing";
     ASSERT_EQ(0, ZorDrvDisconnectPipe(hPipe, 1));
     EXPECT_EQ(0x00, Line0Register(kRtr1Offset));
+}
+
+// Frames of one block sent by line 0's HDLC sender arrive at line 1's HDLC receiver, whole,
+// numbered, with their status; a 1-octet frame is under the controller's shortest frame and
+// arrives flagged.
+TEST_F(FramerHostedDevicesEndToEndTest, HdlcFramesSentOnLineZeroAreReadOnLineOne)
+{
+    const ZOR_HANDLE hSender = Create(0, ZOR_DEVICE_HDLC_SENDER, 0);
+    const ZOR_HANDLE hReceiver = Create(1, ZOR_DEVICE_HDLC_RECEIVER, 0);
+    ZOR_HANDLE ahPipe[2] = {ZOR_HANDLE_NONE, ZOR_HANDLE_NONE};
+    const std::vector<uint8_t> ts1 = Slots({1});
+    for (int n = 0; n < 2; ++n)
+    {
+        ASSERT_EQ(0, ZorDrvCreatePipe(64, &ahPipe[n]));
+        m_ahClose.push_back(ahPipe[n]);
+    }
+    ASSERT_EQ(0, ZorDrvConnectPipe(ahPipe[0], 0, m_ahLine[0], kSignallingHighway, ts1.data(), 32));
+    ASSERT_EQ(0, ZorDrvConnectPipe(ahPipe[1], 1, m_ahLine[1], kSignallingHighway + 1, ts1.data(), 32));
+    ASSERT_EQ(0, ZorDrvConnectLogicalDevice(hSender, -1, ahPipe[0], -1));
+    ASSERT_EQ(0, ZorDrvConnectLogicalDevice(ahPipe[1], -1, hReceiver, -1));
+    ASSERT_EQ(0, ZorHdlcSenderInit(hSender, 1, 1, 0, 0, 1, 0));
+    ASSERT_EQ(0, ZorHdlcReceiverInit(hReceiver, 1, 1, 0, 0, 1, 0, 1));
+    ASSERT_EQ(0, ZorDrvEnable(hSender, 0, 0));
+    ASSERT_EQ(0, ZorDrvEnable(hReceiver, 0, 0));
+    Advance(10);
+
+    uint32_t nExpectedSequence = 1;
+    for (uint32_t cbFrame : {2u, 31u, 32u, 1u})
+    {
+        std::vector<uint8_t> frame(cbFrame);
+        for (uint32_t i = 0; i < cbFrame; ++i)
+        {
+            frame[i] = static_cast<uint8_t>(cbFrame + 3 * i);
+        }
+        ASSERT_EQ(0, ZorHdlcSendData(hSender, frame.data(), cbFrame, cbFrame, 0));
+        std::vector<uint8_t> buffer(2048);
+        uint32_t cbRead = 0;
+        uint32_t nSequence = 0;
+        uint32_t nStatus = 0;
+        uint8_t aTag[8] = {};
+        ZOR_RESULT rc = 1;
+        for (int nTry = 0; nTry < 50 && rc == 1; ++nTry)
+        {
+            Advance(5);
+            rc = ZorHdlcReadData(hReceiver, buffer.data(), 2048, &cbRead, &nSequence, &nStatus, aTag);
+        }
+        ASSERT_EQ(0, rc) << cbFrame;
+        EXPECT_EQ(nExpectedSequence++, nSequence);
+        if (cbFrame == 1)
+        {
+            EXPECT_NE(0u, nStatus & 0x01u) << "under four line octets: not a valid frame";
+            continue;
+        }
+        EXPECT_EQ(0u, nStatus) << cbFrame;
+        EXPECT_EQ(frame, std::vector<uint8_t>(buffer.begin(), buffer.begin() + cbRead)) << cbFrame;
+    }
+    EXPECT_EQ(0, ZorDrvDisconnectLogicalDevice(hSender, -1, ahPipe[0], -1));
+    EXPECT_EQ(0, ZorDrvDisconnectLogicalDevice(ahPipe[1], -1, hReceiver, -1));
 }
 } // namespace

@@ -23,6 +23,10 @@ constexpr int32_t kLine0Source = 30;
 constexpr int32_t kLine1Source = 31;
 constexpr uint32_t kOneSecondMs = 1000;
 constexpr uint32_t kAlarmSettleMs = 2;
+// The framers report their line state once a second, at the second's last frame: the first
+// advance runs this much longer, so that each later second ends inside an advance rather than
+// on its last frame.
+constexpr uint32_t kPastTheSecondMs = 1;
 constexpr ZOR_RESULT kEmptyQueue = 1;
 
 // A record of each mode that a set-up accepts, all its fields non-zero where the framer allows
@@ -127,7 +131,7 @@ protected:
     // sure whatever its framer raised has been served.
     void Advance(uint32_t nMilliseconds)
     {
-        ZorMachine::AdvanceMilliseconds(nMilliseconds);
+        ASSERT_TRUE(StdCardStack::AdvanceAndSettle(nMilliseconds));
         ASSERT_EQ(0, ZorDrvPollEvents(m_hLine0));
         ASSERT_EQ(0, ZorDrvPollEvents(m_hLine1));
     }
@@ -179,7 +183,7 @@ TEST_P(LineInterfaceEndToEndTest, AlarmSentOnLineZeroIsSeenOnLineOneUntilSwitche
     }
 
     // A second of frames on the wire: both lines are up.
-    Advance(kOneSecondMs);
+    Advance(kOneSecondMs + kPastTheSecondMs);
     EXPECT_EQ(ZOR_T1E1_LAYER1_UP, Layer1Of(m_hLine0));
     EXPECT_EQ(ZOR_T1E1_LAYER1_UP, Layer1Of(m_hLine1));
     EXPECT_TRUE(Has(TakeEventsOf(kLine1Source), ZOR_T1E1_EVENT_LAYER1_ACTIVE));

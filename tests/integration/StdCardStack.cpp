@@ -18,6 +18,8 @@
 namespace
 {
 constexpr WCHAR kLogName[] = u"\\ZorDbg.log";
+constexpr DWORD kSettleWaitMs = 100;
+constexpr useconds_t kSettlePauseUs = 100;
 
 bool Fail(const char* pszStep)
 {
@@ -152,6 +154,23 @@ void StdCardStack::Stop()
 unsigned StdCardStack::CardGpRegister()
 {
     return CardControlRegister(VD_NICPC_GP);
+}
+
+bool StdCardStack::AdvanceAndSettle(uint32_t nMilliseconds)
+{
+    ZorMachine::AdvanceMilliseconds(nMilliseconds);
+    // The interrupt is served on the Card Services thread: a test that polls and reads the
+    // queue right after the advance would race the deferred routine that posts the events.
+    constexpr int kChecks = 20000;
+    for (int i = 0; i < kChecks; ++i)
+    {
+        if (CardServicesTest::WaitForEvents(kSettleWaitMs) && !ZorCard::TheCard().InterruptLineActive())
+        {
+            return true;
+        }
+        usleep(kSettlePauseUs);
+    }
+    return false;
 }
 
 unsigned StdCardStack::CardControlRegister(unsigned nIndex)

@@ -43,6 +43,11 @@ public:
     // The machine of the tests for a card of the part number, in virtual time.
     static ZorMachine::MachineConfig TestMachine(const char* pszPartNumber);
 
+    // Virtual time: advances the machine's clock, then waits (in real time, at most 2 s) until
+    // the Card Services thread has served whatever the chips raised in that time: nothing is
+    // being delivered and the card's interrupt line is down. False if it does not settle.
+    static bool AdvanceAndSettle(uint32_t nMilliseconds);
+
     // The card's general-purpose register as stored, without an access.
     static unsigned CardGpRegister();
     // A control register of the card as stored, without an access.

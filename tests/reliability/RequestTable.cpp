@@ -5,6 +5,7 @@
 #include <ZorBoardIoctl.h>
 #include <ZorDriverIoctl.h>
 #include <ZorDspIoctl.h>
+#include <ZorHdlcIoctl.h>
 #include <ZorJtagIoctl.h>
 #include <ZorPotsIoctl.h>
 #include <ZorT1E1BitIoctl.h>
@@ -157,6 +158,18 @@ const RequestRow kRows[] = {
     ROW(Alis, ZORPOTS_IO_GET_LI_MODE, 20, 16),
     // The time-slot switch's constant byte.
     ROW(T8100, ZORBRD_IO_TSS_CONST_BYTE, 30, 12),
+    // The framer's HDLC sender: the frame at +32, +20 octets long.
+    ROW(HdlcSender, ZORHDLC_IO_INIT_SENDER, 44, 12),
+    ROW_BUFFER(HdlcSender, ZORHDLC_IO_SEND_DATA, 36, 12, 32, 20, 4, 1),
+    ROW(HdlcSender, ZORHDLC_IO_SENDER_FLUSH, 20, 12),
+    // The framer's HDLC receiver: a read's buffer at +24 (+20 bytes), a multi-frame read's at +20
+    // (+24 bytes).
+    ROW(HdlcReceiver, ZORHDLC_IO_INIT_RECEIVER, 48, 12),
+    ROW_BUFFER(HdlcReceiver, ZORHDLC_IO_READ_DATA, 28, 32, 24, 20, 4, 1),
+    ROW_BUFFER(HdlcReceiver, ZORHDLC_IO_READ_DATA_EX, 36, 16, 20, 24, 4, 1),
+    ROW(HdlcReceiver, ZORHDLC_IO_SS7_GET_RECEIVE_STATUS, 20, 28),
+    ROW(HdlcReceiver, ZORHDLC_IO_SS7_SET_FILTER, 24, 12),
+    ROW(HdlcReceiver, ZORHDLC_IO_SS7_GET_FILTER, 20, 16),
 };
 
 #undef ROW

@@ -49,14 +49,27 @@ public:
     void Settle() const
     {
         UpdateWindow(m_hWnd);
-        SendMessageW(m_hWnd, WM_CHAR, 0, 0);
+        Flush();
     }
+    // Returns once the window's thread has finished the message it was serving: a paint that
+    // thread began on its own (its update rectangle was not empty) is not over when
+    // UpdateWindow, finding the rectangle empty, returns.
+    void Flush() const { SendMessageW(m_hWnd, WM_CHAR, 0, 0); }
     std::thread::id ThreadId() const { return m_thread.get_id(); }
-    void SetPaintCharacter(char16_t ch) { m_chPaint = ch; }
-    void PaintRowDigits(bool bDigits) { m_bRowDigits = bDigits; }
+    void SetPaintCharacter(char16_t ch)
+    {
+        Flush();
+        m_chPaint = ch;
+    }
+    void PaintRowDigits(bool bDigits)
+    {
+        Flush();
+        m_bRowDigits = bDigits;
+    }
 
     std::vector<std::string> Frame() const
     {
+        Flush();
         WinceTest::WindowFrameText frame;
         EXPECT_TRUE(WinceTest::ReadWindowFrame(m_hWnd, &frame));
         return frame.rows;
