@@ -1,5 +1,7 @@
 #include "Sys/DeviceCore/VdFalcHdlcDevice.h"
 
+#include "Sys/DeviceCore/VdFalc.h"
+
 #include "Sys/DeviceCore/VdFalcHdlcReceiver.h"
 #include "Sys/DeviceCore/VdFalcHdlcSender.h"
 
@@ -14,4 +16,19 @@ VdFalcHdlcDevice* VdFalcHdlcDevice::From(VdDevice* pDevice)
         return static_cast<VdFalcHdlcSender*>(pSender);
     }
     return nullptr;
+}
+
+bool VdFalcHdlcDevice::ChooseCcr1Bit(VdFalc* pFalc, DWORD nChoice, BYTE nBit)
+{
+    if (nChoice == 1)
+    {
+        (void)pFalc->SetBitReg8(FA_CCR1, nBit);
+        return true;
+    }
+    if (nChoice == 2)
+    {
+        (void)pFalc->ClrBitReg8(FA_CCR1, nBit);
+        return true;
+    }
+    return false;
 }

@@ -20,8 +20,6 @@ constexpr BYTE CMDR_RRES = 0x40; // receiver reset
 constexpr BYTE MODE_HDLC = 0x80; // bits 7-5: 100
 constexpr BYTE MODE_KEEP = 0x1F;
 constexpr BYTE MODE_ACTIVE = 0x08;
-constexpr BYTE CCR1_TIME_FILL = 0x80;
-constexpr BYTE CCR1_FLAGS = 0x08;
 constexpr BYTE CCR2_CRC_STORED = 0x04;
 
 constexpr BYTE RSIS_VFR = 0x80;
@@ -116,15 +114,7 @@ ZorRc VdFalcHdlcReceiver::HdlcReceiverInit(DWORD eInterFrameFill, DWORD nInterFr
     {
         return VD_RC_FALC_HDLC_RX_FCS_TYPE;
     }
-    if (nInterFrameTimeFill == 1)
-    {
-        (void)pFalc->SetBitReg8(FA_CCR1, CCR1_TIME_FILL);
-    }
-    else if (nInterFrameTimeFill == 2)
-    {
-        (void)pFalc->ClrBitReg8(FA_CCR1, CCR1_TIME_FILL);
-    }
-    else
+    if (!ChooseCcr1Bit(pFalc, nInterFrameTimeFill, CCR1_TIME_FILL))
     {
         return VD_RC_FALC_HDLC_RX_TIME_FILL;
     }
@@ -133,15 +123,7 @@ ZorRc VdFalcHdlcReceiver::HdlcReceiverInit(DWORD eInterFrameFill, DWORD nInterFr
     m_bEventPerFrame = bEventPerFrame;
     (void)pFalc->WriteReg8(FA_MODE, static_cast<BYTE>((pFalc->FaReadReg8(FA_MODE) & MODE_KEEP) | MODE_HDLC));
     (void)pFalc->SetBitReg8(FA_CCR1, FA_CCR1_EITS);
-    if (eInterFrameFill == 1)
-    {
-        (void)pFalc->SetBitReg8(FA_CCR1, CCR1_FLAGS);
-    }
-    else if (eInterFrameFill == 2)
-    {
-        (void)pFalc->ClrBitReg8(FA_CCR1, CCR1_FLAGS);
-    }
-    else
+    if (!ChooseCcr1Bit(pFalc, eInterFrameFill, CCR1_FLAGS))
     {
         return VD_RC_FALC_HDLC_RX_FILL;
     }

@@ -14,8 +14,6 @@ constexpr BYTE CMDR_XRES = 0x01; // transmitter reset
 constexpr BYTE MODE_HDLC = 0x80;
 constexpr BYTE MODE_KEEP = 0x1F;
 constexpr BYTE MODE_ACTIVE = 0x08;
-constexpr BYTE CCR1_TIME_FILL = 0x80;
-constexpr BYTE CCR1_FLAGS = 0x08;
 constexpr BYTE CCR2_NO_CRC = 0x02;
 constexpr BYTE SIS_XFW = 0x40;
 
@@ -57,30 +55,14 @@ ZorRc VdFalcHdlcSender::HdlcSenderInit(DWORD eInterFrameFill, DWORD nInterFrameT
     {
         return VD_RC_FALC_HDLC_TX_FCS_TYPE;
     }
-    if (nInterFrameTimeFill == 1)
-    {
-        (void)pFalc->SetBitReg8(FA_CCR1, CCR1_TIME_FILL);
-    }
-    else if (nInterFrameTimeFill == 2)
-    {
-        (void)pFalc->ClrBitReg8(FA_CCR1, CCR1_TIME_FILL);
-    }
-    else
+    if (!ChooseCcr1Bit(pFalc, nInterFrameTimeFill, CCR1_TIME_FILL))
     {
         return VD_RC_FALC_HDLC_TX_TIME_FILL;
     }
     (void)pFalc->WriteReg8(FA_MODE, static_cast<BYTE>((pFalc->FaReadReg8(FA_MODE) & MODE_KEEP) | MODE_HDLC));
     (void)pFalc->SetBitReg8(FA_MODE, MODE_ACTIVE);
     (void)pFalc->SetBitReg8(FA_CCR1, FA_CCR1_EITS);
-    if (eInterFrameFill == 1)
-    {
-        (void)pFalc->SetBitReg8(FA_CCR1, CCR1_FLAGS);
-    }
-    else if (eInterFrameFill == 2)
-    {
-        (void)pFalc->ClrBitReg8(FA_CCR1, CCR1_FLAGS);
-    }
-    else
+    if (!ChooseCcr1Bit(pFalc, eInterFrameFill, CCR1_FLAGS))
     {
         return VD_RC_FALC_HDLC_TX_FILL;
     }
