@@ -23,10 +23,10 @@ constexpr int32_t kLine0Source = 30;
 constexpr int32_t kLine1Source = 31;
 constexpr uint32_t kOneSecondMs = 1000;
 constexpr uint32_t kAlarmSettleMs = 2;
-// The framers report their line state once a second, at the second's last frame: the first
-// advance runs this much longer, so that each later second ends inside an advance rather than
-// on its last frame.
-constexpr uint32_t kPastTheSecondMs = 1;
+// The framers report their layer-1 state with their once-a-second interrupt: a change is
+// reported at the latest with the second after the one it happened in.
+constexpr uint32_t kReportWithinMs = 2 * kOneSecondMs;
+constexpr uint32_t kReportStepMs = 50;
 constexpr ZOR_RESULT kEmptyQueue = 1;
 
 // A record of each mode that a set-up accepts, all its fields non-zero where the framer allows
@@ -136,6 +136,20 @@ protected:
         ASSERT_EQ(0, ZorDrvPollEvents(m_hLine1));
     }
 
+    // Advances in steps until the line with that source id reported the code, at most
+    // kReportWithinMs; the codes it reported meanwhile.
+    std::vector<int32_t> AdvanceUntilReported(int32_t nSource, int32_t nCode)
+    {
+        std::vector<int32_t> codes;
+        for (uint32_t nMs = 0; nMs < kReportWithinMs && !Has(codes, nCode); nMs += kReportStepMs)
+        {
+            Advance(kReportStepMs);
+            const std::vector<int32_t> more = TakeEventsOf(nSource);
+            codes.insert(codes.end(), more.begin(), more.end());
+        }
+        return codes;
+    }
+
     uint32_t Layer1Of(ZOR_HANDLE hLine)
     {
         uint32_t nStatus = 0xFFFF;
@@ -182,11 +196,11 @@ TEST_P(LineInterfaceEndToEndTest, AlarmSentOnLineZeroIsSeenOnLineOneUntilSwitche
         ASSERT_EQ(0, ZorDrvEnable(hLine, 0, 0));
     }
 
-    // A second of frames on the wire: both lines are up.
-    Advance(kOneSecondMs + kPastTheSecondMs);
+    // Frames on the wire: both lines come up and report it with their second.
+    EXPECT_TRUE(
+        Has(AdvanceUntilReported(kLine1Source, ZOR_T1E1_EVENT_LAYER1_ACTIVE), ZOR_T1E1_EVENT_LAYER1_ACTIVE));
     EXPECT_EQ(ZOR_T1E1_LAYER1_UP, Layer1Of(m_hLine0));
     EXPECT_EQ(ZOR_T1E1_LAYER1_UP, Layer1Of(m_hLine1));
-    EXPECT_TRUE(Has(TakeEventsOf(kLine1Source), ZOR_T1E1_EVENT_LAYER1_ACTIVE));
 
     // Line 0 sends AIS: line 1 loses its frames and reports the alarm; line 0 still hears
     // line 1.
@@ -195,16 +209,15 @@ TEST_P(LineInterfaceEndToEndTest, AlarmSentOnLineZeroIsSeenOnLineOneUntilSwitche
     EXPECT_EQ(ZOR_T1E1_LAYER1_DOWN, Layer1Of(m_hLine1));
     EXPECT_EQ(ZOR_T1E1_LAYER1_UP, Layer1Of(m_hLine0));
     EXPECT_TRUE(Has(TakeEventsOf(kLine1Source), ZOR_T1E1_EVENT_AIS));
-    // With the second the framer's layer-1 state follows.
-    Advance(kOneSecondMs - kAlarmSettleMs);
-    EXPECT_TRUE(Has(TakeEventsOf(kLine1Source), ZOR_T1E1_EVENT_LAYER1_DEACTIVE));
+    // With its second the framer's layer-1 state follows.
+    EXPECT_TRUE(Has(AdvanceUntilReported(kLine1Source, ZOR_T1E1_EVENT_LAYER1_DEACTIVE),
+                    ZOR_T1E1_EVENT_LAYER1_DEACTIVE));
     EXPECT_EQ(ZOR_T1E1_LAYER1_DOWN, Layer1Of(m_hLine1));
 
     // Off again: line 1 finds its frames within the second and reports the recovery.
     ASSERT_EQ(0, ZorT1E1AlarmOff(m_hLine0, ZOR_T1E1_ALARM_AIS));
-    Advance(kOneSecondMs);
+    const std::vector<int32_t> recovered = AdvanceUntilReported(kLine1Source, ZOR_T1E1_EVENT_LAYER1_ACTIVE);
     EXPECT_EQ(ZOR_T1E1_LAYER1_UP, Layer1Of(m_hLine1));
-    const std::vector<int32_t> recovered = TakeEventsOf(kLine1Source);
     EXPECT_TRUE(Has(recovered, ZOR_T1E1_EVENT_AIS_RECOVERY));
     EXPECT_TRUE(Has(recovered, ZOR_T1E1_EVENT_LAYER1_ACTIVE));
 }
