@@ -140,6 +140,15 @@ void DspFirmware::Answer()
     m_pBus->RaiseHostInterrupt();
 }
 
+void DspFirmware::OnHighwayFrame(DspHighwayFrame& frame)
+{
+    if (m_pBus != nullptr)
+    {
+        m_functions.ForEach([this, &frame](DspFirmwareFunction& function)
+                            { function.OnFrame(frame, *this); });
+    }
+}
+
 void DspFirmware::OnStep(DspProgramBus& bus)
 {
     ++m_nSteps;

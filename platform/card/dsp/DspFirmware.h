@@ -27,6 +27,7 @@
 #include "platform/card/dsp/DspFirmwareFunctionTable.h"
 #include "platform/card/dsp/DspFirmwareMailbox.h"
 #include "platform/card/dsp/DspFirmwareRing.h"
+#include "platform/card/dsp/DspHighwayFrame.h"
 #include "platform/card/dsp/DspProgram.h"
 
 #include <cstdint>
@@ -51,6 +52,9 @@ public:
     void OnDspInterrupt(DspProgramBus& bus) override;
     void OnStep(DspProgramBus& bus) override;
     void OnStop() override;
+    // One frame of the processor's first highway, handed to every open function while the
+    // program runs.
+    void OnHighwayFrame(DspHighwayFrame& frame);
 
     // The functions the host may open, and those open now.
     DspFirmwareFunctionTable& Functions() { return m_functions; }

@@ -7,6 +7,7 @@
 
 #include "platform/card/dsp/DspFirmwareCommand.h"
 #include "platform/card/dsp/DspFirmwareContext.h"
+#include "platform/card/dsp/DspHighwayFrame.h"
 
 #include <cstdint>
 #include <vector>
@@ -27,6 +28,9 @@ public:
     virtual void OnPart(const DspFirmwarePart& /*part*/, DspFirmwareContext& /*context*/) {}
     // One step of the program's time.
     virtual void OnStep(DspFirmwareContext& /*context*/) {}
+    // One frame of the processor's highway (8000 a second): a function takes the samples of its
+    // time slots and puts out its own.
+    virtual void OnFrame(DspHighwayFrame& /*frame*/, DspFirmwareContext& /*context*/) {}
 
     std::uint16_t Handle() const { return m_nHandle; }
     bool IsEnabled() const { return m_bEnabled; }

@@ -45,6 +45,14 @@ void DspLoadedProgram::OnStep(DspProgramBus& bus)
     }
 }
 
+void DspLoadedProgram::OnHighwayFrame(DspHighwayFrame& frame)
+{
+    if (m_bRunsFirmware)
+    {
+        m_firmware.OnHighwayFrame(frame);
+    }
+}
+
 void DspLoadedProgram::OnStop()
 {
     if (m_bRunsFirmware)

@@ -36,6 +36,8 @@ public:
     void OnDspInterrupt(DspProgramBus& bus) override;
     void OnStep(DspProgramBus& bus) override;
     void OnStop() override;
+    // One frame of the processor's first highway; only the firmware does anything with it.
+    void OnHighwayFrame(DspHighwayFrame& frame);
 
     // --- What the processor found at its last entry ---------------------------------------------
     Recognition LastRecognition() const { return m_eRecognition; }
