@@ -22,8 +22,8 @@ constexpr int32_t kLine0AbcdSource = 52;
 constexpr int32_t kLine1AbcdSource = 53;
 constexpr uint32_t kOneSecondMs = 1000;
 constexpr ZOR_RESULT kEmptyQueue = 1;
-// The framer's logical index of XS2 (written) / RS2 (read).
-constexpr uint32_t kXs2Index = 95;
+// Shorter than the shortest multiframe (T1 F12, 1.5 ms).
+constexpr uint32_t kServeStepMs = 1;
 // FALC-LH chip offsets.
 constexpr uint32_t kRs2Offset = 0x71;
 constexpr uint32_t kRtr1Offset = 0x0C;
@@ -96,6 +96,16 @@ protected:
             ASSERT_EQ(0, ZorDrvPollEvents(hLine));
         }
     }
+    // The framers' multiframes pass with the host serving each one's interrupts before the
+    // next begins, as a running system does: one advance runs all its frames before the
+    // service, so a block queued for the multiframe interrupt would wait for the next advance.
+    void AdvanceServed(uint32_t nMilliseconds)
+    {
+        for (uint32_t i = 0; i < nMilliseconds; i += kServeStepMs)
+        {
+            Advance(kServeStepMs);
+        }
+    }
     ZOR_HANDLE Create(int nLine, int32_t nType, int32_t nSource)
     {
         ZOR_HANDLE hDevice = ZOR_HANDLE_NONE;
@@ -153,10 +163,10 @@ TEST_F(FramerHostedDevicesEndToEndTest, AbcdBitsSentOnLineZeroAreReportedOnLineO
         EXPECT_EQ(0x00, Line0Register(kIcb1Offset + i)) << "CAS: every time slot in use";
     }
 
-    // Channel 1 gets A, B and D (1101), channel 16 keeps B and D: plane A changes. Written raw:
-    // a block set through the library is not yet sent by line 0's framer on this card.
-    ASSERT_EQ(0, ZorDrvWriteReg8(m_ahLine[0], kXs2Index, 0xD5));
-    Advance(4);
+    // Channel 1 gets A, B and D (1101), every other channel keeps B and D: plane A changes.
+    const uint32_t anSent[4] = {0x00000001, 0x3FFFFFFF, 0, 0x3FFFFFFF};
+    ASSERT_EQ(0, ZorE1SetABCDBit(hNear, anSent));
+    AdvanceServed(8);
     EXPECT_EQ(0xD5, ZorMachine::Framer(1)->ReadRegister(kRs2Offset));
     EXPECT_EQ((std::vector<Event>{{ZOR_T1E1_EVENT_SIGNALLING_BITS, 0x00000001}}),
               TakeEventsOf(kLine1AbcdSource));
