@@ -1,8 +1,11 @@
 // The framers' hosted logical devices and pipes on the standard card, through the library: the
-// card's two lines are crossed, so what line 0's framer sends in its signalling registers comes
-// out of line 1's framer as events of its ABCD-bit device; a pipe's time slots leave the idle
+// card's two lines are crossed, so the signalling bits set through line 0's bit-access devices
+// (E1 ABCD, Sa and Si; T1 robbed and DL bits) come out of line 1's framer, read there and
+// reported as events of its device of the same kind; a pipe's time slots leave the idle
 // code on line 0's chip; a pipe on the signalling highway selects the HDLC receiver's time slots
 // until that pipe, not another, is disconnected.
+#include <algorithm>
+#include <ostream>
 #include <vector>
 
 #include <ZorDeviceTypes.h>
@@ -41,6 +44,11 @@ struct Event
     }
 };
 
+void PrintTo(const Event& event, std::ostream* pOut)
+{
+    *pOut << "{" << event.nCode << ", 0x" << std::hex << event.nParameter << std::dec << "}";
+}
+
 class FramerHostedDevicesEndToEndTest : public StdCardSession
 {
 protected:
@@ -56,21 +64,27 @@ protected:
                                               &m_ahLine[0]));
         ASSERT_EQ(0, ZorDrvOpenPhysicalDevice(m_hBoard, ZOR_DEVICE_LI_T1E1, 1, kLine1Source, m_hQueue,
                                               &m_ahLine[1]));
+        for (ZOR_HANDLE hLine : m_ahLine)
+        {
+            SetUpLine(hLine);
+            ASSERT_FALSE(HasFatalFailure());
+            ASSERT_EQ(0, ZorDrvEnable(hLine, 0, 0));
+        }
+        Advance(kOneSecondMs);
+        (void)TakeEventsOf(kLine1Source);
+    }
+    // E1 with HDB3 and the CRC4 multiframe.
+    virtual void SetUpLine(ZOR_HANDLE hLine)
+    {
         E1ConfigRecord record = {};
         record.eTxLineCode = 1;
         record.eRxLineCode = 1;
         record.eTxFrameFormat = 1;
         record.eRxFrameFormat = 1;
         record.nLineLength = 100;
-        for (ZOR_HANDLE hLine : m_ahLine)
-        {
-            ASSERT_EQ(0, ZorT1E1SetLineTermination(hLine, ZOR_T1E1_TERM_120_OHM));
-            ASSERT_EQ(0, ZorE1SetConfiguration(hLine, &record));
-            ASSERT_EQ(0, ZorT1E1SetLiMode(hLine, FA_LI_MODE_E1));
-            ASSERT_EQ(0, ZorDrvEnable(hLine, 0, 0));
-        }
-        Advance(kOneSecondMs);
-        (void)TakeEventsOf(kLine1Source);
+        ASSERT_EQ(0, ZorT1E1SetLineTermination(hLine, ZOR_T1E1_TERM_120_OHM));
+        ASSERT_EQ(0, ZorE1SetConfiguration(hLine, &record));
+        ASSERT_EQ(0, ZorT1E1SetLiMode(hLine, FA_LI_MODE_E1));
     }
     void TearDown() override
     {
@@ -313,5 +327,86 @@ TEST_F(FramerHostedDevicesEndToEndTest, HdlcFramesSentOnLineZeroAreReadOnLineOne
     }
     EXPECT_EQ(0, ZorDrvDisconnectLogicalDevice(hSender, -1, ahPipe[0], -1));
     EXPECT_EQ(0, ZorDrvDisconnectLogicalDevice(ahPipe[1], -1, hReceiver, -1));
+}
+
+// Both lines in T1 with ESF, whose multiframe carries all four robbed-bit planes and two DL
+// registers.
+class FramerHostedDevicesT1EndToEndTest : public FramerHostedDevicesEndToEndTest
+{
+protected:
+    void SetUpLine(ZOR_HANDLE hLine) override
+    {
+        T1ConfigRecord record = {};
+        record.eTxLineCode = 1;
+        record.eRxLineCode = 1;
+        record.eFrameFormat = kEsf;
+        record.nLineLength = 100;
+        ASSERT_EQ(0, ZorT1E1SetLineTermination(hLine, ZOR_T1E1_TERM_100_OHM));
+        ASSERT_EQ(0, ZorT1SetConfiguration(hLine, &record));
+        ASSERT_EQ(0, ZorT1E1SetLiMode(hLine, FA_LI_MODE_T1));
+    }
+    void EnableOnBothLines(int32_t nType)
+    {
+        ASSERT_EQ(0, ZorDrvEnable(Create(0, nType, kLine0AbcdSource), 0, 0));
+        ASSERT_EQ(0, ZorDrvEnable(Create(1, nType, kLine1AbcdSource), 0, 0));
+        AdvanceServed(kSettleMs);
+        (void)TakeEventsOf(kLine0AbcdSource);
+        (void)TakeEventsOf(kLine1AbcdSource);
+    }
+    ZOR_HANDLE Near() const { return m_ahClose[0]; }
+    ZOR_HANDLE Far() const { return m_ahClose[1]; }
+
+    static constexpr int32_t kEsf = 2;
+    // A few ESF multiframes (3 ms each).
+    static constexpr uint32_t kSettleMs = 12;
+};
+
+// Each plane's word carries channels 1-24 in bits 23-0; read back, its plane number is in the
+// top byte.
+TEST_F(FramerHostedDevicesT1EndToEndTest, RobbedBitsSetOnLineZeroAreReadOnLineOne)
+{
+    EnableOnBothLines(ZOR_DEVICE_T1_ROB_BIT_ACCESS);
+    const uint32_t anSent[4] = {0x00000001, 0x00800000, 0x00123456, 0x00FEDCBA};
+    ASSERT_EQ(0, ZorT1SetRobBitData(Near(), anSent));
+    AdvanceServed(kSettleMs);
+    uint32_t anRead[4] = {};
+    ASSERT_EQ(0, ZorT1GetRobBitData(Far(), anRead));
+    for (uint32_t nPlane = 0; nPlane < 4; ++nPlane)
+    {
+        EXPECT_EQ(anSent[nPlane] | (nPlane << 24), anRead[nPlane]) << "plane " << nPlane;
+    }
+    EXPECT_EQ((std::vector<Event>{{ZOR_T1E1_EVENT_SIGNALLING_BITS, 0x03FEDCBA},
+                                  {ZOR_T1E1_EVENT_SIGNALLING_BITS, 0x02123456},
+                                  {ZOR_T1E1_EVENT_SIGNALLING_BITS, 0x01800000},
+                                  {ZOR_T1E1_EVENT_SIGNALLING_BITS, 0x00000001}}),
+              TakeEventsOf(kLine1AbcdSource));
+    EXPECT_TRUE(TakeEventsOf(kLine0AbcdSource).empty()) << "line 1 sends what it sent before";
+}
+
+// The sender hears when its bits went out; the receiver hears the DL bits of every multiframe.
+TEST_F(FramerHostedDevicesT1EndToEndTest, DlBitsSetOnLineZeroAreReceivedOnLineOne)
+{
+    EnableOnBothLines(ZOR_DEVICE_T1_DL_BIT_ACCESS);
+    constexpr int32_t kSent = 0xA55C;
+    ASSERT_EQ(0, ZorT1SetDlBitData(Near(), kSent));
+    AdvanceServed(kSettleMs);
+    std::vector<Event> sentEvents;
+    for (const Event& event : TakeEventsOf(kLine0AbcdSource))
+    {
+        if (event.nCode != ZOR_T1E1_EVENT_DL_BITS_RECEIVED)
+        {
+            sentEvents.push_back(event);
+        }
+    }
+    EXPECT_EQ((std::vector<Event>{{ZOR_T1E1_EVENT_DL_BITS_SENT, kSent}}), sentEvents);
+    const std::vector<Event> received = TakeEventsOf(kLine1AbcdSource);
+    ASSERT_FALSE(received.empty());
+    for (const Event& event : received)
+    {
+        EXPECT_EQ(ZOR_T1E1_EVENT_DL_BITS_RECEIVED, event.nCode);
+    }
+    const Event kNewBits = {ZOR_T1E1_EVENT_DL_BITS_RECEIVED, kSent};
+    EXPECT_TRUE(received.back() == kNewBits) << "last value " << received.back().nParameter;
+    EXPECT_GE(std::count(received.begin(), received.end(), kNewBits), 2) << "repeated every multiframe";
 }
 } // namespace
