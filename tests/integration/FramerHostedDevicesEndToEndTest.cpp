@@ -15,6 +15,7 @@
 #include <ZorT1E1Attributes.h>
 #include <ZorT1E1Ioctl.h>
 #include <zor_machine.h>
+#include "tests/integration/FramerLine.h"
 #include "tests/integration/StdCardSession.h"
 
 namespace
@@ -76,12 +77,7 @@ protected:
     // E1 with HDB3 and the CRC4 multiframe.
     virtual void SetUpLine(ZOR_HANDLE hLine)
     {
-        E1ConfigRecord record = {};
-        record.eTxLineCode = 1;
-        record.eRxLineCode = 1;
-        record.eTxFrameFormat = 1;
-        record.eRxFrameFormat = 1;
-        record.nLineLength = 100;
+        const E1ConfigRecord record = FramerLine::SampleE1();
         ASSERT_EQ(0, ZorT1E1SetLineTermination(hLine, ZOR_T1E1_TERM_120_OHM));
         ASSERT_EQ(0, ZorE1SetConfiguration(hLine, &record));
         ASSERT_EQ(0, ZorT1E1SetLiMode(hLine, FA_LI_MODE_E1));
