@@ -44,6 +44,19 @@ protected:
         }
         return count;
     }
+
+    // Frames advanced until that ISR bit of the chip is read set, at most nFrames (nFrames + 1:
+    // never set).
+    std::uint32_t FramesUntil(FalcChip& chip, std::uint32_t isr, std::uint8_t bit, std::uint32_t nFrames)
+    {
+        for (std::uint32_t i = 1; i <= nFrames; ++i)
+        {
+            line.Advance(1);
+            if ((Read(chip, FalcReg::Isr0, isr) & bit) != 0)
+                return i;
+        }
+        return nFrames + 1;
+    }
 };
 
 TEST_P(FalcSignallingTest, E1CasBytesCrossAndAnnounceTheirChange)
@@ -63,6 +76,25 @@ TEST_P(FalcSignallingTest, E1CasBytesCrossAndAnnounceTheirChange)
     EXPECT_EQ(4u, CountInterrupts(b, FalcBit::ISR0, FalcBit::ISR0_RMB, 4 * E1Multiframe));
     Read(a, FalcReg::Isr0, FalcBit::ISR1);
     EXPECT_EQ(4u, CountInterrupts(a, FalcBit::ISR1, FalcBit::ISR1_XMB, 4 * E1Multiframe));
+}
+
+// The host answers XMB by writing the next block: the multiframe that began keeps the block it
+// took at its start, the next one carries the new block.
+TEST_P(FalcSignallingTest, E1CasBytesWrittenAfterMultiframeBeginGoOutWithTheNextMultiframe)
+{
+    SetUpBoth(false);
+    SetBits(a, FalcReg::XspFmr5, FalcBit::XSP_CAS);
+    Write(a, FalcReg::Xs1, 0x55, 1);
+    line.Advance(2 * E1Multiframe);
+    ASSERT_EQ(0x55, Read(b, FalcReg::Xs1, 1));
+    Read(a, FalcReg::Isr0, FalcBit::ISR1);
+    ASSERT_LE(FramesUntil(a, FalcBit::ISR1, FalcBit::ISR1_XMB, E1Multiframe), E1Multiframe);
+    Write(a, FalcReg::Xs1, 0xD5, 1);
+    Read(b, FalcReg::Isr0, FalcBit::ISR0);
+    EXPECT_EQ(E1Multiframe - 1, FramesUntil(b, FalcBit::ISR0, FalcBit::ISR0_RMB, E1Multiframe));
+    EXPECT_EQ(0x55, Read(b, FalcReg::Xs1, 1)) << "the multiframe that had begun";
+    EXPECT_EQ(E1Multiframe, FramesUntil(b, FalcBit::ISR0, FalcBit::ISR0_RMB, E1Multiframe));
+    EXPECT_EQ(0xD5, Read(b, FalcReg::Xs1, 1)) << "the next multiframe";
 }
 
 TEST_P(FalcSignallingTest, E1SaAndSiBits)
