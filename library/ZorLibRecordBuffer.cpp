@@ -1,17 +1,13 @@
 #include "library/ZorLibRecordBuffer.h"
 
 #include <new>
-#include <string.h>
 
-ZorLibRecordBuffer::ZorLibRecordBuffer(uint32_t cbRecord)
-    : m_pBytes(cbRecord <= INLINE_CB ? m_aInline : new (std::nothrow) uint8_t[cbRecord])
+uint8_t* ZorLibRecordBuffer::AllocateOnHeap(uint32_t cbRecord)
 {
-    if (m_pBytes != nullptr)
-        memset(m_pBytes, 0, cbRecord);
+    return new (std::nothrow) uint8_t[cbRecord];
 }
 
-ZorLibRecordBuffer::~ZorLibRecordBuffer()
+void ZorLibRecordBuffer::FreeOnHeap(uint8_t* pBytes)
 {
-    if (m_pBytes != m_aInline)
-        delete[] m_pBytes;
+    delete[] pBytes;
 }

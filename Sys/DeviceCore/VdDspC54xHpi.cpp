@@ -118,6 +118,9 @@ ZorRc VdDspC54x::PollHint(DWORD nTimeoutMs)
         {
             return VD_RC_DSP_C54X_HINT_TIMEOUT;
         }
+        // The kernel answers in its own time: a look per settle period sees the answer at most
+        // that late, where a spin would fill the byte-wide port with reads of an unchanged HPIC.
+        OsaBusyWait(VD_DSP_HINT_POLL_PAUSE_US);
     }
 }
 

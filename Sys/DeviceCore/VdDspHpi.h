@@ -68,6 +68,7 @@ constexpr DWORD VD_DSP_C5400X_CLEAR_WORDS = VD_DSP_PAGE_WORDS - VD_DSP_BOOT_LOAD
 constexpr DWORD VD_DSP_KERNEL_HINT_TIMEOUT_MS = 500; // the kernel announces itself
 constexpr DWORD VD_DSP_BLOCK_HINT_TIMEOUT_MS = 250;  // the kernel took a block
 constexpr DWORD VD_DSP_HINT_SETTLE_US = 45;
+constexpr DWORD VD_DSP_HINT_POLL_PAUSE_US = VD_DSP_HINT_SETTLE_US; // between two looks at HINT
 constexpr DWORD VD_DSP_RESET_SETTLE_US = 1000;
 constexpr DWORD VD_DSP_RUN_SETTLE_US = 100000;
 constexpr DWORD VD_DSP_XHPIA_SETTLE_US = 100;

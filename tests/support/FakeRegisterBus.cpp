@@ -182,10 +182,21 @@ int FakeRegisterBus::UnlockedAccesses() const
     return m_nUnlockedAccesses;
 }
 
+DWORD FakeRegisterBus::ReadsOf(DWORD nAddress) const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    const auto found = m_readCounts.find(nAddress);
+    return found != m_readCounts.end() ? found->second : 0;
+}
+
 void FakeRegisterBus::Record(DWORD nAddress, const std::string& line, bool bRead)
 {
     const long long nTimeUs = NowUs();
     std::lock_guard<std::mutex> guard(m_lock);
+    if (bRead)
+    {
+        ++m_readCounts[nAddress];
+    }
     const bool bPolled = std::find(m_anPolled.begin(), m_anPolled.end(), nAddress) != m_anPolled.end();
     if (bRead && bPolled && !m_log.empty() && m_log.back() == line)
     {

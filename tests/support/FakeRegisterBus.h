@@ -96,6 +96,8 @@ public:
     void ClearLog();
     // Register accesses made while the driver-wide mutex was not locked.
     int UnlockedAccesses() const;
+    // The reads of an address so far, those a polled register's log folds into one line too.
+    DWORD ReadsOf(DWORD nAddress) const;
 
     // --- VdRegisterBus --------------------------------------------------------------------------
     ZorRc WriteReg8(DWORD nAddress, BYTE nValue) override;
@@ -218,4 +220,5 @@ private:
     std::vector<std::string> m_log;
     std::vector<long long> m_anLogTimesUs;
     int m_nUnlockedAccesses = 0;
+    std::map<DWORD, DWORD> m_readCounts;
 };

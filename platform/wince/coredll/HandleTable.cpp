@@ -62,14 +62,17 @@ ObjectRef HandleTable::Resolve(HANDLE hObject)
     return ObjectRef(pObject);
 }
 
+// The kind is looked at under the lock: an object of another kind is not taken up at all.
 ObjectRef HandleTable::Resolve(HANDLE hObject, ObjectKind kind)
 {
-    ObjectRef ref = Resolve(hObject);
-    if (ref && ref.Get()->Kind() != kind)
+    std::lock_guard<std::mutex> lock(KernelLock::Mutex());
+    KernelObject* pObject = FindLocked(hObject);
+    if (pObject == nullptr || pObject->Kind() != kind)
     {
-        ref.Reset();
+        return ObjectRef();
     }
-    return ref;
+    pObject->AddRef();
+    return ObjectRef(pObject);
 }
 
 namespace

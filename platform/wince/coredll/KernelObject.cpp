@@ -1,5 +1,14 @@
 #include "platform/wince/coredll/KernelObject.h"
 
+#if __has_include(<valgrind/drd.h>)
+#include <valgrind/drd.h>
+#define ZOR_HAPPENS_BEFORE(pAddress) ANNOTATE_HAPPENS_BEFORE(pAddress)
+#define ZOR_HAPPENS_AFTER(pAddress) ANNOTATE_HAPPENS_AFTER(pAddress)
+#else
+#define ZOR_HAPPENS_BEFORE(pAddress) (void)(pAddress)
+#define ZOR_HAPPENS_AFTER(pAddress) (void)(pAddress)
+#endif
+
 #include "platform/wince/coredll/KernelLock.h"
 #include "platform/wince/coredll/NameTable.h"
 
@@ -16,12 +25,24 @@ void KernelObject::AddRef()
 
 void KernelObject::Release()
 {
+    // A reference that is not the last one goes without the lock: the object lives on, and the
+    // count's release order makes this thread's use of it come before the last one's delete.
+    // The thread checker does not follow atomic counts: it is told the same order.
+    ZOR_HAPPENS_BEFORE(&m_nRefs);
+    LONG nRefs = m_nRefs.load(std::memory_order_relaxed);
+    while (nRefs > 1)
+    {
+        if (m_nRefs.compare_exchange_weak(nRefs, nRefs - 1, std::memory_order_release,
+                                          std::memory_order_relaxed))
+        {
+            return;
+        }
+    }
     bool bLast = false;
     {
-        // Under the kernel lock, as every other use of the object is: what one thread did with it
-        // is seen to come before the delete by the last one, also by race checkers that do not
-        // follow atomic counts. A named object can be found and taken up again through the name
-        // table; its last reference and its name go together so that no lookup sees it dying.
+        // The last reference (or one that may be) under the kernel lock: a named object can be
+        // found and taken up again through the name table; its last reference and its name go
+        // together so that no lookup sees it dying.
         std::lock_guard<std::mutex> lock(KernelLock::Mutex());
         bLast = m_nRefs.fetch_sub(1) == 1;
         if (bLast && !m_name.empty())
@@ -31,6 +52,7 @@ void KernelObject::Release()
     }
     if (bLast)
     {
+        ZOR_HAPPENS_AFTER(&m_nRefs);
         delete this;
     }
 }

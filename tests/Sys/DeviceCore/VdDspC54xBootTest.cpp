@@ -225,6 +225,27 @@ TEST_F(C54xBootTest, BlocksThatCannotBeLoadedAreRefusedBeforeAnyAccess)
     }
 }
 
+// The wait for the kernel's answer looks at HPIC once per settle period, however fast the port
+// is: a spin would fill the byte-wide port with reads of an unchanged HPIC while the kernel works.
+TEST_F(C54xBootTest, TheWaitForAKernelThatTakesItsTimeLooksOncePerSettlePeriod)
+{
+    LoadKernel();
+    WinceTest::SetReadStep(FINE_READ_STEP_NS); // a fast port: reads take almost no time
+    const DWORD nHpic = DSP_TEST_BASE + ZorCard::DspHpi::kOffsetHpicHigh;
+    const WORD aWords[] = {0xA001, 0xA002, 0xA003};
+    for (DWORD nDelayUs : {200u, 2000u, 20000u})
+    {
+        SCOPED_TRACE(nDelayUs);
+        Chip().SetResponseDelay(nDelayUs);
+        const DWORD nReadsBefore = Bus().ReadsOf(nHpic);
+        ASSERT_EQ(0u, m_pDsp->DownLoadProgram(0, 3, 0x2000, 0, aWords));
+        const DWORD nReads = Bus().ReadsOf(nHpic) - nReadsBefore;
+        EXPECT_GE(nReads, 2u) << "the first look comes before the kernel's answer";
+        EXPECT_LE(nReads, nDelayUs / VD_DSP_HINT_POLL_PAUSE_US + 2);
+        EXPECT_EQ(0xA003, Memory(0x2002));
+    }
+}
+
 TEST_F(C54xBootTest, BlockThatTheKernelDoesNotTakeTimesOut)
 {
     LoadKernel();
