@@ -1,10 +1,10 @@
 // The common part of the two diallers: a dial command is a list of words up to the end mark,
 // each naming one digit as two tones; the dialler plays each digit for the tone time of its init
 // block, then the pause time in silence, on every slot it feeds, and once the last pause is over
-// notifies that the string has been played. Init word 0 is the tone time and init word 1 the
-// pause time, both in milliseconds. A dial while a string plays, before any init, or with a word
-// that names no digit is refused; a new init or a reset ends a string that plays, without its
-// notification.
+// notifies that the string has been played (with the dial command's task reference). Init word
+// 0 is the tone time and init word 1 the pause time, both in milliseconds. A dial while a string
+// plays, before any init, or with a word that names no digit is refused; a new init or a reset
+// ends a string that plays, without its notification.
 #pragma once
 
 #include "platform/card/dsp/DspToneFunction.h"
