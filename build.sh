@@ -37,6 +37,8 @@ install_deps() {
     [ -d /usr/src/googletest ] || pkgs+=(googletest)
     # Benchmarks link the 32-bit Google Benchmark.
     [ -f /usr/lib/i386-linux-gnu/cmake/benchmark/benchmarkConfig.cmake ] || pkgs+=(libbenchmark-dev:i386)
+    # The outside judge of the DSP model's tone functions links the 32-bit spandsp (tests only).
+    [ -f /usr/include/i386-linux-gnu/spandsp.h ] || pkgs+=(libspandsp-dev:i386)
     # The thread check runs the release tests under valgrind's DRD; the request fuzzer is built
     # with clang, whose libFuzzer and sanitizer runtimes come in their own package.
     command -v valgrind >/dev/null || pkgs+=(valgrind)

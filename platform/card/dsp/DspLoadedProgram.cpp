@@ -1,6 +1,7 @@
 #include "platform/card/dsp/DspLoadedProgram.h"
 
 #include "platform/card/dsp/DspHpiRegisters.h"
+#include "platform/card/dsp/DspToneFunctions.h"
 
 namespace ZorCard
 {
@@ -16,6 +17,7 @@ constexpr DspFirmwareFormat::Addressing kAddressing = DspFirmwareFormat::Address
 DspLoadedProgram::DspLoadedProgram(const DspClass& dspClass)
     : m_class(dspClass), m_firmware(dspClass.firmwareMap)
 {
+    DspToneFunctions::Register(m_firmware.Functions());
 }
 
 void DspLoadedProgram::OnStart(DspProgramBus& bus, std::uint32_t nEntry)

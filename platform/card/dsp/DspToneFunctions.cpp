@@ -1,0 +1,35 @@
+#include "platform/card/dsp/DspToneFunctions.h"
+
+#include "platform/card/dsp/DspDtmfDetectorFunction.h"
+#include "platform/card/dsp/DspDtmfDiallerFunction.h"
+#include "platform/card/dsp/DspMfDetectorFunction.h"
+#include "platform/card/dsp/DspMfDiallerFunction.h"
+#include "platform/card/dsp/DspToneProtocol.h"
+
+namespace ZorCard
+{
+
+namespace DspToneFunctions
+{
+
+namespace
+{
+
+template <typename Function> void SetMaker(DspFirmwareFunctionTable& table, std::uint8_t nCode)
+{
+    table.SetMaker(nCode, [](std::uint16_t nHandle) { return std::make_unique<Function>(nHandle); });
+}
+
+} // namespace
+
+void Register(DspFirmwareFunctionTable& table)
+{
+    SetMaker<DspDtmfDetectorFunction>(table, DspToneProtocol::kDtmfDetector);
+    SetMaker<DspDtmfDiallerFunction>(table, DspToneProtocol::kDtmfDialler);
+    SetMaker<DspMfDetectorFunction>(table, DspToneProtocol::kMfDetector);
+    SetMaker<DspMfDiallerFunction>(table, DspToneProtocol::kMfDialler);
+}
+
+} // namespace DspToneFunctions
+
+} // namespace ZorCard
