@@ -49,8 +49,8 @@ protected:
         m_pReceiver = static_cast<VdFalcHdlcReceiver*>(Host(1, ZOR_DEVICE_HDLC_RECEIVER));
         ASSERT_NE(nullptr, m_pSender);
         ASSERT_NE(nullptr, m_pReceiver);
-        // One time slot: the fixture serves the framers once a multiframe, which keeps up with 16
-        // octets between two services (a block and the chip's second pool), not with more.
+        // One time slot: a run of whole multiframes carries 16 octets between two services, which
+        // the chip's two pools hold for a frame alone; back-to-back frames run frame by frame.
         std::vector<BYTE> mask(32, 0);
         mask[1] = VD_TIMESLOT_TAKEN;
         const DWORD nOff = 0;
@@ -81,17 +81,21 @@ protected:
         return m_pSender->StartOrQueueVdIrp(ZORHDLC_IO_SEND_DATA, nTag, 0, frame.data(),
                                             static_cast<DWORD>(frame.size()), 0, 0, 0);
     }
-    // Runs the line until the receiver holds nFrames frames and the sender is idle.
+    // Runs the line until the receiver holds nFrames frames and the sender is idle. Both framers
+    // serve their interrupts after every frame (one octet on the test's pipe), as a host does that
+    // answers within an octet's time: a frame that ends on a block boundary leaves its status
+    // octet a pool of its own, and the next frame needs the other pool two octets later.
     void RunUntilReceived(DWORD nFrames)
     {
-        for (DWORD i = 0; i < RUN_LIMIT; ++i)
+        for (DWORD i = 0; i < RUN_LIMIT * FALC_E1_MULTIFRAME; ++i)
         {
             if (m_pReceiver->m_pHdlcDataFifo->GetFramesInUse() >= nFrames &&
                 m_pSender->GetVdIrpQueueLength(0) == 0)
             {
                 return;
             }
-            RunMultiframes(1);
+            m_line.Advance(1);
+            ServeBoth();
         }
     }
     std::vector<ReceivedFrame> Received()
@@ -125,26 +129,29 @@ protected:
 
 TEST_F(VdFalcHdlcLoop, FramesOfEveryBlockShapeArriveWholeAndInOrder)
 {
-    const DWORD acbFrame[] = {2, 31, 32, 33, 64, 65, 100, 2048};
+    // Back to back: each frame follows the one before it with one flag between them; the ones
+    // after a frame that ends on a block boundary, or one octet past it, are among them.
+    const DWORD acbFrame[] = {2, 31, 32, 33, 64, 2, 65, 1, 32, 64, 100, 2048, 32, 3};
+    const DWORD coFrames = sizeof(acbFrame) / sizeof(acbFrame[0]);
+    m_pSender->SetVdIrpQueueLimit(0, coFrames);
     BYTE nSeed = 1;
-    DWORD coSent = 0;
     for (DWORD cbFrame : acbFrame)
     {
-        // One at a time: the chip models lose a frame that follows one ending on a block boundary
-        // back to back (left to the model's owners).
         ASSERT_EQ(ZOR_S_OK, Send(Pattern(cbFrame, nSeed++)));
-        RunUntilReceived(++coSent);
     }
+    RunUntilReceived(coFrames);
     const std::vector<ReceivedFrame> frames = Received();
-    ASSERT_EQ(sizeof(acbFrame) / sizeof(acbFrame[0]), frames.size());
+    ASSERT_EQ(coFrames, frames.size());
     nSeed = 1;
     for (size_t i = 0; i < frames.size(); ++i)
     {
         EXPECT_EQ(Pattern(acbFrame[i], nSeed++), frames[i].octets) << acbFrame[i];
         EXPECT_EQ(i + 1, frames[i].nSequence);
-        EXPECT_EQ(STATUS_GOOD, frames[i].nStatus) << acbFrame[i];
+        // A 1-octet frame is under the controller's shortest frame.
+        EXPECT_EQ(acbFrame[i] == 1 ? VD_FALC_HDLC_RX_INVALID : STATUS_GOOD, frames[i].nStatus) << acbFrame[i];
     }
     EXPECT_EQ(0u, m_pSender->m_bIsHdlcTxBusy);
+    EXPECT_EQ(0u, m_pReceiver->m_coLostFrames);
     FalcDeviceEvents expected;
     for (DWORD n = 1; n <= frames.size(); ++n)
     {
