@@ -8,6 +8,8 @@
 #include <vector>
 
 #include <ZorHdlcIoctl.h>
+#include "Osa/OsaLockGuard.h"
+#include "Osa/OsaMutex.h"
 #include "Sys/Core/VdPipe.h"
 #include "Sys/DeviceCore/VdFalcHdlcReceiver.h"
 #include "Sys/DeviceCore/VdFalcHdlcSender.h"
@@ -323,5 +325,90 @@ TEST_F(VdFalcHdlcLoop, ARefusedFrameEndsItsRequestAndTheNextGoesOut)
     const std::vector<ReceivedFrame> frames = Received();
     ASSERT_EQ(1u, frames.size());
     EXPECT_EQ(Pattern(40, 2), frames[0].octets);
+}
+
+// A release that the framer refuses (its command register stays busy past the wait of an
+// interrupt service) discards the frame under assembly and counts it; the receiver is reset
+// before it serves another block, and the next frame arrives alone, never joined to the rest of
+// the discarded one.
+TEST_F(VdFalcHdlcLoop, ARefusedReleaseDiscardsTheFrameAndResetsTheReceiver)
+{
+    // The service runs under a mutex, as the driver's interrupt service does: a busy command
+    // register is polled for a bounded time (about a hundred reads of SIS) before the command
+    // is refused. The chip stays busy for the release's reads and part of the next command's.
+    constexpr DWORD BUSY_SIS_READS = 150;
+    OsaMutex serviceMutex;
+    ASSERT_EQ(ZOR_S_OK, Send(Pattern(80, 1)));
+    Chip(1).HoldCommandBusy(BUSY_SIS_READS);
+    for (DWORD i = 0; i < RUN_LIMIT * FALC_E1_MULTIFRAME && m_pReceiver->m_coLostFrames == 0; ++i)
+    {
+        m_line.Advance(1);
+        OsaLockGuard guard(&serviceMutex);
+        ServeBoth();
+    }
+    ASSERT_EQ(1u, m_pReceiver->m_coLostFrames) << "the first block's release was refused";
+    EXPECT_EQ(0u, m_pReceiver->m_cbHdlcRxFrame);
+    RunUntilReceived(1);
+    EXPECT_TRUE(Received().empty()) << "nothing of the discarded frame is kept";
+    ASSERT_EQ(ZOR_S_OK, Send(Pattern(40, 2)));
+    RunUntilReceived(1);
+    const std::vector<ReceivedFrame> frames = Received();
+    ASSERT_EQ(1u, frames.size());
+    EXPECT_EQ(Pattern(40, 2), frames[0].octets);
+    EXPECT_EQ(STATUS_GOOD, frames[0].nStatus);
+    EXPECT_EQ(1u, m_pReceiver->m_coLostFrames);
+}
+
+// With one event until a read finds the FIFO empty: a frame whose event finds the queue full is
+// kept all the same, and the event stays armed, so that the next frame posts it.
+TEST_F(VdFalcHdlcLoop, AFrameWhoseEventFindsTheQueueFullIsKeptAndTheEventStaysArmed)
+{
+    constexpr DWORD QUEUE_LIMIT = 100000;
+    ASSERT_EQ(ZOR_S_OK, m_pReceiver->HdlcReceiverInit(1, 1, 0, 0, 1, 0));
+    RunMultiframes(2); // the reset receiver waits for a flag
+    const EventRecord filler = {};
+    DWORD coPut = 0;
+    while (coPut < QUEUE_LIMIT && m_queue.Put(filler) == ZOR_S_OK)
+    {
+        ++coPut;
+    }
+    ASSERT_LT(coPut, QUEUE_LIMIT) << "the queue is full";
+    ASSERT_EQ(ZOR_S_OK, Send(Pattern(20, 1)));
+    RunUntilReceived(1);
+    EXPECT_EQ(1u, m_pReceiver->m_bFrameEventArmed);
+    EXPECT_DEVICE_EVENTS(FalcDeviceEvents{}, EventsOf(m_pReceiver));
+    ASSERT_EQ(ZOR_S_OK, Send(Pattern(20, 2)));
+    RunUntilReceived(2);
+    EXPECT_DEVICE_EVENTS((FalcDeviceEvents{{VD_HDLC_RX_EVENT_FRAME, 2}}), EventsOf(m_pReceiver));
+    EXPECT_EQ(0u, m_pReceiver->m_bFrameEventArmed);
+    const std::vector<ReceivedFrame> frames = Received();
+    ASSERT_EQ(2u, frames.size());
+    EXPECT_EQ(Pattern(20, 1), frames[0].octets);
+    EXPECT_EQ(Pattern(20, 2), frames[1].octets);
+    EXPECT_EQ(0u, m_pReceiver->m_coLostFrames);
+}
+
+// A receiver reset in the middle of a frame forgets what was assembled of it; the next frame is
+// never joined to that part.
+TEST_F(VdFalcHdlcLoop, AReceiverResetMidFrameForgetsTheFrameUnderAssembly)
+{
+    ASSERT_EQ(ZOR_S_OK, Send(Pattern(100, 1)));
+    for (DWORD i = 0; i < RUN_LIMIT * FALC_E1_MULTIFRAME && m_pReceiver->m_cbHdlcRxFrame == 0; ++i)
+    {
+        m_line.Advance(1);
+        ServeBoth();
+    }
+    ASSERT_NE(0u, m_pReceiver->m_cbHdlcRxFrame) << "a block of the frame is assembled";
+    ASSERT_EQ(ZOR_S_OK, m_pReceiver->SwReset());
+    EXPECT_EQ(0u, m_pReceiver->m_cbHdlcRxFrame);
+    EXPECT_EQ(0u, m_pReceiver->m_nHdlcRxStatus);
+    RunUntilReceived(1);
+    EXPECT_TRUE(Received().empty()) << "the rest of the reset frame is not a frame";
+    ASSERT_EQ(ZOR_S_OK, Send(Pattern(40, 2)));
+    RunUntilReceived(1);
+    const std::vector<ReceivedFrame> frames = Received();
+    ASSERT_EQ(1u, frames.size());
+    EXPECT_EQ(Pattern(40, 2), frames[0].octets);
+    EXPECT_EQ(STATUS_GOOD, frames[0].nStatus);
 }
 } // namespace

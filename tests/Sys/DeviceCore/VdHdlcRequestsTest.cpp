@@ -57,11 +57,11 @@ std::vector<BYTE> Words(std::initializer_list<DWORD> anValues)
 class RecordingReceiver : public VdHdlcReceiver
 {
 public:
-    ZorRc HdlcReceiverInit(DWORD eInterFrameFill, DWORD nInterFrameTimeFill, DWORD eFcsType, DWORD nHdlcOption,
-                           DWORD bDeviceFcs, DWORD bEventPerFrame) override
+    ZorRc HdlcReceiverInit(DWORD eInterFrameFill, DWORD nInterFrameTimeFill, DWORD eFcsType,
+                           DWORD nHdlcOption, DWORD bDeviceFcs, DWORD bEventPerFrame) override
     {
-        return Log("Init " + Hex(eInterFrameFill) + " " + Hex(nInterFrameTimeFill) + " " + Hex(eFcsType) + " " +
-                   Hex(nHdlcOption) + " " + Hex(bDeviceFcs) + " " + Hex(bEventPerFrame));
+        return Log("Init " + Hex(eInterFrameFill) + " " + Hex(nInterFrameTimeFill) + " " + Hex(eFcsType) +
+                   " " + Hex(nHdlcOption) + " " + Hex(bDeviceFcs) + " " + Hex(bEventPerFrame));
     }
     ZorRc ExtractFrame(BYTE* pBuffer, DWORD cbBuffer, DWORD* pcbFrame, DWORD* pnSequence, DWORD* pnStatus,
                        BYTE* pTimeStamp) override
@@ -98,8 +98,8 @@ public:
     ZorRc HdlcSenderInit(DWORD eInterFrameFill, DWORD nInterFrameTimeFill, DWORD eFcsType, DWORD nHdlcOption,
                          DWORD bDeviceFcs) override
     {
-        return Log("Init " + Hex(eInterFrameFill) + " " + Hex(nInterFrameTimeFill) + " " + Hex(eFcsType) + " " +
-                   Hex(nHdlcOption) + " " + Hex(bDeviceFcs));
+        return Log("Init " + Hex(eInterFrameFill) + " " + Hex(nInterFrameTimeFill) + " " + Hex(eFcsType) +
+                   " " + Hex(nHdlcOption) + " " + Hex(bDeviceFcs));
     }
     // The request stays current: the queue keeps what follows it.
     ZorRc SendData(VdIrp* pIrp) override
@@ -179,9 +179,8 @@ std::vector<RequestCase> Cases()
     }
     std::vector<BYTE> readOutputs = Words({0x11, 0x22, 0x33});
     readOutputs.insert(readOutputs.end(), timeStamp.begin(), timeStamp.end());
-    // A refused read: no frame, the time stamp not written.
-    std::vector<BYTE> refusedRead = Words({0, 0, 0});
-    refusedRead.insert(refusedRead.end(), 8, UNTOUCHED);
+    // A refused read reports no frame.
+    const std::vector<BYTE> refusedRead = Words({0, 0, 0, 0, 0});
     return {
         {"receiver init",
          RECEIVER,
@@ -192,26 +191,27 @@ std::vector<RequestCase> Cases()
          "Init 1 2 3 4 5 6",
          {},
          HOST_RESULT},
-        {"read", RECEIVER, ZORHDLC_IO_READ_DATA, 28, 32, Words({40, nBuffer}), "Extract 28", readOutputs, HOST_RESULT},
+        {"read", RECEIVER, ZORHDLC_IO_READ_DATA, 28, 32, Words({40, nBuffer}), "Extract 28", readOutputs,
+         HOST_RESULT},
         {"read, buffer of no octets", RECEIVER, ZORHDLC_IO_READ_DATA, 28, 32, Words({0, nBuffer}), "",
          refusedRead, ZOR_E_FAIL},
         {"read, no buffer", RECEIVER, ZORHDLC_IO_READ_DATA, 28, 32, Words({40, 0}), "", refusedRead,
          ZOR_E_FAIL},
-        {"multi-frame read",
-         RECEIVER,
-         ZORHDLC_IO_READ_DATA_EX,
-         36,
-         16,
-         Words({nBuffer, 48, 7, 1}),
-         "ExtractFrames 30 7 1",
-         WordBytes(0x44),
-         HOST_RESULT},
+        {"multi-frame read", RECEIVER, ZORHDLC_IO_READ_DATA_EX, 36, 16, Words({nBuffer, 48, 7, 1}),
+         "ExtractFrames 30 7 1", WordBytes(0x44), HOST_RESULT},
         {"multi-frame read, buffer of no octets", RECEIVER, ZORHDLC_IO_READ_DATA_EX, 36, 16,
          Words({nBuffer, 0, 7, 1}), "", WordBytes(0), ZOR_E_FAIL},
         {"filter set", RECEIVER, ZORHDLC_IO_SS7_SET_FILTER, 24, 12, WordBytes(0x08), "", {}, ZOR_S_OK},
         {"filter get", RECEIVER, ZORHDLC_IO_SS7_GET_FILTER, 20, 16, {}, "", WordBytes(0), ZOR_S_OK},
-        {"receive status", RECEIVER, ZORHDLC_IO_SS7_GET_RECEIVE_STATUS, 20, 28, {}, "",
-         Words({0, 0, 0, 0}), ZOR_S_OK},
+        {"receive status",
+         RECEIVER,
+         ZORHDLC_IO_SS7_GET_RECEIVE_STATUS,
+         20,
+         28,
+         {},
+         "",
+         Words({0, 0, 0, 0}),
+         ZOR_S_OK},
         {"sender init",
          SENDER,
          ZORHDLC_IO_INIT_SENDER,
@@ -221,13 +221,41 @@ std::vector<RequestCase> Cases()
          "Init 1 2 3 4 5",
          {},
          HOST_RESULT},
-        {"send", SENDER, ZORHDLC_IO_SEND_DATA, 36, 12, Words({5, 0x1234, 0xEE, nFrame}), "Send 5 tag 1234 first 7C",
-         {}, ZOR_S_OK},
-        {"send of the largest frame", SENDER, ZORHDLC_IO_SEND_DATA, 36, 12,
-         Words({VD_IOBUFFER_CB, 9, 0, nFrame}), "Send 800 tag 9 first 7C", {}, ZOR_S_OK},
-        {"send of a frame one octet over", SENDER, ZORHDLC_IO_SEND_DATA, 36, 12,
-         Words({VD_IOBUFFER_CB + 1, 9, 0, nFrame}), "", {}, VD_HDLC_REASON_FRAME_TOO_LONG},
-        {"send of no octets", SENDER, ZORHDLC_IO_SEND_DATA, 36, 12, Words({0, 9, 0, nFrame}), "", {},
+        {"send",
+         SENDER,
+         ZORHDLC_IO_SEND_DATA,
+         36,
+         12,
+         Words({5, 0x1234, 0xEE, nFrame}),
+         "Send 5 tag 1234 first 7C",
+         {},
+         ZOR_S_OK},
+        {"send of the largest frame",
+         SENDER,
+         ZORHDLC_IO_SEND_DATA,
+         36,
+         12,
+         Words({VD_IOBUFFER_CB, 9, 0, nFrame}),
+         "Send 800 tag 9 first 7C",
+         {},
+         ZOR_S_OK},
+        {"send of a frame one octet over",
+         SENDER,
+         ZORHDLC_IO_SEND_DATA,
+         36,
+         12,
+         Words({VD_IOBUFFER_CB + 1, 9, 0, nFrame}),
+         "",
+         {},
+         VD_HDLC_REASON_FRAME_TOO_LONG},
+        {"send of no octets",
+         SENDER,
+         ZORHDLC_IO_SEND_DATA,
+         36,
+         12,
+         Words({0, 9, 0, nFrame}),
+         "",
+         {},
          ZOR_E_FAIL},
         {"send, no frame", SENDER, ZORHDLC_IO_SEND_DATA, 36, 12, Words({5, 9, 0, 0}), "", {}, ZOR_E_FAIL},
         {"flush", SENDER, ZORHDLC_IO_SENDER_FLUSH, 20, 12, {}, "", {}, ZOR_S_OK},
@@ -240,7 +268,10 @@ struct Hosts
     RecordingSender sender;
 
     VdDevice* Device(Kind eKind) { return eKind == RECEIVER ? static_cast<VdDevice*>(&receiver) : &sender; }
-    std::vector<std::string>& Calls(Kind eKind) { return eKind == RECEIVER ? receiver.m_calls : sender.m_calls; }
+    std::vector<std::string>& Calls(Kind eKind)
+    {
+        return eKind == RECEIVER ? receiver.m_calls : sender.m_calls;
+    }
 };
 
 // A host's own result travels whole; the generic class's refusals are checked by their reason.
@@ -309,8 +340,10 @@ TEST(VdHdlcRequests, ASendIsRefusedUnlessTheSenderAndItsHostWork)
     } aCases[] = {
         {"sender stopped", ZOR_DEVICE_STOPPED, ZOR_DEVICE_WORKING, 5, ZOR_E_NOT_WORKING},
         {"host stopped", ZOR_DEVICE_WORKING, ZOR_DEVICE_STOPPED, 5, ZOR_E_NOT_WORKING},
-        {"too long while stopped", ZOR_DEVICE_STOPPED, ZOR_DEVICE_WORKING, VD_IOBUFFER_CB + 1, ZOR_E_NOT_WORKING},
-        {"too long", ZOR_DEVICE_WORKING, ZOR_DEVICE_WORKING, VD_IOBUFFER_CB + 1, VD_HDLC_REASON_FRAME_TOO_LONG},
+        {"too long while stopped", ZOR_DEVICE_STOPPED, ZOR_DEVICE_WORKING, VD_IOBUFFER_CB + 1,
+         ZOR_E_NOT_WORKING},
+        {"too long", ZOR_DEVICE_WORKING, ZOR_DEVICE_WORKING, VD_IOBUFFER_CB + 1,
+         VD_HDLC_REASON_FRAME_TOO_LONG},
     };
     for (const auto& c : aCases)
     {
@@ -320,7 +353,8 @@ TEST(VdHdlcRequests, ASendIsRefusedUnlessTheSenderAndItsHostWork)
         RecordingSender sender;
         sender.SetParent(&host);
         sender.SetState(c.nSenderState);
-        const Reply reply = Send(&sender, ZORHDLC_IO_SEND_DATA, 36, 12, Words({c.cbFrame, 1, 0, Address(s_aUserFrame)}));
+        const Reply reply =
+            Send(&sender, ZORHDLC_IO_SEND_DATA, 36, 12, Words({c.cbFrame, 1, 0, Address(s_aUserFrame)}));
         EXPECT_EQ(c.nReason, ZorRcGetReason(ResultOf(reply)));
         EXPECT_TRUE(sender.m_calls.empty());
         EXPECT_EQ(0u, sender.GetVdIrpQueueLength(0));
@@ -334,8 +368,8 @@ TEST(VdHdlcRequests, AFlushEndsTheCurrentSendAndDropsTheQueue)
     RecordingSender sender;
     for (DWORD nTag = 1; nTag <= 3; ++nTag)
     {
-        ASSERT_EQ(ZOR_S_OK,
-                  ResultOf(Send(&sender, ZORHDLC_IO_SEND_DATA, 36, 12, Words({4, nTag, 0, Address(s_aUserFrame)}))));
+        ASSERT_EQ(ZOR_S_OK, ResultOf(Send(&sender, ZORHDLC_IO_SEND_DATA, 36, 12,
+                                          Words({4, nTag, 0, Address(s_aUserFrame)}))));
     }
     EXPECT_EQ(3u, sender.GetVdIrpQueueLength(0));
     sender.m_bIsHdlcTxBusy = 1;
@@ -354,13 +388,14 @@ TEST(VdHdlcRequests, TheFilterWordTakesTheDropRepeatedBitOfEachDropEveryBit)
     {
         DWORD nWritten;
         DWORD nStored;
-    } aCases[] = {{0x00, 0x00}, {0x01, 0x01}, {0x08, 0x08}, {0x10, 0x11}, {0x20, 0x22},
-                  {0x40, 0x44}, {0x78, 0x7F}, {0x06, 0x06}};
+    } aCases[] = {{0x00, 0x00}, {0x01, 0x01}, {0x08, 0x08}, {0x10, 0x11},
+                  {0x20, 0x22}, {0x40, 0x44}, {0x78, 0x7F}, {0x06, 0x06}};
     for (const auto& c : aCases)
     {
         SCOPED_TRACE(Hex(c.nWritten));
         RecordingReceiver receiver;
-        EXPECT_EQ(ZOR_S_OK, ResultOf(Send(&receiver, ZORHDLC_IO_SS7_SET_FILTER, 24, 12, WordBytes(c.nWritten))));
+        EXPECT_EQ(ZOR_S_OK,
+                  ResultOf(Send(&receiver, ZORHDLC_IO_SS7_SET_FILTER, 24, 12, WordBytes(c.nWritten))));
         EXPECT_EQ(c.nStored, receiver.m_nSs7Filter);
         const Reply reply = Send(&receiver, ZORHDLC_IO_SS7_GET_FILTER, 20, 16, {});
         EXPECT_EQ(WordBytes(c.nStored), std::vector<BYTE>(reply.bytes.begin() + 8, reply.bytes.begin() + 12));
@@ -405,8 +440,8 @@ TEST(VdHdlcRequests, ThePeakOctetsReadTwiceGiveThePeakThenTheCountNow)
     for (DWORD& nValue : anRead)
     {
         DWORD cbReturned = 0;
-        ASSERT_EQ(ZOR_S_OK,
-                  receiver.GetAttributeValue(ZOR_ATTR_HDLC_FIFO_PEAK_OCTETS, &nValue, sizeof(nValue), &cbReturned));
+        ASSERT_EQ(ZOR_S_OK, receiver.GetAttributeValue(ZOR_ATTR_HDLC_FIFO_PEAK_OCTETS, &nValue,
+                                                       sizeof(nValue), &cbReturned));
         EXPECT_EQ(sizeof(DWORD), cbReturned);
     }
     EXPECT_EQ(nPeak, anRead[0]);
