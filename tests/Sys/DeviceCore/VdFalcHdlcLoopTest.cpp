@@ -83,22 +83,47 @@ protected:
         return m_pSender->StartOrQueueVdIrp(ZORHDLC_IO_SEND_DATA, nTag, 0, frame.data(),
                                             static_cast<DWORD>(frame.size()), 0, 0, 0);
     }
-    // Runs the line until the receiver holds nFrames frames and the sender is idle. Both framers
-    // serve their interrupts after every frame (one octet on the test's pipe), as a host does that
-    // answers within an octet's time: a frame that ends on a block boundary leaves its status
-    // octet a pool of its own, and the next frame needs the other pool two octets later.
-    void RunUntilReceived(DWORD nFrames)
+    // Runs the line frame by frame, both framers serving their interrupts after every frame (one
+    // octet on the test's pipe) as a host does that answers within an octet's time, until bDone
+    // holds; the services run under pMutex when one is given.
+    template <typename TDone> void RunFramesUntil(TDone bDone, OsaMutex* pMutex = nullptr)
     {
-        for (DWORD i = 0; i < RUN_LIMIT * FALC_E1_MULTIFRAME; ++i)
+        for (DWORD i = 0; i < RUN_LIMIT * FALC_E1_MULTIFRAME && !bDone(); ++i)
         {
-            if (m_pReceiver->m_pHdlcDataFifo->GetFramesInUse() >= nFrames &&
-                m_pSender->GetVdIrpQueueLength(0) == 0)
-            {
-                return;
-            }
             m_line.Advance(1);
+            if (pMutex == nullptr)
+            {
+                ServeBoth();
+                continue;
+            }
+            OsaLockGuard guard(pMutex);
             ServeBoth();
         }
+    }
+    // Runs the line until the receiver holds nFrames frames and the sender is idle. A frame that
+    // ends on a block boundary leaves its status octet a pool of its own, and the next frame
+    // needs the other pool two octets later: the services come after every frame.
+    void RunUntilReceived(DWORD nFrames)
+    {
+        RunFramesUntil(
+            [&]
+            {
+                return m_pReceiver->m_pHdlcDataFifo->GetFramesInUse() >= nFrames &&
+                       m_pSender->GetVdIrpQueueLength(0) == 0;
+            });
+    }
+    // After a frame was discarded: nothing of its rest is kept, and the next frame arrives alone,
+    // good, never joined to it.
+    void ExpectOnlyTheNextFrame()
+    {
+        RunUntilReceived(1);
+        EXPECT_TRUE(Received().empty()) << "nothing of the discarded frame is kept";
+        ASSERT_EQ(ZOR_S_OK, Send(Pattern(40, 2)));
+        RunUntilReceived(1);
+        const std::vector<ReceivedFrame> frames = Received();
+        ASSERT_EQ(1u, frames.size());
+        EXPECT_EQ(Pattern(40, 2), frames[0].octets);
+        EXPECT_EQ(STATUS_GOOD, frames[0].nStatus);
     }
     std::vector<ReceivedFrame> Received()
     {
@@ -340,22 +365,10 @@ TEST_F(VdFalcHdlcLoop, ARefusedReleaseDiscardsTheFrameAndResetsTheReceiver)
     OsaMutex serviceMutex;
     ASSERT_EQ(ZOR_S_OK, Send(Pattern(80, 1)));
     Chip(1).HoldCommandBusy(BUSY_SIS_READS);
-    for (DWORD i = 0; i < RUN_LIMIT * FALC_E1_MULTIFRAME && m_pReceiver->m_coLostFrames == 0; ++i)
-    {
-        m_line.Advance(1);
-        OsaLockGuard guard(&serviceMutex);
-        ServeBoth();
-    }
+    RunFramesUntil([&] { return m_pReceiver->m_coLostFrames != 0; }, &serviceMutex);
     ASSERT_EQ(1u, m_pReceiver->m_coLostFrames) << "the first block's release was refused";
     EXPECT_EQ(0u, m_pReceiver->m_cbHdlcRxFrame);
-    RunUntilReceived(1);
-    EXPECT_TRUE(Received().empty()) << "nothing of the discarded frame is kept";
-    ASSERT_EQ(ZOR_S_OK, Send(Pattern(40, 2)));
-    RunUntilReceived(1);
-    const std::vector<ReceivedFrame> frames = Received();
-    ASSERT_EQ(1u, frames.size());
-    EXPECT_EQ(Pattern(40, 2), frames[0].octets);
-    EXPECT_EQ(STATUS_GOOD, frames[0].nStatus);
+    ExpectOnlyTheNextFrame();
     EXPECT_EQ(1u, m_pReceiver->m_coLostFrames);
 }
 
@@ -393,22 +406,11 @@ TEST_F(VdFalcHdlcLoop, AFrameWhoseEventFindsTheQueueFullIsKeptAndTheEventStaysAr
 TEST_F(VdFalcHdlcLoop, AReceiverResetMidFrameForgetsTheFrameUnderAssembly)
 {
     ASSERT_EQ(ZOR_S_OK, Send(Pattern(100, 1)));
-    for (DWORD i = 0; i < RUN_LIMIT * FALC_E1_MULTIFRAME && m_pReceiver->m_cbHdlcRxFrame == 0; ++i)
-    {
-        m_line.Advance(1);
-        ServeBoth();
-    }
+    RunFramesUntil([&] { return m_pReceiver->m_cbHdlcRxFrame != 0; });
     ASSERT_NE(0u, m_pReceiver->m_cbHdlcRxFrame) << "a block of the frame is assembled";
     ASSERT_EQ(ZOR_S_OK, m_pReceiver->SwReset());
     EXPECT_EQ(0u, m_pReceiver->m_cbHdlcRxFrame);
     EXPECT_EQ(0u, m_pReceiver->m_nHdlcRxStatus);
-    RunUntilReceived(1);
-    EXPECT_TRUE(Received().empty()) << "the rest of the reset frame is not a frame";
-    ASSERT_EQ(ZOR_S_OK, Send(Pattern(40, 2)));
-    RunUntilReceived(1);
-    const std::vector<ReceivedFrame> frames = Received();
-    ASSERT_EQ(1u, frames.size());
-    EXPECT_EQ(Pattern(40, 2), frames[0].octets);
-    EXPECT_EQ(STATUS_GOOD, frames[0].nStatus);
+    ExpectOnlyTheNextFrame();
 }
 } // namespace
