@@ -215,7 +215,9 @@ void VdFalcHdlcReceiver::ReleaseBlock()
         OSA_TRACE("VdFalcHdlcReceiver[%d]: release refused, frame discarded\n", (int)GetInstance());
         ClearFrame();
         ++m_coLostFrames;
-        m_bResetPending = true;
+        // The unreleased block holds the chip's FIFO: no block and no frame end follows it, so
+        // the reset is tried at once; if that is refused too, the next receive interrupt has it.
+        m_bResetPending = ZOR_FAILED(Framer()->WriteCmdr(CMDR_RRES));
     }
 }
 

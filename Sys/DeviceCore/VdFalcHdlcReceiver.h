@@ -56,7 +56,7 @@ private:
     // True when the SS7 filter drops the completed frame; counts it.
     bool Ss7Drop();
     // Releases the receive FIFO's block; a refused release discards the frame under assembly and
-    // resets the receiver before the next block.
+    // resets the receiver before the next block: at once, or at the next receive interrupt.
     void ReleaseBlock();
     // Stores the completed frame and posts its event.
     void KeepFrame(bool bDrop);

@@ -192,17 +192,21 @@ LONG VdHdlcReceiver::OnIoControl(OsaIrp* pIrp)
         BYTE* pBuffer = static_cast<BYTE*>(OsaLockUserMemory(
             &umd, UserPointer(VdHdlcRequestWord(pIrp, offsetof(ZorBufferReadRequest, m_nBufferAddress))),
             cbBuffer));
-        if (pBuffer == nullptr)
-        {
-            rc = VD_RC_HDLC_RECEIVER_READ_BUFFER;
-            break;
-        }
+        BYTE* pTimeStamp = VdHdlcReplyAt(pIrp, offsetof(ZorHdlcReadDataReply, m_aTag));
         DWORD cbFrame = 0;
         DWORD nSequence = 0;
         DWORD nStatus = 0;
-        rc = ExtractFrame(pBuffer, cbBuffer, &cbFrame, &nSequence, &nStatus,
-                          VdHdlcReplyAt(pIrp, offsetof(ZorHdlcReadDataReply, m_aTag)));
-        (void)OsaUnlockUserMemory(&umd);
+        if (pBuffer == nullptr)
+        {
+            // A refused read reports no frame, as an empty FIFO does.
+            memset(pTimeStamp, 0, ZOR_HDLC_TAG_CB);
+            rc = VD_RC_HDLC_RECEIVER_READ_BUFFER;
+        }
+        else
+        {
+            rc = ExtractFrame(pBuffer, cbBuffer, &cbFrame, &nSequence, &nStatus, pTimeStamp);
+            (void)OsaUnlockUserMemory(&umd);
+        }
         VdHdlcPutReplyWord(pIrp, offsetof(ZorHdlcReadDataReply, m_cbFrame), cbFrame);
         VdHdlcPutReplyWord(pIrp, offsetof(ZorHdlcReadDataReply, m_nSequence), nSequence);
         VdHdlcPutReplyWord(pIrp, offsetof(ZorHdlcReadDataReply, m_nStatus), nStatus);

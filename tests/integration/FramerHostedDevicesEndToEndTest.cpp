@@ -4,6 +4,8 @@
 // reported as events of its device of the same kind; a pipe's time slots leave the idle
 // code on line 0's chip; a pipe on the signalling highway selects the HDLC receiver's time slots
 // until that pipe, not another, is disconnected.
+#include <string.h>
+
 #include <algorithm>
 #include <ostream>
 #include <vector>
@@ -267,62 +269,155 @@ TEST_F(FramerHostedDevicesEndToEndTest, PipesOnTheLineAndTheSignallingHighway)
     EXPECT_EQ(0x00, Line0Register(kRtr1Offset));
 }
 
-// Frames of one block sent by line 0's HDLC sender arrive at line 1's HDLC receiver, whole,
-// numbered, with their status; a 1-octet frame is under the controller's shortest frame and
-// arrives flagged.
-TEST_F(FramerHostedDevicesEndToEndTest, HdlcFramesSentOnLineZeroAreReadOnLineOne)
+// Line 0's HDLC sender and line 1's HDLC receiver on time slot 1 of the crossed lines, each on a
+// pipe of its own, both with the device's FCS, enabled; frames are read as they arrive.
+class FramerHdlcEndToEndTest : public FramerHostedDevicesEndToEndTest
 {
-    const ZOR_HANDLE hSender = Create(0, ZOR_DEVICE_HDLC_SENDER, 0);
-    const ZOR_HANDLE hReceiver = Create(1, ZOR_DEVICE_HDLC_RECEIVER, 0);
-    ZOR_HANDLE ahPipe[2] = {ZOR_HANDLE_NONE, ZOR_HANDLE_NONE};
-    const std::vector<uint8_t> ts1 = Slots({1});
-    for (int n = 0; n < 2; ++n)
+protected:
+    struct Frame
     {
-        ASSERT_EQ(0, ZorDrvCreatePipe(64, &ahPipe[n]));
-        m_ahClose.push_back(ahPipe[n]);
-    }
-    ASSERT_EQ(0, ZorDrvConnectPipe(ahPipe[0], 0, m_ahLine[0], kSignallingHighway, ts1.data(), 32));
-    ASSERT_EQ(0, ZorDrvConnectPipe(ahPipe[1], 1, m_ahLine[1], kSignallingHighway + 1, ts1.data(), 32));
-    ASSERT_EQ(0, ZorDrvConnectLogicalDevice(hSender, -1, ahPipe[0], -1));
-    ASSERT_EQ(0, ZorDrvConnectLogicalDevice(ahPipe[1], -1, hReceiver, -1));
-    ASSERT_EQ(0, ZorHdlcSenderInit(hSender, 1, 1, 0, 0, 1, 0));
-    ASSERT_EQ(0, ZorHdlcReceiverInit(hReceiver, 1, 1, 0, 0, 1, 0, 1));
-    ASSERT_EQ(0, ZorDrvEnable(hSender, 0, 0));
-    ASSERT_EQ(0, ZorDrvEnable(hReceiver, 0, 0));
-    Advance(10);
+        std::vector<uint8_t> octets;
+        uint32_t nSequence;
+        uint32_t nStatus;
+        uint64_t nTimeStamp;
+    };
 
-    uint32_t nExpectedSequence = 1;
-    for (uint32_t cbFrame : {2u, 31u, 32u, 1u})
+    void SetUp() override
     {
+        FramerHostedDevicesEndToEndTest::SetUp();
+        m_hSender = Create(0, ZOR_DEVICE_HDLC_SENDER, 0);
+        m_hReceiver = Create(1, ZOR_DEVICE_HDLC_RECEIVER, 0);
+        const std::vector<uint8_t> ts1 = Slots({1});
+        for (ZOR_HANDLE& hPipe : m_ahPipe)
+        {
+            ASSERT_EQ(0, ZorDrvCreatePipe(64, &hPipe));
+            m_ahClose.push_back(hPipe);
+        }
+        ASSERT_EQ(0, ZorDrvConnectPipe(m_ahPipe[0], 0, m_ahLine[0], kSignallingHighway, ts1.data(), 32));
+        ASSERT_EQ(0, ZorDrvConnectPipe(m_ahPipe[1], 1, m_ahLine[1], kSignallingHighway + 1, ts1.data(), 32));
+        ASSERT_EQ(0, ZorDrvConnectLogicalDevice(m_hSender, -1, m_ahPipe[0], -1));
+        ASSERT_EQ(0, ZorDrvConnectLogicalDevice(m_ahPipe[1], -1, m_hReceiver, -1));
+        ASSERT_EQ(0, ZorHdlcSenderInit(m_hSender, 1, 1, 0, 0, 1, 0));
+        ASSERT_EQ(0, ZorHdlcReceiverInit(m_hReceiver, 1, 1, 0, 0, 1, 0, 1));
+        ASSERT_EQ(0, ZorDrvEnable(m_hSender, 0, 0));
+        ASSERT_EQ(0, ZorDrvEnable(m_hReceiver, 0, 0));
+        Advance(10);
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(0, ZorDrvDisconnectLogicalDevice(m_hSender, -1, m_ahPipe[0], -1));
+        EXPECT_EQ(0, ZorDrvDisconnectLogicalDevice(m_ahPipe[1], -1, m_hReceiver, -1));
+        FramerHostedDevicesEndToEndTest::TearDown();
+    }
+
+    // Runs the lines until a frame can be read, for up to nMaxMs; result 1 when none came. One
+    // time slot carries 8 octets a millisecond. The framers serve their interrupts after each
+    // step, and the receiver's FIFO holds 64 octets, a part block among them: a step of 2 ms
+    // (16 octets) stays inside what the chip holds between two services.
+    ZOR_RESULT ReadFrame(uint32_t nMaxMs, Frame* pFrame)
+    {
+        constexpr uint32_t kStepMs = 2;
+        std::vector<uint8_t> buffer(2048);
+        uint32_t cbRead = 0;
+        uint8_t aTag[8] = {};
+        ZOR_RESULT rc = 1;
+        for (uint32_t nMs = 0; nMs < nMaxMs && rc == 1; nMs += kStepMs)
+        {
+            Advance(kStepMs);
+            rc = ZorHdlcReadData(m_hReceiver, buffer.data(), 2048, &cbRead, &pFrame->nSequence,
+                                 &pFrame->nStatus, aTag);
+        }
+        pFrame->octets.assign(buffer.begin(), buffer.begin() + (rc == 0 ? cbRead : 0));
+        memcpy(&pFrame->nTimeStamp, aTag, sizeof(pFrame->nTimeStamp));
+        return rc;
+    }
+
+    ZOR_HANDLE m_hSender = ZOR_HANDLE_NONE;
+    ZOR_HANDLE m_hReceiver = ZOR_HANDLE_NONE;
+    ZOR_HANDLE m_ahPipe[2] = {ZOR_HANDLE_NONE, ZOR_HANDLE_NONE};
+};
+
+// Frames of one block and of many, up to the receiver's largest, sent by line 0's HDLC sender
+// arrive at line 1's HDLC receiver, whole, numbered, time-stamped in the order they came, with
+// their status; a 1-octet frame is under the controller's shortest frame and arrives flagged.
+TEST_F(FramerHdlcEndToEndTest, HdlcFramesSentOnLineZeroAreReadOnLineOne)
+{
+    // The largest frame takes about 260 ms on the slot.
+    constexpr uint32_t kFrameWaitMs = 600;
+    uint32_t nExpectedSequence = 1;
+    uint64_t nLastTimeStamp = 0;
+    for (uint32_t cbFrame : {2u, 31u, 32u, 33u, 64u, 100u, 2048u, 1u})
+    {
+        SCOPED_TRACE(cbFrame);
         std::vector<uint8_t> frame(cbFrame);
         for (uint32_t i = 0; i < cbFrame; ++i)
         {
             frame[i] = static_cast<uint8_t>(cbFrame + 3 * i);
         }
-        ASSERT_EQ(0, ZorHdlcSendData(hSender, frame.data(), cbFrame, cbFrame, 0));
-        std::vector<uint8_t> buffer(2048);
-        uint32_t cbRead = 0;
-        uint32_t nSequence = 0;
-        uint32_t nStatus = 0;
-        uint8_t aTag[8] = {};
-        ZOR_RESULT rc = 1;
-        for (int nTry = 0; nTry < 50 && rc == 1; ++nTry)
-        {
-            Advance(5);
-            rc = ZorHdlcReadData(hReceiver, buffer.data(), 2048, &cbRead, &nSequence, &nStatus, aTag);
-        }
-        ASSERT_EQ(0, rc) << cbFrame;
-        EXPECT_EQ(nExpectedSequence++, nSequence);
+        ASSERT_EQ(0, ZorHdlcSendData(m_hSender, frame.data(), cbFrame, cbFrame, 0));
+        Frame received = {};
+        ASSERT_EQ(0, ReadFrame(kFrameWaitMs, &received));
+        EXPECT_EQ(nExpectedSequence++, received.nSequence);
+        EXPECT_GT(received.nTimeStamp, nLastTimeStamp);
+        nLastTimeStamp = received.nTimeStamp;
         if (cbFrame == 1)
         {
-            EXPECT_NE(0u, nStatus & 0x01u) << "under four line octets: not a valid frame";
+            EXPECT_NE(0u, received.nStatus & 0x01u) << "under four line octets: not a valid frame";
             continue;
         }
-        EXPECT_EQ(0u, nStatus) << cbFrame;
-        EXPECT_EQ(frame, std::vector<uint8_t>(buffer.begin(), buffer.begin() + cbRead)) << cbFrame;
+        EXPECT_EQ(0u, received.nStatus);
+        EXPECT_EQ(frame, received.octets);
     }
-    EXPECT_EQ(0, ZorDrvDisconnectLogicalDevice(hSender, -1, ahPipe[0], -1));
-    EXPECT_EQ(0, ZorDrvDisconnectLogicalDevice(ahPipe[1], -1, hReceiver, -1));
+}
+
+// With the filter set through the library, repeated FISUs are dropped and every unit is counted;
+// a changed FISU and the MSUs are kept, and the last kept FISU comes back in the status.
+TEST_F(FramerHdlcEndToEndTest, TheSs7FilterDropsRepeatedFisusAndCountsTheUnits)
+{
+    constexpr uint32_t kUnitWaitMs = 40;
+    constexpr uint32_t kDropRepeatedFisu = 0x01;
+    ASSERT_EQ(0, ZorHdlcSS7SetFilter(m_hReceiver, kDropRepeatedFisu));
+    const std::vector<uint8_t> fisu = {0x81, 0x82, 0x00};
+    const std::vector<uint8_t> nextFisu = {0x83, 0x84, 0x00};
+    const std::vector<uint8_t> msu = {0x83, 0x85, 0x04, 0x11, 0x22, 0x33, 0x44};
+    const std::vector<uint8_t> lssu = {0x83, 0x84, 0x01, 0x02};
+    const struct
+    {
+        const std::vector<uint8_t>* pUnit;
+        bool bKept;
+    } aUnits[] = {{&fisu, true},     {&fisu, false},     {&fisu, false}, {&msu, true},
+                  {&nextFisu, true}, {&nextFisu, false}, {&lssu, true}};
+    uint32_t nSequence = 0;
+    for (const auto& unit : aUnits)
+    {
+        ++nSequence;
+        SCOPED_TRACE(nSequence);
+        const std::vector<uint8_t>& octets = *unit.pUnit;
+        ASSERT_EQ(
+            0, ZorHdlcSendData(m_hSender, octets.data(), static_cast<uint32_t>(octets.size()), nSequence, 0));
+        Frame received = {};
+        const ZOR_RESULT rc = ReadFrame(kUnitWaitMs, &received);
+        if (!unit.bKept)
+        {
+            EXPECT_EQ(1, rc) << "dropped";
+            continue;
+        }
+        ASSERT_EQ(0, rc);
+        EXPECT_EQ(octets, received.octets);
+        EXPECT_EQ(nSequence, received.nSequence) << "dropped units take their sequence numbers";
+    }
+    uint32_t coFisu = 0;
+    uint32_t coLssu = 0;
+    uint32_t coMsu = 0;
+    uint8_t aStatus[4] = {};
+    ASSERT_EQ(0, ZorHdlcSS7GetReceiveStatus(m_hReceiver, &coFisu, &coLssu, &coMsu, aStatus));
+    EXPECT_EQ(5u, coFisu);
+    EXPECT_EQ(1u, coLssu);
+    EXPECT_EQ(1u, coMsu);
+    EXPECT_EQ((std::vector<uint8_t>{0x83, 0x84, 0x00}), std::vector<uint8_t>(aStatus, aStatus + 3));
+    uint32_t nFilter = 0;
+    ASSERT_EQ(0, ZorHdlcSS7GetFilter(m_hReceiver, &nFilter));
+    EXPECT_EQ(kDropRepeatedFisu, nFilter);
 }
 
 // Both lines in T1 with ESF, whose multiframe carries all four robbed-bit planes and two DL

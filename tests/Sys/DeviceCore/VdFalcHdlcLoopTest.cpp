@@ -8,6 +8,8 @@
 #include <vector>
 
 #include <ZorHdlcIoctl.h>
+#include "Osa/OsaLockGuard.h"
+#include "Osa/OsaMutex.h"
 #include "Sys/Core/VdPipe.h"
 #include "Sys/DeviceCore/VdFalcHdlcReceiver.h"
 #include "Sys/DeviceCore/VdFalcHdlcSender.h"
@@ -49,8 +51,8 @@ protected:
         m_pReceiver = static_cast<VdFalcHdlcReceiver*>(Host(1, ZOR_DEVICE_HDLC_RECEIVER));
         ASSERT_NE(nullptr, m_pSender);
         ASSERT_NE(nullptr, m_pReceiver);
-        // One time slot: the fixture serves the framers once a multiframe, which keeps up with 16
-        // octets between two services (a block and the chip's second pool), not with more.
+        // One time slot: a run of whole multiframes carries 16 octets between two services, which
+        // the chip's two pools hold for a frame alone; back-to-back frames run frame by frame.
         std::vector<BYTE> mask(32, 0);
         mask[1] = VD_TIMESLOT_TAKEN;
         const DWORD nOff = 0;
@@ -81,18 +83,47 @@ protected:
         return m_pSender->StartOrQueueVdIrp(ZORHDLC_IO_SEND_DATA, nTag, 0, frame.data(),
                                             static_cast<DWORD>(frame.size()), 0, 0, 0);
     }
-    // Runs the line until the receiver holds nFrames frames and the sender is idle.
+    // Runs the line frame by frame, both framers serving their interrupts after every frame (one
+    // octet on the test's pipe) as a host does that answers within an octet's time, until bDone
+    // holds; the services run under pMutex when one is given.
+    template <typename TDone> void RunFramesUntil(TDone bDone, OsaMutex* pMutex = nullptr)
+    {
+        for (DWORD i = 0; i < RUN_LIMIT * FALC_E1_MULTIFRAME && !bDone(); ++i)
+        {
+            m_line.Advance(1);
+            if (pMutex == nullptr)
+            {
+                ServeBoth();
+                continue;
+            }
+            OsaLockGuard guard(pMutex);
+            ServeBoth();
+        }
+    }
+    // Runs the line until the receiver holds nFrames frames and the sender is idle. A frame that
+    // ends on a block boundary leaves its status octet a pool of its own, and the next frame
+    // needs the other pool two octets later: the services come after every frame.
     void RunUntilReceived(DWORD nFrames)
     {
-        for (DWORD i = 0; i < RUN_LIMIT; ++i)
-        {
-            if (m_pReceiver->m_pHdlcDataFifo->GetFramesInUse() >= nFrames &&
-                m_pSender->GetVdIrpQueueLength(0) == 0)
+        RunFramesUntil(
+            [&]
             {
-                return;
-            }
-            RunMultiframes(1);
-        }
+                return m_pReceiver->m_pHdlcDataFifo->GetFramesInUse() >= nFrames &&
+                       m_pSender->GetVdIrpQueueLength(0) == 0;
+            });
+    }
+    // After a frame was discarded: nothing of its rest is kept, and the next frame arrives alone,
+    // good, never joined to it.
+    void ExpectOnlyTheNextFrame()
+    {
+        RunUntilReceived(1);
+        EXPECT_TRUE(Received().empty()) << "nothing of the discarded frame is kept";
+        ASSERT_EQ(ZOR_S_OK, Send(Pattern(40, 2)));
+        RunUntilReceived(1);
+        const std::vector<ReceivedFrame> frames = Received();
+        ASSERT_EQ(1u, frames.size());
+        EXPECT_EQ(Pattern(40, 2), frames[0].octets);
+        EXPECT_EQ(STATUS_GOOD, frames[0].nStatus);
     }
     std::vector<ReceivedFrame> Received()
     {
@@ -125,26 +156,29 @@ protected:
 
 TEST_F(VdFalcHdlcLoop, FramesOfEveryBlockShapeArriveWholeAndInOrder)
 {
-    const DWORD acbFrame[] = {2, 31, 32, 33, 64, 65, 100, 2048};
+    // Back to back: each frame follows the one before it with one flag between them; the ones
+    // after a frame that ends on a block boundary, or one octet past it, are among them.
+    const DWORD acbFrame[] = {2, 31, 32, 33, 64, 2, 65, 1, 32, 64, 100, 2048, 32, 3};
+    const DWORD coFrames = sizeof(acbFrame) / sizeof(acbFrame[0]);
+    m_pSender->SetVdIrpQueueLimit(0, coFrames);
     BYTE nSeed = 1;
-    DWORD coSent = 0;
     for (DWORD cbFrame : acbFrame)
     {
-        // One at a time: the chip models lose a frame that follows one ending on a block boundary
-        // back to back (left to the model's owners).
         ASSERT_EQ(ZOR_S_OK, Send(Pattern(cbFrame, nSeed++)));
-        RunUntilReceived(++coSent);
     }
+    RunUntilReceived(coFrames);
     const std::vector<ReceivedFrame> frames = Received();
-    ASSERT_EQ(sizeof(acbFrame) / sizeof(acbFrame[0]), frames.size());
+    ASSERT_EQ(coFrames, frames.size());
     nSeed = 1;
     for (size_t i = 0; i < frames.size(); ++i)
     {
         EXPECT_EQ(Pattern(acbFrame[i], nSeed++), frames[i].octets) << acbFrame[i];
         EXPECT_EQ(i + 1, frames[i].nSequence);
-        EXPECT_EQ(STATUS_GOOD, frames[i].nStatus) << acbFrame[i];
+        // A 1-octet frame is under the controller's shortest frame.
+        EXPECT_EQ(acbFrame[i] == 1 ? VD_FALC_HDLC_RX_INVALID : STATUS_GOOD, frames[i].nStatus) << acbFrame[i];
     }
     EXPECT_EQ(0u, m_pSender->m_bIsHdlcTxBusy);
+    EXPECT_EQ(0u, m_pReceiver->m_coLostFrames);
     FalcDeviceEvents expected;
     for (DWORD n = 1; n <= frames.size(); ++n)
     {
@@ -316,5 +350,67 @@ TEST_F(VdFalcHdlcLoop, ARefusedFrameEndsItsRequestAndTheNextGoesOut)
     const std::vector<ReceivedFrame> frames = Received();
     ASSERT_EQ(1u, frames.size());
     EXPECT_EQ(Pattern(40, 2), frames[0].octets);
+}
+
+// A release that the framer refuses (its command register stays busy past the wait of an
+// interrupt service) discards the frame under assembly and counts it; the receiver is reset
+// before it serves another block, and the next frame arrives alone, never joined to the rest of
+// the discarded one.
+TEST_F(VdFalcHdlcLoop, ARefusedReleaseDiscardsTheFrameAndResetsTheReceiver)
+{
+    // The service runs under a mutex, as the driver's interrupt service does: a busy command
+    // register is polled for a bounded time (about a hundred reads of SIS) before the command
+    // is refused. The chip stays busy for the release's reads and part of the next command's.
+    constexpr DWORD BUSY_SIS_READS = 150;
+    OsaMutex serviceMutex;
+    ASSERT_EQ(ZOR_S_OK, Send(Pattern(80, 1)));
+    Chip(1).HoldCommandBusy(BUSY_SIS_READS);
+    RunFramesUntil([&] { return m_pReceiver->m_coLostFrames != 0; }, &serviceMutex);
+    ASSERT_EQ(1u, m_pReceiver->m_coLostFrames) << "the first block's release was refused";
+    EXPECT_EQ(0u, m_pReceiver->m_cbHdlcRxFrame);
+    ExpectOnlyTheNextFrame();
+    EXPECT_EQ(1u, m_pReceiver->m_coLostFrames);
+}
+
+// With one event until a read finds the FIFO empty: a frame whose event finds the queue full is
+// kept all the same, and the event stays armed, so that the next frame posts it.
+TEST_F(VdFalcHdlcLoop, AFrameWhoseEventFindsTheQueueFullIsKeptAndTheEventStaysArmed)
+{
+    constexpr DWORD QUEUE_LIMIT = 100000;
+    ASSERT_EQ(ZOR_S_OK, m_pReceiver->HdlcReceiverInit(1, 1, 0, 0, 1, 0));
+    RunMultiframes(2); // the reset receiver waits for a flag
+    const EventRecord filler = {};
+    DWORD coPut = 0;
+    while (coPut < QUEUE_LIMIT && m_queue.Put(filler) == ZOR_S_OK)
+    {
+        ++coPut;
+    }
+    ASSERT_LT(coPut, QUEUE_LIMIT) << "the queue is full";
+    ASSERT_EQ(ZOR_S_OK, Send(Pattern(20, 1)));
+    RunUntilReceived(1);
+    EXPECT_EQ(1u, m_pReceiver->m_bFrameEventArmed);
+    EXPECT_DEVICE_EVENTS(FalcDeviceEvents{}, EventsOf(m_pReceiver));
+    ASSERT_EQ(ZOR_S_OK, Send(Pattern(20, 2)));
+    RunUntilReceived(2);
+    EXPECT_DEVICE_EVENTS((FalcDeviceEvents{{VD_HDLC_RX_EVENT_FRAME, 2}}), EventsOf(m_pReceiver));
+    EXPECT_EQ(0u, m_pReceiver->m_bFrameEventArmed);
+    const std::vector<ReceivedFrame> frames = Received();
+    ASSERT_EQ(2u, frames.size());
+    EXPECT_EQ(Pattern(20, 1), frames[0].octets);
+    EXPECT_EQ(Pattern(20, 2), frames[1].octets);
+    EXPECT_EQ(0u, m_pReceiver->m_coLostFrames);
+}
+
+// A receiver reset in the middle of a frame forgets what was assembled of it; the next frame is
+// never joined to that part.
+TEST_F(VdFalcHdlcLoop, AReceiverResetMidFrameForgetsTheFrameUnderAssembly)
+{
+    ASSERT_EQ(ZOR_S_OK, Send(Pattern(100, 1)));
+    RunFramesUntil([&] { return m_pReceiver->m_cbHdlcRxFrame != 0; });
+    ASSERT_NE(0u, m_pReceiver->m_cbHdlcRxFrame) << "a block of the frame is assembled";
+    ASSERT_EQ(ZOR_S_OK, m_pReceiver->SwReset());
+    EXPECT_EQ(0u, m_pReceiver->m_cbHdlcRxFrame);
+    EXPECT_EQ(0u, m_pReceiver->m_nHdlcRxStatus);
+    ExpectOnlyTheNextFrame();
 }
 } // namespace
