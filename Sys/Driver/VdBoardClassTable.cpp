@@ -1,5 +1,9 @@
 #include "Sys/Driver/VdBoardClassTable.h"
 
+#include "Sys/NicPcmcia/VdBrak2PcmciaPlusC549.h"
+#include "Sys/NicPcmcia/VdBrak2PcmciaPlusCst.h"
+#include "Sys/NicPcmcia/VdBrak2PcmciaPlusEx.h"
+#include "Sys/NicPcmcia/VdBrak2PcmciaPlusPro.h"
 #include "Sys/NicPcmcia/VdBrak2PcmciaStd.h"
 
 namespace
@@ -11,13 +15,12 @@ constexpr DWORD VD_DID_PLUS_CST = 0x0421;
 constexpr DWORD VD_DID_PLUS_EX = 0x0422;
 constexpr DWORD VD_DID_PLUS_PRO = 0x0424;
 
-// The board classes fill in their records as they join the build.
 VdBoardClassRow s_aRows[] = {
     {VD_DID_STANDARD, "PCMCIA Standard Board (with Falc-LH)", &VdBrak2PcmciaStd::s_ClassInfo},
-    {VD_DID_PLUS_C549, "PCMCIA Plus Board (with Falc56 and 549 DSPs)", nullptr},
-    {VD_DID_PLUS_CST, "PCMCIA CST Board (with Falc56 and 54CST DSPs)", nullptr},
-    {VD_DID_PLUS_EX, "PCMCIA EX Board (with Falc56 and 5410A DSPs)", nullptr},
-    {VD_DID_PLUS_PRO, "PCMCIA PRO Board (with Falc56 and 5416 DSPs)", nullptr},
+    {VD_DID_PLUS_C549, "PCMCIA Plus Board (with Falc56 and 549 DSPs)", &VdBrak2PcmciaPlusC549::s_ClassInfo},
+    {VD_DID_PLUS_CST, "PCMCIA CST Board (with Falc56 and 54CST DSPs)", &VdBrak2PcmciaPlusCst::s_ClassInfo},
+    {VD_DID_PLUS_EX, "PCMCIA EX Board (with Falc56 and 5410A DSPs)", &VdBrak2PcmciaPlusEx::s_ClassInfo},
+    {VD_DID_PLUS_PRO, "PCMCIA PRO Board (with Falc56 and 5416 DSPs)", &VdBrak2PcmciaPlusPro::s_ClassInfo},
 };
 
 VdBoardClassRow* FindRow(DWORD nDeviceId)

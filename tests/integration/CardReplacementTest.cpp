@@ -24,9 +24,9 @@ protected:
         WinceTest::UseVirtualTime(true);
     }
 
-    // Connects, finds the board among the root's devices and checks that it is the standard card
-    // with the stack's identity; the library released again.
-    static void ExpectStandardBoardInUse()
+    // Connects, finds the board among the root's devices and checks that it is the card of the
+    // device id with that serial number; the library released again.
+    static void ExpectBoardInUse(uint32_t nExpectedDeviceId, const char* pszSerialNumber)
     {
         ASSERT_EQ(0, ZorDrvConnectLib());
         int32_t iterator = 0;
@@ -35,12 +35,15 @@ protected:
         ASSERT_EQ(0, ZorDrvEnumDevice(ZOR_HANDLE_DRIVER, ZOR_DEVICE_BRAK_PCMCIA, &iterator, &hBoard));
         uint32_t nDeviceId = 0;
         EXPECT_EQ(0, ZorDrvGetAttributeValueUint32(hBoard, ZOR_ATTR_BRD_DEVICE_ID, &nDeviceId));
-        EXPECT_EQ(1012u, nDeviceId);
+        EXPECT_EQ(nExpectedDeviceId, nDeviceId);
         char aSerial[32] = {};
         EXPECT_EQ(0, ZorDrvGetAttributeValueSz(hBoard, ZOR_ATTR_BRD_SERIAL_NUMBER, aSerial, sizeof(aSerial)));
-        EXPECT_STREQ(STD_STACK_SERIAL_NUMBER, aSerial);
+        EXPECT_STREQ(pszSerialNumber, aSerial);
         EXPECT_EQ(0, ZorDrvReleaseLib());
     }
+
+    // The standard card with the stack's identity.
+    static void ExpectStandardBoardInUse() { ExpectBoardInUse(1012, STD_STACK_SERIAL_NUMBER); }
 
     static bool MessageBoxShown(const char16_t* pszText)
     {
@@ -64,18 +67,17 @@ TEST_F(CardReplacementTest, TheSameCardPutBackIsUsedAgain)
 
 TEST_F(CardReplacementTest, AnotherModelPutInIsTakenAsThatModel)
 {
-    // The driver identifies the new card as its own model and asks for a board of it; this
-    // build has no board for that model, so the open gets past its wait for the card and the
-    // load is refused.
+    // The driver identifies the new card as its own model and loads the board of that model,
+    // which reads the new card's identity.
     ASSERT_TRUE(m_stack.ReplaceCard("QKB-1058"));
-    EXPECT_NE(0, ZorDrvConnectLib());
-    EXPECT_TRUE(MessageBoxShown(kLoadFailedBox));
+    ExpectBoardInUse(1058, "B2MX10580000001");
+    EXPECT_FALSE(MessageBoxShown(kLoadFailedBox));
 #if ZOR_DIAGNOSTIC
     const std::string log = WinceTest::ReadFileText(u"\\ZorDbg.log");
     EXPECT_NE(std::string::npos,
               log.find("Brak-2-PCMCIA-Ex card detected (Pellam_Corvanet_Inc.-Brak-2-PCMCIA-QKB-1058)."));
     EXPECT_NE(std::string::npos, log.find("nDeviceId=0422"));
-    EXPECT_NE(std::string::npos, log.find("LoadZorDriver : Add Board Failed."));
+    EXPECT_EQ(std::string::npos, log.find("LoadZorDriver : Add Board Failed."));
 #endif
 
     // The standard card back in the socket is the standard card again.

@@ -4,11 +4,8 @@
 // What is not firmware of the processor's type starts nothing: the driver's start dialogue times
 // out, as on a processor that runs garbage.
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <ZorDeviceTypes.h>
@@ -26,6 +23,7 @@
 #include "platform/card/dsp/DspFirmwareFormat.h"
 #include "platform/card/dsp/DspLoadedProgram.h"
 #include "platform/card/pcmcia/SimCard.h"
+#include "tests/integration/DspCardRunner.h"
 #include "tests/integration/StdCardSession.h"
 
 namespace
@@ -37,11 +35,6 @@ constexpr int32_t kEventSourceId = 14;
 constexpr uint32_t kStandardDspType = ZOR_DSP_TYPE_C548_C549;
 // Long enough that no wait of the driver runs out in real time before the card answers it.
 constexpr DWORD kWaitGraceMs = 600000;
-// How long running firmware looks quiet (and the interrupt line low) before a wait is let run
-// out: the time Card Services needs to hand a served reply's event to the waiting application.
-// Without firmware nothing can answer: the wait runs out at once.
-constexpr uint32_t kQuietChecks = 200;
-constexpr uint32_t kPollMicroseconds = 50;
 
 class DspFirmwareEndToEndTest : public StdCardSession
 {
@@ -74,66 +67,12 @@ protected:
         StdCardSession::TearDown();
     }
 
-    // Runs the library call on an application thread while this thread is the card's clock: as
-    // long as the application waits with a time-out and the processor has work to do (boot code
-    // counting down, the firmware answering or writing its ring), the card runs a millisecond at
-    // a time, and its interrupt line reaches the driver through Card Services. A wait that
-    // nothing on the card can end any more runs out at once, so the driver's time-outs cost no
-    // real time.
+    // The library call with the card running (DspCardRunner) for the processor.
     ZOR_RESULT WithCardRunning(const std::function<ZOR_RESULT()>& fnCall)
     {
-        std::atomic<bool> bDone{false};
-        ZOR_RESULT rc = -1;
-        std::thread application(
-            [&]
-            {
-                rc = fnCall();
-                bDone = true;
-            });
-        uint32_t nQuietChecks = 0;
-        while (!bDone.load())
-        {
-            bool bBusy = false;
-            if (WinceTest::TimedWaiterCount() > 0)
-            {
-                bool bMayAnswer = false;
-                ZorCard::TheCard().RunLocked(
-                    [&]
-                    {
-                        bBusy = ProcessorHasWork();
-                        bMayAnswer = m_pProgram->RunsFirmware();
-                    });
-                if (bBusy)
-                {
-                    ZorMachine::AdvanceMilliseconds(1);
-                    nQuietChecks = 0;
-                    continue;
-                }
-                if (ZorCard::TheCard().InterruptLineActive())
-                {
-                    nQuietChecks = 0; // the driver has yet to serve the processor
-                }
-                else if (!bMayAnswer || ++nQuietChecks >= kQuietChecks)
-                {
-                    WinceTest::ExpireTimedWaits();
-                    nQuietChecks = 0;
-                }
-            }
-            std::this_thread::sleep_for(std::chrono::microseconds(kPollMicroseconds));
-        }
-        application.join();
-        return rc;
-    }
-
-    bool ProcessorHasWork()
-    {
-        const ZorCard::DspCoreState eState = m_pDsp->State();
-        if (eState == ZorCard::DspCoreState::Booting || eState == ZorCard::DspCoreState::KernelBusy ||
-            eState == ZorCard::DspCoreState::Starting)
-        {
-            return true;
-        }
-        return m_pProgram->RunsFirmware() && !m_pProgram->Firmware().Quiet();
+        DspCardRunner runner;
+        runner.Watch(m_pDsp, m_pProgram);
+        return runner.Run(fnCall);
     }
 
     uint32_t DspState()

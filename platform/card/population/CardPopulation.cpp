@@ -48,8 +48,13 @@ CardPopulation::~CardPopulation()
 
 bool CardPopulation::Populate(SimCard& card, CardModel model)
 {
+    return Populate(card, model, DspClassOf(model));
+}
+
+bool CardPopulation::Populate(SimCard& card, CardModel model, DspClassId eDspClass)
+{
     Clear();
-    if (!Build(model))
+    if (!Build(model, eDspClass))
     {
         Clear();
         return false;
@@ -86,7 +91,7 @@ void CardPopulation::SetClock(const ChipClock* pClock)
     }
 }
 
-bool CardPopulation::Build(CardModel model)
+bool CardPopulation::Build(CardModel model, DspClassId eDspClass)
 {
     for (FalcChip*& pFramer : m_apFramers)
     {
@@ -98,7 +103,7 @@ bool CardPopulation::Build(CardModel model)
     }
     for (std::uint32_t i = 0; i < kDsps; ++i)
     {
-        if (!DspChip::Create(DspClassOf(model), &m_apDsps[i]))
+        if (!DspChip::Create(eDspClass, &m_apDsps[i]))
         {
             m_apDsps[i] = nullptr;
             return false;

@@ -37,6 +37,10 @@ public:
     // the card's processor class on the others) and attaches them to the card, replacing what
     // this population attached before. False, with nothing attached, when memory runs out.
     bool Populate(SimCard& card, CardModel model);
+    // The same with processors of the given class in place of the model's: a Plus card of
+    // another processor kind (the C548/C549 Plus card, which no part number of this build names,
+    // is a Plus card's framers with C548/C549 processors).
+    bool Populate(SimCard& card, CardModel model, DspClassId eDspClass);
     // The card's time for the chips built from now on and those in place (not owned).
     void SetClock(const ChipClock* pClock);
     // Detaches the chips from the card and frees them.
@@ -52,7 +56,7 @@ public:
     }
 
 private:
-    bool Build(CardModel model);
+    bool Build(CardModel model, DspClassId eDspClass);
 
     SimCard* m_pCard = nullptr;
     const ChipClock* m_pClock = nullptr;

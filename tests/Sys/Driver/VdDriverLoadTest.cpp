@@ -107,7 +107,9 @@ TEST_F(VdDriverLoadTest, ForeignVendorAndUnknownBoardsAreRefused)
               VdDriver::GetDriver()->CreateBoard(UNSUPPORTED_DEVICE_ID, 0, nullptr, &pNone));
     EXPECT_EQ(nullptr, pNone);
     // A known id whose class is not in the build.
+    const VdClassInfo* pFormer = VdBoardClassTable::SetClassInfo(0x0424, nullptr);
     EXPECT_EQ(VD_RC_DRIVER_NO_BOARD_CLASS, VdDriver::GetDriver()->CreateBoard(0x0424, 0, nullptr, &pNone));
+    (void)VdBoardClassTable::SetClassInfo(0x0424, pFormer);
 }
 
 TEST_F(VdDriverLoadTest, BoardsAreNamedByTheCounterAndNumberedByTheFreeInstance)

@@ -7,6 +7,7 @@
 #include "Sys/DeviceCore/VdDspC548C549.h"
 #include "Sys/Driver/VdBoardClassTable.h"
 #include "platform/card/falc/FalcLhChip.h"
+#include "tests/Sys/NicPcmcia/BoardChips.h"
 #include "tests/Sys/NicPcmcia/VdBrak2PcmciaStdTest.h"
 
 namespace
@@ -14,41 +15,6 @@ namespace
 using ZorCard::AccessDirection;
 using ZorCard::CardWindow;
 using ZorCard::PortAccess;
-
-struct ExpectedChip
-{
-    const char* pszClass;
-    LONG nInstance;
-    LONG nHwType;
-    DWORD nStartAddr;
-    std::vector<LONG> highways;
-    LONG nBit; // reset and interrupt bit
-};
-
-std::vector<VdDevice*> Children(VdDevice* pBoard)
-{
-    std::vector<VdDevice*> children;
-    VdChildIterator iterator;
-    for (VdDevice* p = pBoard->GetFirstChild(&iterator); p != nullptr; p = pBoard->GetNextChild(&iterator))
-    {
-        children.push_back(p);
-    }
-    return children;
-}
-
-std::vector<LONG> HighwaysOf(VdHwDevice* pChip)
-{
-    std::vector<LONG> highways;
-    for (LONG nHighway = 0; nHighway < 48; ++nHighway)
-    {
-        LONG nIndex = -1;
-        if (ZOR_SUCCESS(pChip->GetHighwayIndex(nHighway, &nIndex)))
-        {
-            highways.push_back(nHighway);
-        }
-    }
-    return highways;
-}
 
 // The control-window writes of the reset and general-purpose registers.
 std::vector<PortAccess> ResetAndGpWrites(const std::vector<PortAccess>& log)
@@ -68,33 +34,14 @@ std::vector<PortAccess> ResetAndGpWrites(const std::vector<PortAccess>& log)
 TEST_F(VdBrak2PcmciaStdTest, StartUpCreatesTheFourChipsInOrder)
 {
     ASSERT_EQ(0, Start());
-    const ExpectedChip expected[] = {
+    const std::vector<ExpectedChip> expected = {
         {"VdFalc", 0, VD_HW_TYPE_FRAMER, 0x2000, {0, 16}, 0},
         {"VdFalc", 1, VD_HW_TYPE_FRAMER, 0x3000, {1, 17}, 1},
         {"VdDspC548C549", 1, VD_HW_TYPE_DSP_C54X, 0x1010, {1}, 3},
         {"VdDspC548C549", 0, VD_HW_TYPE_DSP_C54X, 0x1000, {0}, 2},
     };
-    std::vector<VdDevice*> children = Children(m_pBoard);
+    std::vector<VdDevice*> children = ExpectChildChips(m_pBoard, expected);
     ASSERT_EQ(4u, children.size());
-    for (size_t i = 0; i < children.size(); ++i)
-    {
-        SCOPED_TRACE(i);
-        VdHwDevice* pChip = static_cast<VdHwDevice*>(children[i]);
-        EXPECT_STREQ(expected[i].pszClass, pChip->GetClassInfo()->m_pszClassName);
-        EXPECT_EQ(expected[i].nInstance, pChip->GetInstance());
-        EXPECT_EQ(expected[i].nHwType, pChip->GetHwDeviceType());
-        EXPECT_EQ(expected[i].nStartAddr, pChip->GetStartAddr());
-        EXPECT_TRUE(pChip->IsStartedUp());
-        // The board is the chip's register bus.
-        EXPECT_EQ(static_cast<VdRegisterBus*>(m_pBoard), pChip->GetRegisterBus());
-        EXPECT_EQ(expected[i].highways, HighwaysOf(pChip));
-        LONG nResetBit = -1;
-        LONG nIrqBit = -1;
-        EXPECT_EQ(ZOR_S_OK, m_pBoard->FindHwReset(expected[i].nHwType, expected[i].nInstance, &nResetBit));
-        EXPECT_EQ(ZOR_S_OK, m_pBoard->FindHwInterrupt(expected[i].nHwType, expected[i].nInstance, &nIrqBit));
-        EXPECT_EQ(expected[i].nBit, nResetBit);
-        EXPECT_EQ(expected[i].nBit, nIrqBit);
-    }
     EXPECT_EQ(children[0], m_pBoard->GetFalc(0));
     EXPECT_EQ(children[1], m_pBoard->GetFalc(1));
     EXPECT_EQ(children[3], m_pBoard->GetDsp(0));

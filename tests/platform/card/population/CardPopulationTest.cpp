@@ -87,4 +87,27 @@ INSTANTIATE_TEST_SUITE_P(Models, CardPopulationTest,
                                            ModelCase{CardModel::Ex1058, DspClassId::C5410a},
                                            ModelCase{CardModel::Pro1060, DspClassId::C5416}));
 
+// A Plus card with another processor kind than its model's: the model's framers (and card),
+// the processors of the class asked for, each with its program model of that class.
+TEST(CardPopulationProcessorKindTest, PlusCardTakesTheProcessorClassAskedFor)
+{
+    ZorCard::SimCard card(CardModel::Cst1057);
+    ZorCard::CardPopulation population;
+    ASSERT_TRUE(population.Populate(card, CardModel::Cst1057, DspClassId::C548C549));
+    for (std::uint32_t i = 0; i < ZorCard::CardPopulation::kDsps; ++i)
+    {
+        ASSERT_NE(nullptr, population.Dsp(i));
+        EXPECT_EQ(DspClassId::C548C549, population.Dsp(i)->Class().eId);
+        ASSERT_NE(nullptr, population.LoadedProgram(i));
+    }
+    for (std::uint32_t i = 0; i < ZorCard::CardPopulation::kFramers; ++i)
+    {
+        ASSERT_NE(nullptr, population.Framer(i));
+        EXPECT_STREQ("FALC56", population.Framer(i)->Name());
+    }
+    // Populating again by the model alone gives the model's own processors.
+    ASSERT_TRUE(population.Populate(card, CardModel::Cst1057));
+    EXPECT_EQ(DspClassId::C54Cst, population.Dsp(0)->Class().eId);
+}
+
 } // namespace

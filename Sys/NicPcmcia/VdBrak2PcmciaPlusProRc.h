@@ -1,0 +1,13 @@
+// Failure codes of the PRO card, one named constant per failing place.
+#pragma once
+
+#include "Sys/Core/VdSourceFile.h"
+
+// SetClocks: a source the card has no clock path for.
+constexpr ZorRc VD_RC_PLUS_PRO_CLOCKS_BAD_SOURCE =
+    ZorMakeRc(VD_FILE_BRAK2_PCMCIA_PLUS_PRO, 35, ZOR_E_INVALID_ARG);
+// Attribute 24 read into, or any attribute written from, a buffer under 4 bytes.
+constexpr ZorRc VD_RC_PLUS_PRO_ATTR_GET_SMALL =
+    ZorMakeRc(VD_FILE_BRAK2_PCMCIA_PLUS_PRO, 40, ZOR_E_INVALID_ARG);
+constexpr ZorRc VD_RC_PLUS_PRO_ATTR_SET_SMALL =
+    ZorMakeRc(VD_FILE_BRAK2_PCMCIA_PLUS_PRO, 45, ZOR_E_INVALID_ARG);
