@@ -11,11 +11,7 @@ constexpr uint32_t kByteMask = 0xFF;
 
 void PrintSynopsis()
 {
-    PrintMessage("Cmd  Synopsis\n");
-    PrintMessage("===  ========\n");
-    PrintMessage(" ?   Display Help text\n");
-    PrintMessage(" h   Ditto\n");
-    PrintMessage(" q   Quit\n");
+    SamplePrintSynopsisHead();
     PrintMessage(" 0-7 Select active Li, this line is then used for subsequent commands\n");
     PrintMessage(" n   Increment current CAS channel (currently channel %d selected\n",
                  static_cast<int>(g_abcd.nChannel));

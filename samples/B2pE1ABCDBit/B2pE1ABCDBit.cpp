@@ -12,19 +12,9 @@ AbcdState g_abcd = {1, {}, {}, 0, 1};
 namespace
 {
 constexpr uint32_t kQueueCapacity = 128;
-constexpr uint32_t kEnableTimeoutMs = 5000;
 constexpr uint32_t kAbcdTimeSlot = 24;
-constexpr uint32_t kStartSleepMs = 300;
 
 ZOR_HANDLE s_ahPipes[SAMPLE_MAX_LINES][2];
-
-const SampleBoardName kBoardNames[] = {
-    {ZOR_DEVICE_BRAK_PCI, "Opening ZOR_DEVICE_BRAK_PCI board\n"},
-    {ZOR_DEVICE_BRAK_PCMCIA, "Opening ZOR_DEVICE_BRAK_PCMCIA board\n"},
-    {ZOR_DEVICE_BRAK_8_PCI, "Opening Brak-8-PCI board\n"},
-    {ZOR_DEVICE_BRAK_8_PCI_PLUS, "Opening Brak-8-PCI_PLUS board\n"},
-    {ZOR_DEVICE_TALLISK_1_PCI, "Opening Tallisk-1-PCI board\n"},
-};
 
 void PrintHelp()
 {
@@ -71,37 +61,6 @@ bool TakeOwnSwitch(char* pszArgument)
     }
 }
 
-void ConfigureLines()
-{
-    PrintMessage("Configuring E1/T1 devices...\n");
-    const E1ConfigRecord record = SampleDefaultE1Record();
-    for (uint32_t i = 0; i < g_sampleBoard.nLines; ++i)
-    {
-        const ZOR_HANDLE hLine = g_sampleBoard.ahLine[i];
-        ReportError(hLine, ZorT1E1SetLineTermination(hLine, ZOR_T1E1_TERM_100_OHM));
-        ReportError(hLine, ZorE1SetConfiguration(hLine, &record));
-        ReportError(hLine, ZorT1E1SetLiMode(hLine, FA_LI_MODE_E1));
-        if (g_abcd.bChannelized)
-        {
-            ReportError(hLine, ZorDrvSetAttributeValueBool(hLine, ZOR_ATTR_T1E1_CHANNELIZED_ACCESS, 1));
-        }
-    }
-    PrintMessage("Configured E1/T1 devices\n");
-}
-
-void CreateAbcdDevices()
-{
-    PrintMessage("Creating logical devices...\n");
-    for (uint32_t i = 0; i < g_sampleBoard.nLines; ++i)
-    {
-        const ZOR_HANDLE hLine = g_sampleBoard.ahLine[i];
-        ReportError(hLine,
-                    ZorDrvCreateLogicalDevice(hLine, ZOR_DEVICE_E1_ABCD_BIT_ACCESS, g_hSampleEventQueue,
-                                              static_cast<int32_t>(i), &g_abcd.ahDevice[i]));
-    }
-    PrintMessage("Created logical devices\n");
-}
-
 int AbcdMain(int argc, char** argv)
 {
     (void)OsaConsoleInit(0);
@@ -116,27 +75,13 @@ int AbcdMain(int argc, char** argv)
     {
         SetIdleAbcdBits(&record);
     }
-    SamplePrintLibraryIdentity();
-    SampleConnect();
-    SampleCreateEventQueue(kQueueCapacity);
-    PrintMessage("Opening physical devices...\n");
-    SampleOpenPhysicalDevices(kBoardNames, sizeof(kBoardNames) / sizeof(kBoardNames[0]));
-    PrintMessage("Opened physical devices\n");
+    SampleSetUpBoard(kQueueCapacity, SAMPLE_ALL_BOARD_TYPES);
     ReportError(g_sampleBoard.hBoard, ZorBrdSetClocks(g_sampleBoard.hBoard, 1, 0));
-    ConfigureLines();
-    CreateAbcdDevices();
+    // Channelized: the line interfaces give the signalling bits by channel.
+    SampleConfigureE1Lines(g_abcd.bChannelized != 0, ZOR_ATTR_T1E1_CHANNELIZED_ACCESS, 1);
+    SampleCreateBitDevices(ZOR_DEVICE_E1_ABCD_BIT_ACCESS, g_abcd.ahDevice);
     SampleConnectSignallingPipes(kAbcdTimeSlot, s_ahPipes);
-    SampleEnablePhysicalDevices();
-    for (uint32_t i = 0; i < g_sampleBoard.nLines; ++i)
-    {
-        ReportError(g_abcd.ahDevice[i], ZorDrvEnable(g_abcd.ahDevice[i], 0, kEnableTimeoutMs));
-    }
-    SamplePrintSerialNumber();
-    SampleStartEventThread(AbcdPrintEvent);
-    OsaThreadSleep(kStartSleepMs);
-    PrintMessage("\nPress 'h' for help\n");
-    SampleKeyLoop(AbcdHandleCommand);
-    return SampleEndDeviceMain();
+    return SampleRunBitProgram(g_abcd.ahDevice, AbcdPrintEvent, true, AbcdHandleCommand);
 }
 } // namespace
 

@@ -12,11 +12,7 @@ constexpr uint32_t kLastSaBit = 8;
 
 void PrintSynopsis()
 {
-    PrintMessage("Cmd  Synopsis\n");
-    PrintMessage("===  ========\n");
-    PrintMessage(" ?   Display Help text\n");
-    PrintMessage(" h   Ditto\n");
-    PrintMessage(" q   Quit\n");
+    SamplePrintSynopsisHead();
     PrintMessage(" u   Set transmitted Sa4 Bit values on current Li\n");
     PrintMessage(" v   Set transmitted Sa5 Bit values on current Li\n");
     PrintMessage(" w   Set transmitted Sa6 Bit values on current Li\n");

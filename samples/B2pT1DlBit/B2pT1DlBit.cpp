@@ -14,30 +14,14 @@ DlBitState g_dlBits = {{}, 0, 0, 0, 0, 0};
 namespace
 {
 constexpr uint32_t kQueueCapacity = 16;
-constexpr uint32_t kEnableTimeoutMs = 5000;
 constexpr uint32_t kClockSource = 10;
-constexpr uint32_t kStartSleepMs = 300;
 
 // The last DL word received per event source id: only a change is printed.
 uint32_t s_anReceivedWord[SAMPLE_MAX_LINES];
 
-const SampleBoardName kBoardNames[] = {
-    {ZOR_DEVICE_BRAK_PCI, "Opening ZOR_DEVICE_BRAK_PCI board\n"},
-    {ZOR_DEVICE_BRAK_PCMCIA, "Opening ZOR_DEVICE_BRAK_PCMCIA board\n"},
-    {ZOR_DEVICE_BRAK_8_PCI, "Opening Brak-8-PCI board\n"},
-};
-
 void PrintHelp()
 {
-    PrintMessage("\nCommand line switches:\n");
-    PrintMessage(" /B<boardNo>  : Board number (Default is %d)\n", 0);
-    PrintMessage(" /L<fileName> : Log file name\n");
-    PrintMessage(" /T[2|8|M]    : Board Type used for the demo, where\n");
-    PrintMessage("                  2 = Use Brak-2-PCI Board (default)\n");
-    PrintMessage("                  8 = Use Brak-8-PCI Board\n");
-    PrintMessage("                  M = Use Brak-2-PCMCIA Board\n");
-    PrintMessage(" /Z<str>      : Command string (overrides keyboard input)\n");
-    PrintMessage(" /Q           : Exit without prompting on errors\n");
+    SamplePrintNarrowHelp("");
 }
 
 bool TakeOwnSwitch(char* pszArgument)
@@ -73,18 +57,6 @@ void ConfigureLines()
     PrintMessage("Configured E1/T1 devices\n");
 }
 
-void CreateDlBitDevices()
-{
-    PrintMessage("Creating logical devices...\n");
-    for (uint32_t i = 0; i < g_sampleBoard.nLines; ++i)
-    {
-        const ZOR_HANDLE hLine = g_sampleBoard.ahLine[i];
-        ReportError(hLine, ZorDrvCreateLogicalDevice(hLine, ZOR_DEVICE_T1_DL_BIT_ACCESS, g_hSampleEventQueue,
-                                                     static_cast<int32_t>(i), &g_dlBits.ahDevice[i]));
-    }
-    PrintMessage("Created logical devices\n");
-}
-
 void PrintReceivedWord(int32_t nId, uint32_t nWord)
 {
     // An id the program never gave keeps no word, so each of its events is printed.
@@ -110,26 +82,11 @@ int DlBitMain(int argc, char** argv)
     (void)atexit(CloseLogFile);
     PrintMessage("Log file is  %s\n", g_sampleSettings.szLogFileName);
     PrintMessage("Board number %d\n", static_cast<int>(g_sampleSettings.nBoardNumber));
-    SamplePrintLibraryIdentity();
-    SampleConnect();
-    SampleCreateEventQueue(kQueueCapacity);
-    PrintMessage("Opening physical devices...\n");
-    SampleOpenPhysicalDevices(kBoardNames, sizeof(kBoardNames) / sizeof(kBoardNames[0]));
-    PrintMessage("Opened physical devices\n");
+    SampleSetUpBoard(kQueueCapacity, SAMPLE_COMMON_BOARD_TYPES);
     ReportError(g_sampleBoard.hBoard, ZorBrdSetClocks(g_sampleBoard.hBoard, 1, kClockSource));
     ConfigureLines();
-    CreateDlBitDevices();
-    SampleEnablePhysicalDevices();
-    for (uint32_t i = 0; i < g_sampleBoard.nLines; ++i)
-    {
-        ReportError(g_dlBits.ahDevice[i], ZorDrvEnable(g_dlBits.ahDevice[i], 0, kEnableTimeoutMs));
-    }
-    SamplePrintSerialNumber();
-    SampleStartEventThread(DlBitPrintEvent);
-    OsaThreadSleep(kStartSleepMs);
-    PrintMessage("\nPress 'h' for help\n");
-    SampleKeyLoop(DlBitHandleCommand);
-    return SampleEndDeviceMain();
+    SampleCreateBitDevices(ZOR_DEVICE_T1_DL_BIT_ACCESS, g_dlBits.ahDevice);
+    return SampleRunBitProgram(g_dlBits.ahDevice, DlBitPrintEvent, true, DlBitHandleCommand);
 }
 } // namespace
 

@@ -9,11 +9,7 @@ constexpr uint32_t kByteMask = 0xFF;
 
 void PrintSynopsis()
 {
-    PrintMessage("Cmd  Synopsis\n");
-    PrintMessage("===  ========\n");
-    PrintMessage(" ?   Display Help text\n");
-    PrintMessage(" h   Ditto\n");
-    PrintMessage(" q   Quit\n");
+    SamplePrintSynopsisHead();
     PrintMessage(" 0-7 Select current Li. (currently Li=%d selected)\n",
                  static_cast<int>(g_dlBits.nSelectedLine));
     PrintMessage(" l   Query Line Status of all Lis\n");

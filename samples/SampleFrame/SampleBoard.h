@@ -8,7 +8,6 @@
 #include <stdint.h>
 
 #include <ZorHwDll.h>
-#include <ZorT1E1Config.h>
 
 #define SAMPLE_MAX_LINES 8
 #define SAMPLE_QUAD_COUNT 2
@@ -27,45 +26,47 @@ struct SampleBoard
 
 extern SampleBoard g_sampleBoard;
 
-// The text printed when the program opens a board of that type.
-struct SampleBoardName
-{
-    int32_t nBoardType;
-    const char* pszOpening;
-};
-
 // The board letters of /T that every bit program takes: 2 (Brak-2-PCI, two lines, the default),
 // 8 (Brak-8-PCI, eight lines on two QUADs) and M (the PCMCIA card, two lines).
 bool SampleTakeBoardSwitch(char cLetter);
 // Selects a board type with its line count.
 void SampleSetBoard(int32_t nBoardType, uint32_t nLines);
 
-// The library's version, link kind and file name, read through its own pseudo-handle.
-void SamplePrintLibraryIdentity(void);
-// "Connecting lib...\n" and the connect; a missing driver or a revision mismatch ends the
-// program with 1 after its message, every other failure goes to ReportError.
-void SampleConnect(void);
-// The user event and an event queue of nCapacity records that wakes it, enabled.
-void SampleCreateEventQueue(uint32_t nCapacity);
-// Opens the board of g_sampleBoard and its line interfaces; a type missing from the table ends
-// the program with 1.
-void SampleOpenPhysicalDevices(const SampleBoardName* pNames, size_t nNames);
-// Enables the board, the QUADs of a board that has them and every line interface.
+// The board types a bit program opens: the first three (Brak-2-PCI, the PCMCIA card, Brak-8-PCI)
+// are every bit program's, the last two (Brak-8-PCI-Plus, Tallisk-1-PCI) B2pE1ABCDBit's too.
+#define SAMPLE_COMMON_BOARD_TYPES 3
+#define SAMPLE_ALL_BOARD_TYPES 5
+// The set-up up to the open devices: the library's identity, the connect, the event queue of
+// nCapacity records, then the board of g_sampleBoard with its line interfaces; a board type not
+// among the first nBoardTypes ends the program with 1.
+void SampleSetUpBoard(uint32_t nCapacity, size_t nBoardTypes);
+// Its last step: opens the board and its line interfaces.
+void SampleOpenPhysicalDevices(size_t nBoardTypes);
+// "Configuring E1/T1 devices...": per line interface the 100-ohm termination, the record for
+// E1 and the E1 mode; bSetAttribute then writes the line's attribute nAttribute with nValue.
+void SampleConfigureE1Lines(bool bSetAttribute, uint32_t nAttribute, int32_t nValue);
+// "Creating logical devices...": a bit device of type nType on every line interface, its event
+// source id the line's number.
+void SampleCreateBitDevices(int32_t nType, ZOR_HANDLE* ahDevice);
+// The end of every bit program's set-up and its run: enables the physical devices and the bit
+// devices, prints the serial number, starts the event thread (bSettle: and sleeps 300 ms), then
+// the prompt, the key loop and the end of main.
+int SampleRunBitProgram(const ZOR_HANDLE* ahDevice, void (*pfnPrintEvent)(const EventRecord* pRecord),
+                        bool bSettle, int (*pfnHandleCommand)(signed char nKey));
+// Its first step: enables the board, the QUADs of a board that has them and every line.
 void SampleEnablePhysicalDevices(void);
+// The help text's lines of the programs with the narrow layout, pszOwnLines between the board
+// letters and the command string.
+void SamplePrintNarrowHelp(const char* pszOwnLines);
+// The first five lines of every bit program's command synopsis.
+void SamplePrintSynopsisHead(void);
 // Per line interface two 64 kbit/s pipes on highway 1, time slot nSlot: the first's end 1 and
 // the second's end 0 on the line; no logical device joins them.
 void SampleConnectSignallingPipes(uint32_t nSlot, ZOR_HANDLE (*pahPipes)[2]);
-// "Board Serial Number: %s\n" from the board's attribute 8.
-void SamplePrintSerialNumber(void);
 // The keys '0'-'7': selects line nKey - '0' into *pnSelected when the board has it.
 void SampleSelectLine(signed char nKey, uint32_t* pnSelected);
 // "Line status of Li #%d is OK/DOWN"; bCheck sends the result to ReportError.
 void SamplePrintLineStatus(uint32_t nLine, bool bCheck);
-// The end of a bit program's main: stops the event thread (it would otherwise still print while
-// the library goes), closes the user event, then SampleEndMain.
-int SampleEndDeviceMain(void);
-// The E1 record the E1 programs configure their lines with.
-E1ConfigRecord SampleDefaultE1Record(void);
 
 // One event's output in one piece, so that it never splits a line of the program thread:
 // pszPrefix (the time stamp or nothing) and the formatted text.

@@ -2,8 +2,6 @@
 // the pipes, the serial number, the line selection and the line status.
 #include "samples/SampleFrame/SampleBoard.h"
 
-#include <stdlib.h>
-
 #include <ZorAttributes.h>
 #include <ZorDeviceTypes.h>
 
@@ -14,9 +12,23 @@ SampleBoard g_sampleBoard = {ZOR_DEVICE_BRAK_PCI, 2, 0, {0, 0}, {}};
 namespace
 {
 constexpr uint32_t kEnableTimeoutMs = 5000;
+
+// The text printed when the program opens a board of that type.
+struct BoardName
+{
+    int32_t nBoardType;
+    const char* pszOpening;
+};
+
+const BoardName kBoardNames[SAMPLE_ALL_BOARD_TYPES] = {
+    {ZOR_DEVICE_BRAK_PCI, "Opening ZOR_DEVICE_BRAK_PCI board\n"},
+    {ZOR_DEVICE_BRAK_PCMCIA, "Opening ZOR_DEVICE_BRAK_PCMCIA board\n"},
+    {ZOR_DEVICE_BRAK_8_PCI, "Opening Brak-8-PCI board\n"},
+    {ZOR_DEVICE_BRAK_8_PCI_PLUS, "Opening Brak-8-PCI_PLUS board\n"},
+    {ZOR_DEVICE_TALLISK_1_PCI, "Opening Tallisk-1-PCI board\n"},
+};
 constexpr uint32_t kPipeKbps = 64;
 constexpr int32_t kSignallingHighway = 1;
-constexpr uint32_t kSerialNumberAttribute = 8;
 constexpr uint32_t kLayer1Up = 1;
 
 // The 8-port boards carry their line interfaces on two QUAD framers.
@@ -64,6 +76,22 @@ void OpenLinesOnQuads()
                                                     &g_sampleBoard.ahLine[j]));
     }
 }
+// The E1 record of the E1 programs: HDB3, CRC4 multiframes, Si bits and Sa4-Sa8 sent as ones.
+E1ConfigRecord DefaultE1Record()
+{
+    E1ConfigRecord record = {};
+    record.eTxLineCode = 1;
+    record.eRxLineCode = 1;
+    record.eTxFrameFormat = 1;
+    record.eRxFrameFormat = 1;
+    record.nSpareBits[0] = 0x03; // Si1 and Si2
+    record.nSpareBits[1] = 0x1F; // Sa4-Sa8
+    record.eResynchronization = 1;
+    record.nPcdValue = 128;
+    record.nPcrValue = 128;
+    record.nLineLength = 10;
+    return record;
+}
 } // namespace
 
 void SampleSetBoard(int32_t nBoardType, uint32_t nLines)
@@ -90,24 +118,14 @@ bool SampleTakeBoardSwitch(char cLetter)
     }
 }
 
-void SampleCreateEventQueue(uint32_t nCapacity)
-{
-    PrintMessage("Creating event queue...\n");
-    ReportError(ZOR_HANDLE_NONE, ZorDrvCreateEvent(&g_nSampleUserEvent));
-    ReportError(g_hSampleEventQueue,
-                ZorDrvCreateEventQueue(nCapacity, g_nSampleUserEvent, &g_hSampleEventQueue));
-    ReportError(g_hSampleEventQueue, ZorDrvEnable(g_hSampleEventQueue, 0, 0));
-    PrintMessage("Created event queue\n");
-}
-
-void SampleOpenPhysicalDevices(const SampleBoardName* pNames, size_t nNames)
+void SampleOpenPhysicalDevices(size_t nBoardTypes)
 {
     const char* pszOpening = nullptr;
-    for (size_t i = 0; i < nNames; ++i)
+    for (size_t i = 0; i < nBoardTypes; ++i)
     {
-        if (pNames[i].nBoardType == g_sampleBoard.nBoardType)
+        if (kBoardNames[i].nBoardType == g_sampleBoard.nBoardType)
         {
-            pszOpening = pNames[i].pszOpening;
+            pszOpening = kBoardNames[i].pszOpening;
         }
     }
     if (pszOpening == nullptr)
@@ -165,25 +183,6 @@ void SampleConnectSignallingPipes(uint32_t nSlot, ZOR_HANDLE (*pahPipes)[2])
     }
 }
 
-void SamplePrintSerialNumber(void)
-{
-    uint32_t nType = 0;
-    uint32_t nSize = 0;
-    uint32_t bReadOnly = 0;
-    ReportError(g_sampleBoard.hBoard, ZorDrvGetAttributeType(g_sampleBoard.hBoard, kSerialNumberAttribute,
-                                                             &nType, &nSize, &bReadOnly));
-    // One byte more than the attribute's size, so that the text always ends.
-    char* pszSerial = static_cast<char*>(calloc(nSize + 1, 1));
-    if (pszSerial == nullptr)
-    {
-        return;
-    }
-    ReportError(g_sampleBoard.hBoard, ZorDrvGetAttributeValueSz(g_sampleBoard.hBoard, kSerialNumberAttribute,
-                                                                pszSerial, nSize + 1));
-    PrintMessage("Board Serial Number: %s\n", pszSerial);
-    free(pszSerial);
-}
-
 void SampleSelectLine(signed char nKey, uint32_t* pnSelected)
 {
     const uint32_t nLine = static_cast<uint32_t>(nKey - '0');
@@ -209,25 +208,32 @@ void SamplePrintLineStatus(uint32_t nLine, bool bCheck)
     PrintMessage("%s\n", nStatus == kLayer1Up ? "OK" : "DOWN");
 }
 
-int SampleEndDeviceMain(void)
+void SampleConfigureE1Lines(bool bSetAttribute, uint32_t nAttribute, int32_t nValue)
 {
-    (void)SampleStopEventThread();
-    ReportError(ZOR_HANDLE_NONE, ZorDrvCloseEvent(g_nSampleUserEvent));
-    return SampleEndMain();
+    PrintMessage("Configuring E1/T1 devices...\n");
+    const E1ConfigRecord record = DefaultE1Record();
+    for (uint32_t i = 0; i < g_sampleBoard.nLines; ++i)
+    {
+        const ZOR_HANDLE hLine = g_sampleBoard.ahLine[i];
+        ReportError(hLine, ZorT1E1SetLineTermination(hLine, ZOR_T1E1_TERM_100_OHM));
+        ReportError(hLine, ZorE1SetConfiguration(hLine, &record));
+        ReportError(hLine, ZorT1E1SetLiMode(hLine, FA_LI_MODE_E1));
+        if (bSetAttribute)
+        {
+            ReportError(hLine, ZorDrvSetAttributeValueBool(hLine, nAttribute, nValue));
+        }
+    }
+    PrintMessage("Configured E1/T1 devices\n");
 }
 
-E1ConfigRecord SampleDefaultE1Record(void)
+void SampleCreateBitDevices(int32_t nType, ZOR_HANDLE* ahDevice)
 {
-    E1ConfigRecord record = {};
-    record.eTxLineCode = 1;
-    record.eRxLineCode = 1;
-    record.eTxFrameFormat = 1;
-    record.eRxFrameFormat = 1;
-    record.nSpareBits[0] = 0x03; // Si1 and Si2
-    record.nSpareBits[1] = 0x1F; // Sa4-Sa8
-    record.eResynchronization = 1;
-    record.nPcdValue = 128;
-    record.nPcrValue = 128;
-    record.nLineLength = 10;
-    return record;
+    PrintMessage("Creating logical devices...\n");
+    for (uint32_t i = 0; i < g_sampleBoard.nLines; ++i)
+    {
+        const ZOR_HANDLE hLine = g_sampleBoard.ahLine[i];
+        ReportError(hLine, ZorDrvCreateLogicalDevice(hLine, nType, g_hSampleEventQueue,
+                                                     static_cast<int32_t>(i), &ahDevice[i]));
+    }
+    PrintMessage("Created logical devices\n");
 }

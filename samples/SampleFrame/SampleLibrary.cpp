@@ -1,4 +1,5 @@
-// The library's identity line and the connect of the device programs.
+// The start of every bit program's set-up: the library's identity, the connect, the event queue
+// and the board.
 #include "samples/SampleFrame/SampleBoard.h"
 
 #include "samples/SampleFrame/SampleFrame.h"
@@ -18,9 +19,8 @@ constexpr uint32_t kReasonRevisionMismatch = 17;
     (void)ZorDrvReleaseLib();
     SampleExitProcess(1);
 }
-} // namespace
 
-void SamplePrintLibraryIdentity(void)
+void PrintLibraryIdentity()
 {
     char szVersion[kVersionSize] = {};
     char szFileName[kFileNameSize] = {};
@@ -35,7 +35,7 @@ void SamplePrintLibraryIdentity(void)
                  bStatic ? "static" : "dynamic");
 }
 
-void SampleConnect(void)
+void Connect()
 {
     PrintMessage("Connecting lib...\n");
     const ZOR_RESULT rc = ZorDrvConnectLib();
@@ -51,4 +51,25 @@ void SampleConnect(void)
             "Error: Mismatch between ZOR Driver revision and ZOR Library revision.\nRevisions must match.\n");
     }
     ReportError(ZOR_HANDLE_NONE, rc);
+}
+
+void CreateEventQueue(uint32_t nCapacity)
+{
+    PrintMessage("Creating event queue...\n");
+    ReportError(ZOR_HANDLE_NONE, ZorDrvCreateEvent(&g_nSampleUserEvent));
+    ReportError(g_hSampleEventQueue,
+                ZorDrvCreateEventQueue(nCapacity, g_nSampleUserEvent, &g_hSampleEventQueue));
+    ReportError(g_hSampleEventQueue, ZorDrvEnable(g_hSampleEventQueue, 0, 0));
+    PrintMessage("Created event queue\n");
+}
+} // namespace
+
+void SampleSetUpBoard(uint32_t nCapacity, size_t nBoardTypes)
+{
+    PrintLibraryIdentity();
+    Connect();
+    CreateEventQueue(nCapacity);
+    PrintMessage("Opening physical devices...\n");
+    SampleOpenPhysicalDevices(nBoardTypes);
+    PrintMessage("Opened physical devices\n");
 }
