@@ -5,6 +5,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <mutex>
+
 #include <ZorAttributes.h>
 #include <ZorResult.h>
 
@@ -14,6 +16,10 @@ namespace
 constexpr size_t kMessageSize = 2048;
 constexpr uint32_t kResultTextSize = 256;
 constexpr uint32_t kUnreadable = 999;
+
+// Guards the log between the writers and its close: an exit from the event thread's prompt
+// closes the log while the program thread may still be writing to it.
+std::mutex s_logMutex;
 
 void ConsoleWrite(const char* pszFormat, ...)
 {
@@ -47,6 +53,8 @@ void PrintMessage(const char* pszFormat, ...)
     (void)vsnprintf(szText, sizeof(szText), pszFormat, args);
     va_end(args);
     ConsoleWrite("%s", szText);
+    const std::lock_guard<std::mutex> lock(s_logMutex);
+    // A detached log is skipped.
     if (g_pSampleLogFile != nullptr)
     {
         (void)fputs(szText, g_pSampleLogFile);
@@ -55,10 +63,20 @@ void PrintMessage(const char* pszFormat, ...)
 
 void CloseLogFile(void)
 {
-    if (g_pSampleLogFile != nullptr)
+    FILE* pLogFile = nullptr;
     {
-        (void)fclose(g_pSampleLogFile);
+        // Flushed and detached under the lock, so no writer holds the stream once it closes.
+        const std::lock_guard<std::mutex> lock(s_logMutex);
+        pLogFile = g_pSampleLogFile;
         g_pSampleLogFile = nullptr;
+        if (pLogFile != nullptr)
+        {
+            (void)fflush(pLogFile);
+        }
+    }
+    if (pLogFile != nullptr)
+    {
+        (void)fclose(pLogFile);
     }
 }
 

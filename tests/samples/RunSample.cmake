@@ -3,8 +3,15 @@
 #   -DPROGRAM=<path> -DARGS=<arg>[;<arg>...] -DCE_ROOT=<dir> -DLOG=<path> -DEXPECT_EXIT=<code>
 #   [-DMACHINE_FILE=<path>] [-DGOLDEN=<file>] [-DEXPECT_LOG=<regex>[;...]]
 #   [-DFORBID_LOG=<regex>[;...]] [-DEXPECT_OUTPUT=<regex>[;...]] [-DNO_LOG=1]
+#   [-DEVENT_LINE=<regex>] [-DEVENTS_AFTER=<text>]
 # GOLDEN: the log must equal the file, once its "Log file is" line is masked. With the
 # environment variable ZOR_UPDATE_GOLDEN=1 the log is written to the golden file instead.
+# EVENT_LINE: one line of the event thread, its line end included. The event thread prints when
+# the events come, so its lines may fall anywhere in the program thread's text, even inside one
+# of its lines: they are taken out, their time stamps ("<16 hex digits> " at a line's start)
+# masked and sorted; the golden file holds the program thread's text, then the event lines.
+# EVENTS_AFTER: the event lines before the first appearance of this text are dropped: those of
+# the devices' start, which come and go with the pace of the start.
 # NO_LOG=1: the program must leave no log file.
 set(env_args "ASAN_OPTIONS=detect_leaks=1" "ZOR_TERMINAL=0" "ZOR_CE_ROOT=${CE_ROOT}")
 file(REMOVE_RECURSE ${CE_ROOT})
@@ -49,6 +56,29 @@ endforeach()
 if(DEFINED GOLDEN)
     # The log's own path is the one line that depends on where the tree is built.
     string(REGEX REPLACE "Log file is  [^\n]*" "Log file is  <log file>" masked "${log}")
+    if(DEFINED EVENT_LINE)
+        set(head "")
+        if(DEFINED EVENTS_AFTER)
+            string(FIND "${masked}" "${EVENTS_AFTER}" start)
+            if(start LESS 0)
+                message(FATAL_ERROR "The log lacks \"${EVENTS_AFTER}\"")
+            endif()
+            string(SUBSTRING "${masked}" 0 ${start} head)
+            string(SUBSTRING "${masked}" ${start} -1 masked)
+            string(REGEX REPLACE "${EVENT_LINE}" "" head "${head}")
+        endif()
+        string(REGEX MATCHALL "${EVENT_LINE}" events "${masked}")
+        string(REGEX REPLACE "${EVENT_LINE}" "" masked "${masked}")
+        string(REPEAT "[0-9A-F]" 16 time_stamp)
+        set(kept "")
+        foreach(event IN LISTS events)
+            string(REGEX REPLACE "^${time_stamp} " "<time> " event "${event}")
+            list(APPEND kept "${event}")
+        endforeach()
+        list(SORT kept)
+        list(JOIN kept "" event_text)
+        set(masked "${head}${masked}--- event lines, sorted ---\n${event_text}")
+    endif()
     if("$ENV{ZOR_UPDATE_GOLDEN}" STREQUAL "1")
         file(WRITE ${GOLDEN} "${masked}")
         message("Golden listing ${GOLDEN} written")
