@@ -3,7 +3,6 @@
 #include <ZorDeviceTypes.h>
 #include <ZorToneIoctl.h>
 #include "Osa/OsaTrace.h"
-#include "Sys/DeviceCore/VdHdlcRequest.h"
 #include "Sys/SpmDevices/VdSpm1DtmfRc.h"
 
 namespace
@@ -128,16 +127,12 @@ ZorRc VdSpm1DtmfDetector::OnInit()
 
 LONG VdSpm1DtmfDetector::OnIoControl(OsaIrp* pIrp)
 {
+    LONG nStatus = 0;
+    if (!TakeClassRequest(pIrp, s_aRequestSizes, &nStatus))
+    {
+        return nStatus;
+    }
     const DWORD nCode = OsaIrpGetIoControlCode(pIrp);
-    const VdHdlcRequestSizes* pSizes = VdHdlcFindRequest(s_aRequestSizes, nCode);
-    if (pSizes == nullptr)
-    {
-        return VdSpmLogicalDevice::OnIoControl(pIrp);
-    }
-    if (!VdHdlcHasExactSizes(pIrp, *pSizes))
-    {
-        return OsaIrpComplete(pIrp, OSA_IRP_STATUS_BAD_LENGTH, 0);
-    }
     if (nCode == ZORTONE_DTMF_DETECTOR_INIT)
     {
         return VdHdlcCompleteWithResult(pIrp, DtmfDetectorInit(VdHdlcRequestWord(pIrp, AT_DATA_FORMAT),

@@ -2,7 +2,6 @@
 
 #include <ZorDeviceTypes.h>
 #include <ZorToneIoctl.h>
-#include "Sys/DeviceCore/VdHdlcRequest.h"
 #include "Sys/SpmDevices/VdSpm1DtmfRc.h"
 
 namespace
@@ -19,7 +18,7 @@ const char* const s_apszEvents[] = {"DTMF Dialling completed"};
 const char* const s_apszReasons[] = {"Invalid DTMF value", "DTMF Dialer is busy"};
 
 constexpr VdSpmDialRefusals DIAL_REFUSALS = {VD_RC_DTMF_DIALER_NOT_WORKING, VD_RC_DTMF_DIALER_BUSY,
-                                             VD_RC_DTMF_DIALER_COUNT};
+                                             VD_RC_DTMF_DIALER_COUNT, VD_RC_DTMF_DIALER_INVALID_DIGIT};
 
 // Request fields.
 constexpr size_t AT_DATA_FORMAT = 20;
@@ -35,26 +34,21 @@ const VdHdlcRequestSizes s_aRequestSizes[] = {
     {ZORTONE_IO_DTMF_DIAL, 160, 12},
 };
 
-// The digit code of a dial character, or -1.
-LONG DigitCode(BYTE cCharacter)
+// The digit code of a dial character: "0"-"9", "A"-"D" in either case, "*" and "#".
+bool DigitCode(LONG /*nSetting*/, BYTE cCharacter, WORD* pnCode)
 {
-    if (cCharacter >= '0' && cCharacter <= '9')
+    static const char s_szDigits[] = "0123456789ABCD*#";
+    const BYTE cUpper =
+        cCharacter >= 'a' && cCharacter <= 'd' ? static_cast<BYTE>(cCharacter - 'a' + 'A') : cCharacter;
+    for (WORD nCode = 0; nCode < sizeof(s_szDigits) - 1; ++nCode)
     {
-        return cCharacter - '0';
+        if (static_cast<BYTE>(s_szDigits[nCode]) == cUpper)
+        {
+            *pnCode = nCode;
+            return true;
+        }
     }
-    if (cCharacter >= 'A' && cCharacter <= 'D')
-    {
-        return cCharacter - 'A' + 10;
-    }
-    if (cCharacter >= 'a' && cCharacter <= 'd')
-    {
-        return cCharacter - 'a' + 10;
-    }
-    if (cCharacter == '*')
-    {
-        return 14;
-    }
-    return cCharacter == '#' ? 15 : -1;
+    return false;
 }
 } // namespace
 
@@ -102,16 +96,12 @@ ZorRc VdSpm1DtmfDialer::Reset()
 
 LONG VdSpm1DtmfDialer::OnIoControl(OsaIrp* pIrp)
 {
+    LONG nStatus = 0;
+    if (!TakeClassRequest(pIrp, s_aRequestSizes, &nStatus))
+    {
+        return nStatus;
+    }
     const DWORD nCode = OsaIrpGetIoControlCode(pIrp);
-    const VdHdlcRequestSizes* pSizes = VdHdlcFindRequest(s_aRequestSizes, nCode);
-    if (pSizes == nullptr)
-    {
-        return VdSpmLogicalDevice::OnIoControl(pIrp);
-    }
-    if (!VdHdlcHasExactSizes(pIrp, *pSizes))
-    {
-        return OsaIrpComplete(pIrp, OSA_IRP_STATUS_BAD_LENGTH, 0);
-    }
     if (nCode == ZORTONE_IO_DTMF_DIALLER_INIT)
     {
         return VdHdlcCompleteWithResult(pIrp, DtmfDiallerInit(VdHdlcRequestWord(pIrp, AT_DATA_FORMAT),
@@ -141,22 +131,8 @@ ZorRc VdSpm1DtmfDialer::DtmfDiallerInit(DWORD nDataFormat, DWORD nParam1, DWORD 
 
 ZorRc VdSpm1DtmfDialer::DtmfDial(const BYTE* pDigits, DWORD nCount, LONG nTag)
 {
-    ZorRc rc = CheckDialRequest(DIAL_REFUSALS, nCount, m_bDialling.load());
-    if (ZOR_FAILED(rc))
-    {
-        return rc;
-    }
-    WORD anDigits[VD_SPM_DIAL_MAX_DIGITS] = {};
-    for (DWORD i = 0; i < nCount; ++i)
-    {
-        const LONG nDigit = DigitCode(pDigits[i]);
-        if (nDigit < 0)
-        {
-            return VD_RC_DTMF_DIALER_INVALID_DIGIT;
-        }
-        anDigits[i] = static_cast<WORD>(nDigit);
-    }
-    return SendDialCommand(ZORSPM1_IO_DTMF_DIAL, anDigits, nCount, nTag, &m_bDialling);
+    return DialString(ZORSPM1_IO_DTMF_DIAL, pDigits, nCount, nTag, DIAL_REFUSALS, &DigitCode, 0,
+                      &m_bDialling);
 }
 
 ZorRc VdSpm1DtmfDialer::OnDeviceNotify(WORD nCode, DWORD nTaskRef, DWORD nTimeLow, DWORD nTimeHigh,

@@ -3,7 +3,6 @@
 #include <ZorDeviceTypes.h>
 #include <ZorToneIoctl.h>
 #include "Osa/OsaTrace.h"
-#include "Sys/DeviceCore/VdHdlcRequest.h"
 #include "Sys/SpmDevices/VdSpm1MfRc.h"
 #include "Sys/SpmDevices/VdSpm1MfTables.h"
 
@@ -118,16 +117,12 @@ ZorRc VdSpm1MfDetector::SetAttributeValue(DWORD nId, const void* pValue, DWORD c
 
 LONG VdSpm1MfDetector::OnIoControl(OsaIrp* pIrp)
 {
+    LONG nStatus = 0;
+    if (!TakeClassRequest(pIrp, s_aRequestSizes, &nStatus))
+    {
+        return nStatus;
+    }
     const DWORD nCode = OsaIrpGetIoControlCode(pIrp);
-    const VdHdlcRequestSizes* pSizes = VdHdlcFindRequest(s_aRequestSizes, nCode);
-    if (pSizes == nullptr)
-    {
-        return VdSpmLogicalDevice::OnIoControl(pIrp);
-    }
-    if (!VdHdlcHasExactSizes(pIrp, *pSizes))
-    {
-        return OsaIrpComplete(pIrp, OSA_IRP_STATUS_BAD_LENGTH, 0);
-    }
     if (nCode == ZORTONE_MF_DETECTOR_INIT)
     {
         WORD nParam16 = 0;

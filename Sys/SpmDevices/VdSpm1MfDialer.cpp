@@ -2,7 +2,6 @@
 
 #include <ZorDeviceTypes.h>
 #include <ZorToneIoctl.h>
-#include "Sys/DeviceCore/VdHdlcRequest.h"
 #include "Sys/SpmDevices/VdSpm1MfRc.h"
 #include "Sys/SpmDevices/VdSpm1MfTables.h"
 
@@ -26,7 +25,7 @@ const char* const s_apszEvents[] = {"MF Dialling completed"};
 const char* const s_apszReasons[] = {"Invalid MF value", "MF Dialer is busy"};
 
 constexpr VdSpmDialRefusals DIAL_REFUSALS = {VD_RC_MF_DIALER_NOT_WORKING, VD_RC_MF_DIALER_BUSY,
-                                             VD_RC_MF_DIALER_COUNT};
+                                             VD_RC_MF_DIALER_COUNT, VD_RC_MF_DIALER_INVALID_DIGIT};
 
 // Request fields.
 constexpr size_t AT_DATA_FORMAT = 20;
@@ -63,6 +62,12 @@ LONG DigitOf(BYTE cCharacter)
         return cCharacter - 'a' + 10;
     }
     return -1;
+}
+
+// The frequency pair of a dial character in the system.
+bool PairWord(LONG nSystem, BYTE cCharacter, WORD* pnWord)
+{
+    return VdSpm1MfTables::PairWordOfDigit(nSystem, DigitOf(cCharacter), pnWord);
 }
 } // namespace
 
@@ -114,16 +119,12 @@ ZorRc VdSpm1MfDialer::Reset()
 
 LONG VdSpm1MfDialer::OnIoControl(OsaIrp* pIrp)
 {
+    LONG nStatus = 0;
+    if (!TakeClassRequest(pIrp, s_aRequestSizes, &nStatus))
+    {
+        return nStatus;
+    }
     const DWORD nCode = OsaIrpGetIoControlCode(pIrp);
-    const VdHdlcRequestSizes* pSizes = VdHdlcFindRequest(s_aRequestSizes, nCode);
-    if (pSizes == nullptr)
-    {
-        return VdSpmLogicalDevice::OnIoControl(pIrp);
-    }
-    if (!VdHdlcHasExactSizes(pIrp, *pSizes))
-    {
-        return OsaIrpComplete(pIrp, OSA_IRP_STATUS_BAD_LENGTH, 0);
-    }
     if (nCode == ZORTONE_IO_MF_DIALLER_INIT)
     {
         return VdHdlcCompleteWithResult(
@@ -169,20 +170,8 @@ ZorRc VdSpm1MfDialer::MfDiallerInit(DWORD nDataFormat, LONG nMfSystem, DWORD nPa
 
 ZorRc VdSpm1MfDialer::MfDial(const BYTE* pDigits, DWORD nCount, LONG nTag)
 {
-    ZorRc rc = CheckDialRequest(DIAL_REFUSALS, nCount, m_bDialling.load());
-    if (ZOR_FAILED(rc))
-    {
-        return rc;
-    }
-    WORD anPairs[VD_SPM_DIAL_MAX_DIGITS] = {};
-    for (DWORD i = 0; i < nCount; ++i)
-    {
-        if (!VdSpm1MfTables::PairWordOfDigit(m_nMfSystem, DigitOf(pDigits[i]), &anPairs[i]))
-        {
-            return VD_RC_MF_DIALER_INVALID_DIGIT;
-        }
-    }
-    return SendDialCommand(ZORSPM1_IO_MF_DIAL, anPairs, nCount, nTag, &m_bDialling);
+    return DialString(ZORSPM1_IO_MF_DIAL, pDigits, nCount, nTag, DIAL_REFUSALS, &PairWord, m_nMfSystem,
+                      &m_bDialling);
 }
 
 ZorRc VdSpm1MfDialer::OnDeviceNotify(WORD nCode, DWORD nTaskRef, DWORD nTimeLow, DWORD nTimeHigh,

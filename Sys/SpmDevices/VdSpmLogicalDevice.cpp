@@ -288,14 +288,15 @@ ZorRc VdSpmLogicalDevice::ClassResultText(bool bFailure, DWORD nReserved, ZorRc 
     return rcNone;
 }
 
-ZorRc VdSpmLogicalDevice::CheckDialRequest(const VdSpmDialRefusals& refusals, DWORD nCount,
-                                           DWORD bDialling) const
+ZorRc VdSpmLogicalDevice::DialString(WORD nCommand, const BYTE* pDigits, DWORD nCount, LONG nTag,
+                                     const VdSpmDialRefusals& refusals, VdSpmDialWordFunction pfnWordOf,
+                                     LONG nSetting, std::atomic<DWORD>* pbDialling)
 {
     if (GetState() != ZOR_DEVICE_WORKING)
     {
         return refusals.m_rcNotWorking;
     }
-    if (bDialling != 0)
+    if (pbDialling->load() != 0)
     {
         return refusals.m_rcBusy;
     }
@@ -304,15 +305,15 @@ ZorRc VdSpmLogicalDevice::CheckDialRequest(const VdSpmDialRefusals& refusals, DW
     {
         return refusals.m_rcCount;
     }
-    return ZOR_S_OK;
-}
-
-ZorRc VdSpmLogicalDevice::SendDialCommand(WORD nCommand, const WORD* pnDigits, DWORD nDigits, LONG nTag,
-                                          std::atomic<DWORD>* pbDialling)
-{
     WORD anCommand[VD_SPM_DIAL_COMMAND_WORDS] = {};
-    memcpy(anCommand, pnDigits, nDigits * sizeof(WORD));
-    anCommand[nDigits] = VD_SPM_DIAL_END_MARK;
+    for (DWORD i = 0; i < nCount; ++i)
+    {
+        if (!pfnWordOf(nSetting, pDigits[i], &anCommand[i]))
+        {
+            return refusals.m_rcInvalid;
+        }
+    }
+    anCommand[nCount] = VD_SPM_DIAL_END_MARK;
     m_nRequestTag = nTag;
     pbDialling->store(1);
     const ZorRc rc = DspIoControlRc(nCommand, anCommand, sizeof(anCommand));

@@ -17,6 +17,7 @@
 #include "Osa/OsaEvent.h"
 #include "Sys/Core/VdLogicalDevice.h"
 #include "Sys/DeviceCore/VdDspMemoryMap.h"
+#include "Sys/DeviceCore/VdHdlcRequest.h"
 
 // Commands that every firmware function takes.
 constexpr WORD ZORDSP_SDK_IO_OPEN = 0x8001;
@@ -52,7 +53,11 @@ struct VdSpmDialRefusals
     ZorRc m_rcNotWorking; // the dialler is not working
     ZorRc m_rcBusy;       // a string is being played
     ZorRc m_rcCount;      // more than 32 characters (also a negative count)
+    ZorRc m_rcInvalid;    // a character that the dialler cannot play
 };
+
+// A dialler's word for a dial character under its setting (the MF system); false when it has none.
+typedef bool (*VdSpmDialWordFunction)(LONG nSetting, BYTE cCharacter, WORD* pnWord);
 
 // A class's own attributes: writable 32-bit numbers from id 8 on, each at most 0x7FFF, and the
 // codes of its refusals.
@@ -122,13 +127,33 @@ protected:
                             DWORD* pcbReturned);
     ZorRc SetOwnAttributeValue(const VdSpmAttributes& attributes, DWORD nId, const void* pValue,
                                DWORD cbValue);
-    // The refusals every dial request checks first, in order.
-    ZorRc CheckDialRequest(const VdSpmDialRefusals& refusals, DWORD nCount, DWORD bDialling) const;
-    // Sends the dial command with the digit words and the end mark; the dialler counts as busy
-    // from before the command is queued (its end may be reported in the reply's interrupt pass)
-    // and is idle again when the command fails.
-    ZorRc SendDialCommand(WORD nCommand, const WORD* pnDigits, DWORD nDigits, LONG nTag,
-                          std::atomic<DWORD>* pbDialling);
+    // A dial request: refused while not working, while dialling, for more than 32 characters
+    // and for a character without a word, each before anything is sent; otherwise the command
+    // with the characters' words and the end mark. The dialler counts as busy from before the
+    // command is queued (its end may be reported in the reply's interrupt pass) and is idle again
+    // when the command fails.
+    ZorRc DialString(WORD nCommand, const BYTE* pDigits, DWORD nCount, LONG nTag,
+                     const VdSpmDialRefusals& refusals, VdSpmDialWordFunction pfnWordOf, LONG nSetting,
+                     std::atomic<DWORD>* pbDialling);
+
+    // Takes a request of the class's codes with its exact sizes: false with *pnStatus when the
+    // request is answered already (another code by the device base, wrong sizes with -7).
+    template <size_t N>
+    bool TakeClassRequest(OsaIrp* pIrp, const VdHdlcRequestSizes (&aSizes)[N], LONG* pnStatus)
+    {
+        const VdHdlcRequestSizes* pSizes = VdHdlcFindRequest(aSizes, OsaIrpGetIoControlCode(pIrp));
+        if (pSizes == nullptr)
+        {
+            *pnStatus = VdSpmLogicalDevice::OnIoControl(pIrp);
+            return false;
+        }
+        if (!VdHdlcHasExactSizes(pIrp, *pSizes))
+        {
+            *pnStatus = OsaIrpComplete(pIrp, OSA_IRP_STATUS_BAD_LENGTH, 0);
+            return false;
+        }
+        return true;
+    }
 
 private:
     ZorRc SendConnectRecord(WORD nCommand, LONG eInterface, DWORD hPipe, LONG nCapacity, const BYTE* pMask,

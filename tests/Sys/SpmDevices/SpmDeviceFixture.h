@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -205,6 +206,27 @@ protected:
             memcpy(&request[field.first], &field.second, sizeof(DWORD));
         }
         return request;
+    }
+
+    // The words of each command of the code that the device sent since the last look.
+    std::vector<std::vector<WORD>> SentOf(LONG hDevice, WORD nCode)
+    {
+        std::vector<std::vector<WORD>> words;
+        for (const ZorCard::DspFirmwareCommand& command : Sent(hDevice))
+        {
+            if (command.nCode == nCode)
+            {
+                words.push_back(command.Words());
+            }
+        }
+        return words;
+    }
+    // A dial request of the code: the characters, their count (also a wrong one) and the tag.
+    Answer DialRequest(VdDevice* pDevice, DWORD nCode, const std::string& digits, LONG nCount, DWORD nTag)
+    {
+        std::vector<BYTE> request = Record(160, {{148, static_cast<DWORD>(nCount)}, {152, nTag}});
+        memcpy(&request[20], digits.data(), digits.size() < 128 ? digits.size() : 128);
+        return Request(pDevice, nCode, request, 12);
     }
 
     // A notification for the device, delivered by the processor's service.

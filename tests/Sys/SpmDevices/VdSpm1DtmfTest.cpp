@@ -31,22 +31,7 @@ protected:
     }
     Answer Dial(VdDevice* pDevice, const std::string& digits, LONG nCount, DWORD nTag)
     {
-        std::vector<BYTE> request = Record(160, {{148, static_cast<DWORD>(nCount)}, {152, nTag}});
-        memcpy(&request[20], digits.data(), digits.size() < 128 ? digits.size() : 128);
-        return Request(pDevice, ZORTONE_IO_DTMF_DIAL, request, 12);
-    }
-    // The words of the commands of the code that the device sent since the last look.
-    std::vector<std::vector<WORD>> SentOf(LONG hDevice, WORD nCode)
-    {
-        std::vector<std::vector<WORD>> words;
-        for (const ZorCard::DspFirmwareCommand& command : Sent(hDevice))
-        {
-            if (command.nCode == nCode)
-            {
-                words.push_back(command.Words());
-            }
-        }
-        return words;
+        return DialRequest(pDevice, ZORTONE_IO_DTMF_DIAL, digits, nCount, nTag);
     }
 };
 
