@@ -82,4 +82,33 @@ TEST_F(SpmNullBufferTest, ANullBufferOfAStatedLengthIsAWrongSizeForEveryCode)
     }
     EXPECT_NE(0u, nRows) << "the table holds the devices' rows";
 }
+
+// The same rows with a request or reply a little larger or smaller than the code's: status -7,
+// no reply bytes, nothing sent.
+TEST_F(SpmNullBufferTest, AWrongSizeIsRefusedForEveryCode)
+{
+    for (const RequestRow* pRow = RequestRowsBegin(); pRow != RequestRowsEnd(); ++pRow)
+    {
+        const RequestRow& row = *pRow;
+        if (!RequestTargetOnAStartedProgram(row.target))
+        {
+            continue;
+        }
+        SCOPED_TRACE(std::string(row.pszName) + " on the " + RequestTargetName(row.target));
+        VdDevice* pDevice = DeviceOf(row.target);
+        ASSERT_NE(nullptr, pDevice);
+        ForgetSent();
+        const std::pair<DWORD, DWORD> sizes[] = {{row.cbRequest + 1, row.cbReply},
+                                                 {row.cbRequest - 1, row.cbReply},
+                                                 {row.cbRequest, row.cbReply + 4},
+                                                 {row.cbRequest, row.cbReply - 1}};
+        for (const std::pair<DWORD, DWORD>& size : sizes)
+        {
+            const Answer answer = Request(pDevice, row.nCode, Record(size.first, {}), size.second);
+            EXPECT_EQ(OSA_IRP_STATUS_BAD_LENGTH, answer.nStatus) << size.first << "/" << size.second;
+            EXPECT_EQ(0u, answer.cbReturned);
+        }
+        EXPECT_EQ(m_nSeen, m_firmware.Commands().size()) << "nothing sent";
+    }
+}
 } // namespace

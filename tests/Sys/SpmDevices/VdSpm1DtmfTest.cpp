@@ -385,36 +385,4 @@ TEST_F(SpmDtmfTest, TheMinimumToneDurationAttribute)
     EXPECT_EQ(9u, ZorRcGetReason(VD_RC_DTMF_DETECTOR_ATTR_SET_RANGE));
 }
 
-// Every request of both classes with a size off by one: status -7 and no data.
-TEST_F(SpmDtmfTest, WrongRequestSizesAreRefused)
-{
-    VdSpm1DtmfDetector* pDetector = Make<VdSpm1DtmfDetector>(ZOR_DEVICE_TONE_DTMF_DETECTOR);
-    VdSpm1DtmfDialer* pDialer = Make<VdSpm1DtmfDialer>(ZOR_DEVICE_TONE_DTMF_DIALER);
-    ASSERT_NE(nullptr, pDetector);
-    ASSERT_NE(nullptr, pDialer);
-    struct Case
-    {
-        VdDevice* pDevice;
-        DWORD nCode;
-        DWORD cbIn;
-        DWORD cbOut;
-    };
-    const Case cases[] = {{pDetector, ZORTONE_DTMF_DETECTOR_INIT, 28, 12},
-                          {pDetector, ZORTONE_DTMF_DETECTOR_STATUS, 20, 16},
-                          {pDialer, ZORTONE_IO_DTMF_DIALLER_INIT, 36, 12},
-                          {pDialer, ZORTONE_IO_DTMF_DIAL, 160, 12}};
-    ForgetSent();
-    for (const Case& c : cases)
-    {
-        for (const std::pair<DWORD, DWORD>& sizes :
-             {std::make_pair(c.cbIn + 1, c.cbOut), std::make_pair(c.cbIn - 1, c.cbOut),
-              std::make_pair(c.cbIn, c.cbOut + 1), std::make_pair(c.cbIn, c.cbOut - 1)})
-        {
-            const Answer answer = Request(c.pDevice, c.nCode, Record(sizes.first, {}), sizes.second);
-            EXPECT_EQ(-7, answer.nStatus) << std::hex << c.nCode;
-            EXPECT_EQ(0u, answer.cbReturned);
-        }
-    }
-    EXPECT_EQ(m_nSeen, m_firmware.Commands().size());
-}
 } // namespace

@@ -386,34 +386,4 @@ TEST_F(SpmMfTest, TextsAndAttributes)
     EXPECT_EQ(VD_RC_MF_DETECTOR_ATTR_GET_UNKNOWN, pDetector->GetAttributeValue(13, &nValue, 4, &cbValue));
 }
 
-TEST_F(SpmMfTest, WrongRequestSizesAreRefused)
-{
-    VdSpm1MfDetector* pDetector = Make<VdSpm1MfDetector>(ZOR_DEVICE_TONE_MF_DETECTOR);
-    VdSpm1MfDialer* pDialer = Make<VdSpm1MfDialer>(ZOR_DEVICE_TONE_MF_DIALER);
-    ASSERT_NE(nullptr, pDetector);
-    ASSERT_NE(nullptr, pDialer);
-    struct Case
-    {
-        VdDevice* pDevice;
-        DWORD nCode;
-        DWORD cbIn;
-        DWORD cbOut;
-    };
-    const Case cases[] = {{pDetector, ZORTONE_MF_DETECTOR_INIT, 38, 12},
-                          {pDetector, ZORTONE_MF_DETECTOR_STATUS, 20, 16},
-                          {pDialer, ZORTONE_IO_MF_DIALLER_INIT, 40, 12},
-                          {pDialer, ZORTONE_IO_MF_DIAL, 160, 12}};
-    ForgetSent();
-    for (const Case& c : cases)
-    {
-        for (const std::pair<DWORD, DWORD>& sizes :
-             {std::make_pair(c.cbIn + 2, c.cbOut), std::make_pair(c.cbIn, c.cbOut + 4)})
-        {
-            const Answer answer = Request(c.pDevice, c.nCode, Record(sizes.first, {}), sizes.second);
-            EXPECT_EQ(-7, answer.nStatus) << std::hex << c.nCode;
-            EXPECT_EQ(0u, answer.cbReturned);
-        }
-    }
-    EXPECT_EQ(m_nSeen, m_firmware.Commands().size());
-}
 } // namespace
