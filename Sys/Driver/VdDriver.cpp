@@ -12,6 +12,7 @@
 #include "Sys/Driver/VdDriverDevice.h"
 #include "Sys/Driver/VdDriverRc.h"
 #include "Sys/Driver/VdRequestGuard.h"
+#include "Sys/SpmDevices/VdSpmDeviceClasses.h"
 
 VdDriver* VdDriver::ms_pDriver = nullptr;
 VdDriverDevice* VdDriver::ms_pDriverDevice = nullptr;
@@ -117,6 +118,8 @@ bool VdDriver::CreateDriverDevice()
         return false;
     }
     ms_pDriverDevice = pRoot;
+    // The processors create the firmware functions' devices by type from now on.
+    VdSpmDeviceClasses::Register();
     // A failed start of the root device does not stop the board's addition.
     (void)pRoot->Initialize();
     return true;

@@ -64,6 +64,10 @@ DWORD LinkedObjectsSession::HandleOf(RequestTarget target) const
     case RequestTarget::Isac:
     case RequestTarget::Alis:
     case RequestTarget::T8100:
+    case RequestTarget::DtmfDetector:
+    case RequestTarget::DtmfDialer:
+    case RequestTarget::MfDetector:
+    case RequestTarget::MfDialer:
     case RequestTarget::EveryDevice:
         break;
     }

@@ -10,6 +10,7 @@
 #include <ZorPotsIoctl.h>
 #include <ZorT1E1BitIoctl.h>
 #include <ZorT1E1Ioctl.h>
+#include <ZorToneIoctl.h>
 
 namespace
 {
@@ -170,6 +171,15 @@ const RequestRow kRows[] = {
     ROW(HdlcReceiver, ZORHDLC_IO_SS7_GET_RECEIVE_STATUS, 20, 28),
     ROW(HdlcReceiver, ZORHDLC_IO_SS7_SET_FILTER, 24, 12),
     ROW(HdlcReceiver, ZORHDLC_IO_SS7_GET_FILTER, 20, 16),
+    // The firmware functions' DTMF and MF detectors and diallers.
+    ROW(DtmfDetector, ZORTONE_DTMF_DETECTOR_INIT, 28, 12),
+    ROW(DtmfDetector, ZORTONE_DTMF_DETECTOR_STATUS, 20, 16),
+    ROW(DtmfDialer, ZORTONE_IO_DTMF_DIALLER_INIT, 36, 12),
+    ROW(DtmfDialer, ZORTONE_IO_DTMF_DIAL, 160, 12),
+    ROW(MfDetector, ZORTONE_MF_DETECTOR_INIT, 38, 12),
+    ROW(MfDetector, ZORTONE_MF_DETECTOR_STATUS, 20, 16),
+    ROW(MfDialer, ZORTONE_IO_MF_DIALLER_INIT, 40, 12),
+    ROW(MfDialer, ZORTONE_IO_MF_DIAL, 160, 12),
 };
 
 #undef ROW
@@ -258,6 +268,14 @@ const char* RequestTargetName(RequestTarget target)
         return "framer's ABCD-bit access";
     case RequestTarget::DlBitAccess:
         return "framer's DL-bit access";
+    case RequestTarget::DtmfDetector:
+        return "DTMF detector";
+    case RequestTarget::DtmfDialer:
+        return "DTMF dialler";
+    case RequestTarget::MfDetector:
+        return "MF detector";
+    case RequestTarget::MfDialer:
+        return "MF dialler";
     case RequestTarget::EveryDevice:
         break;
     }

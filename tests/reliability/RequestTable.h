@@ -39,6 +39,12 @@ enum class RequestTarget
     Isac,
     Alis,
     T8100,
+    // The firmware functions' devices, which exist only on a processor with a started program:
+    // their requests are answered on the processor's test board with the program model.
+    DtmfDetector,
+    DtmfDialer,
+    MfDetector,
+    MfDialer,
     EveryDevice
 };
 
@@ -46,6 +52,12 @@ enum class RequestTarget
 constexpr bool RequestTargetOnTheCard(RequestTarget target)
 {
     return target < RequestTarget::Codec || target == RequestTarget::EveryDevice;
+}
+
+// Whether objects of the kind live on a processor with a started program.
+constexpr bool RequestTargetOnAStartedProgram(RequestTarget target)
+{
+    return target >= RequestTarget::DtmfDetector && target <= RequestTarget::MfDialer;
 }
 
 constexpr RequestTarget kDeviceKinds[] = {

@@ -22,13 +22,14 @@
 
 namespace
 {
-// The table's rows for the chip bench's classes.
+// The table's rows for the chip bench's classes (those of a started program's devices are held to
+// the rule on the processor's test board).
 std::vector<const RequestRow*> BenchRows()
 {
     std::vector<const RequestRow*> rows;
     for (const RequestRow* pRow = RequestRowsBegin(); pRow != RequestRowsEnd(); ++pRow)
     {
-        if (!RequestTargetOnTheCard(pRow->target))
+        if (!RequestTargetOnTheCard(pRow->target) && !RequestTargetOnAStartedProgram(pRow->target))
         {
             rows.push_back(pRow);
         }

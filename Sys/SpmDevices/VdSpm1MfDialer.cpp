@@ -1,0 +1,188 @@
+#include "Sys/SpmDevices/VdSpm1MfDialer.h"
+
+#include <ZorDeviceTypes.h>
+#include <ZorToneIoctl.h>
+#include "Sys/SpmDevices/VdSpm1MfRc.h"
+#include "Sys/SpmDevices/VdSpm1MfTables.h"
+
+namespace
+{
+constexpr WORD ZORSPM1_IO_MF_DIAL = 0x010E;
+constexpr WORD NOTIFY_MF_DIAL_PLAYED = 143;
+constexpr LONG EVENT_DIALLED = 0;
+constexpr DWORD LOW_HALF = 0xFFFF;
+constexpr BYTE HIGHEST_RAW_DIGIT = 15;
+
+// The init block: the first two parameters, the coefficients, the oscillators' initial values,
+// the data format and the third parameter.
+constexpr DWORD INIT_WORDS = 16;
+constexpr DWORD INIT_WORD_COEFFICIENTS = 2;
+constexpr DWORD INIT_WORD_INITIAL_VALUES = 8;
+constexpr DWORD INIT_WORD_FORMAT = 14;
+constexpr DWORD INIT_WORD_PARAM_3 = 15;
+
+const char* const s_apszEvents[] = {"MF Dialling completed"};
+const char* const s_apszReasons[] = {"Invalid MF value", "MF Dialer is busy"};
+
+constexpr VdSpmDialRefusals DIAL_REFUSALS = {VD_RC_MF_DIALER_NOT_WORKING, VD_RC_MF_DIALER_BUSY,
+                                             VD_RC_MF_DIALER_COUNT, VD_RC_MF_DIALER_INVALID_DIGIT};
+
+// Request fields.
+constexpr size_t AT_DATA_FORMAT = 20;
+constexpr size_t AT_SYSTEM = 24;
+constexpr size_t AT_PARAM_1 = 28;
+constexpr size_t AT_PARAM_2 = 32;
+constexpr size_t AT_PARAM_3 = 36;
+constexpr size_t AT_DIGITS = 20;
+constexpr size_t AT_COUNT = 148;
+constexpr size_t AT_TAG = 152;
+
+const VdHdlcRequestSizes s_aRequestSizes[] = {
+    {ZORTONE_IO_MF_DIALLER_INIT, 40, 12},
+    {ZORTONE_IO_MF_DIAL, 160, 12},
+};
+
+// The digit of a dial character ("0"-"9", "A"-"F" in either case, or a byte 0-15), or -1.
+LONG DigitOf(BYTE cCharacter)
+{
+    if (cCharacter <= HIGHEST_RAW_DIGIT)
+    {
+        return cCharacter;
+    }
+    if (cCharacter >= '0' && cCharacter <= '9')
+    {
+        return cCharacter - '0';
+    }
+    if (cCharacter >= 'A' && cCharacter <= 'F')
+    {
+        return cCharacter - 'A' + 10;
+    }
+    if (cCharacter >= 'a' && cCharacter <= 'f')
+    {
+        return cCharacter - 'a' + 10;
+    }
+    return -1;
+}
+
+// The frequency pair of a dial character in the system.
+bool PairWord(LONG nSystem, BYTE cCharacter, WORD* pnWord)
+{
+    return VdSpm1MfTables::PairWordOfDigit(nSystem, DigitOf(cCharacter), pnWord);
+}
+} // namespace
+
+const VdClassInfo VdSpm1MfDialer::s_ClassInfo = {"VdSpm1MfDialer", &VdSpm1MfDialer::Create,
+                                                 &VdSpmLogicalDevice::s_ClassInfo, 0};
+
+VdDevice* VdSpm1MfDialer::Create(VdDevice* pParent, DWORD /*nArgument*/)
+{
+    return CreateUnder<VdSpm1MfDialer>(pParent);
+}
+
+VdSpm1MfDialer::VdSpm1MfDialer()
+    : VdSpmLogicalDevice(VD_SPM1_MF_DIALER_FUNCTION), m_nMfSystem(0), m_nToneLevel(VD_MF_DIALER_TONE_LEVEL),
+      m_bDialling(0)
+{
+}
+
+const VdClassInfo* VdSpm1MfDialer::GetClassInfo() const
+{
+    return &s_ClassInfo;
+}
+
+LONG VdSpm1MfDialer::GetApiDeviceType() const
+{
+    return ZOR_DEVICE_TONE_MF_DIALER;
+}
+
+ZorRc VdSpm1MfDialer::EventCode2String(LONG nEventCode, const char** ppszText)
+{
+    return EventText(s_apszEvents, 1, nEventCode, VD_RC_MF_DIALER_NO_EVENT_TEXT, ppszText);
+}
+
+ZorRc VdSpm1MfDialer::ResultCode2String(bool bFailure, DWORD nReserved, ZorRc rcReason, const char** ppszText)
+{
+    return ClassResultText(bFailure, nReserved, rcReason, s_apszReasons, VD_RC_MF_DIALER_NO_REASON_TEXT,
+                           ppszText);
+}
+
+ZorRc VdSpm1MfDialer::Reset()
+{
+    const ZorRc rc = SwReset();
+    if (ZOR_SUCCESS(rc))
+    {
+        m_bDialling.store(0);
+        m_nToneLevel = VD_MF_DIALER_TONE_LEVEL;
+    }
+    return rc;
+}
+
+LONG VdSpm1MfDialer::OnIoControl(OsaIrp* pIrp)
+{
+    LONG nStatus = 0;
+    if (!TakeClassRequest(pIrp, s_aRequestSizes, &nStatus))
+    {
+        return nStatus;
+    }
+    const DWORD nCode = OsaIrpGetIoControlCode(pIrp);
+    if (nCode == ZORTONE_IO_MF_DIALLER_INIT)
+    {
+        return VdHdlcCompleteWithResult(
+            pIrp, MfDiallerInit(VdHdlcRequestWord(pIrp, AT_DATA_FORMAT),
+                                static_cast<LONG>(VdHdlcRequestWord(pIrp, AT_SYSTEM)),
+                                VdHdlcRequestWord(pIrp, AT_PARAM_1), VdHdlcRequestWord(pIrp, AT_PARAM_2),
+                                VdHdlcRequestWord(pIrp, AT_PARAM_3)));
+    }
+    const BYTE* pDigits = static_cast<const BYTE*>(OsaIrpGetInputBuffer(pIrp)) + AT_DIGITS;
+    return VdHdlcCompleteWithResult(pIrp, MfDial(pDigits, VdHdlcRequestWord(pIrp, AT_COUNT),
+                                                 static_cast<LONG>(VdHdlcRequestWord(pIrp, AT_TAG))));
+}
+
+ZorRc VdSpm1MfDialer::MfDiallerInit(DWORD nDataFormat, LONG nMfSystem, DWORD nParam1, DWORD nParam2,
+                                    DWORD nParam3)
+{
+    WORD nFormat = 0;
+    ZorRc rc = MapDataFormat(nDataFormat, &nFormat);
+    if (ZOR_FAILED(rc))
+    {
+        return rc;
+    }
+    m_bDialling.store(0);
+    m_nMfSystem = nMfSystem;
+    const WORD* pnCoefficients = VdSpm1MfTables::Coefficients(nMfSystem);
+    if (pnCoefficients == nullptr)
+    {
+        return VD_RC_MF_DIALER_SYSTEM;
+    }
+    WORD anBlock[INIT_WORDS] = {};
+    anBlock[0] = static_cast<WORD>(nParam1 & LOW_HALF);
+    anBlock[1] = static_cast<WORD>(nParam2 & LOW_HALF);
+    for (DWORD i = 0; i < SPM1_CO_MF_DECODER_FREQUENCIES; ++i)
+    {
+        anBlock[INIT_WORD_COEFFICIENTS + i] = pnCoefficients[i];
+        anBlock[INIT_WORD_INITIAL_VALUES + i] =
+            static_cast<WORD>(VdSpm1MfTables::InitialValue(nMfSystem, i, m_nToneLevel));
+    }
+    anBlock[INIT_WORD_FORMAT] = nFormat;
+    anBlock[INIT_WORD_PARAM_3] = static_cast<WORD>(nParam3 & LOW_HALF);
+    return DspIoControlRc(ZORSPM1_IO_INIT, anBlock, sizeof(anBlock));
+}
+
+ZorRc VdSpm1MfDialer::MfDial(const BYTE* pDigits, DWORD nCount, LONG nTag)
+{
+    return DialString(ZORSPM1_IO_MF_DIAL, pDigits, nCount, nTag, DIAL_REFUSALS, &PairWord, m_nMfSystem,
+                      &m_bDialling);
+}
+
+ZorRc VdSpm1MfDialer::OnDeviceNotify(WORD nCode, DWORD nTaskRef, DWORD nTimeLow, DWORD nTimeHigh,
+                                     const WORD* pWords, DWORD nWords, LONG hDspDevHandle, DWORD bOddByte)
+{
+    if (nCode != NOTIFY_MF_DIAL_PLAYED)
+    {
+        return VdSpmLogicalDevice::OnDeviceNotify(nCode, nTaskRef, nTimeLow, nTimeHigh, pWords, nWords,
+                                                  hDspDevHandle, bOddByte);
+    }
+    m_bDialling.store(0);
+    (void)PostEvent(m_nRequestTag, EVENT_DIALLED, 0);
+    return ZOR_S_OK;
+}

@@ -1,0 +1,36 @@
+#include "Sys/SpmDevices/VdSpmDeviceClasses.h"
+
+#include <ZorDeviceTypes.h>
+#include "Osa/OsaTrace.h"
+#include "Sys/DeviceCore/VdDspLogicalTypes.h"
+#include "Sys/SpmDevices/VdSpm1DtmfDetector.h"
+#include "Sys/SpmDevices/VdSpm1DtmfDialer.h"
+#include "Sys/SpmDevices/VdSpm1MfDetector.h"
+#include "Sys/SpmDevices/VdSpm1MfDialer.h"
+
+namespace
+{
+struct SpmClass
+{
+    LONG m_nDeviceType;
+    const VdClassInfo* m_pClassInfo;
+};
+
+const SpmClass s_aClasses[] = {
+    {ZOR_DEVICE_TONE_DTMF_DETECTOR, &VdSpm1DtmfDetector::s_ClassInfo},
+    {ZOR_DEVICE_TONE_DTMF_DIALER, &VdSpm1DtmfDialer::s_ClassInfo},
+    {ZOR_DEVICE_TONE_MF_DETECTOR, &VdSpm1MfDetector::s_ClassInfo},
+    {ZOR_DEVICE_TONE_MF_DIALER, &VdSpm1MfDialer::s_ClassInfo},
+};
+} // namespace
+
+void VdSpmDeviceClasses::Register()
+{
+    for (const SpmClass& spmClass : s_aClasses)
+    {
+        const bool bRegistered =
+            VdDspLogicalTypes::RegisterClass(spmClass.m_nDeviceType, spmClass.m_pClassInfo);
+        OSA_ASSERT(bRegistered);
+        (void)bRegistered;
+    }
+}

@@ -1,0 +1,114 @@
+// The request table's rows of the firmware functions' devices, on a started program: a request
+// whose caller states a buffer length but passes a null buffer is a wrong size (status -7, no
+// reply bytes) and sends the firmware nothing; the same request with its buffers is answered.
+#include <cstring>
+
+#include <ZorDeviceIoctl.h>
+#include "Sys/Driver/VdIoctlDispatcher.h"
+#include "tests/Sys/SpmDevices/SpmDeviceFixture.h"
+#include "tests/reliability/RequestTable.h"
+
+namespace
+{
+class SpmNullBufferTest : public SpmDeviceFixture
+{
+protected:
+    VdDevice* DeviceOf(RequestTarget target)
+    {
+        switch (target)
+        {
+        case RequestTarget::DtmfDetector:
+            return MakeWorking<VdSpm1DtmfDetector>(ZOR_DEVICE_TONE_DTMF_DETECTOR);
+        case RequestTarget::DtmfDialer:
+            return MakeWorking<VdSpm1DtmfDialer>(ZOR_DEVICE_TONE_DTMF_DIALER);
+        case RequestTarget::MfDetector:
+            return MakeWorking<VdSpm1MfDetector>(ZOR_DEVICE_TONE_MF_DETECTOR);
+        case RequestTarget::MfDialer:
+            return MakeWorking<VdSpm1MfDialer>(ZOR_DEVICE_TONE_MF_DIALER);
+        default:
+            break;
+        }
+        ADD_FAILURE() << "no device of kind " << RequestTargetName(target);
+        return nullptr;
+    }
+    LONG Dispatch(OsaIrp* pIrp)
+    {
+        LONG nStatus = 1;
+        RunApplication([&] { nStatus = VdIoctlDispatcher::Dispatch(&m_root, pIrp); });
+        return nStatus;
+    }
+};
+
+TEST_F(SpmNullBufferTest, ANullBufferOfAStatedLengthIsAWrongSizeForEveryCode)
+{
+    size_t nRows = 0;
+    for (const RequestRow* pRow = RequestRowsBegin(); pRow != RequestRowsEnd(); ++pRow)
+    {
+        const RequestRow& row = *pRow;
+        if (!RequestTargetOnAStartedProgram(row.target))
+        {
+            continue;
+        }
+        ++nRows;
+        SCOPED_TRACE(std::string(row.pszName) + " on the " + RequestTargetName(row.target));
+        VdDevice* pDevice = DeviceOf(row.target);
+        ASSERT_NE(nullptr, pDevice);
+        std::vector<BYTE> request(row.cbRequest, 0);
+        const DWORD hDevice = pDevice->GetHandle();
+        memcpy(&request[ZOR_IO_REQUEST_HANDLE_OFFSET], &hDevice, sizeof(hDevice));
+        std::vector<BYTE> reply(row.cbReply, 0xEE);
+        for (int nMissing = 0; nMissing < 2; ++nMissing)
+        {
+            ForgetSent();
+            std::fill(reply.begin(), reply.end(), 0xEE);
+            OsaIrp irp = {row.nCode,
+                          nMissing == 0 ? nullptr : request.data(),
+                          nMissing == 1 ? nullptr : reply.data(),
+                          row.cbRequest,
+                          row.cbReply,
+                          0,
+                          0x55,
+                          SPM_OWNER};
+            EXPECT_EQ(OSA_IRP_STATUS_BAD_LENGTH, Dispatch(&irp)) << nMissing;
+            EXPECT_EQ(0u, irp.m_nBytesReturned);
+            EXPECT_EQ(std::vector<BYTE>(row.cbReply, 0xEE), reply);
+            EXPECT_EQ(m_nSeen, m_firmware.Commands().size()) << "nothing sent";
+        }
+        OsaIrp irp = {row.nCode, request.data(), reply.data(), row.cbRequest, row.cbReply,
+                      0,         0x55,           SPM_OWNER};
+        EXPECT_EQ(0, Dispatch(&irp));
+        EXPECT_EQ(row.cbReply, irp.m_nBytesReturned);
+        RunCard();
+    }
+    EXPECT_NE(0u, nRows) << "the table holds the devices' rows";
+}
+
+// The same rows with a request or reply a little larger or smaller than the code's: status -7,
+// no reply bytes, nothing sent.
+TEST_F(SpmNullBufferTest, AWrongSizeIsRefusedForEveryCode)
+{
+    for (const RequestRow* pRow = RequestRowsBegin(); pRow != RequestRowsEnd(); ++pRow)
+    {
+        const RequestRow& row = *pRow;
+        if (!RequestTargetOnAStartedProgram(row.target))
+        {
+            continue;
+        }
+        SCOPED_TRACE(std::string(row.pszName) + " on the " + RequestTargetName(row.target));
+        VdDevice* pDevice = DeviceOf(row.target);
+        ASSERT_NE(nullptr, pDevice);
+        ForgetSent();
+        const std::pair<DWORD, DWORD> sizes[] = {{row.cbRequest + 1, row.cbReply},
+                                                 {row.cbRequest - 1, row.cbReply},
+                                                 {row.cbRequest, row.cbReply + 4},
+                                                 {row.cbRequest, row.cbReply - 1}};
+        for (const std::pair<DWORD, DWORD>& size : sizes)
+        {
+            const Answer answer = Request(pDevice, row.nCode, Record(size.first, {}), size.second);
+            EXPECT_EQ(OSA_IRP_STATUS_BAD_LENGTH, answer.nStatus) << size.first << "/" << size.second;
+            EXPECT_EQ(0u, answer.cbReturned);
+        }
+        EXPECT_EQ(m_nSeen, m_firmware.Commands().size()) << "nothing sent";
+    }
+}
+} // namespace
