@@ -28,8 +28,6 @@ enum VdSourceFile : uint32_t
     VD_FILE_FALC_HDLC_SENDER = 51,
     VD_FILE_HDLC_RECEIVER = 55,
     VD_FILE_HDLC_SENDER = 56,
-    VD_FILE_FALC = 61,
-    VD_FILE_FALC56 = 62,
     VD_FILE_SPM1_DTMF_DETECTOR = 62,
     VD_FILE_SPM1_DTMF_DIALER = 63,
     VD_FILE_SPM1_MF_DETECTOR = 69,
@@ -56,6 +54,8 @@ enum VdSourceFile : uint32_t
     VD_FILE_HDLC_RECEIVER_HEADER = 126, // the generic bodies of the HDLC receiver
     VD_FILE_HDLC_SENDER_HEADER = 127,
     VD_FILE_NIC_HEADER = 130, // the board operations that only a bus board provides
+    VD_FILE_FALC = 131,
+    VD_FILE_FALC56 = 132,
     VD_FILE_FS_FIFO = 140,
     VD_FILE_TBC = 141,
     VD_FILE_ISAC = 147,

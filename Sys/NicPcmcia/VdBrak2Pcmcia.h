@@ -22,6 +22,9 @@ constexpr LONG VD_BRAK2_FALC_FATAL_EVENT = 46;
 constexpr LONG VD_BRAK2_DSP_FATAL_EVENT = 5;
 constexpr LONG VD_BRAK2_FIRST_SOURCE_PARAMETER = 16;
 
+class VdDsp;
+class VdFalc;
+
 class VdBrak2Pcmcia : public VdNicPcmcia
 {
 public:
@@ -51,6 +54,17 @@ public:
     VdHwDevice* GetDsp(LONG nIndex) const;
     LONG GetFalcCount() const { return m_nFalcCount; }
     LONG GetDspCount() const { return m_nDspCount; }
+
+    // --- Hanging the chips that a card class created into the tree ------------------------------
+    // Framer nIndex on the board's register bus, on highways nIndex and 16 + nIndex with reset
+    // and interrupt bit nIndex, started at nBase with the card's system time values and an
+    // active-low interrupt pin.
+    ZorRc AttachFalc(VdFalc* pFalc, LONG nIndex, DWORD nBase, WORD nTvalTx, WORD nTvalRx);
+    // Processor nIndex on the board's register bus, a child of the board.
+    void AdoptDsp(VdDsp* pDsp, LONG nIndex);
+    // The adopted processor nIndex of type nDspType, on highway nIndex with reset and interrupt
+    // bit 2 + nIndex, started at nBase.
+    ZorRc StartDsp(VdDsp* pDsp, LONG nIndex, DWORD nDspType, DWORD nBase);
 
 private:
     // The interrupt sources in the order of the fairness rule: framer 0, framer 1, processor 0,

@@ -15,12 +15,6 @@
 
 namespace
 {
-// Every time slot of a highway is usable.
-constexpr DWORD ALL_TIMESLOTS = 0xFFFFFFFFu;
-// A framer has highways i and 16 + i.
-constexpr LONG FALC_SECOND_HIGHWAY = 16;
-// Processor i has reset and interrupt bit i + 2.
-constexpr LONG DSP_FIRST_BIT = 2;
 // The start-up's walk over the general-purpose register.
 constexpr BYTE GP_START_PATTERN[] = {0x01, 0x02, 0x00};
 
@@ -123,17 +117,6 @@ ZorRc VdBrak2PcmciaPlus::OnInit()
     return SetClocks(0, ZOR_CLOCK_INTERNAL);
 }
 
-ZorRc VdBrak2PcmciaPlus::RegisterChipBits(VdHwDevice* pChip, LONG nInstance, LONG nBit)
-{
-    const LONG nHwType = pChip->GetHwDeviceType();
-    ZorRc rc = RegisterHwReset(nHwType, nInstance, nBit);
-    if (rc != ZOR_S_OK)
-    {
-        return rc;
-    }
-    return RegisterHwInterrupt(nHwType, nInstance, nBit);
-}
-
 ZorRc VdBrak2PcmciaPlus::CreateFalc(LONG nIndex)
 {
     VdFalc* pFalc = static_cast<VdFalc*>(VdFalc56::Create(this, 0));
@@ -141,31 +124,8 @@ ZorRc VdBrak2PcmciaPlus::CreateFalc(LONG nIndex)
     {
         return VD_RC_PLUS_FALC_NO_MEMORY;
     }
-    SetFalc(nIndex, pFalc);
-    pFalc->SetRegisterBus(this);
-    pFalc->SetInstance(nIndex);
-    (void)RegisterChild(pFalc);
-    const LONG anHighways[] = {nIndex, FALC_SECOND_HIGHWAY + nIndex};
-    const DWORD anMasks[] = {ALL_TIMESLOTS, ALL_TIMESLOTS};
-    ZorRc rc = pFalc->SetupHighwaysFromBitMasks(2, anHighways, anMasks);
-    if (ZOR_FAILED(rc))
-    {
-        return rc;
-    }
-    rc = RegisterChipBits(pFalc, nIndex, nIndex);
-    if (rc != ZOR_S_OK)
-    {
-        return rc;
-    }
-    rc = pFalc->StartUp(VD_PLUS_FALC_BASE + VD_PLUS_FALC_STRIDE * static_cast<DWORD>(nIndex), 0);
-    if (rc != ZOR_S_OK)
-    {
-        return rc;
-    }
-    pFalc->SetSystemTvalValues(VD_PLUS_FALC_SYSTEM_TVAL_TX, VD_PLUS_FALC_SYSTEM_TVAL_RX);
-    pFalc->SetIntPinActiveLow(1);
-    (void)pFalc->SetInterruptPinMode();
-    return ZOR_S_OK;
+    return AttachFalc(pFalc, nIndex, VD_PLUS_FALC_BASE + VD_PLUS_FALC_STRIDE * static_cast<DWORD>(nIndex),
+                      VD_PLUS_FALC_SYSTEM_TVAL_TX, VD_PLUS_FALC_SYSTEM_TVAL_RX);
 }
 
 ZorRc VdBrak2PcmciaPlus::CreateDspAt(LONG nIndex)
@@ -175,10 +135,7 @@ ZorRc VdBrak2PcmciaPlus::CreateDspAt(LONG nIndex)
     {
         return VD_RC_PLUS_DSP_NO_MEMORY;
     }
-    SetDsp(nIndex, pDsp);
-    pDsp->SetRegisterBus(this);
-    pDsp->SetInstance(nIndex);
-    (void)RegisterChild(pDsp);
+    AdoptDsp(pDsp, nIndex);
     const PlusDspType* pType = nullptr;
     for (const PlusDspType& type : s_aDspTypes)
     {
@@ -188,20 +145,8 @@ ZorRc VdBrak2PcmciaPlus::CreateDspAt(LONG nIndex)
     {
         return VD_RC_PLUS_DSP_UNKNOWN_DEVICE_ID;
     }
-    pDsp->SetDspType(pType->nDspType);
-    const LONG anHighways[] = {nIndex};
-    const DWORD anMasks[] = {ALL_TIMESLOTS};
-    ZorRc rc = pDsp->SetupHighwaysFromBitMasks(1, anHighways, anMasks);
-    if (ZOR_FAILED(rc))
-    {
-        return rc;
-    }
-    rc = RegisterChipBits(pDsp, nIndex, DSP_FIRST_BIT + nIndex);
-    if (rc != ZOR_S_OK)
-    {
-        return rc;
-    }
-    return pDsp->StartUp(VD_PLUS_DSP_BASE + VD_PLUS_DSP_STRIDE * static_cast<DWORD>(nIndex), 0);
+    return StartDsp(pDsp, nIndex, pType->nDspType,
+                    VD_PLUS_DSP_BASE + VD_PLUS_DSP_STRIDE * static_cast<DWORD>(nIndex));
 }
 
 void VdBrak2PcmciaPlus::ReleaseDspResets()

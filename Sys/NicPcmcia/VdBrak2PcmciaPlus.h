@@ -103,7 +103,6 @@ protected:
 private:
     ZorRc CreateFalc(LONG nIndex);
     ZorRc CreateDspAt(LONG nIndex);
-    ZorRc RegisterChipBits(VdHwDevice* pChip, LONG nInstance, LONG nBit);
     // Refills the tables of every framer that exists; the first failure ends the refill.
     ZorRc RegisterXpmValuesOfAllFalcs();
     ZorRc AmplifierBit(DWORD nId, BYTE* pnBit) const;

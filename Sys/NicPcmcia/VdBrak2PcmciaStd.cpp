@@ -14,12 +14,6 @@ namespace
 {
 // The DSP type number of a C548/C549 processor.
 constexpr DWORD STD_DSP_TYPE_C548_C549 = 1;
-// Every time slot of a highway is usable.
-constexpr DWORD ALL_TIMESLOTS = 0xFFFFFFFFu;
-// A framer has highways i and 16 + i.
-constexpr LONG FALC_SECOND_HIGHWAY = 16;
-// Processor i has reset and interrupt bit i + 2.
-constexpr LONG DSP_FIRST_BIT = 2;
 
 // The rows of one accessory: T1, E1 at 120/100 ohm and high impedance, E1 at 75 ohm.
 struct StdXpmRows
@@ -174,17 +168,6 @@ ZorRc VdBrak2PcmciaStd::OnInit()
     return SetClocks(0, ZOR_CLOCK_INTERNAL);
 }
 
-ZorRc VdBrak2PcmciaStd::RegisterChipBits(VdHwDevice* pChip, LONG nInstance, LONG nBit)
-{
-    const LONG nHwType = pChip->GetHwDeviceType();
-    ZorRc rc = RegisterHwReset(nHwType, nInstance, nBit);
-    if (rc != ZOR_S_OK)
-    {
-        return rc;
-    }
-    return RegisterHwInterrupt(nHwType, nInstance, nBit);
-}
-
 ZorRc VdBrak2PcmciaStd::CreateFalc(LONG nIndex)
 {
     VdFalc* pFalc = static_cast<VdFalc*>(VdFalc::Create(this, 0));
@@ -192,30 +175,13 @@ ZorRc VdBrak2PcmciaStd::CreateFalc(LONG nIndex)
     {
         return VD_RC_STD_FALC_NO_MEMORY;
     }
-    SetFalc(nIndex, pFalc);
-    pFalc->SetRegisterBus(this);
-    pFalc->SetInstance(nIndex);
-    (void)RegisterChild(pFalc);
-    const LONG anHighways[] = {nIndex, FALC_SECOND_HIGHWAY + nIndex};
-    const DWORD anMasks[] = {ALL_TIMESLOTS, ALL_TIMESLOTS};
-    ZorRc rc = pFalc->SetupHighwaysFromBitMasks(2, anHighways, anMasks);
-    if (ZOR_FAILED(rc))
-    {
-        return rc;
-    }
-    rc = RegisterChipBits(pFalc, nIndex, nIndex);
+    const ZorRc rc =
+        AttachFalc(pFalc, nIndex, VD_STD_FALC_BASE + VD_STD_FALC_STRIDE * static_cast<DWORD>(nIndex),
+                   VD_STD_FALC_SYSTEM_TVAL, VD_STD_FALC_SYSTEM_TVAL);
     if (rc != ZOR_S_OK)
     {
         return rc;
     }
-    rc = pFalc->StartUp(VD_STD_FALC_BASE + VD_STD_FALC_STRIDE * static_cast<DWORD>(nIndex), 0);
-    if (rc != ZOR_S_OK)
-    {
-        return rc;
-    }
-    pFalc->SetSystemTvalValues(VD_STD_FALC_SYSTEM_TVAL, VD_STD_FALC_SYSTEM_TVAL);
-    pFalc->SetIntPinActiveLow(1);
-    (void)pFalc->SetInterruptPinMode();
     // The pulse returns the chip to its power-on registers; the framer's open programs the
     // interrupt pin again.
     (void)pFalc->HwResetCycle(VD_STD_FALC_RESET_PULSE_US);
@@ -229,24 +195,9 @@ ZorRc VdBrak2PcmciaStd::CreateDsp(LONG nIndex)
     {
         return VD_RC_STD_DSP_NO_MEMORY;
     }
-    SetDsp(nIndex, pDsp);
-    pDsp->SetRegisterBus(this);
-    pDsp->SetInstance(nIndex);
-    (void)RegisterChild(pDsp);
-    pDsp->SetDspType(STD_DSP_TYPE_C548_C549);
-    const LONG anHighways[] = {nIndex};
-    const DWORD anMasks[] = {ALL_TIMESLOTS};
-    ZorRc rc = pDsp->SetupHighwaysFromBitMasks(1, anHighways, anMasks);
-    if (ZOR_FAILED(rc))
-    {
-        return rc;
-    }
-    rc = RegisterChipBits(pDsp, nIndex, DSP_FIRST_BIT + nIndex);
-    if (rc != ZOR_S_OK)
-    {
-        return rc;
-    }
-    return pDsp->StartUp(VD_STD_DSP_BASE + VD_STD_DSP_STRIDE * static_cast<DWORD>(nIndex), 0);
+    AdoptDsp(pDsp, nIndex);
+    return StartDsp(pDsp, nIndex, STD_DSP_TYPE_C548_C549,
+                    VD_STD_DSP_BASE + VD_STD_DSP_STRIDE * static_cast<DWORD>(nIndex));
 }
 
 // --- Open -----------------------------------------------------------------------------------------

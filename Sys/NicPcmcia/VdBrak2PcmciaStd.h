@@ -68,8 +68,6 @@ public:
 private:
     ZorRc CreateFalc(LONG nIndex);
     ZorRc CreateDsp(LONG nIndex);
-    // Registers the chip's reset and interrupt bit (both the same on this card).
-    ZorRc RegisterChipBits(VdHwDevice* pChip, LONG nInstance, LONG nBit);
     VdFalc* Falc(LONG nIndex) const;
     // Refills the tables of every framer that exists; the first failure ends the refill.
     ZorRc RegisterXpmValuesOfAllFalcs(bool bTraceFailure);
