@@ -1,5 +1,6 @@
 // What one framer's transmitter puts on its line in one 125 microsecond frame,
-// as the far end's receiver takes it.
+// as the far end's receiver takes it: line state, signalling, the HDLC symbols
+// and the octet of every time slot.
 #pragma once
 
 #include "platform/card/falc/FalcHdlcSymbol.h"
@@ -34,6 +35,7 @@ struct FalcLineFrame
     bool bMultiframeEnd; // the last frame of a multiframe: its signalling is complete
     FalcSignallingImage signalling;
     FalcHdlcSymbol aHdlc[FalcTimeSlots];
+    std::uint8_t abPayload[FalcTimeSlots]; // the octet of each time slot (T1: slots 1-24)
 };
 
 } // namespace ZorCard
