@@ -32,7 +32,8 @@ struct FalcLineFrame
     bool bAis;
     bool bAuxiliaryPattern; // E1: the unframed 1010 pattern instead of frames
     bool bRemoteAlarm;
-    bool bMultiframeEnd; // the last frame of a multiframe: its signalling is complete
+    bool bMultiframeEnd;               // the last frame of a multiframe: its signalling is complete
+    std::uint32_t nMultiframePosition; // the frame's place in its multiframe, from 0
     FalcSignallingImage signalling;
     FalcHdlcSymbol aHdlc[FalcTimeSlots];
     std::uint8_t abPayload[FalcTimeSlots]; // the octet of each time slot (T1: slots 1-24)

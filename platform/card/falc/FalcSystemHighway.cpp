@@ -6,7 +6,7 @@ namespace ZorCard
 {
 
 FalcSystemHighway::FalcSystemHighway(const FalcRegisterFile& registers)
-    : m_registers(registers), m_abDriven(), m_abReceived(), m_nTxFrame(0)
+    : m_registers(registers), m_abDriven(), m_abReceived()
 {
     Clear();
 }
@@ -15,7 +15,6 @@ void FalcSystemHighway::Clear()
 {
     std::memset(m_abDriven, kAllOnes, sizeof(m_abDriven));
     std::memset(m_abReceived, kAllOnes, sizeof(m_abReceived));
-    m_nTxFrame = 0;
 }
 
 void FalcSystemHighway::Drive(std::uint32_t nSlot, std::uint8_t nOctet)
@@ -34,9 +33,9 @@ bool FalcSystemHighway::Idle(std::uint32_t nIcbBit) const
     return (m_registers.Written(FalcReg::Icb1, nIcbBit / 8) & (0x80u >> (nIcbBit % 8))) != 0;
 }
 
-std::uint8_t FalcSystemHighway::E1Framing() const
+std::uint8_t FalcSystemHighway::E1Framing(std::uint32_t nMultiframePosition) const
 {
-    if (m_nTxFrame % 2 == 0)
+    if (nMultiframePosition % 2 == 0)
         return kFrameAlignmentWord;
     const std::uint8_t nXsw = m_registers.Written(FalcReg::XswFmr4);
     return static_cast<std::uint8_t>(kServiceWord | ((nXsw & FalcBit::XSW_XRA) != 0 ? kServiceWordA : 0) |
@@ -70,7 +69,9 @@ void FalcSystemHighway::Transmit(const FalcLineMode& mode, FalcLineFrame* pFrame
         else if (pFrame->bAuxiliaryPattern)
             nOctet = kAuxiliaryPattern;
         else if (!mode.bT1 && slot == 0)
-            nOctet = E1Framing();
+            nOctet = E1Framing(pFrame->nMultiframePosition);
+        else if (!mode.bT1 && slot == kE1SignallingSlot && pFrame->signalling.bCas)
+            nOctet = pFrame->signalling.abXs[pFrame->nMultiframePosition % FalcSignallingRegisters];
         else if (pFrame->aHdlc[slot].kind != FalcHdlcSymbolKind::None)
             nOctet = HdlcOctet(pFrame->aHdlc[slot]);
         else if (Idle(slot - nFirst))
@@ -80,7 +81,6 @@ void FalcSystemHighway::Transmit(const FalcLineMode& mode, FalcLineFrame* pFrame
         pFrame->abPayload[slot] = nOctet;
     }
     std::memset(m_abDriven, kAllOnes, sizeof(m_abDriven));
-    ++m_nTxFrame;
 }
 
 void FalcSystemHighway::Receive(const FalcLineMode& mode, const FalcLineFrame* pFrame)

@@ -3,8 +3,11 @@
 // Each frame the system highway hands the transmitter one octet per time slot (XDI) and the
 // receiver hands the highway the octet of each time slot it took off the line (RDO). On the
 // line a time slot carries what the highway handed over, except:
-// - E1 time slot 0 carries the framing: the frame alignment word (0x9B) and, in the frames
-//   between, the service word (Si 1, bit 2 set, the A bit of XSW.XRA, Sa4-Sa8 of XSW);
+// - E1 time slot 0 carries the framing: the frame alignment word (0x9B) in the even frames of
+//   the multiframe and the service word (Si 1, bit 2 set, the A bit of XSW.XRA, Sa4-Sa8 of
+//   XSW) in the odd ones;
+// - with E1 CAS on (XSP.CAS) time slot 16 carries the signalling: in frame k of the multiframe
+//   the octet of XS(k+1) taken at the multiframe's start (XS1: the multiframe alignment);
 // - a time slot of the HDLC controller carries its HDLC symbol (flag 0x7E, abort 0xFF);
 // - a time slot marked in ICB1-ICB4 carries the idle code of IDLE (ICB1 bit 7 is E1 time
 //   slot 0 and T1 time slot 1);
@@ -33,6 +36,7 @@ public:
     static constexpr std::uint8_t kAuxiliaryPattern = 0x55;
     static constexpr std::uint8_t kHdlcFlag = 0x7E;
     static constexpr std::uint8_t kHdlcAbort = 0xFF;
+    static constexpr std::uint32_t kE1SignallingSlot = 16;
 
     explicit FalcSystemHighway(const FalcRegisterFile& registers);
 
@@ -44,8 +48,8 @@ public:
     // The octet the receiver handed the highway on system slot nSlot in its last frame.
     std::uint8_t Received(std::uint32_t nSlot) const;
 
-    // Fills the payload of a frame whose line state and HDLC symbols are in place; the octets
-    // driven for it are taken.
+    // Fills the payload of a frame whose line state, signalling and HDLC symbols are in place;
+    // the octets driven for it are taken.
     void Transmit(const FalcLineMode& mode, FalcLineFrame* pFrame);
     // What the receiver hands the highway from a received frame; null: no signal or no
     // alignment.
@@ -53,13 +57,12 @@ public:
 
 private:
     bool Idle(std::uint32_t nIcbBit) const;
-    std::uint8_t E1Framing() const;
+    std::uint8_t E1Framing(std::uint32_t nMultiframePosition) const;
     static std::uint8_t HdlcOctet(const FalcHdlcSymbol& symbol);
 
     const FalcRegisterFile& m_registers;
     std::uint8_t m_abDriven[FalcTimeSlots];
     std::uint8_t m_abReceived[FalcTimeSlots];
-    std::uint64_t m_nTxFrame;
 };
 
 } // namespace ZorCard

@@ -192,6 +192,42 @@ TEST_P(FalcPayloadTest, FramingSlotsCarryNoPayload)
     EXPECT_EQ(expected, seen);
 }
 
+// With CAS on, E1 time slot 16 carries XS1-XS16 in the frames of the multiframe instead of the
+// highway's octet; T1 robbed-bit signalling takes no time slot.
+TEST_P(FalcPayloadTest, E1CasTakesTimeSlot16)
+{
+    constexpr std::uint32_t kSlot = 16;
+    constexpr std::uint8_t kDriven = 0x00;
+    std::vector<std::uint8_t> xs(FalcSignallingRegisters);
+    for (std::uint32_t i = 0; i < xs.size(); ++i)
+    {
+        xs[i] = static_cast<std::uint8_t>(i == 0 ? 0x0B : 0x20 + i);
+        Write(a, FalcReg::Xs1, xs[i], i);
+    }
+    SetBits(a, FalcReg::XspFmr5, FalcBit::XSP_CAS);
+    std::vector<std::uint8_t> seen;
+    for (std::uint32_t n = 0; n < 3 * FalcSignallingRegisters; ++n)
+    {
+        a.DriveSystemSlot(kSlot, kDriven);
+        line.Advance(1);
+        seen.push_back(b.SystemSlotReceived(kSlot));
+    }
+    if (T1())
+    {
+        EXPECT_EQ(std::vector<std::uint8_t>(seen.size(), kDriven), seen);
+        return;
+    }
+    // From the second multiframe on every multiframe carries the registers whole.
+    const auto start = std::find(seen.begin() + FalcSignallingRegisters, seen.end(), xs[0]);
+    ASSERT_LE(static_cast<std::size_t>(seen.end() - start), 2 * FalcSignallingRegisters);
+    ASSERT_GE(static_cast<std::size_t>(seen.end() - start), FalcSignallingRegisters);
+    EXPECT_EQ(xs, std::vector<std::uint8_t>(start, start + FalcSignallingRegisters));
+    Write(a, FalcReg::XspFmr5, 0x00);
+    a.DriveSystemSlot(kSlot, kDriven);
+    line.Advance(1);
+    EXPECT_EQ(kDriven, b.SystemSlotReceived(kSlot));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Chips, FalcPayloadTest,
     ::testing::Combine(::testing::Values(ChipKind::FalcLh, ChipKind::Falc56), ::testing::Bool()),
