@@ -47,9 +47,12 @@ protected:
         }
     }
 
-    HighwayPatternFunction* Start(std::uint32_t nDsp)
+    // The firmware entered on both processors, each with a pattern function.
+    bool StartBoth()
     {
-        return m_apMemory[nDsp]->Start(*m_population.LoadedProgram(nDsp));
+        m_pFirst = m_apMemory[0]->Start(*m_population.LoadedProgram(0));
+        m_pSecond = m_apMemory[1]->Start(*m_population.LoadedProgram(1));
+        return m_pFirst != nullptr && m_pSecond != nullptr;
     }
 
     void Run(std::uint32_t nFrames)
@@ -65,6 +68,8 @@ protected:
     ZorCard::CardPopulation m_population;
     std::unique_ptr<FirmwareMemory> m_apMemory[ZorCard::CardPopulation::kDsps];
     std::unique_ptr<ZorCard::FalcLine> m_pLine;
+    HighwayPatternFunction* m_pFirst = nullptr;
+    HighwayPatternFunction* m_pSecond = nullptr;
 };
 
 // Both directions on slot 5 over E1 and T1; a slot no function writes arrives as all ones.
@@ -74,20 +79,17 @@ TEST_F(CardHighwayTest, PatternsCrossTheLineOneFrameLater)
     {
         SCOPED_TRACE(bT1 ? "T1" : "E1");
         SetUpLines(bT1);
-        HighwayPatternFunction* pFirst = Start(0);
-        HighwayPatternFunction* pSecond = Start(1);
-        ASSERT_NE(nullptr, pFirst);
-        ASSERT_NE(nullptr, pSecond);
-        pFirst->SendOn(5, 1);
-        pSecond->SendOn(5, 9);
+        ASSERT_TRUE(StartBoth());
+        m_pFirst->SendOn(5, 1);
+        m_pSecond->SendOn(5, 9);
         Run(kFrames);
-        ASSERT_EQ(kFrames, pSecond->Received().size());
+        ASSERT_EQ(kFrames, m_pSecond->Received().size());
         EXPECT_EQ(std::vector<std::uint32_t>{},
-                  FramesWithoutThePattern(*pSecond, 5, 1, kLatencyFrames, kSettledFrames));
+                  FramesWithoutThePattern(*m_pSecond, 5, 1, kLatencyFrames, kSettledFrames));
         EXPECT_EQ(std::vector<std::uint32_t>{},
-                  FramesWithoutThePattern(*pFirst, 5, 9, kLatencyFrames, kSettledFrames));
-        EXPECT_EQ(HighwayPatternFunction::kAllOnes, pSecond->Received().back()[6]);
-        EXPECT_EQ(std::vector<bool>(kFrames, !bT1), pFirst->ALaw());
+                  FramesWithoutThePattern(*m_pFirst, 5, 9, kLatencyFrames, kSettledFrames));
+        EXPECT_EQ(HighwayPatternFunction::kAllOnes, m_pSecond->Received().back()[6]);
+        EXPECT_EQ(std::vector<bool>(kFrames, !bT1), m_pFirst->ALaw());
     }
 }
 
@@ -96,17 +98,14 @@ TEST_F(CardHighwayTest, PatternsCrossTheLineOneFrameLater)
 TEST_F(CardHighwayTest, AStoppedProcessorSendsNothing)
 {
     SetUpLines(false);
-    HighwayPatternFunction* pFirst = Start(0);
-    HighwayPatternFunction* pSecond = Start(1);
-    ASSERT_NE(nullptr, pFirst);
-    ASSERT_NE(nullptr, pSecond);
-    pSecond->SendOn(5, 3);
+    ASSERT_TRUE(StartBoth());
+    m_pSecond->SendOn(5, 3);
     Run(kFrames);
     EXPECT_EQ(std::vector<std::uint32_t>{},
-              FramesWithoutThePattern(*pFirst, 5, 3, kLatencyFrames, kSettledFrames));
+              FramesWithoutThePattern(*m_pFirst, 5, 3, kLatencyFrames, kSettledFrames));
     m_population.LoadedProgram(1)->OnStop();
     Run(kFrames);
-    const std::vector<HighwayPatternFunction::Slots>& received = pFirst->Received();
+    const std::vector<HighwayPatternFunction::Slots>& received = m_pFirst->Received();
     for (std::uint32_t n = kFrames + kLatencyFrames; n < received.size(); ++n)
     {
         ASSERT_EQ(HighwayPatternFunction::kAllOnes, received[n][5]) << "frame " << n;
@@ -120,16 +119,13 @@ TEST_F(CardHighwayTest, IdleSlotsCarryTheIdleCodeInsteadOfTheProcessors)
     ZorCard::FalcChip& framer = *m_population.Framer(0);
     framer.WriteRegister(framer.OffsetOf(FalcReg::Idle), 0x7F);
     framer.WriteRegister(framer.OffsetOf(FalcReg::Icb1), 0x04); // time slot 5
-    HighwayPatternFunction* pFirst = Start(0);
-    HighwayPatternFunction* pSecond = Start(1);
-    ASSERT_NE(nullptr, pFirst);
-    ASSERT_NE(nullptr, pSecond);
-    pFirst->SendOn(5, 1);
-    pFirst->SendOn(6, 2);
+    ASSERT_TRUE(StartBoth());
+    m_pFirst->SendOn(5, 1);
+    m_pFirst->SendOn(6, 2);
     Run(kFrames);
-    EXPECT_EQ(0x7F, pSecond->Received().back()[5]);
+    EXPECT_EQ(0x7F, m_pSecond->Received().back()[5]);
     EXPECT_EQ(std::vector<std::uint32_t>{},
-              FramesWithoutThePattern(*pSecond, 6, 2, kLatencyFrames, kSettledFrames));
+              FramesWithoutThePattern(*m_pSecond, 6, 2, kLatencyFrames, kSettledFrames));
 }
 
 } // namespace
