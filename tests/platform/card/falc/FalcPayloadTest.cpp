@@ -83,6 +83,32 @@ TEST_P(FalcPayloadTest, ALoopedLineBringsTheOctetsBack)
     }
 }
 
+// In the local loop a framer's receiver takes its own transmitter's octets, whatever the line
+// brings; in the remote loop the far end gets back what it sent.
+TEST_P(FalcPayloadTest, LoopsCarryTheOctets)
+{
+    SetBits(a, FalcReg::Lim0, FalcBit::LIM0_LL);
+    line.Advance(kAlignmentFrames);
+    for (std::uint32_t n = 0; n < 40; ++n)
+    {
+        a.DriveSystemSlot(5, PatternOctet(n, 5));
+        b.DriveSystemSlot(5, PatternOctet(n, 6));
+        line.Advance(1);
+        ASSERT_EQ(PatternOctet(n, 5), a.SystemSlotReceived(5)) << "frame " << n;
+    }
+    Write(a, FalcReg::Lim0, 0x00);
+    SetBits(a, FalcReg::Lim1, FalcBit::LIM1_RL);
+    line.Advance(kAlignmentFrames);
+    for (std::uint32_t n = 0; n < 40; ++n)
+    {
+        b.DriveSystemSlot(5, PatternOctet(n, 6));
+        line.Advance(1);
+        // What b sent in the frame before comes back from a's receiver.
+        const std::uint8_t nExpected = n == 0 ? kAllOnes : PatternOctet(n - 1, 6);
+        ASSERT_EQ(nExpected, b.SystemSlotReceived(5)) << "frame " << n;
+    }
+}
+
 // A receiver without a signal (the far end's transmit line high impedance) hands all ones.
 TEST_P(FalcPayloadTest, WithoutSignalTheReceiverHandsAllOnes)
 {
