@@ -201,13 +201,9 @@ void SimMachine::Tick(std::uint32_t nFrames)
             ZorCard::TheCard().RunClockTick(
                 [&]
                 {
-                    for (const std::unique_ptr<ZorCard::FalcLine>& pLine : m_lines)
+                    for (std::uint32_t nFrame = 0; nFrame < nFrames; ++nFrame)
                     {
-                        pLine->Advance(nFrames);
-                    }
-                    for (std::uint32_t i = 0; i < ZorCard::CardPopulation::kDsps; ++i)
-                    {
-                        m_population.Dsp(i)->Advance(nFrames * kDspStepsPerFrame);
+                        RunFrame();
                     }
                 });
         }
@@ -215,6 +211,22 @@ void SimMachine::Tick(std::uint32_t nFrames)
     // The chips may have raised the card's interrupt line.
     CardServicesTest::PokeInterruptLine();
     RunScheduledFaults();
+}
+
+// One frame of the card: the processors' highways first, so that what a processor sends in the
+// frame goes on the line in it and what the line brought in the frame before reaches it; then
+// the lines; then the processors' cores.
+void SimMachine::RunFrame()
+{
+    m_population.ExchangeHighways();
+    for (const std::unique_ptr<ZorCard::FalcLine>& pLine : m_lines)
+    {
+        pLine->Advance(1);
+    }
+    for (std::uint32_t i = 0; i < ZorCard::CardPopulation::kDsps; ++i)
+    {
+        m_population.Dsp(i)->Advance(kDspStepsPerFrame);
+    }
 }
 
 void SimMachine::RunScheduledFaults()

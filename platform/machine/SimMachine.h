@@ -54,6 +54,8 @@ private:
     void ApplyFaults(const MachineConfig& config);
     void ClearModels();
     void Tick(std::uint32_t nFrames);
+    // One frame of the card's chips, under m_mtxModels and the card's lock.
+    void RunFrame();
     // The removal and re-insertion that the configuration's faults schedule in card time.
     void RunScheduledFaults();
 

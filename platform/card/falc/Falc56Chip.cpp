@@ -36,10 +36,10 @@ constexpr std::uint8_t Falc56ChipId = 0x03; // version 1.2 B13
 
 // Two higher than on the FALC-LH from FMR0 on; VSTR and the chip identification apart.
 constexpr FalcRegisterOffset Falc56Offsets[] = {
-    {FalcReg::Fmr0, 0x1C},     {FalcReg::Fmr1, 0x1D}, {FalcReg::Fmr2, 0x1E}, {FalcReg::XswFmr4, 0x20},
-    {FalcReg::XspFmr5, 0x21},  {FalcReg::Xpm0, 0x26}, {FalcReg::Xpm1, 0x27}, {FalcReg::Xpm2, 0x28},
-    {FalcReg::Xsa4Xdl1, 0x2C}, {FalcReg::Lim0, 0x36}, {FalcReg::Lim1, 0x37}, {FalcReg::Vstr, 0x4A},
-    {FalcReg::ChipId, 0xEC},
+    {FalcReg::Fmr0, 0x1C},     {FalcReg::Fmr1, 0x1D}, {FalcReg::Fmr2, 0x1E},   {FalcReg::XswFmr4, 0x20},
+    {FalcReg::XspFmr5, 0x21},  {FalcReg::Xpm0, 0x26}, {FalcReg::Xpm1, 0x27},   {FalcReg::Xpm2, 0x28},
+    {FalcReg::Xsa4Xdl1, 0x2C}, {FalcReg::Lim0, 0x36}, {FalcReg::Lim1, 0x37},   {FalcReg::Vstr, 0x4A},
+    {FalcReg::Idle, 0x2B},     {FalcReg::Icb1, 0x32}, {FalcReg::ChipId, 0xEC},
 };
 } // namespace
 

@@ -10,7 +10,7 @@ namespace ZorCard
 FalcChip::FalcChip(const FalcChipLayout& layout)
     : m_registers(layout), m_interrupts(m_registers), m_transmitter(m_interrupts),
       m_receiver(m_interrupts, m_registers), m_lineStatus(m_registers, m_interrupts),
-      m_signalling(m_registers, m_interrupts), m_lastTransmitted(), m_lastReceived(),
+      m_signalling(m_registers, m_interrupts), m_highway(m_registers), m_lastTransmitted(), m_lastReceived(),
       m_nVersion(layout.nVersion), m_nChipId(layout.nChipId), m_bResetHeld(false), m_bResetIgnored(false),
       m_nBusyReads(0), m_bBusyHeld(false), m_nCommandsLost(0), m_nCommandBusyUntilUs(0), m_pClock(nullptr),
       m_violations(layout.pName)
@@ -28,6 +28,7 @@ void FalcChip::PowerOn()
     m_receiver.Clear();
     m_lineStatus.Clear();
     m_signalling.Clear();
+    m_highway.Clear();
     m_lastTransmitted = FalcLineFrame{};
     m_lastReceived = FalcLineFrame{};
     m_nCommandBusyUntilUs = 0;
@@ -229,12 +230,19 @@ void FalcChip::BuildFrame(FalcLineFrame* pFrame)
     pFrame->bAuxiliaryPattern = !mode.bT1 && (m_registers.Written(FalcReg::XspFmr5) & FalcBit::XSP_XAP) != 0;
     pFrame->bRemoteAlarm = (m_registers.Written(FalcReg::XswFmr4) & FalcBit::XSW_XRA) != 0;
     m_signalling.Transmit(mode, pFrame);
-    if (!HdlcTransmitterOn())
-        return;
-    const bool bAppendFcs = (m_registers.Written(FalcReg::Ccr2) & FalcBit::CCR2_XCRC) == 0;
-    for (std::uint32_t slot = 0; slot < FalcTimeSlots; ++slot)
-        if (TimeSlotSelected(FalcReg::Ttr1, slot))
-            pFrame->aHdlc[slot] = m_transmitter.NextSymbol(bAppendFcs);
+    if (HdlcTransmitterOn())
+    {
+        const bool bAppendFcs = (m_registers.Written(FalcReg::Ccr2) & FalcBit::CCR2_XCRC) == 0;
+        for (std::uint32_t slot = 0; slot < FalcTimeSlots; ++slot)
+            if (TimeSlotSelected(FalcReg::Ttr1, slot))
+                pFrame->aHdlc[slot] = m_transmitter.NextSymbol(bAppendFcs);
+    }
+    m_highway.Transmit(mode, pFrame);
+}
+
+bool FalcChip::LineIsT1() const
+{
+    return FalcLineMode::FromRegisters(m_registers).bT1;
 }
 
 // In the local loop the receiver takes the transmitter's frames, whatever the
@@ -249,9 +257,11 @@ void FalcChip::ReceiveFrame(const FalcLineFrame* pLineFrame)
     m_lineStatus.ReceiveFrame(mode, pFrame);
     if (pFrame == nullptr || !m_lineStatus.Aligned())
     {
+        m_highway.Receive(mode, nullptr);
         m_receiver.Inactive();
         return;
     }
+    m_highway.Receive(mode, pFrame);
     m_signalling.Receive(mode, *pFrame);
     if (!HdlcReceiverOn())
     {

@@ -5,8 +5,9 @@
 // bit, interrupt status and masks, the HDLC controller, signalling registers,
 // line status and counters, version identification, the reset input, and the
 // fault knobs for every error path a driver has, the transmitted alarms and the
-// local and remote loops. The line side advances only when its line (FalcLine)
-// clocks a frame.
+// local and remote loops, and the time slots' octets between the system highway
+// and the line (FalcSystemHighway). The line side advances only when its line
+// (FalcLine) clocks a frame.
 //
 // Strict like the chip, on the card's time (ChipClock): a command keeps SIS.CEC set
 // for its execution time (kCommandBusyUs, kRmcBusyUs); a command written meanwhile
@@ -28,6 +29,7 @@
 #include "platform/card/falc/FalcLineStatus.h"
 #include "platform/card/falc/FalcRegisterFile.h"
 #include "platform/card/falc/FalcSignalling.h"
+#include "platform/card/falc/FalcSystemHighway.h"
 
 #include <cstdint>
 
@@ -66,6 +68,14 @@ public:
     // The line side: what this chip sends in one frame, and what it receives.
     void TransmitFrame(FalcLineFrame* pFrame);
     void ReceiveFrame(const FalcLineFrame* pFrame);
+
+    // The system side (FalcSystemHighway): the octet the highway hands the transmitter on a
+    // system time slot for the next frame, and the octet the receiver handed the highway
+    // there in the last frame.
+    void DriveSystemSlot(std::uint32_t nSlot, std::uint8_t nOctet) { m_highway.Drive(nSlot, nOctet); }
+    std::uint8_t SystemSlotReceived(std::uint32_t nSlot) const { return m_highway.Received(nSlot); }
+    // The line is T1 (FMR1.PMOD): its time slots carry mu-law samples, else A-law.
+    bool LineIsT1() const;
 
     // Identification: VSTR, and the FALC56 chip identification; kept over resets.
     void SetVersion(std::uint8_t version);
@@ -127,6 +137,7 @@ private:
     FalcHdlcReceiver m_receiver;
     FalcLineStatus m_lineStatus;
     FalcSignalling m_signalling;
+    FalcSystemHighway m_highway;
     FalcLineFrame m_lastTransmitted; // what the local loop takes back
     FalcLineFrame m_lastReceived;    // what the remote loop sends back
     std::uint8_t m_nVersion;

@@ -32,6 +32,7 @@ constexpr FalcRegisterOffset LhOffsets[] = {
     {FalcReg::Fmr0, 0x1A},     {FalcReg::Fmr1, 0x1B}, {FalcReg::Fmr2, 0x1C}, {FalcReg::XswFmr4, 0x1E},
     {FalcReg::XspFmr5, 0x1F},  {FalcReg::Xpm0, 0x24}, {FalcReg::Xpm1, 0x25}, {FalcReg::Xpm2, 0x26},
     {FalcReg::Xsa4Xdl1, 0x2A}, {FalcReg::Lim0, 0x34}, {FalcReg::Lim1, 0x35}, {FalcReg::Vstr, 0x6F},
+    {FalcReg::Idle, 0x29},     {FalcReg::Icb1, 0x30},
 };
 } // namespace
 

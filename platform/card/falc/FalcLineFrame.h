@@ -1,5 +1,6 @@
 // What one framer's transmitter puts on its line in one 125 microsecond frame,
-// as the far end's receiver takes it.
+// as the far end's receiver takes it: line state, signalling, the HDLC symbols
+// and the octet of every time slot.
 #pragma once
 
 #include "platform/card/falc/FalcHdlcSymbol.h"
@@ -31,9 +32,11 @@ struct FalcLineFrame
     bool bAis;
     bool bAuxiliaryPattern; // E1: the unframed 1010 pattern instead of frames
     bool bRemoteAlarm;
-    bool bMultiframeEnd; // the last frame of a multiframe: its signalling is complete
+    bool bMultiframeEnd;               // the last frame of a multiframe: its signalling is complete
+    std::uint32_t nMultiframePosition; // the frame's place in its multiframe, from 0
     FalcSignallingImage signalling;
     FalcHdlcSymbol aHdlc[FalcTimeSlots];
+    std::uint8_t abPayload[FalcTimeSlots]; // the octet of each time slot (T1: slots 1-24)
 };
 
 } // namespace ZorCard

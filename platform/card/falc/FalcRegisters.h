@@ -33,6 +33,8 @@ enum class FalcReg : std::uint8_t
     Xsa4Xdl1, // XSA4-XSA8 in E1, XDL1-XDL3 in T1
     Lim0,
     Lim1,
+    Idle, // the idle channel code
+    Icb1, // ICB1-ICB4, idle channels
     Frs0,
     Frs1,
     RswFrs2,  // RSW in E1
@@ -63,6 +65,7 @@ constexpr std::uint32_t FalcCounterRegisters = 12;
 constexpr std::uint32_t FalcSignallingRegisters = 16;
 constexpr std::uint32_t FalcDecIndex = 4; // DEC is written at RSA8
 constexpr std::uint32_t FalcTimeSlots = 32;
+constexpr std::uint32_t FalcT1Channels = 24; // T1 time slots 1-24
 
 namespace FalcBit
 {

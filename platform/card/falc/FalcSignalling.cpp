@@ -42,6 +42,7 @@ void FalcSignalling::Transmit(const FalcLineMode& mode, FalcLineFrame* pFrame)
     }
     pFrame->signalling = m_image;
     pFrame->bMultiframeEnd = position == mode.nMultiframeFrames - 1;
+    pFrame->nMultiframePosition = position;
 }
 
 bool FalcSignalling::ShowSignalling(const FalcSignallingImage& image, std::uint32_t nRegisters)

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "platform/card/falc/Falc56Chip.h"
+#include "platform/card/population/CardHighwayFrame.h"
 #include "platform/card/falc/FalcLhChip.h"
 
 namespace ZorCard
@@ -87,6 +88,19 @@ void CardPopulation::SetClock(const ChipClock* pClock)
         if (pDsp != nullptr)
         {
             pDsp->SetClock(pClock);
+        }
+    }
+}
+
+void CardPopulation::ExchangeHighways()
+{
+    static_assert(kDsps == kFramers, "each processor's first highway is one framer's");
+    for (std::uint32_t i = 0; i < kDsps; ++i)
+    {
+        if (m_apPrograms[i] != nullptr && m_apFramers[i] != nullptr)
+        {
+            CardHighwayFrame frame(*m_apFramers[i]);
+            m_apPrograms[i]->OnHighwayFrame(frame);
         }
     }
 }

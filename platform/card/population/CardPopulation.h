@@ -7,7 +7,8 @@
 // clocks without one); a framer's line side moves on only when a line clocks it, and the
 // population connects no line, so the framers' receivers see no signal. Each processor runs
 // what the host loads into it: its program model (DspLoadedProgram) recognises our firmware at
-// the entry in its memory.
+// the entry in its memory. Processor k's first highway is framer k's system highway: each frame
+// the owner exchanges the highways (ExchangeHighways) before it clocks the framers' lines.
 #pragma once
 
 #include <cstdint>
@@ -45,6 +46,9 @@ public:
     void SetClock(const ChipClock* pClock);
     // Detaches the chips from the card and frees them.
     void Clear();
+    // One frame of every processor's first highway (CardHighwayFrame): its program takes what
+    // its framer received in the last frame and gives what the framer sends in the next.
+    void ExchangeHighways();
 
     // The chips, null while not populated.
     FalcChip* Framer(std::uint32_t nIndex) const { return nIndex < kFramers ? m_apFramers[nIndex] : nullptr; }

@@ -146,6 +146,7 @@ TEST(FalcLayoutTest, ChipOffsets)
         {FalcReg::Fmr0, 0x1A, 0x1C}, {FalcReg::Fmr1, 0x1B, 0x1D},     {FalcReg::Xpm0, 0x24, 0x26},
         {FalcReg::Lim0, 0x34, 0x36}, {FalcReg::Xsa4Xdl1, 0x2A, 0x2C}, {FalcReg::Vstr, 0x6F, 0x4A},
         {FalcReg::Sis, 0x64, 0x64},  {FalcReg::Isr0, 0x68, 0x68},     {FalcReg::Xs1, 0x70, 0x70},
+        {FalcReg::Idle, 0x29, 0x2B}, {FalcReg::Icb1, 0x30, 0x32},
     };
     FalcLhChip lh;
     Falc56Chip f56;
