@@ -1,8 +1,13 @@
 // The attribute ids, host attribute and sizes that the generic transparent-data receiver and
-// sender share with their hosts and their callers.
+// sender share with their hosts and their callers, and the small steps both take alike.
 #pragma once
 
+#include <stddef.h>
+#include <string.h>
+
+#include <ZorResult.h>
 #include "Osa/OsaTypes.h"
+#include "Sys/LogicalDevices/VdRawData.h"
 
 // Receiver attributes.
 constexpr DWORD ZOR_ATTR_RAWDATA_OCTETS_PER_TIMESLOT = 8;  // FIFO octets per time slot
@@ -29,3 +34,25 @@ constexpr WORD VD_RAW_DATA_NOTIFY_DATA = 0;    // receiver: octets received
 constexpr WORD VD_RAW_DATA_NOTIFY_OVERRUN = 1; // receiver: the host lost octets
 constexpr WORD VD_RAW_DATA_NOTIFY_TAKEN = 1;   // sender: the host took a packet
 constexpr WORD VD_RAW_DATA_NOTIFY_EMPTY = 4;   // sender: the host ran out of data
+
+// The text of an event code from a class's table; rcUnknown for a code outside it.
+template <size_t N>
+ZorRc VdRawDataEventText(const char* const (&apszTexts)[N], LONG nEventCode, const char** ppszText,
+                         ZorRc rcUnknown)
+{
+    if (nEventCode < 0 || static_cast<size_t>(nEventCode) >= N)
+    {
+        return rcUnknown;
+    }
+    *ppszText = apszTexts[nEventCode];
+    return ZOR_S_OK;
+}
+
+// Copies the first min(cbMask, 512) time-slot bytes of a connecting pipe (none for a null mask).
+inline void VdRawDataCopyMap(BYTE (&sqMap)[VD_RAW_DATA_TIMESLOT_MAP_CB], const BYTE* pMask, DWORD cbMask)
+{
+    if (pMask != nullptr)
+    {
+        memcpy(sqMap, pMask, cbMask < sizeof(sqMap) ? cbMask : sizeof(sqMap));
+    }
+}

@@ -64,12 +64,7 @@ LONG VdRawDataReceiver::GetApiDeviceType() const
 
 ZorRc VdRawDataReceiver::EventCode2String(LONG nEventCode, const char** ppszText)
 {
-    if (nEventCode < 0 || nEventCode >= static_cast<LONG>(sizeof(s_apszEvents) / sizeof(s_apszEvents[0])))
-    {
-        return VD_RC_RAW_RX_NO_EVENT_TEXT;
-    }
-    *ppszText = s_apszEvents[nEventCode];
-    return ZOR_S_OK;
+    return VdRawDataEventText(s_apszEvents, nEventCode, ppszText, VD_RC_RAW_RX_NO_EVENT_TEXT);
 }
 
 ZorRc VdRawDataReceiver::ResultCode2String(bool bFailure, DWORD nReserved, ZorRc rcReason,
@@ -252,10 +247,7 @@ ZorRc VdRawDataReceiver::OnConnect(LONG eInterface, DWORD /*hPipe*/, LONG nCapac
         }
         m_dataFifo = pFifo;
     }
-    if (pMask != nullptr)
-    {
-        memcpy(m_sqTimeslotMap, pMask, cbMask < sizeof(m_sqTimeslotMap) ? cbMask : sizeof(m_sqTimeslotMap));
-    }
+    VdRawDataCopyMap(m_sqTimeslotMap, pMask, cbMask);
     return ZOR_S_OK;
 }
 

@@ -64,12 +64,7 @@ LONG VdRawDataSender::GetApiDeviceType() const
 
 ZorRc VdRawDataSender::EventCode2String(LONG nEventCode, const char** ppszText)
 {
-    if (nEventCode < 0 || nEventCode >= static_cast<LONG>(sizeof(s_apszEvents) / sizeof(s_apszEvents[0])))
-    {
-        return VD_RC_RAW_TX_NO_EVENT_TEXT;
-    }
-    *ppszText = s_apszEvents[nEventCode];
-    return ZOR_S_OK;
+    return VdRawDataEventText(s_apszEvents, nEventCode, ppszText, VD_RC_RAW_TX_NO_EVENT_TEXT);
 }
 
 ZorRc VdRawDataSender::ResultCode2String(bool bFailure, DWORD nReserved, ZorRc rcReason,
@@ -236,10 +231,7 @@ ZorRc VdRawDataSender::OnConnect(LONG eInterface, DWORD /*hPipe*/, LONG /*nCapac
     {
         return ZOR_S_OK; // connected before: the first time-slot count and buffers stay
     }
-    if (pMask != nullptr)
-    {
-        memcpy(m_sqTimeslotMap, pMask, cbMask < sizeof(m_sqTimeslotMap) ? cbMask : sizeof(m_sqTimeslotMap));
-    }
+    VdRawDataCopyMap(m_sqTimeslotMap, pMask, cbMask);
     m_cbTimeSlots = 0;
     for (BYTE bSlot : m_sqTimeslotMap)
     {

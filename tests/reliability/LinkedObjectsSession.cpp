@@ -64,6 +64,8 @@ DWORD LinkedObjectsSession::HandleOf(RequestTarget target) const
     case RequestTarget::Isac:
     case RequestTarget::Alis:
     case RequestTarget::T8100:
+    case RequestTarget::RawDataReceiver:
+    case RequestTarget::RawDataSender:
     case RequestTarget::EveryDevice:
         break;
     }

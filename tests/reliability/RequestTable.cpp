@@ -8,6 +8,7 @@
 #include <ZorHdlcIoctl.h>
 #include <ZorJtagIoctl.h>
 #include <ZorPotsIoctl.h>
+#include <ZorRawDataIoctl.h>
 #include <ZorT1E1BitIoctl.h>
 #include <ZorT1E1Ioctl.h>
 
@@ -170,6 +171,13 @@ const RequestRow kRows[] = {
     ROW(HdlcReceiver, ZORHDLC_IO_SS7_GET_RECEIVE_STATUS, 20, 28),
     ROW(HdlcReceiver, ZORHDLC_IO_SS7_SET_FILTER, 24, 12),
     ROW(HdlcReceiver, ZORHDLC_IO_SS7_GET_FILTER, 20, 16),
+    // The generic raw-data receiver: a read's buffer at +24 (+20 bytes).
+    ROW(RawDataReceiver, ZORRAWDATA_IO_RECEIVER_INIT, 34, 12),
+    ROW_BUFFER(RawDataReceiver, ZORRAWDATA_IO_READ_DATA, 28, 20, 24, 20, 4, 1),
+    // The generic raw-data sender: the data at +32, +20 octets long.
+    ROW(RawDataSender, ZORRAWDATA_IO_SENDER_INIT, 30, 12),
+    ROW_BUFFER(RawDataSender, ZORRAWDATA_IO_SEND_DATA, 36, 12, 32, 20, 4, 1),
+    ROW(RawDataSender, ZORRAWDATA_IO_SENDER_FLUSH, 20, 12),
 };
 
 #undef ROW
@@ -246,6 +254,10 @@ const char* RequestTargetName(RequestTarget target)
         return "analog line interface";
     case RequestTarget::T8100:
         return "time-slot switch";
+    case RequestTarget::RawDataReceiver:
+        return "generic raw-data receiver";
+    case RequestTarget::RawDataSender:
+        return "generic raw-data sender";
     case RequestTarget::HdlcSender:
         return "framer's HDLC sender";
     case RequestTarget::HdlcReceiver:

@@ -39,6 +39,10 @@ enum class RequestTarget
     Isac,
     Alis,
     T8100,
+    // The generic raw-data receiver and sender, which no device of this build hosts: answered on a
+    // small test host.
+    RawDataReceiver,
+    RawDataSender,
     EveryDevice
 };
 
