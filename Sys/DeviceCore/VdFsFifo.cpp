@@ -206,6 +206,19 @@ ZorRc VdFsFifo::Extract(void* pTag, void* pStatus, void* pSequence, void* pBuffe
     return rc;
 }
 
+bool VdFsFifo::SetNewestStatus(DWORD nStatus)
+{
+    // Under the lock, so that a reader cannot take the frame between finding and changing it.
+    OsaLockGuard guard(&m_lock);
+    if (m_coFramesInUse == 0)
+    {
+        return false;
+    }
+    const DWORD iNewest = (m_iFrameInsert + m_coMaxFrames - 1) % m_coMaxFrames;
+    m_pFrames[iNewest].nStatus = nStatus;
+    return true;
+}
+
 DWORD VdFsFifo::ReadLocked(const DWORD& nMember) const
 {
     OsaLockGuard guard(&m_lock);

@@ -41,6 +41,10 @@ public:
     ZorRc Extract(void* pTag, void* pStatus, void* pSequence, void* pBuffer, DWORD cbBuffer, void* pLength,
                   bool bTruncate);
 
+    // Replaces the status of the newest frame held, so that a receiver can mark the end of a unit
+    // after its octets were stored. False when no frame is held (nothing changes).
+    bool SetNewestStatus(DWORD nStatus);
+
     DWORD GetMaxFrames() const;
     DWORD GetOctetBufferSize() const;
     DWORD GetFramesInUse() const;

@@ -8,6 +8,7 @@
 #include <ZorHdlcIoctl.h>
 #include <ZorJtagIoctl.h>
 #include <ZorPotsIoctl.h>
+#include <ZorRawDataIoctl.h>
 #include <ZorT1E1BitIoctl.h>
 #include <ZorT1E1Ioctl.h>
 #include <ZorToneIoctl.h>
@@ -180,6 +181,13 @@ const RequestRow kRows[] = {
     ROW(MfDetector, ZORTONE_MF_DETECTOR_STATUS, 20, 16),
     ROW(MfDialer, ZORTONE_IO_MF_DIALLER_INIT, 40, 12),
     ROW(MfDialer, ZORTONE_IO_MF_DIAL, 160, 12),
+    // The generic raw-data receiver: a read's buffer at +24 (+20 bytes).
+    ROW(RawDataReceiver, ZORRAWDATA_IO_RECEIVER_INIT, 34, 12),
+    ROW_BUFFER(RawDataReceiver, ZORRAWDATA_IO_READ_DATA, 28, 20, 24, 20, 4, 1),
+    // The generic raw-data sender: the data at +32, +20 octets long.
+    ROW(RawDataSender, ZORRAWDATA_IO_SENDER_INIT, 30, 12),
+    ROW_BUFFER(RawDataSender, ZORRAWDATA_IO_SEND_DATA, 36, 12, 32, 20, 4, 1),
+    ROW(RawDataSender, ZORRAWDATA_IO_SENDER_FLUSH, 20, 12),
 };
 
 #undef ROW
@@ -256,6 +264,10 @@ const char* RequestTargetName(RequestTarget target)
         return "analog line interface";
     case RequestTarget::T8100:
         return "time-slot switch";
+    case RequestTarget::RawDataReceiver:
+        return "generic raw-data receiver";
+    case RequestTarget::RawDataSender:
+        return "generic raw-data sender";
     case RequestTarget::HdlcSender:
         return "framer's HDLC sender";
     case RequestTarget::HdlcReceiver:

@@ -45,6 +45,10 @@ enum class RequestTarget
     DtmfDialer,
     MfDetector,
     MfDialer,
+    // The generic raw-data receiver and sender, which no device of this build hosts: answered on a
+    // small test host.
+    RawDataReceiver,
+    RawDataSender,
     EveryDevice
 };
 

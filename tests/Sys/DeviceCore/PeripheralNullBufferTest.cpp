@@ -1,4 +1,4 @@
-// The request codes of the chips that no card of this build creates (the request table's rows
+// The request codes of the chips and devices that no card of this build creates (the request table's rows
 // that the integration test of the standard card leaves to this one): a request whose caller states a buffer
 // length but passes a null buffer is a wrong size (status -7, no reply bytes) for every code on every class
 // that answers it, and nothing reaches the chip; the same request with its buffers is answered.
@@ -17,6 +17,8 @@
 #include "Sys/DeviceCore/VdIsac.h"
 #include "Sys/DeviceCore/VdTbc.h"
 #include "Sys/Driver/VdIoctlDispatcher.h"
+#include "Sys/LogicalDevices/VdRawDataReceiver.h"
+#include "Sys/LogicalDevices/VdRawDataSender.h"
 #include "tests/Sys/DeviceCore/AicBenchFixture.h"
 #include "tests/reliability/RequestTable.h"
 
@@ -70,6 +72,13 @@ protected:
         ASSERT_TRUE(m_pBoard->RegisterChild(m_pT8100));
         m_pBoard->Carry(m_pT8100, "t8100");
         ASSERT_EQ(0u, m_pT8100->StartUp(T8100_BASE, 0));
+        // The generic raw-data devices, unconnected, on the bench's board as their host.
+        m_pRawReceiver = static_cast<VdRawDataReceiver*>(VdRawDataReceiver::Create(m_pBoard, 0));
+        ASSERT_NE(nullptr, m_pRawReceiver);
+        ASSERT_TRUE(m_pBoard->RegisterChild(m_pRawReceiver));
+        m_pRawSender = static_cast<VdRawDataSender*>(VdRawDataSender::Create(m_pBoard, 0));
+        ASSERT_NE(nullptr, m_pRawSender);
+        ASSERT_TRUE(m_pBoard->RegisterChild(m_pRawSender));
     }
 
     DWORD Handle(RequestTarget target) const
@@ -86,6 +95,10 @@ protected:
             return Alis(0)->GetHandle();
         case RequestTarget::T8100:
             return m_pT8100->GetHandle();
+        case RequestTarget::RawDataReceiver:
+            return m_pRawReceiver->GetHandle();
+        case RequestTarget::RawDataSender:
+            return m_pRawSender->GetHandle();
         default:
             break;
         }
@@ -98,6 +111,8 @@ protected:
     VdTbc* m_pTbc = nullptr;
     VdIsac* m_pIsac = nullptr;
     VdAmbT8100* m_pT8100 = nullptr;
+    VdRawDataReceiver* m_pRawReceiver = nullptr;
+    VdRawDataSender* m_pRawSender = nullptr;
 };
 
 TEST_F(PeripheralNullBufferTest, ANullBufferOfAStatedLengthIsAWrongSizeForEveryCode)

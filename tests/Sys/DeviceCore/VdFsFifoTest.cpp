@@ -303,3 +303,22 @@ TEST_F(VdFsFifoTest, FailedInitLeavesNoStorageAndRefusesEveryFrame)
         VdContainerAlloc::SetHook(pfnWatch);
     }
 }
+
+TEST_F(VdFsFifoTest, NewestStatusMarksOnlyTheLastFrameHeldAndNeedsAFrame)
+{
+    ASSERT_TRUE(m_fifo.Init(3, 32));
+    EXPECT_FALSE(m_fifo.SetNewestStatus(7)); // nothing held
+    // The insert position wraps to 0 after the third frame: the newest is then the ring's last.
+    ASSERT_TRUE(InsertFrame(4, 0));
+    ASSERT_TRUE(InsertFrame(4, 1));
+    ASSERT_TRUE(InsertFrame(4, 2));
+    ASSERT_TRUE(m_fifo.SetNewestStatus(0x55));
+    ExpectFrame(0, 4);
+    ExpectFrame(1, 4);
+    Extracted last = ExtractFrame(64, false);
+    EXPECT_EQ(2u, last.nSequence);
+    EXPECT_EQ(0x55u, last.nStatus);
+    EXPECT_FALSE(m_fifo.SetNewestStatus(9)); // emptied again
+    ASSERT_TRUE(InsertFrame(4, 3));
+    ExpectFrame(3, 4); // the earlier mark did not reach the next frame
+}
