@@ -293,6 +293,13 @@ TEST(DspSignalFunctionTest, EachDetectorFindsOnlyWhatItListensFor)
         {"too quiet", {{1000, 100, 0}}, kSixHz, 40, 200, {}},
         {"two tones given, the second", {{1300, 1024, 0}}, {700, 1300}, 40, 200, {1}},
         {"the zero words after the last tone are no tones", {{2000, 1024, 0}}, {700, 1300}, 40, 200, {}},
+        {"a zero word is no tone, not 2000 Hz", {{2000, 1024, 0}}, {440, 700, 1000, 1300, 1600}, 40, 200, {}},
+        {"beside a louder tone it does not listen for",
+         {{700, 512, 0}, {3000, 1024, 0}},
+         kSixHz,
+         40,
+         200,
+         {}},
     };
     for (const DetectorCase& single : kSingle)
     {
