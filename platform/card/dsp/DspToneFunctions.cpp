@@ -5,6 +5,15 @@
 #include "platform/card/dsp/DspMfDetectorFunction.h"
 #include "platform/card/dsp/DspMfDiallerFunction.h"
 #include "platform/card/dsp/DspToneProtocol.h"
+#include "platform/card/dsp/DspConstValueFunction.h"
+#include "platform/card/dsp/DspDataConverterFunction.h"
+#include "platform/card/dsp/DspDualToneDetectorFunction.h"
+#include "platform/card/dsp/DspFskDetectorFunction.h"
+#include "platform/card/dsp/DspSignalProtocol.h"
+#include "platform/card/dsp/DspSilenceDetectorFunction.h"
+#include "platform/card/dsp/DspSineWaveFunction.h"
+#include "platform/card/dsp/DspSingleToneDetectorFunction.h"
+#include "platform/card/dsp/DspValueSamplerFunction.h"
 
 namespace ZorCard
 {
@@ -28,6 +37,14 @@ void Register(DspFirmwareFunctionTable& table)
     SetMaker<DspDtmfDiallerFunction>(table, DspToneProtocol::kDtmfDialler);
     SetMaker<DspMfDetectorFunction>(table, DspToneProtocol::kMfDetector);
     SetMaker<DspMfDiallerFunction>(table, DspToneProtocol::kMfDialler);
+    SetMaker<DspDataConverterFunction>(table, DspSignalProtocol::kDataConverter);
+    SetMaker<DspConstValueFunction>(table, DspSignalProtocol::kConstValueGenerator);
+    SetMaker<DspSineWaveFunction>(table, DspSignalProtocol::kSineWaveGenerator);
+    SetMaker<DspSilenceDetectorFunction>(table, DspSignalProtocol::kSilenceDetector);
+    SetMaker<DspFskDetectorFunction>(table, DspSignalProtocol::kFskDetector);
+    SetMaker<DspValueSamplerFunction>(table, DspSignalProtocol::kValueSampler);
+    SetMaker<DspDualToneDetectorFunction>(table, DspSignalProtocol::kDualToneDetector);
+    SetMaker<DspSingleToneDetectorFunction>(table, DspSignalProtocol::kSingleToneDetector);
 }
 
 } // namespace DspToneFunctions

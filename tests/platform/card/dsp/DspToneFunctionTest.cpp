@@ -86,7 +86,7 @@ TEST(DspToneFunctionTest, TheFirmwareOfARecognisedImageMakesTheToneFunctions)
     EXPECT_NE(dynamic_cast<ZorCard::DspMfDiallerFunction*>(table.Find(kMfDiallerHandle)), nullptr);
     // Codes the program has no function for stay unknown.
     EXPECT_FALSE(table.Open(0x0506));
-    EXPECT_FALSE(table.Open(0x1207));
+    EXPECT_FALSE(table.Open(0x7E07));
 }
 
 TEST(DspToneFunctionTest, ConnectRecordsNameTheSlotsOfEachDirection)
