@@ -15,6 +15,8 @@ struct DspFirmwareCommand
     std::uint16_t nHandle = 0;
     std::uint16_t nTaskRef = 0;
     std::vector<std::uint8_t> bytes;
+    // How many of the bytes, at their end, came in the command's last part.
+    std::uint32_t nLastPartBytes = 0;
 
     // The bytes as little-endian words; an odd last byte stands alone in bits 0-7.
     std::vector<std::uint16_t> Words() const;
@@ -27,6 +29,8 @@ struct DspFirmwarePart
     std::uint16_t nHandle = 0;
     std::uint16_t nTaskRef = 0;
     std::uint32_t nBytes = 0;
+    // The part's own bytes (a piece of data is used as it comes).
+    std::vector<std::uint8_t> bytes;
 };
 
 // How the program frames commands and records: which optional head words it reads or writes.

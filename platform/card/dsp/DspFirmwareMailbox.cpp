@@ -84,10 +84,12 @@ DspFirmwareMailbox::Take DspFirmwareMailbox::TakePart(DspProgramBus& bus, const 
         const std::uint16_t nWord = bus.ReadWord(nAddress + i / 2);
         m_joined.bytes.push_back(static_cast<std::uint8_t>((nWord >> ((i % 2) * kByteShift)) & kByteMask));
     }
+    m_parts.back().bytes.assign(m_joined.bytes.end() - part.nBytes, m_joined.bytes.end());
     if ((part.nCodeWord & kCodeLastPart) == 0)
     {
         return Take::MorePartsDue;
     }
+    m_joined.nLastPartBytes = part.nBytes;
     *pCommand = m_joined;
     m_bJoining = false;
     return Take::Complete;

@@ -1,5 +1,6 @@
 #include "platform/card/dsp/DspLoadedProgram.h"
 
+#include "platform/card/dsp/DspHdlcFunctions.h"
 #include "platform/card/dsp/DspHpiRegisters.h"
 #include "platform/card/dsp/DspToneFunctions.h"
 
@@ -18,6 +19,7 @@ DspLoadedProgram::DspLoadedProgram(const DspClass& dspClass)
     : m_class(dspClass), m_firmware(dspClass.firmwareMap)
 {
     DspToneFunctions::Register(m_firmware.Functions());
+    DspHdlcFunctions::Register(m_firmware.Functions());
 }
 
 void DspLoadedProgram::OnStart(DspProgramBus& bus, std::uint32_t nEntry)
