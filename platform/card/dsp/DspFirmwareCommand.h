@@ -27,6 +27,7 @@ struct DspFirmwarePart
     std::uint16_t nHandle = 0;
     std::uint16_t nTaskRef = 0;
     std::uint32_t nBytes = 0;
+    std::vector<std::uint8_t> bytes; // the part's own data
 };
 
 // How the program frames commands and records: which optional head words it reads or writes.

@@ -4,6 +4,9 @@
 #include "platform/card/dsp/DspDtmfDiallerFunction.h"
 #include "platform/card/dsp/DspMfDetectorFunction.h"
 #include "platform/card/dsp/DspMfDiallerFunction.h"
+#include "platform/card/dsp/DspRawDataProtocol.h"
+#include "platform/card/dsp/DspRawDataReceiverFunction.h"
+#include "platform/card/dsp/DspRawDataSenderFunction.h"
 #include "platform/card/dsp/DspToneProtocol.h"
 
 namespace ZorCard
@@ -28,6 +31,8 @@ void Register(DspFirmwareFunctionTable& table)
     SetMaker<DspDtmfDiallerFunction>(table, DspToneProtocol::kDtmfDialler);
     SetMaker<DspMfDetectorFunction>(table, DspToneProtocol::kMfDetector);
     SetMaker<DspMfDiallerFunction>(table, DspToneProtocol::kMfDialler);
+    SetMaker<DspRawDataSenderFunction>(table, DspRawDataProtocol::kRawDataSender);
+    SetMaker<DspRawDataReceiverFunction>(table, DspRawDataProtocol::kRawDataReceiver);
 }
 
 } // namespace DspToneFunctions
