@@ -2,6 +2,7 @@
 
 #include "platform/card/dsp/DspFirmwareProtocol.h"
 
+#include <cstddef>
 #include <cstdio>
 
 namespace ZorCard
@@ -84,7 +85,8 @@ DspFirmwareMailbox::Take DspFirmwareMailbox::TakePart(DspProgramBus& bus, const 
         const std::uint16_t nWord = bus.ReadWord(nAddress + i / 2);
         m_joined.bytes.push_back(static_cast<std::uint8_t>((nWord >> ((i % 2) * kByteShift)) & kByteMask));
     }
-    m_parts.back().bytes.assign(m_joined.bytes.end() - part.nBytes, m_joined.bytes.end());
+    m_parts.back().bytes.assign(m_joined.bytes.end() - static_cast<std::ptrdiff_t>(part.nBytes),
+                                m_joined.bytes.end());
     if ((part.nCodeWord & kCodeLastPart) == 0)
     {
         return Take::MorePartsDue;

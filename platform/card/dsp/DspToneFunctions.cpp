@@ -4,6 +4,9 @@
 #include "platform/card/dsp/DspDtmfDiallerFunction.h"
 #include "platform/card/dsp/DspMfDetectorFunction.h"
 #include "platform/card/dsp/DspMfDiallerFunction.h"
+#include "platform/card/dsp/DspRawDataProtocol.h"
+#include "platform/card/dsp/DspRawDataReceiverFunction.h"
+#include "platform/card/dsp/DspRawDataSenderFunction.h"
 #include "platform/card/dsp/DspToneProtocol.h"
 #include "platform/card/dsp/DspConstValueFunction.h"
 #include "platform/card/dsp/DspDataConverterFunction.h"
@@ -45,6 +48,8 @@ void Register(DspFirmwareFunctionTable& table)
     SetMaker<DspValueSamplerFunction>(table, DspSignalProtocol::kValueSampler);
     SetMaker<DspDualToneDetectorFunction>(table, DspSignalProtocol::kDualToneDetector);
     SetMaker<DspSingleToneDetectorFunction>(table, DspSignalProtocol::kSingleToneDetector);
+    SetMaker<DspRawDataSenderFunction>(table, DspRawDataProtocol::kRawDataSender);
+    SetMaker<DspRawDataReceiverFunction>(table, DspRawDataProtocol::kRawDataReceiver);
 }
 
 } // namespace DspToneFunctions

@@ -307,6 +307,9 @@ TEST_F(FirmwareTest, ACommandInPartsIsJoinedAndAnsweredOnce)
     EXPECT_EQ(515u, parts[parts.size() - 3].nBytes);
     EXPECT_EQ(kConnect | kCodeOddBytes, parts[parts.size() - 3].nCodeWord);
     EXPECT_EQ(kConnect | kCodeLastPart, parts.back().nCodeWord);
+    // Each part also keeps its own bytes: a function takes pieces of data from them.
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 515), parts[parts.size() - 3].bytes);
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + 1030, bytes.end()), parts.back().bytes);
     EXPECT_EQ(joined.Words(), m_firmware.Functions().Find(kDeviceHandle)->Connection());
     EXPECT_TRUE(m_firmware.Violations().empty());
 }

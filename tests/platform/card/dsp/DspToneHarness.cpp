@@ -75,6 +75,14 @@ std::vector<std::uint16_t> ToneHarness::Command(std::uint16_t nHandle, std::uint
                                                 const std::vector<std::uint16_t>& words,
                                                 std::uint16_t nTaskRef)
 {
+    ZorCard::DspFirmwareFunction* pFunction = m_table.Find(nHandle);
+    return pFunction == nullptr ? std::vector<std::uint16_t>{kResultNoFunction}
+                                : pFunction->OnCommand(MakeCommand(nHandle, nCode, words, nTaskRef), *this);
+}
+
+ZorCard::DspFirmwareCommand MakeCommand(std::uint16_t nHandle, std::uint16_t nCode,
+                                        const std::vector<std::uint16_t>& words, std::uint16_t nTaskRef)
+{
     ZorCard::DspFirmwareCommand command;
     command.nCode = nCode;
     command.nHandle = nHandle;
@@ -84,9 +92,7 @@ std::vector<std::uint16_t> ToneHarness::Command(std::uint16_t nHandle, std::uint
         command.bytes.push_back(static_cast<std::uint8_t>(nWord & 0xFF));
         command.bytes.push_back(static_cast<std::uint8_t>(nWord >> 8));
     }
-    ZorCard::DspFirmwareFunction* pFunction = m_table.Find(nHandle);
-    return pFunction == nullptr ? std::vector<std::uint16_t>{kResultNoFunction}
-                                : pFunction->OnCommand(command, *this);
+    return command;
 }
 
 ZorCard::DspFirmwareFunction* ToneHarness::Start(std::uint16_t nHandle, std::uint16_t nDirection,

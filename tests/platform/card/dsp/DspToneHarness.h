@@ -4,6 +4,7 @@
 // blocks the driver sends to the functions, and a tone synthesiser of the test's own.
 #pragma once
 
+#include "platform/card/dsp/DspFirmwareCommand.h"
 #include "platform/card/dsp/DspFirmwareContext.h"
 #include "platform/card/dsp/DspFirmwareFunctionTable.h"
 #include "platform/card/dsp/DspHighwayFrame.h"
@@ -78,6 +79,9 @@ private:
     std::uint32_t m_nFrames = 0;
 };
 
+// A whole command as the firmware takes it, its words little-endian.
+ZorCard::DspFirmwareCommand MakeCommand(std::uint16_t nHandle, std::uint16_t nCode,
+                                        const std::vector<std::uint16_t>& words, std::uint16_t nTaskRef);
 // The connect record the driver sends for one pipe direction and these slots.
 std::vector<std::uint16_t> ConnectRecord(std::uint16_t nDirection, const std::vector<std::uint32_t>& slots);
 
