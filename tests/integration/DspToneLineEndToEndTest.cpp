@@ -31,7 +31,8 @@ constexpr int32_t kLineHighway = 0;
 constexpr int32_t kDspHighway = 0;
 constexpr uint32_t kSlot = 5;
 constexpr uint32_t kOneSlotKbps = 64;
-constexpr uint32_t kDataFormatALaw = 1;
+constexpr uint32_t kDataFormat =
+    1; // a format the functions take; the samples follow the line's law (A-law on E1)
 constexpr uint32_t kToneMs = 60;
 constexpr uint32_t kPauseMs = 60;
 constexpr uint32_t kStepMs = 5;
@@ -202,10 +203,9 @@ TEST_F(DspToneLineEndToEndTest, DtmfDigitsDialledOnLineZeroAreDetectedOnLineOne)
     const ZOR_HANDLE hDetector = CreateOn(1, ZOR_DEVICE_TONE_DTMF_DETECTOR, kDetectorSource);
     Wire(hDialler, hDetector);
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_EQ(
-        0, Running([&] { return ZorToneDtmfDiallerInit(hDialler, kDataFormatALaw, kToneMs, kPauseMs, 0); }));
-    ASSERT_EQ(
-        0, Running([&] { return ZorToneDtmfDetectorInit(hDetector, kDataFormatALaw, kStoreDigitEvents); }));
+    ASSERT_EQ(0,
+              Running([&] { return ZorToneDtmfDiallerInit(hDialler, kDataFormat, kToneMs, kPauseMs, 0); }));
+    ASSERT_EQ(0, Running([&] { return ZorToneDtmfDetectorInit(hDetector, kDataFormat, kStoreDigitEvents); }));
     ASSERT_EQ(0, Running([&] { return ZorDrvEnable(hDetector, 0, 0); }));
     ASSERT_EQ(0, Running([&] { return ZorDrvEnable(hDialler, 0, 0); }));
 
@@ -254,14 +254,13 @@ TEST_F(DspToneLineEndToEndTest, MfDigitsOfEachSystemDialledOnLineZeroAreDetected
     for (const Case& c : aCases)
     {
         SCOPED_TRACE(c.pszName);
+        ASSERT_EQ(
+            0, Running(
+                   [&]
+                   { return ZorToneMfDiallerInit(hDialler, kDataFormat, c.nSystem, kToneMs, kPauseMs, 0); }));
         ASSERT_EQ(0, Running(
                          [&] {
-                             return ZorToneMfDiallerInit(hDialler, kDataFormatALaw, c.nSystem, kToneMs,
-                                                         kPauseMs, 0);
-                         }));
-        ASSERT_EQ(0, Running(
-                         [&] {
-                             return ZorToneMfDetectorInit(hDetector, kDataFormatALaw, c.nSystem,
+                             return ZorToneMfDetectorInit(hDetector, kDataFormat, c.nSystem,
                                                           kStoreDigitEvents, 0, 0);
                          }));
         ASSERT_EQ(0, Running([&] { return ZorDrvEnable(hDetector, 0, 0); }));
