@@ -25,6 +25,11 @@ const VdClassInfo* VdNicPcmcia::GetClassInfo() const
     return &s_ClassInfo;
 }
 
+bool VdNicPcmcia::IsPcmciaBoard() const
+{
+    return true;
+}
+
 // --- Identity ------------------------------------------------------------------------------------
 
 ZorRc VdNicPcmcia::ReadIdentity(DWORD nAddress, DWORD nLength, BYTE* pBuffer, ZorRc rcNotProgrammed)

@@ -44,6 +44,8 @@ public:
 
     // --- Overrides ------------------------------------------------------------------------
     const VdClassInfo* GetClassInfo() const override;
+    // Every PCMCIA board: a pipe between two of its own devices needs no cross-connection.
+    bool IsPcmciaBoard() const override;
     ZorRc GetAttributeType(DWORD nId, DWORD* pnType, DWORD* pnSize, DWORD* pbReadOnly) override;
     ZorRc GetAttributeValue(DWORD nId, void* pBuffer, DWORD cbBuffer, DWORD* pcbReturned) override;
     ZorRc SwReset() override;
