@@ -5,6 +5,7 @@
 #include "Sys/DeviceCore/VdDspLogicalTypes.h"
 #include "Sys/SpmDevices/VdSpm1DtmfDetector.h"
 #include "Sys/SpmDevices/VdSpm1DtmfDialer.h"
+#include "Sys/SpmDevices/VdSpm1HdlcReceiver.h"
 #include "Sys/SpmDevices/VdSpm1MfDetector.h"
 #include "Sys/SpmDevices/VdSpm1MfDialer.h"
 
@@ -21,6 +22,7 @@ const SpmClass s_aClasses[] = {
     {ZOR_DEVICE_TONE_DTMF_DIALER, &VdSpm1DtmfDialer::s_ClassInfo},
     {ZOR_DEVICE_TONE_MF_DETECTOR, &VdSpm1MfDetector::s_ClassInfo},
     {ZOR_DEVICE_TONE_MF_DIALER, &VdSpm1MfDialer::s_ClassInfo},
+    {ZOR_DEVICE_HDLC_RECEIVER, &VdSpm1HdlcReceiver::s_ClassInfo},
 };
 } // namespace
 

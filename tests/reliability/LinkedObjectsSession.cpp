@@ -68,6 +68,7 @@ DWORD LinkedObjectsSession::HandleOf(RequestTarget target) const
     case RequestTarget::DtmfDialer:
     case RequestTarget::MfDetector:
     case RequestTarget::MfDialer:
+    case RequestTarget::SpmHdlcReceiver:
     case RequestTarget::RawDataReceiver:
     case RequestTarget::RawDataSender:
     case RequestTarget::EveryDevice:

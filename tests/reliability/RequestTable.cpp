@@ -181,6 +181,13 @@ const RequestRow kRows[] = {
     ROW(MfDetector, ZORTONE_MF_DETECTOR_STATUS, 20, 16),
     ROW(MfDialer, ZORTONE_IO_MF_DIALLER_INIT, 40, 12),
     ROW(MfDialer, ZORTONE_IO_MF_DIAL, 160, 12),
+    // The processor's HDLC receiver: the HDLC receiver's requests, read buffers as above.
+    ROW(SpmHdlcReceiver, ZORHDLC_IO_INIT_RECEIVER, 48, 12),
+    ROW_BUFFER(SpmHdlcReceiver, ZORHDLC_IO_READ_DATA, 28, 32, 24, 20, 4, 1),
+    ROW_BUFFER(SpmHdlcReceiver, ZORHDLC_IO_READ_DATA_EX, 36, 16, 20, 24, 4, 1),
+    ROW(SpmHdlcReceiver, ZORHDLC_IO_SS7_GET_RECEIVE_STATUS, 20, 28),
+    ROW(SpmHdlcReceiver, ZORHDLC_IO_SS7_SET_FILTER, 24, 12),
+    ROW(SpmHdlcReceiver, ZORHDLC_IO_SS7_GET_FILTER, 20, 16),
     // The generic raw-data receiver: a read's buffer at +24 (+20 bytes).
     ROW(RawDataReceiver, ZORRAWDATA_IO_RECEIVER_INIT, 34, 12),
     ROW_BUFFER(RawDataReceiver, ZORRAWDATA_IO_READ_DATA, 28, 20, 24, 20, 4, 1),
@@ -288,6 +295,8 @@ const char* RequestTargetName(RequestTarget target)
         return "MF detector";
     case RequestTarget::MfDialer:
         return "MF dialler";
+    case RequestTarget::SpmHdlcReceiver:
+        return "processor's HDLC receiver";
     case RequestTarget::EveryDevice:
         break;
     }

@@ -15,6 +15,7 @@
 
 #include "Sys/SpmDevices/VdSpm1DtmfDetector.h"
 #include "Sys/SpmDevices/VdSpm1DtmfDialer.h"
+#include "Sys/SpmDevices/VdSpm1HdlcReceiver.h"
 #include "Sys/SpmDevices/VdSpm1MfDetector.h"
 #include "Sys/SpmDevices/VdSpm1MfDialer.h"
 #include "Sys/SpmDevices/VdSpmDeviceClasses.h"
@@ -95,6 +96,10 @@ protected:
                 static_cast<std::uint8_t>(nCode), [this](std::uint16_t nHandle)
                 { return std::make_unique<SpmRecordingFunction>(nHandle, &m_script); });
         }
+        m_firmware.Functions().SetMaker(static_cast<std::uint8_t>(VD_SPM1_HDLC_RECEIVER_FUNCTION),
+                                        [this](std::uint16_t nHandle) {
+                                            return std::make_unique<SpmRecordingFunction>(nHandle, &m_script);
+                                        });
         ASSERT_EQ(0u, m_events.SetSize(EVENT_QUEUE_RECORDS));
         StartOnWorkingBoard();
     }

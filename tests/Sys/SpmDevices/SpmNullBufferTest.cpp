@@ -25,6 +25,8 @@ protected:
             return MakeWorking<VdSpm1MfDetector>(ZOR_DEVICE_TONE_MF_DETECTOR);
         case RequestTarget::MfDialer:
             return MakeWorking<VdSpm1MfDialer>(ZOR_DEVICE_TONE_MF_DIALER);
+        case RequestTarget::SpmHdlcReceiver:
+            return MakeWorking<VdSpm1HdlcReceiver>(ZOR_DEVICE_HDLC_RECEIVER);
         default:
             break;
         }

@@ -1,0 +1,47 @@
+// VdSpmCommandLink: the firmware command round trip of a device that runs a firmware function
+// but derives from another device base (the HDLC receiver and sender on a signal processor).
+// One command at a time: the caller waits for the firmware's reply (notification 0x8000), which
+// the owning device hands to StoreReply; a close ends an outstanding wait first.
+#pragma once
+
+#include <atomic>
+#include <mutex>
+
+#include <ZorResult.h>
+#include "Osa/OsaEvent.h"
+#include "Sys/DeviceCore/VdDspMemoryMap.h"
+
+class VdDevice;
+
+class VdSpmCommandLink
+{
+public:
+    VdSpmCommandLink();
+
+    // One command of the device with its DSP handle through its host processor, queued with task
+    // reference 0: the reply (at most cbReply bytes of it) goes to pReply and its full size in
+    // bytes to *pcbReply. Reason 26 when the host does not work, 13 when it does not take the
+    // command or a close ended the wait, 3 at the time-out, 9 when the reply is larger than the
+    // buffer.
+    ZorRc Call(VdDevice* pHost, WORD hHandle, WORD nCode, const void* pData, WORD cbData, void* pReply,
+               DWORD cbReply, DWORD nTimeoutMs, WORD* pcbReply);
+    // A command whose reply is one result word (1000 ms): 0 is success, a reply of another size
+    // reason 15; the reply word itself goes to *pnResult.
+    ZorRc CallForResult(VdDevice* pHost, WORD hHandle, WORD nCode, const void* pData, WORD cbData,
+                        WORD* pnResult);
+    // The firmware's reply words (notification 0x8000); they end the wait.
+    void StoreReply(const WORD* pWords, DWORD nWords);
+    // Ends an outstanding wait (its caller answers reason 13) and returns once it has left.
+    void EndWait();
+
+private:
+    WORD m_anIoCommandReply[VD_DSP_SDK_IOCTL_DATA_MAX_SIZE];
+    DWORD m_bIoCommandPending;
+    OsaEvent m_evIoCommandComplete;
+    WORD m_coIoCommandReplyWords;
+    std::mutex m_roundTripLock;
+    std::atomic<bool> m_bWaitEndedByClose;
+};
+
+// The wait of the HDLC devices' commands.
+constexpr DWORD VD_SPM_HDLC_TIMEOUT_MS = 1000;
