@@ -7,6 +7,8 @@
 #include "Sys/SpmDevices/VdSpm1DtmfDialer.h"
 #include "Sys/SpmDevices/VdSpm1MfDetector.h"
 #include "Sys/SpmDevices/VdSpm1MfDialer.h"
+#include "Sys/SpmDevices/VdSpm1RawDataReceiver.h"
+#include "Sys/SpmDevices/VdSpm1RawDataSender.h"
 
 namespace
 {
@@ -21,6 +23,8 @@ const SpmClass s_aClasses[] = {
     {ZOR_DEVICE_TONE_DTMF_DIALER, &VdSpm1DtmfDialer::s_ClassInfo},
     {ZOR_DEVICE_TONE_MF_DETECTOR, &VdSpm1MfDetector::s_ClassInfo},
     {ZOR_DEVICE_TONE_MF_DIALER, &VdSpm1MfDialer::s_ClassInfo},
+    {ZOR_DEVICE_DATA_RAW_RECEIVER, &VdSpm1RawDataReceiver::s_ClassInfo},
+    {ZOR_DEVICE_DATA_RAW_SENDER, &VdSpm1RawDataSender::s_ClassInfo},
 };
 } // namespace
 

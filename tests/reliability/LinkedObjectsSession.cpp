@@ -68,6 +68,8 @@ DWORD LinkedObjectsSession::HandleOf(RequestTarget target) const
     case RequestTarget::DtmfDialer:
     case RequestTarget::MfDetector:
     case RequestTarget::MfDialer:
+    case RequestTarget::SpmRawDataReceiver:
+    case RequestTarget::SpmRawDataSender:
     case RequestTarget::RawDataReceiver:
     case RequestTarget::RawDataSender:
     case RequestTarget::EveryDevice:

@@ -181,6 +181,13 @@ const RequestRow kRows[] = {
     ROW(MfDetector, ZORTONE_MF_DETECTOR_STATUS, 20, 16),
     ROW(MfDialer, ZORTONE_IO_MF_DIALLER_INIT, 40, 12),
     ROW(MfDialer, ZORTONE_IO_MF_DIAL, 160, 12),
+    // The firmware's raw-data receiver and sender: a read's buffer at +24 (+20 bytes), the data at
+    // +32 (+20 octets long).
+    ROW(SpmRawDataReceiver, ZORRAWDATA_IO_RECEIVER_INIT, 34, 12),
+    ROW_BUFFER(SpmRawDataReceiver, ZORRAWDATA_IO_READ_DATA, 28, 20, 24, 20, 4, 1),
+    ROW(SpmRawDataSender, ZORRAWDATA_IO_SENDER_INIT, 30, 12),
+    ROW_BUFFER(SpmRawDataSender, ZORRAWDATA_IO_SEND_DATA, 36, 12, 32, 20, 4, 1),
+    ROW(SpmRawDataSender, ZORRAWDATA_IO_SENDER_FLUSH, 20, 12),
     // The generic raw-data receiver: a read's buffer at +24 (+20 bytes).
     ROW(RawDataReceiver, ZORRAWDATA_IO_RECEIVER_INIT, 34, 12),
     ROW_BUFFER(RawDataReceiver, ZORRAWDATA_IO_READ_DATA, 28, 20, 24, 20, 4, 1),
@@ -288,6 +295,10 @@ const char* RequestTargetName(RequestTarget target)
         return "MF detector";
     case RequestTarget::MfDialer:
         return "MF dialler";
+    case RequestTarget::SpmRawDataReceiver:
+        return "firmware's raw-data receiver";
+    case RequestTarget::SpmRawDataSender:
+        return "firmware's raw-data sender";
     case RequestTarget::EveryDevice:
         break;
     }
