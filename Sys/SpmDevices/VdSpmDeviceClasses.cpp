@@ -8,6 +8,8 @@
 #include "Sys/SpmDevices/VdSpm1HdlcReceiver.h"
 #include "Sys/SpmDevices/VdSpm1MfDetector.h"
 #include "Sys/SpmDevices/VdSpm1MfDialer.h"
+#include "Sys/SpmDevices/VdSpm1RawDataReceiver.h"
+#include "Sys/SpmDevices/VdSpm1RawDataSender.h"
 
 namespace
 {
@@ -23,6 +25,8 @@ const SpmClass s_aClasses[] = {
     {ZOR_DEVICE_TONE_MF_DETECTOR, &VdSpm1MfDetector::s_ClassInfo},
     {ZOR_DEVICE_TONE_MF_DIALER, &VdSpm1MfDialer::s_ClassInfo},
     {ZOR_DEVICE_HDLC_RECEIVER, &VdSpm1HdlcReceiver::s_ClassInfo},
+    {ZOR_DEVICE_DATA_RAW_RECEIVER, &VdSpm1RawDataReceiver::s_ClassInfo},
+    {ZOR_DEVICE_DATA_RAW_SENDER, &VdSpm1RawDataSender::s_ClassInfo},
 };
 } // namespace
 

@@ -69,6 +69,8 @@ DWORD LinkedObjectsSession::HandleOf(RequestTarget target) const
     case RequestTarget::MfDetector:
     case RequestTarget::MfDialer:
     case RequestTarget::SpmHdlcReceiver:
+    case RequestTarget::SpmRawDataReceiver:
+    case RequestTarget::SpmRawDataSender:
     case RequestTarget::RawDataReceiver:
     case RequestTarget::RawDataSender:
     case RequestTarget::EveryDevice:

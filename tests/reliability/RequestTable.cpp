@@ -188,6 +188,13 @@ const RequestRow kRows[] = {
     ROW(SpmHdlcReceiver, ZORHDLC_IO_SS7_GET_RECEIVE_STATUS, 20, 28),
     ROW(SpmHdlcReceiver, ZORHDLC_IO_SS7_SET_FILTER, 24, 12),
     ROW(SpmHdlcReceiver, ZORHDLC_IO_SS7_GET_FILTER, 20, 16),
+    // The firmware's raw-data receiver and sender: a read's buffer at +24 (+20 bytes), the data at
+    // +32 (+20 octets long).
+    ROW(SpmRawDataReceiver, ZORRAWDATA_IO_RECEIVER_INIT, 34, 12),
+    ROW_BUFFER(SpmRawDataReceiver, ZORRAWDATA_IO_READ_DATA, 28, 20, 24, 20, 4, 1),
+    ROW(SpmRawDataSender, ZORRAWDATA_IO_SENDER_INIT, 30, 12),
+    ROW_BUFFER(SpmRawDataSender, ZORRAWDATA_IO_SEND_DATA, 36, 12, 32, 20, 4, 1),
+    ROW(SpmRawDataSender, ZORRAWDATA_IO_SENDER_FLUSH, 20, 12),
     // The generic raw-data receiver: a read's buffer at +24 (+20 bytes).
     ROW(RawDataReceiver, ZORRAWDATA_IO_RECEIVER_INIT, 34, 12),
     ROW_BUFFER(RawDataReceiver, ZORRAWDATA_IO_READ_DATA, 28, 20, 24, 20, 4, 1),
@@ -297,6 +304,10 @@ const char* RequestTargetName(RequestTarget target)
         return "MF dialler";
     case RequestTarget::SpmHdlcReceiver:
         return "processor's HDLC receiver";
+    case RequestTarget::SpmRawDataReceiver:
+        return "firmware's raw-data receiver";
+    case RequestTarget::SpmRawDataSender:
+        return "firmware's raw-data sender";
     case RequestTarget::EveryDevice:
         break;
     }

@@ -46,6 +46,8 @@ enum class RequestTarget
     MfDetector,
     MfDialer,
     SpmHdlcReceiver,
+    SpmRawDataReceiver,
+    SpmRawDataSender,
     // The generic raw-data receiver and sender, which no device of this build hosts: answered on a
     // small test host.
     RawDataReceiver,
@@ -62,7 +64,7 @@ constexpr bool RequestTargetOnTheCard(RequestTarget target)
 // Whether objects of the kind live on a processor with a started program.
 constexpr bool RequestTargetOnAStartedProgram(RequestTarget target)
 {
-    return target >= RequestTarget::DtmfDetector && target <= RequestTarget::SpmHdlcReceiver;
+    return target >= RequestTarget::DtmfDetector && target <= RequestTarget::SpmRawDataSender;
 }
 
 constexpr RequestTarget kDeviceKinds[] = {

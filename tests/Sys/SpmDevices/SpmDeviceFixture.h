@@ -18,6 +18,8 @@
 #include "Sys/SpmDevices/VdSpm1HdlcReceiver.h"
 #include "Sys/SpmDevices/VdSpm1MfDetector.h"
 #include "Sys/SpmDevices/VdSpm1MfDialer.h"
+#include "Sys/SpmDevices/VdSpm1RawDataReceiver.h"
+#include "Sys/SpmDevices/VdSpm1RawDataSender.h"
 #include "Sys/SpmDevices/VdSpmDeviceClasses.h"
 #include "platform/card/dsp/DspFirmwareFunction.h"
 #include "platform/card/dsp/DspFirmwareProtocol.h"
@@ -100,6 +102,14 @@ protected:
                                         [this](std::uint16_t nHandle) {
                                             return std::make_unique<SpmRecordingFunction>(nHandle, &m_script);
                                         });
+        for (WORD nCode : {VD_SPM1_RAW_DATA_RECEIVER_FUNCTION, VD_SPM1_RAW_DATA_SENDER_FUNCTION})
+        {
+            m_firmware.Functions().SetMaker(
+                static_cast<std::uint8_t>(nCode), [this](std::uint16_t nHandle)
+                { return std::make_unique<SpmRecordingFunction>(nHandle, &m_script); });
+        }
+        // Data pieces take no reply.
+        m_script.replies[ZORSPM1_IO_SEND_DATA] = {};
         ASSERT_EQ(0u, m_events.SetSize(EVENT_QUEUE_RECORDS));
         StartOnWorkingBoard();
     }

@@ -27,6 +27,10 @@ protected:
             return MakeWorking<VdSpm1MfDialer>(ZOR_DEVICE_TONE_MF_DIALER);
         case RequestTarget::SpmHdlcReceiver:
             return MakeWorking<VdSpm1HdlcReceiver>(ZOR_DEVICE_HDLC_RECEIVER);
+        case RequestTarget::SpmRawDataReceiver:
+            return MakeWorking<VdSpm1RawDataReceiver>(ZOR_DEVICE_DATA_RAW_RECEIVER);
+        case RequestTarget::SpmRawDataSender:
+            return MakeWorking<VdSpm1RawDataSender>(ZOR_DEVICE_DATA_RAW_SENDER);
         default:
             break;
         }

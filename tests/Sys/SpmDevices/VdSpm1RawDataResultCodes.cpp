@@ -1,0 +1,31 @@
+// Named result codes of the firmware's transparent-data receiver and sender.
+#include "Sys/SpmDevices/VdSpm1RawDataRc.h"
+#include "tests/Sys/Core/ResultCodeTable.h"
+
+ZOR_RESULT_CODE_ROWS(VdSpm1RawData, ZOR_RC_ROW(VD_RC_SPM_RAW_RX_NO_EVENT_TEXT, 71, 20, 9),
+                     ZOR_RC_ROW(VD_RC_SPM_RAW_RX_NO_REASON_TEXT, 71, 21, 13),
+                     ZOR_RC_ROW(VD_RC_SPM_RAW_RX_ATTR_TYPE_UNKNOWN, 71, 22, 16),
+                     ZOR_RC_ROW(VD_RC_SPM_RAW_RX_ATTR_GET_SMALL, 71, 23, 9),
+                     ZOR_RC_ROW(VD_RC_SPM_RAW_RX_ATTR_GET_UNKNOWN, 71, 24, 16),
+                     ZOR_RC_ROW(VD_RC_SPM_RAW_RX_ATTR_SET_SMALL, 71, 25, 9),
+                     ZOR_RC_ROW(VD_RC_SPM_RAW_RX_ATTR_SET_UNKNOWN, 71, 26, 16),
+                     ZOR_RC_ROW(VD_RC_SPM_RAW_RX_ATTR_SET_RANGE, 71, 27, 9),
+                     ZOR_RC_ROW(VD_RC_SPM_RAW_RX_CONNECT_NO_TIMESLOT, 71, 30, 9),
+                     ZOR_RC_ROW(VD_RC_SPM_RAW_RX_CONNECT_FIFO_TOO_LARGE, 71, 31, 9),
+                     ZOR_RC_ROW(VD_RC_SPM_RAW_RX_CONNECT_NO_MEMORY, 71, 32, 7),
+                     ZOR_RC_ROW(VD_RC_SPM_RAW_RX_READ_NO_FIFO, 71, 40, 5),
+                     ZOR_RC_ROW(VD_RC_SPM_RAW_RX_READ_BUFFER, 71, 41, 13),
+                     ZOR_RC_ROW(VD_RC_SPM_RAW_TX_NO_EVENT_TEXT, 72, 20, 9),
+                     ZOR_RC_ROW(VD_RC_SPM_RAW_TX_NO_REASON_TEXT, 72, 21, 13),
+                     ZOR_RC_ROW(VD_RC_SPM_RAW_TX_ATTR_TYPE_UNKNOWN, 72, 22, 16),
+                     ZOR_RC_ROW(VD_RC_SPM_RAW_TX_ATTR_GET_SMALL, 72, 23, 9),
+                     ZOR_RC_ROW(VD_RC_SPM_RAW_TX_ATTR_GET_UNKNOWN, 72, 24, 16),
+                     ZOR_RC_ROW(VD_RC_SPM_RAW_TX_ATTR_SET_SMALL, 72, 25, 9),
+                     ZOR_RC_ROW(VD_RC_SPM_RAW_TX_ATTR_SET_UNKNOWN, 72, 26, 16),
+                     ZOR_RC_ROW(VD_RC_SPM_RAW_TX_CONNECT_REPLY_SIZE, 72, 30, 15),
+                     ZOR_RC_ROW(VD_RC_SPM_RAW_TX_SEND_NO_BUFFER_SIZE, 72, 40, 9),
+                     ZOR_RC_ROW(VD_RC_SPM_RAW_TX_SEND_TOO_LONG, 72, 41, 30),
+                     ZOR_RC_ROW(VD_RC_SPM_RAW_TX_SEND_BUFFER, 72, 42, 13),
+                     ZOR_RC_ROW(VD_RC_SPM_RAW_TX_START_TOO_LONG, 72, 50, 30),
+                     ZOR_RC_ROW(VD_RC_SPM_RAW_TX_START_NO_BUFFER_SIZE, 72, 51, 9),
+                     ZOR_RC_ROW(VD_RC_SPM_RAW_TX_NO_HOST, 72, 60, 5), )
