@@ -68,6 +68,13 @@ DWORD LinkedObjectsSession::HandleOf(RequestTarget target) const
     case RequestTarget::DtmfDialer:
     case RequestTarget::MfDetector:
     case RequestTarget::MfDialer:
+    case RequestTarget::SineWaveGenerator:
+    case RequestTarget::ConstValGenerator:
+    case RequestTarget::EffectsGenerator:
+    case RequestTarget::SingleDetector:
+    case RequestTarget::DualDetector:
+    case RequestTarget::SilenceDetector:
+    case RequestTarget::ValSampler:
     case RequestTarget::RawDataReceiver:
     case RequestTarget::RawDataSender:
     case RequestTarget::EveryDevice:

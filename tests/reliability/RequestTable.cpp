@@ -181,6 +181,20 @@ const RequestRow kRows[] = {
     ROW(MfDetector, ZORTONE_MF_DETECTOR_STATUS, 20, 16),
     ROW(MfDialer, ZORTONE_IO_MF_DIALLER_INIT, 40, 12),
     ROW(MfDialer, ZORTONE_IO_MF_DIAL, 160, 12),
+    // The firmware functions' generators.
+    ROW(SineWaveGenerator, ZORTONE_IO_SINEWAVE_GENERATOR_INIT, 62, 12),
+    ROW(ConstValGenerator, ZORTONE_IO_CONST_VAL_GENERATOR_INIT, 26, 12),
+    ROW(EffectsGenerator, ZORTONE_IO_EFFECTS_GENERATOR_INIT, 32, 12),
+    // The firmware functions' single-tone, dual-tone and silence detectors.
+    ROW(SingleDetector, ZORTONE_SINGLE_DETECTOR_INIT, 50, 12),
+    ROW(SingleDetector, ZORTONE_SINGLE_DETECTOR_STATUS, 20, 16),
+    ROW(DualDetector, ZORTONE_DUAL_DETECTOR_INIT, 50, 12),
+    ROW(DualDetector, ZORTONE_DUAL_DETECTOR_STATUS, 20, 16),
+    ROW(SilenceDetector, ZORTONE_SILENCE_DETECTOR_INIT, 32, 12),
+    ROW(SilenceDetector, ZORTONE_SILENCE_DETECTOR_STATUS, 20, 16),
+    // The firmware functions' value sampler.
+    ROW(ValSampler, ZORTONE_IO_VAL_SAMPLER_INIT, 26, 12),
+    ROW(ValSampler, ZORTONE_IO_VAL_SAMPLER_READ_DATA, 20, 14),
     // The generic raw-data receiver: a read's buffer at +24 (+20 bytes).
     ROW(RawDataReceiver, ZORRAWDATA_IO_RECEIVER_INIT, 34, 12),
     ROW_BUFFER(RawDataReceiver, ZORRAWDATA_IO_READ_DATA, 28, 20, 24, 20, 4, 1),
@@ -288,6 +302,20 @@ const char* RequestTargetName(RequestTarget target)
         return "MF detector";
     case RequestTarget::MfDialer:
         return "MF dialler";
+    case RequestTarget::SineWaveGenerator:
+        return "sine-wave generator";
+    case RequestTarget::ConstValGenerator:
+        return "constant-value generator";
+    case RequestTarget::EffectsGenerator:
+        return "effects generator";
+    case RequestTarget::SingleDetector:
+        return "single-tone detector";
+    case RequestTarget::DualDetector:
+        return "dual-tone detector";
+    case RequestTarget::SilenceDetector:
+        return "silence detector";
+    case RequestTarget::ValSampler:
+        return "value sampler";
     case RequestTarget::EveryDevice:
         break;
     }

@@ -45,6 +45,13 @@ enum class RequestTarget
     DtmfDialer,
     MfDetector,
     MfDialer,
+    SineWaveGenerator,
+    ConstValGenerator,
+    EffectsGenerator,
+    SingleDetector,
+    DualDetector,
+    SilenceDetector,
+    ValSampler,
     // The generic raw-data receiver and sender, which no device of this build hosts: answered on a
     // small test host.
     RawDataReceiver,
@@ -61,7 +68,7 @@ constexpr bool RequestTargetOnTheCard(RequestTarget target)
 // Whether objects of the kind live on a processor with a started program.
 constexpr bool RequestTargetOnAStartedProgram(RequestTarget target)
 {
-    return target >= RequestTarget::DtmfDetector && target <= RequestTarget::MfDialer;
+    return target >= RequestTarget::DtmfDetector && target <= RequestTarget::ValSampler;
 }
 
 constexpr RequestTarget kDeviceKinds[] = {
