@@ -3,13 +3,20 @@
 #include <ZorDeviceTypes.h>
 #include "Osa/OsaTrace.h"
 #include "Sys/DeviceCore/VdDspLogicalTypes.h"
+#include "Sys/SpmDevices/VdSpm1ConstValGenerator.h"
 #include "Sys/SpmDevices/VdSpm1DtmfDetector.h"
 #include "Sys/SpmDevices/VdSpm1DtmfDialer.h"
 #include "Sys/SpmDevices/VdSpm1HdlcReceiver.h"
+#include "Sys/SpmDevices/VdSpm1DualDetector.h"
 #include "Sys/SpmDevices/VdSpm1MfDetector.h"
+#include "Sys/SpmDevices/VdSpm1EffectsGenerator.h"
 #include "Sys/SpmDevices/VdSpm1MfDialer.h"
 #include "Sys/SpmDevices/VdSpm1RawDataReceiver.h"
 #include "Sys/SpmDevices/VdSpm1RawDataSender.h"
+#include "Sys/SpmDevices/VdSpm1SilenceDetector.h"
+#include "Sys/SpmDevices/VdSpm1SineWaveGenerator.h"
+#include "Sys/SpmDevices/VdSpm1SingleDetector.h"
+#include "Sys/SpmDevices/VdSpm1ValSampler.h"
 
 namespace
 {
@@ -27,6 +34,13 @@ const SpmClass s_aClasses[] = {
     {ZOR_DEVICE_HDLC_RECEIVER, &VdSpm1HdlcReceiver::s_ClassInfo},
     {ZOR_DEVICE_DATA_RAW_RECEIVER, &VdSpm1RawDataReceiver::s_ClassInfo},
     {ZOR_DEVICE_DATA_RAW_SENDER, &VdSpm1RawDataSender::s_ClassInfo},
+    {ZOR_DEVICE_TONE_SINEWAVE_GENERATOR, &VdSpm1SineWaveGenerator::s_ClassInfo},
+    {ZOR_DEVICE_TONE_CONST_VAL_GENERATOR, &VdSpm1ConstValGenerator::s_ClassInfo},
+    {ZOR_DEVICE_TONE_EFFECTS_GENERATOR, &VdSpm1EffectsGenerator::s_ClassInfo},
+    {ZOR_DEVICE_TONE_SINGLE_DETECTOR, &VdSpm1SingleDetector::s_ClassInfo},
+    {ZOR_DEVICE_TONE_DUAL_DETECTOR, &VdSpm1DualDetector::s_ClassInfo},
+    {ZOR_DEVICE_TONE_SILENCE_DETECTOR, &VdSpm1SilenceDetector::s_ClassInfo},
+    {ZOR_DEVICE_TONE_VAL_SAMPLER, &VdSpm1ValSampler::s_ClassInfo},
 };
 } // namespace
 

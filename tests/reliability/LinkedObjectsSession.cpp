@@ -71,6 +71,13 @@ DWORD LinkedObjectsSession::HandleOf(RequestTarget target) const
     case RequestTarget::SpmHdlcReceiver:
     case RequestTarget::SpmRawDataReceiver:
     case RequestTarget::SpmRawDataSender:
+    case RequestTarget::SineWaveGenerator:
+    case RequestTarget::ConstValGenerator:
+    case RequestTarget::EffectsGenerator:
+    case RequestTarget::SingleDetector:
+    case RequestTarget::DualDetector:
+    case RequestTarget::SilenceDetector:
+    case RequestTarget::ValSampler:
     case RequestTarget::RawDataReceiver:
     case RequestTarget::RawDataSender:
     case RequestTarget::EveryDevice:

@@ -195,6 +195,20 @@ const RequestRow kRows[] = {
     ROW(SpmRawDataSender, ZORRAWDATA_IO_SENDER_INIT, 30, 12),
     ROW_BUFFER(SpmRawDataSender, ZORRAWDATA_IO_SEND_DATA, 36, 12, 32, 20, 4, 1),
     ROW(SpmRawDataSender, ZORRAWDATA_IO_SENDER_FLUSH, 20, 12),
+    // The firmware functions' generators.
+    ROW(SineWaveGenerator, ZORTONE_IO_SINEWAVE_GENERATOR_INIT, 62, 12),
+    ROW(ConstValGenerator, ZORTONE_IO_CONST_VAL_GENERATOR_INIT, 26, 12),
+    ROW(EffectsGenerator, ZORTONE_IO_EFFECTS_GENERATOR_INIT, 32, 12),
+    // The firmware functions' single-tone, dual-tone and silence detectors.
+    ROW(SingleDetector, ZORTONE_SINGLE_DETECTOR_INIT, 50, 12),
+    ROW(SingleDetector, ZORTONE_SINGLE_DETECTOR_STATUS, 20, 16),
+    ROW(DualDetector, ZORTONE_DUAL_DETECTOR_INIT, 50, 12),
+    ROW(DualDetector, ZORTONE_DUAL_DETECTOR_STATUS, 20, 16),
+    ROW(SilenceDetector, ZORTONE_SILENCE_DETECTOR_INIT, 32, 12),
+    ROW(SilenceDetector, ZORTONE_SILENCE_DETECTOR_STATUS, 20, 16),
+    // The firmware functions' value sampler.
+    ROW(ValSampler, ZORTONE_IO_VAL_SAMPLER_INIT, 26, 12),
+    ROW(ValSampler, ZORTONE_IO_VAL_SAMPLER_READ_DATA, 20, 14),
     // The generic raw-data receiver: a read's buffer at +24 (+20 bytes).
     ROW(RawDataReceiver, ZORRAWDATA_IO_RECEIVER_INIT, 34, 12),
     ROW_BUFFER(RawDataReceiver, ZORRAWDATA_IO_READ_DATA, 28, 20, 24, 20, 4, 1),
@@ -308,6 +322,20 @@ const char* RequestTargetName(RequestTarget target)
         return "firmware's raw-data receiver";
     case RequestTarget::SpmRawDataSender:
         return "firmware's raw-data sender";
+    case RequestTarget::SineWaveGenerator:
+        return "sine-wave generator";
+    case RequestTarget::ConstValGenerator:
+        return "constant-value generator";
+    case RequestTarget::EffectsGenerator:
+        return "effects generator";
+    case RequestTarget::SingleDetector:
+        return "single-tone detector";
+    case RequestTarget::DualDetector:
+        return "dual-tone detector";
+    case RequestTarget::SilenceDetector:
+        return "silence detector";
+    case RequestTarget::ValSampler:
+        return "value sampler";
     case RequestTarget::EveryDevice:
         break;
     }

@@ -48,6 +48,13 @@ enum class RequestTarget
     SpmHdlcReceiver,
     SpmRawDataReceiver,
     SpmRawDataSender,
+    SineWaveGenerator,
+    ConstValGenerator,
+    EffectsGenerator,
+    SingleDetector,
+    DualDetector,
+    SilenceDetector,
+    ValSampler,
     // The generic raw-data receiver and sender, which no device of this build hosts: answered on a
     // small test host.
     RawDataReceiver,
@@ -64,7 +71,7 @@ constexpr bool RequestTargetOnTheCard(RequestTarget target)
 // Whether objects of the kind live on a processor with a started program.
 constexpr bool RequestTargetOnAStartedProgram(RequestTarget target)
 {
-    return target >= RequestTarget::DtmfDetector && target <= RequestTarget::SpmRawDataSender;
+    return target >= RequestTarget::DtmfDetector && target <= RequestTarget::ValSampler;
 }
 
 constexpr RequestTarget kDeviceKinds[] = {

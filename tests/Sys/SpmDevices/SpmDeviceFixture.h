@@ -13,13 +13,20 @@
 #include <memory>
 #include <vector>
 
+#include "Sys/SpmDevices/VdSpm1ConstValGenerator.h"
 #include "Sys/SpmDevices/VdSpm1DtmfDetector.h"
 #include "Sys/SpmDevices/VdSpm1DtmfDialer.h"
 #include "Sys/SpmDevices/VdSpm1HdlcReceiver.h"
+#include "Sys/SpmDevices/VdSpm1DualDetector.h"
 #include "Sys/SpmDevices/VdSpm1MfDetector.h"
+#include "Sys/SpmDevices/VdSpm1EffectsGenerator.h"
 #include "Sys/SpmDevices/VdSpm1MfDialer.h"
 #include "Sys/SpmDevices/VdSpm1RawDataReceiver.h"
 #include "Sys/SpmDevices/VdSpm1RawDataSender.h"
+#include "Sys/SpmDevices/VdSpm1SilenceDetector.h"
+#include "Sys/SpmDevices/VdSpm1SineWaveGenerator.h"
+#include "Sys/SpmDevices/VdSpm1SingleDetector.h"
+#include "Sys/SpmDevices/VdSpm1ValSampler.h"
 #include "Sys/SpmDevices/VdSpmDeviceClasses.h"
 #include "platform/card/dsp/DspFirmwareFunction.h"
 #include "platform/card/dsp/DspFirmwareProtocol.h"
@@ -91,8 +98,12 @@ protected:
             return;
         }
         VdSpmDeviceClasses::Register();
-        for (WORD nCode : {VD_SPM1_DTMF_DETECTOR_FUNCTION, VD_SPM1_DTMF_DIALER_FUNCTION,
-                           VD_SPM1_MF_DETECTOR_FUNCTION, VD_SPM1_MF_DIALER_FUNCTION})
+        for (WORD nCode :
+             {VD_SPM1_DTMF_DETECTOR_FUNCTION, VD_SPM1_DTMF_DIALER_FUNCTION, VD_SPM1_MF_DETECTOR_FUNCTION,
+              VD_SPM1_MF_DIALER_FUNCTION, VD_SPM1_SINEWAVE_GENERATOR_FUNCTION,
+              VD_SPM1_CONST_VAL_GENERATOR_FUNCTION, VD_SPM1_EFFECTS_GENERATOR_FUNCTION,
+              VD_SPM1_SINGLE_DETECTOR_FUNCTION, VD_SPM1_DUAL_DETECTOR_FUNCTION,
+              VD_SPM1_SILENCE_DETECTOR_FUNCTION, VD_SPM1_VAL_SAMPLER_FUNCTION})
         {
             m_firmware.Functions().SetMaker(
                 static_cast<std::uint8_t>(nCode), [this](std::uint16_t nHandle)

@@ -31,6 +31,20 @@ protected:
             return MakeWorking<VdSpm1RawDataReceiver>(ZOR_DEVICE_DATA_RAW_RECEIVER);
         case RequestTarget::SpmRawDataSender:
             return MakeWorking<VdSpm1RawDataSender>(ZOR_DEVICE_DATA_RAW_SENDER);
+        case RequestTarget::SineWaveGenerator:
+            return MakeWorking<VdSpm1SineWaveGenerator>(ZOR_DEVICE_TONE_SINEWAVE_GENERATOR);
+        case RequestTarget::ConstValGenerator:
+            return MakeWorking<VdSpm1ConstValGenerator>(ZOR_DEVICE_TONE_CONST_VAL_GENERATOR);
+        case RequestTarget::EffectsGenerator:
+            return MakeWorking<VdSpm1EffectsGenerator>(ZOR_DEVICE_TONE_EFFECTS_GENERATOR);
+        case RequestTarget::SingleDetector:
+            return MakeWorking<VdSpm1SingleDetector>(ZOR_DEVICE_TONE_SINGLE_DETECTOR);
+        case RequestTarget::DualDetector:
+            return MakeWorking<VdSpm1DualDetector>(ZOR_DEVICE_TONE_DUAL_DETECTOR);
+        case RequestTarget::SilenceDetector:
+            return MakeWorking<VdSpm1SilenceDetector>(ZOR_DEVICE_TONE_SILENCE_DETECTOR);
+        case RequestTarget::ValSampler:
+            return MakeWorking<VdSpm1ValSampler>(ZOR_DEVICE_TONE_VAL_SAMPLER);
         default:
             break;
         }
