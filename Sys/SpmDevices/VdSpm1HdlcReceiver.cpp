@@ -448,7 +448,7 @@ ZorRc VdSpm1HdlcReceiver::Ss7SetFilter(DWORD nFilter)
 ZorRc VdSpm1HdlcReceiver::GetSs7Status(WORD (&anReply)[SS7_REPLY_WORDS])
 {
     WORD cbReply = 0;
-    (void)m_link.Call(GetParent(), Handle(), ZORSPM1_IO_HDLC_RECEIVER_SS7_GET_STATUS, nullptr, 0, anReply,
+    (void)m_link.Call(GetParent(), Handle(), ZORSPM1_IO_HDLC_RECEIVER_SS7_GET_STATUS, 0, nullptr, 0, anReply,
                       sizeof(anReply), VD_SPM_HDLC_TIMEOUT_MS, &cbReply);
     if (cbReply != sizeof(anReply))
     {

@@ -5,31 +5,43 @@
 #include "Sys/DeviceCore/VdDspC54x.h"
 #include "Sys/SpmDevices/VdSpmCommandLinkRc.h"
 
-VdSpmCommandLink::VdSpmCommandLink()
-    : m_anIoCommandReply{}, m_bIoCommandPending(0), m_coIoCommandReplyWords(0), m_bWaitEndedByClose(false)
+namespace
+{
+const VdSpmCommandLinkCodes s_hdlcCodes = {VD_RC_SPM_LINK_HOST_NOT_WORKING, VD_RC_SPM_LINK_NOT_QUEUED,
+                                           VD_RC_SPM_LINK_CLOSED,           VD_RC_SPM_LINK_WAIT_FAILED,
+                                           VD_RC_SPM_LINK_TIMEOUT,          VD_RC_SPM_LINK_REPLY_TOO_LARGE};
+} // namespace
+
+VdSpmCommandLink::VdSpmCommandLink() : VdSpmCommandLink(s_hdlcCodes) {}
+
+VdSpmCommandLink::VdSpmCommandLink(const VdSpmCommandLinkCodes& codes)
+    : m_codes(codes), m_anIoCommandReply{}, m_bIoCommandPending(0), m_coIoCommandReplyWords(0),
+      m_bWaitEndedByClose(false)
 {
 }
 
-ZorRc VdSpmCommandLink::Call(VdDevice* pHostDevice, WORD hHandle, WORD nCode, const void* pData, WORD cbData,
-                             void* pReply, DWORD cbReply, DWORD nTimeoutMs, WORD* pcbReply)
+ZorRc VdSpmCommandLink::Call(VdDevice* pHostDevice, WORD hHandle, WORD nCode, DWORD nTaskRef,
+                             const void* pData, WORD cbData, void* pReply, DWORD cbReply, DWORD nTimeoutMs,
+                             WORD* pcbReply)
 {
     *pcbReply = 0;
     VdDspC54x* pHost = static_cast<VdDspC54x*>(VdDevice::DynamicCast(&VdDspC54x::s_ClassInfo, pHostDevice));
     if (pHost == nullptr || pHost->GetState() != ZOR_DEVICE_WORKING)
     {
-        return VD_RC_SPM_LINK_HOST_NOT_WORKING;
+        return m_codes.rcHostNotWorking;
     }
     std::lock_guard<std::mutex> roundTrip(m_roundTripLock);
     m_bIoCommandPending = 1;
     (void)OsaResetEvent(&m_evIoCommandComplete);
+    // A close that came before the reset above has already signalled the event.
     if (m_bWaitEndedByClose.load())
     {
-        return VD_RC_SPM_LINK_CLOSED;
+        return m_codes.rcClosed;
     }
     DWORD nTicket = 0;
-    if (ZOR_FAILED(pHost->QueueCommand(hHandle, nCode, 0, pData, cbData, &nTicket)))
+    if (ZOR_FAILED(pHost->QueueCommand(hHandle, nCode, nTaskRef, pData, cbData, &nTicket)))
     {
-        return VD_RC_SPM_LINK_NOT_QUEUED;
+        return m_codes.rcNotQueued;
     }
     const LONG nWait = OsaWaitForSingleEvent(&m_evIoCommandComplete, static_cast<LONG>(nTimeoutMs));
     if (m_bWaitEndedByClose.load() || nWait != OSA_WAIT_SIGNALLED)
@@ -38,9 +50,9 @@ ZorRc VdSpmCommandLink::Call(VdDevice* pHostDevice, WORD hHandle, WORD nCode, co
         pHost->AbandonCommand(nTicket);
         if (m_bWaitEndedByClose.load())
         {
-            return VD_RC_SPM_LINK_CLOSED;
+            return m_codes.rcClosed;
         }
-        return nWait == OSA_WAIT_TIMEOUT ? VD_RC_SPM_LINK_TIMEOUT : VD_RC_SPM_LINK_WAIT_FAILED;
+        return nWait == OSA_WAIT_TIMEOUT ? m_codes.rcTimeout : m_codes.rcWaitFailed;
     }
     const DWORD cbFull = static_cast<DWORD>(m_coIoCommandReplyWords) * sizeof(WORD);
     *pcbReply = static_cast<WORD>(cbFull);
@@ -48,7 +60,7 @@ ZorRc VdSpmCommandLink::Call(VdDevice* pHostDevice, WORD hHandle, WORD nCode, co
     {
         memcpy(pReply, m_anIoCommandReply, cbFull < cbReply ? cbFull : cbReply);
     }
-    return cbFull > cbReply ? VD_RC_SPM_LINK_REPLY_TOO_LARGE : static_cast<ZorRc>(ZOR_S_OK);
+    return cbFull > cbReply ? m_codes.rcReplyTooLarge : static_cast<ZorRc>(ZOR_S_OK);
 }
 
 ZorRc VdSpmCommandLink::CallForResult(VdDevice* pHost, WORD hHandle, WORD nCode, const void* pData,
@@ -56,7 +68,7 @@ ZorRc VdSpmCommandLink::CallForResult(VdDevice* pHost, WORD hHandle, WORD nCode,
 {
     *pnResult = 0;
     WORD cbReply = 0;
-    const ZorRc rc = Call(pHost, hHandle, nCode, pData, cbData, pnResult, sizeof(*pnResult),
+    const ZorRc rc = Call(pHost, hHandle, nCode, 0, pData, cbData, pnResult, sizeof(*pnResult),
                           VD_SPM_HDLC_TIMEOUT_MS, &cbReply);
     if (ZOR_FAILED(rc))
     {

@@ -1,5 +1,6 @@
-// VdSpmCommandLink: the firmware command round trip of a device that runs a firmware function
-// but derives from another device base (the HDLC receiver and sender on a signal processor).
+// VdSpmCommandLink: the firmware command round trip of a device that runs a firmware function:
+// the firmware function base and the devices that derive from another device base (the HDLC
+// receiver and sender on a signal processor). Each owner answers with its own result codes.
 // One command at a time: the caller waits for the firmware's reply (notification 0x8000), which
 // the owning device hands to StoreReply; a close ends an outstanding wait first.
 #pragma once
@@ -13,20 +14,33 @@
 
 class VdDevice;
 
+// The codes a round trip answers with, by what went wrong.
+struct VdSpmCommandLinkCodes
+{
+    ZorRc rcHostNotWorking;
+    ZorRc rcNotQueued;
+    ZorRc rcClosed;
+    ZorRc rcWaitFailed;
+    ZorRc rcTimeout;
+    ZorRc rcReplyTooLarge;
+};
+
 class VdSpmCommandLink
 {
 public:
+    // The HDLC devices' codes.
     VdSpmCommandLink();
+    explicit VdSpmCommandLink(const VdSpmCommandLinkCodes& codes);
 
-    // One command of the device with its DSP handle through its host processor, queued with task
-    // reference 0: the reply (at most cbReply bytes of it) goes to pReply and its full size in
+    // One command of the device with its DSP handle through its host processor, queued with the
+    // task reference nTaskRef: the reply (at most cbReply bytes of it) goes to pReply and its full size in
     // bytes to *pcbReply. Reason 26 when the host does not work, 13 when it does not take the
     // command or a close ended the wait, 3 at the time-out, 9 when the reply is larger than the
     // buffer.
-    ZorRc Call(VdDevice* pHost, WORD hHandle, WORD nCode, const void* pData, WORD cbData, void* pReply,
-               DWORD cbReply, DWORD nTimeoutMs, WORD* pcbReply);
-    // A command whose reply is one result word (1000 ms): 0 is success, a reply of another size
-    // reason 15; the reply word itself goes to *pnResult.
+    ZorRc Call(VdDevice* pHost, WORD hHandle, WORD nCode, DWORD nTaskRef, const void* pData, WORD cbData,
+               void* pReply, DWORD cbReply, DWORD nTimeoutMs, WORD* pcbReply);
+    // A command with task reference 0 whose reply is one result word (1000 ms): 0 is success, a reply of
+    // another size reason 15; the reply word itself goes to *pnResult.
     ZorRc CallForResult(VdDevice* pHost, WORD hHandle, WORD nCode, const void* pData, WORD cbData,
                         WORD* pnResult);
     // The firmware's reply words (notification 0x8000); they end the wait.
@@ -35,6 +49,7 @@ public:
     void EndWait();
 
 private:
+    const VdSpmCommandLinkCodes& m_codes;
     WORD m_anIoCommandReply[VD_DSP_SDK_IOCTL_DATA_MAX_SIZE];
     DWORD m_bIoCommandPending;
     OsaEvent m_evIoCommandComplete;

@@ -22,14 +22,16 @@ constexpr DWORD CONNECT_WORD_PIPE_HIGH = 19;
 constexpr DWORD LOW_BYTE = 0xFF;
 constexpr DWORD LOW_HALF = 0xFFFF;
 constexpr DWORD HALF_SHIFT = 16;
+const VdSpmCommandLinkCodes s_commandCodes = {
+    VD_RC_SPM_CALL_HOST_NOT_WORKING, VD_RC_SPM_CALL_NOT_QUEUED, VD_RC_SPM_CALL_CLOSED,
+    VD_RC_SPM_CALL_WAIT_FAILED,      VD_RC_SPM_CALL_TIMEOUT,    VD_RC_SPM_CALL_REPLY_TOO_LARGE};
+
 } // namespace
 
 const VdClassInfo VdSpmLogicalDevice::s_ClassInfo = {"VdSpmLogicalDevice", nullptr,
                                                      &VdLogicalDevice::s_ClassInfo, 0};
 
-VdSpmLogicalDevice::VdSpmLogicalDevice(WORD nFunctionCode)
-    : m_nRequestTag(0), m_anIoCommandReply{}, m_bIoCommandPending(0), m_coIoCommandReplyWords(0),
-      m_bWaitEndedByClose(false)
+VdSpmLogicalDevice::VdSpmLogicalDevice(WORD nFunctionCode) : m_nRequestTag(0), m_commandLink(s_commandCodes)
 {
     m_iLocalDevId = static_cast<LONG>(static_cast<DWORD>(nFunctionCode) << VD_SPM_FUNCTION_SHIFT);
 }
@@ -52,46 +54,9 @@ bool VdSpmLogicalDevice::IsWorkingWithHost() const
 ZorRc VdSpmLogicalDevice::DspIoControlCall(WORD nCode, const void* pData, WORD cbData, void* pReply,
                                            DWORD cbReply, DWORD nTimeoutMs, WORD* pcbReply)
 {
-    *pcbReply = 0;
-    VdDspC54x* pHost = static_cast<VdDspC54x*>(DynamicCast(&VdDspC54x::s_ClassInfo, GetParent()));
-    if (pHost == nullptr || pHost->GetState() != ZOR_DEVICE_WORKING)
-    {
-        return VD_RC_SPM_CALL_HOST_NOT_WORKING;
-    }
-    std::lock_guard<std::mutex> roundTrip(m_roundTripLock);
-    m_bIoCommandPending = 1;
-    (void)OsaResetEvent(&m_evIoCommandComplete);
-    // A close that came before the reset above has already signalled the event.
-    if (m_bWaitEndedByClose.load())
-    {
-        return VD_RC_SPM_CALL_CLOSED;
-    }
-    const WORD hHandle = static_cast<WORD>(m_iLocalDevId);
-    DWORD nTicket = 0;
-    if (ZOR_FAILED(
-            pHost->QueueCommand(hHandle, nCode, static_cast<DWORD>(m_iLocalDevId), pData, cbData, &nTicket)))
-    {
-        return VD_RC_SPM_CALL_NOT_QUEUED;
-    }
-    const LONG nWait = OsaWaitForSingleEvent(&m_evIoCommandComplete, static_cast<LONG>(nTimeoutMs));
-    if (m_bWaitEndedByClose.load())
-    {
-        pHost->AbandonCommand(nTicket);
-        return VD_RC_SPM_CALL_CLOSED;
-    }
-    if (nWait != OSA_WAIT_SIGNALLED)
-    {
-        // A reply after this is the host's to drop: it carries an abandoned ticket.
-        pHost->AbandonCommand(nTicket);
-        return nWait == OSA_WAIT_TIMEOUT ? VD_RC_SPM_CALL_TIMEOUT : VD_RC_SPM_CALL_WAIT_FAILED;
-    }
-    const DWORD cbFull = static_cast<DWORD>(m_coIoCommandReplyWords) * sizeof(WORD);
-    *pcbReply = static_cast<WORD>(cbFull);
-    if (pReply != nullptr)
-    {
-        memcpy(pReply, m_anIoCommandReply, cbFull < cbReply ? cbFull : cbReply);
-    }
-    return cbFull > cbReply ? VD_RC_SPM_CALL_REPLY_TOO_LARGE : static_cast<ZorRc>(ZOR_S_OK);
+    return m_commandLink.Call(GetParent(), static_cast<WORD>(m_iLocalDevId), nCode,
+                              static_cast<DWORD>(m_iLocalDevId), pData, cbData, pReply, cbReply, nTimeoutMs,
+                              pcbReply);
 }
 
 ZorRc VdSpmLogicalDevice::DspIoControlRc(WORD nCode, const void* pData, WORD cbData)
@@ -138,17 +103,7 @@ ZorRc VdSpmLogicalDevice::OnDeviceNotify(WORD nCode, DWORD nTaskRef, DWORD nTime
         return VdLogicalDevice::OnDeviceNotify(nCode, nTaskRef, nTimeLow, nTimeHigh, pWords, nWords,
                                                hDspDevHandle, bOddByte);
     }
-    const DWORD nStored = nWords < VD_DSP_SDK_IOCTL_DATA_MAX_SIZE ? nWords : VD_DSP_SDK_IOCTL_DATA_MAX_SIZE;
-    m_coIoCommandReplyWords = static_cast<WORD>(nStored);
-    if (nStored > 0)
-    {
-        memcpy(m_anIoCommandReply, pWords, nStored * sizeof(WORD));
-    }
-    if (m_bIoCommandPending != 0)
-    {
-        m_bIoCommandPending = 0;
-        (void)m_evIoCommandComplete.Set();
-    }
+    m_commandLink.StoreReply(pWords, nWords);
     return ZOR_S_OK;
 }
 
@@ -174,12 +129,7 @@ ZorRc VdSpmLogicalDevice::OnOpen()
 ZorRc VdSpmLogicalDevice::OnClose()
 {
     // Ends a wait in progress; the lock is free again once its waiter has left.
-    m_bWaitEndedByClose.store(true);
-    (void)m_evIoCommandComplete.Set();
-    {
-        std::lock_guard<std::mutex> roundTrip(m_roundTripLock);
-        m_bWaitEndedByClose.store(false);
-    }
+    m_commandLink.EndWait();
     const ZorRc rc = DspIoControlRc(ZORDSP_SDK_IO_CLOSE, nullptr, 0);
     if (ZOR_FAILED(rc) && ZorRcGetReason(rc) != ZOR_E_NOT_WORKING)
     {

@@ -12,12 +12,11 @@
 #pragma once
 
 #include <atomic>
-#include <mutex>
 
-#include "Osa/OsaEvent.h"
 #include "Sys/Core/VdLogicalDevice.h"
 #include "Sys/DeviceCore/VdDspMemoryMap.h"
 #include "Sys/DeviceCore/VdHdlcRequest.h"
+#include "Sys/SpmDevices/VdSpmCommandLink.h"
 
 // Commands that every firmware function takes.
 constexpr WORD ZORDSP_SDK_IO_OPEN = 0x8001;
@@ -160,10 +159,7 @@ private:
                             DWORD cbMask);
     ZorRc SendAttributeWord(WORD nCommand, DWORD nAttribute);
 
-    WORD m_anIoCommandReply[VD_DSP_SDK_IOCTL_DATA_MAX_SIZE];
-    DWORD m_bIoCommandPending;
-    OsaEvent m_evIoCommandComplete;
-    WORD m_coIoCommandReplyWords;
-    std::mutex m_roundTripLock;            // one round trip at a time
-    std::atomic<bool> m_bWaitEndedByClose; // a close ended the outstanding wait
+    // The reply words of the last command, the pending flag, the completion event, one round
+    // trip at a time.
+    VdSpmCommandLink m_commandLink;
 };
