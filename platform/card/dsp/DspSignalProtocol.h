@@ -14,6 +14,7 @@ namespace DspSignalProtocol
 {
 
 // Function codes.
+constexpr std::uint8_t kEffectsGenerator = 0x05;
 constexpr std::uint8_t kDataConverter = 0x06;
 constexpr std::uint8_t kConstValueGenerator = 0x08;
 constexpr std::uint8_t kSineWaveGenerator = 0x09;
@@ -49,6 +50,7 @@ constexpr std::uint16_t kNotifyDualToneStatus = 155;   // two words: the pair wo
 
 // Init blocks.
 constexpr std::uint32_t kConstValueInitWords = 2;
+constexpr std::uint32_t kEffectsInitWords = 9;
 constexpr std::uint32_t kDataConverterInitWords = 2;
 constexpr std::uint32_t kSineWaveInitWords = 18;
 constexpr std::uint32_t kSilenceInitWords = 3;

@@ -11,6 +11,7 @@
 #include "platform/card/dsp/DspConstValueFunction.h"
 #include "platform/card/dsp/DspDataConverterFunction.h"
 #include "platform/card/dsp/DspDualToneDetectorFunction.h"
+#include "platform/card/dsp/DspEffectsFunction.h"
 #include "platform/card/dsp/DspFskDetectorFunction.h"
 #include "platform/card/dsp/DspSignalProtocol.h"
 #include "platform/card/dsp/DspSilenceDetectorFunction.h"
@@ -43,6 +44,7 @@ void Register(DspFirmwareFunctionTable& table)
     SetMaker<DspDataConverterFunction>(table, DspSignalProtocol::kDataConverter);
     SetMaker<DspConstValueFunction>(table, DspSignalProtocol::kConstValueGenerator);
     SetMaker<DspSineWaveFunction>(table, DspSignalProtocol::kSineWaveGenerator);
+    SetMaker<DspEffectsFunction>(table, DspSignalProtocol::kEffectsGenerator);
     SetMaker<DspSilenceDetectorFunction>(table, DspSignalProtocol::kSilenceDetector);
     SetMaker<DspFskDetectorFunction>(table, DspSignalProtocol::kFskDetector);
     SetMaker<DspValueSamplerFunction>(table, DspSignalProtocol::kValueSampler);

@@ -85,7 +85,7 @@ TEST(DspToneFunctionTest, TheFirmwareOfARecognisedImageMakesTheToneFunctions)
     EXPECT_NE(dynamic_cast<ZorCard::DspMfDetectorFunction*>(table.Find(kMfDetectorHandle)), nullptr);
     EXPECT_NE(dynamic_cast<ZorCard::DspMfDiallerFunction*>(table.Find(kMfDiallerHandle)), nullptr);
     // Codes the program has no function for stay unknown.
-    EXPECT_FALSE(table.Open(0x0506));
+    EXPECT_FALSE(table.Open(0x0706));
     EXPECT_FALSE(table.Open(0x7E07));
 }
 
