@@ -103,6 +103,30 @@ TEST(DspSignalJudgeTest, SpandspMeasuresTheSineWaveGeneratorsTonesAtTheirFrequen
     }
 }
 
+// The effects generator's tone effect (1000 Hz at amplitude 512 by the driver's presets, here with
+// a burst time of 0 so that it plays on) measured by spandsp: 20 log10(512 / 4096) = -18.06 dB.
+TEST(DspSignalJudgeTest, SpandspMeasuresTheEffectsGeneratorsToneAtItsFrequencyAndLevel)
+{
+    constexpr std::uint16_t kEffectsHandle = 0x0524;
+    const std::vector<std::uint16_t> init = {23170, 512, 0, 0, 0, 0, 0, 0, 1};
+    ToneHarness harness;
+    ASSERT_NE(harness.Start(kEffectsHandle, 1, kSlot, init), nullptr);
+    std::vector<std::int16_t> samples;
+    for (const std::int32_t nOctet : harness.Run(2 * kBlock, kSlot))
+    {
+        ASSERT_GE(nOctet, 0);
+        samples.push_back(alaw_to_linear(static_cast<std::uint8_t>(nOctet)));
+    }
+    for (const std::size_t nFirst : {std::size_t{0}, std::size_t{kBlock}})
+    {
+        EXPECT_NEAR(SpandspLevelDbm0(samples, nFirst, 1000) - DBM0_MAX_SINE_POWER, -18.06, 0.5);
+        for (const double dOff : {-100.0, 100.0})
+        {
+            EXPECT_LT(SpandspLevelDbm0(samples, nFirst, 1000 + dOff) - DBM0_MAX_SINE_POWER, -18.06 - 25);
+        }
+    }
+}
+
 // spandsp's generator plays f1 (and f2, when not 0) at these dBm0 for nMs; the A-law samples.
 std::vector<std::uint8_t> SpandspTone(int nFirstHz, int nFirstDbm0, int nSecondHz, int nSecondDbm0, int nMs)
 {
