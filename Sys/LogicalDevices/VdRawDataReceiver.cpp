@@ -1,6 +1,5 @@
 #include "Sys/LogicalDevices/VdRawDataReceiver.h"
 
-#include <new>
 #include <stdint.h>
 #include <string.h>
 
@@ -12,6 +11,7 @@
 #include "Sys/DeviceCore/VdFsFifo.h"
 #include "Sys/DeviceCore/VdHdlcRequest.h"
 #include "Sys/LogicalDevices/VdRawDataReceiverRc.h"
+#include "Sys/LogicalDevices/VdRawDataShared.h"
 
 namespace
 {
@@ -29,6 +29,12 @@ const char* const s_apszEvents[] = {
 
 // The first reason of a class's own; the receiver has none.
 constexpr ZorRc FIRST_CLASS_REASON = 29;
+
+const VdRawDataAttributeCodes s_attributeCodes = {
+    VD_RC_RAW_RX_ATTR_TYPE_UNKNOWN, VD_RC_RAW_RX_ATTR_BUFFER,    VD_RC_RAW_RX_ATTR_UNKNOWN,
+    VD_RC_RAW_RX_SET_ATTR_BUFFER,   VD_RC_RAW_RX_SET_ATTR_RANGE, VD_RC_RAW_RX_SET_ATTR_UNKNOWN};
+const VdRawDataFifoCodes s_fifoCodes = {VD_RC_RAW_RX_CONNECT_NO_TIMESLOT, VD_RC_RAW_RX_CONNECT_FIFO_TOO_LARGE,
+                                        VD_RC_RAW_RX_CONNECT_NO_MEMORY, VD_RC_RAW_RX_READ_NO_FIFO};
 } // namespace
 
 const VdClassInfo VdRawDataReceiver::s_ClassInfo = {"VdRawDataReceiver", &VdRawDataReceiver::Create,
@@ -83,17 +89,7 @@ ZorRc VdRawDataReceiver::GetAttributeType(DWORD nId, DWORD* pnType, DWORD* pnSiz
     {
         return VdLogicalDeviceRawData::GetAttributeType(nId, pnType, pnSize, pbReadOnly);
     }
-    if (nId != ZOR_ATTR_RAWDATA_OCTETS_PER_TIMESLOT && nId != ZOR_ATTR_RAWDATA_GENERATE_DATA_EVENTS)
-    {
-        *pnType = ZOR_ATTR_TYPE_BINARY;
-        *pnSize = 0;
-        *pbReadOnly = 1;
-        return VD_RC_RAW_RX_ATTR_TYPE_UNKNOWN;
-    }
-    *pnType = nId == ZOR_ATTR_RAWDATA_OCTETS_PER_TIMESLOT ? ZOR_ATTR_TYPE_UINT32 : ZOR_ATTR_TYPE_BOOL;
-    *pnSize = sizeof(DWORD);
-    *pbReadOnly = 0;
-    return ZOR_S_OK;
+    return VdRawDataReceiverAttributeType(nId, pnType, pnSize, pbReadOnly, s_attributeCodes);
 }
 
 ZorRc VdRawDataReceiver::GetAttributeValue(DWORD nId, void* pBuffer, DWORD cbBuffer, DWORD* pcbReturned)
@@ -102,26 +98,7 @@ ZorRc VdRawDataReceiver::GetAttributeValue(DWORD nId, void* pBuffer, DWORD cbBuf
     {
         return VdLogicalDeviceRawData::GetAttributeValue(nId, pBuffer, cbBuffer, pcbReturned);
     }
-    if (cbBuffer < sizeof(DWORD))
-    {
-        return VD_RC_RAW_RX_ATTR_BUFFER;
-    }
-    const DWORD* pnValue = nullptr;
-    if (nId == ZOR_ATTR_RAWDATA_OCTETS_PER_TIMESLOT)
-    {
-        pnValue = &m_coFifoMaxOctetsPerTimeslot;
-    }
-    else if (nId == ZOR_ATTR_RAWDATA_GENERATE_DATA_EVENTS)
-    {
-        pnValue = &m_bGenerateDataEvents;
-    }
-    else
-    {
-        return VD_RC_RAW_RX_ATTR_UNKNOWN;
-    }
-    memcpy(pBuffer, pnValue, sizeof(DWORD));
-    *pcbReturned = sizeof(DWORD);
-    return ZOR_S_OK;
+    return VdRawDataReceiverGetAttribute(Settings(), nId, pBuffer, cbBuffer, pcbReturned, s_attributeCodes);
 }
 
 ZorRc VdRawDataReceiver::SetAttributeValue(DWORD nId, const void* pValue, DWORD cbValue)
@@ -130,29 +107,12 @@ ZorRc VdRawDataReceiver::SetAttributeValue(DWORD nId, const void* pValue, DWORD 
     {
         return VdLogicalDeviceRawData::SetAttributeValue(nId, pValue, cbValue);
     }
-    if (cbValue < sizeof(DWORD))
-    {
-        return VD_RC_RAW_RX_SET_ATTR_BUFFER;
-    }
-    DWORD nValue = 0;
-    memcpy(&nValue, pValue, sizeof(nValue));
-    if (nId == ZOR_ATTR_RAWDATA_OCTETS_PER_TIMESLOT)
-    {
-        // Below 16 octets a time slot would get no FIFO block at all.
-        if (nValue < VD_RAW_DATA_MIN_OCTETS_PER_TIMESLOT || nValue > VD_RAW_DATA_MAX_OCTETS_PER_TIMESLOT)
-        {
-            return VD_RC_RAW_RX_SET_ATTR_RANGE;
-        }
-        m_coFifoMaxOctetsPerTimeslot = nValue;
-        m_coFifoMaxFramesPerTimeslot = nValue / VD_RAW_DATA_OCTETS_PER_FRAME;
-        return ZOR_S_OK;
-    }
-    if (nId == ZOR_ATTR_RAWDATA_GENERATE_DATA_EVENTS)
-    {
-        m_bGenerateDataEvents = nValue;
-        return ZOR_S_OK;
-    }
-    return VD_RC_RAW_RX_SET_ATTR_UNKNOWN;
+    return VdRawDataReceiverSetAttribute(Settings(), nId, pValue, cbValue, s_attributeCodes);
+}
+
+VdRawDataReceiverSettings VdRawDataReceiver::Settings()
+{
+    return {&m_coFifoMaxFramesPerTimeslot, &m_coFifoMaxOctetsPerTimeslot, &m_bGenerateDataEvents};
 }
 
 LONG VdRawDataReceiver::OnIoControl(OsaIrp* pIrp)
@@ -221,31 +181,12 @@ ZorRc VdRawDataReceiver::OnConnect(LONG eInterface, DWORD /*hPipe*/, LONG nCapac
     }
     if (m_dataFifo == nullptr)
     {
-        const uint64_t coTimeslots =
-            nCapacity > 0 ? static_cast<uint64_t>(nCapacity / VD_RAW_DATA_KBITS_PER_TIMESLOT) : 0;
-        // A pipe below 64 kbit/s would get a FIFO that refuses every block.
-        if (coTimeslots == 0)
+        const ZorRc rc = VdRawDataCreateFifo(nCapacity, m_coFifoMaxFramesPerTimeslot,
+                                             m_coFifoMaxOctetsPerTimeslot, &m_dataFifo, s_fifoCodes);
+        if (ZOR_FAILED(rc))
         {
-            return VD_RC_RAW_RX_CONNECT_NO_TIMESLOT;
+            return rc;
         }
-        // Computed in 64 bits, so that a product beyond 32 bits is refused rather than wrapped.
-        const uint64_t cbFifo = coTimeslots * m_coFifoMaxOctetsPerTimeslot;
-        if (cbFifo > VD_RAW_DATA_MAX_FIFO_OCTETS)
-        {
-            return VD_RC_RAW_RX_CONNECT_FIFO_TOO_LARGE;
-        }
-        VdFsFifo* pFifo = new (std::nothrow) VdFsFifo();
-        if (pFifo == nullptr)
-        {
-            return VD_RC_RAW_RX_CONNECT_NO_MEMORY;
-        }
-        if (!pFifo->Init(static_cast<DWORD>(coTimeslots * m_coFifoMaxFramesPerTimeslot),
-                         static_cast<DWORD>(cbFifo)))
-        {
-            delete pFifo;
-            return VD_RC_RAW_RX_CONNECT_NO_MEMORY;
-        }
-        m_dataFifo = pFifo;
     }
     VdRawDataCopyMap(m_sqTimeslotMap, pMask, cbMask);
     return ZOR_S_OK;
@@ -341,41 +282,10 @@ void VdRawDataReceiver::ArmDataEvent()
 
 ZorRc VdRawDataReceiver::ReadData(BYTE* pBuffer, DWORD cbBuffer, DWORD* pcbOctets, DWORD* pbEndOfBlock)
 {
-    *pcbOctets = 0;
-    *pbEndOfBlock = 0;
-    if (m_dataFifo == nullptr)
-    {
-        return VD_RC_RAW_RX_READ_NO_FIFO;
-    }
-    BYTE abTag[8];
-    DWORD nStatus = 0;
-    DWORD nSequence = 0;
-    DWORD cbBlock = 0;
-    ZorRc rc = m_dataFifo->Extract(abTag, &nStatus, &nSequence, pBuffer, cbBuffer, &cbBlock, true);
+    const ZorRc rc = VdRawDataReadFifo(m_dataFifo, pBuffer, cbBuffer, pcbOctets, pbEndOfBlock, s_fifoCodes);
     if (rc == ZOR_S_FALSE)
     {
-        ArmDataEvent();
-        return rc;
+        ArmDataEvent(); // only a read that finds the FIFO empty re-arms event 0
     }
-    if (ZOR_FAILED(rc))
-    {
-        return rc; // the first block was cut to the buffer and is gone
-    }
-    DWORD cbOctets = cbBlock;
-    // Unmarked blocks continue the unit: the next ones follow while they fit whole.
-    while (rc == ZOR_S_OK && nStatus == 0)
-    {
-        DWORD nNextStatus = 0;
-        rc = m_dataFifo->Extract(abTag, &nNextStatus, &nSequence, pBuffer + cbOctets, cbBuffer - cbOctets,
-                                 &cbBlock, false);
-        if (rc != ZOR_S_OK)
-        {
-            break;
-        }
-        cbOctets += cbBlock;
-        nStatus = nNextStatus;
-    }
-    *pcbOctets = cbOctets;
-    *pbEndOfBlock = nStatus != 0 ? 1 : 0;
-    return ZOR_S_OK;
+    return rc;
 }

@@ -9,6 +9,7 @@
 #include "Sys/LogicalDevices/VdRawDataLimits.h"
 
 class VdFsFifo;
+struct VdRawDataReceiverSettings;
 
 // Receiver events.
 constexpr LONG VD_RAW_RX_EVENT_DATA = 0;
@@ -52,6 +53,8 @@ public:
     VdFsFifo* GetFifo() const { return m_dataFifo; }
 
 private:
+    // The attribute members, for the attribute steps both receivers share.
+    VdRawDataReceiverSettings Settings();
     void StoreBlock(uint64_t nTimeStamp, const BYTE* pOctets, DWORD cbOctets);
     void MarkNewestBlock(DWORD nStatus);
     void ArmDataEvent();

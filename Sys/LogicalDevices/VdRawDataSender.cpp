@@ -13,6 +13,7 @@
 #include "Sys/DeviceCore/VdHdlcRequest.h"
 #include "Sys/DeviceCore/VdRingBuf.h"
 #include "Sys/LogicalDevices/VdRawDataSenderRc.h"
+#include "Sys/LogicalDevices/VdRawDataShared.h"
 
 namespace
 {
@@ -29,6 +30,11 @@ const char* const s_apszEvents[] = {
     "Raw Data Sender is now disabled.",
     "Raw Data Buffer Underrun. The host is too slow supplying data to be sent to the Raw Data Sender",
 };
+
+// Attribute 8 has no range: its range code is never answered.
+const VdRawDataAttributeCodes s_attributeCodes = {
+    VD_RC_RAW_TX_ATTR_TYPE_UNKNOWN, VD_RC_RAW_TX_ATTR_BUFFER,      VD_RC_RAW_TX_ATTR_UNKNOWN,
+    VD_RC_RAW_TX_SET_ATTR_BUFFER,   VD_RC_RAW_TX_SET_ATTR_UNKNOWN, VD_RC_RAW_TX_SET_ATTR_UNKNOWN};
 } // namespace
 
 const VdClassInfo VdRawDataSender::s_ClassInfo = {"VdRawDataSender", &VdRawDataSender::Create,
@@ -94,17 +100,7 @@ ZorRc VdRawDataSender::GetAttributeType(DWORD nId, DWORD* pnType, DWORD* pnSize,
     {
         return VdLogicalDeviceRawData::GetAttributeType(nId, pnType, pnSize, pbReadOnly);
     }
-    if (nId != VD_RAW_DATA_SENDER_ATTR_GENERATE_DATA_EVENTS)
-    {
-        *pnType = ZOR_ATTR_TYPE_BINARY;
-        *pnSize = 0;
-        *pbReadOnly = 1;
-        return VD_RC_RAW_TX_ATTR_TYPE_UNKNOWN;
-    }
-    *pnType = ZOR_ATTR_TYPE_BOOL;
-    *pnSize = sizeof(DWORD);
-    *pbReadOnly = 0;
-    return ZOR_S_OK;
+    return VdRawDataSenderAttributeType(nId, pnType, pnSize, pbReadOnly, s_attributeCodes);
 }
 
 ZorRc VdRawDataSender::GetAttributeValue(DWORD nId, void* pBuffer, DWORD cbBuffer, DWORD* pcbReturned)
@@ -113,17 +109,8 @@ ZorRc VdRawDataSender::GetAttributeValue(DWORD nId, void* pBuffer, DWORD cbBuffe
     {
         return VdLogicalDeviceRawData::GetAttributeValue(nId, pBuffer, cbBuffer, pcbReturned);
     }
-    if (cbBuffer < sizeof(DWORD))
-    {
-        return VD_RC_RAW_TX_ATTR_BUFFER;
-    }
-    if (nId != VD_RAW_DATA_SENDER_ATTR_GENERATE_DATA_EVENTS)
-    {
-        return VD_RC_RAW_TX_ATTR_UNKNOWN;
-    }
-    memcpy(pBuffer, &m_bGenerateDataEvents, sizeof(DWORD));
-    *pcbReturned = sizeof(DWORD);
-    return ZOR_S_OK;
+    return VdRawDataSenderGetAttribute(m_bGenerateDataEvents, nId, pBuffer, cbBuffer, pcbReturned,
+                                       s_attributeCodes);
 }
 
 ZorRc VdRawDataSender::SetAttributeValue(DWORD nId, const void* pValue, DWORD cbValue)
@@ -132,16 +119,7 @@ ZorRc VdRawDataSender::SetAttributeValue(DWORD nId, const void* pValue, DWORD cb
     {
         return VdLogicalDeviceRawData::SetAttributeValue(nId, pValue, cbValue);
     }
-    if (cbValue < sizeof(DWORD))
-    {
-        return VD_RC_RAW_TX_SET_ATTR_BUFFER;
-    }
-    if (nId != VD_RAW_DATA_SENDER_ATTR_GENERATE_DATA_EVENTS)
-    {
-        return VD_RC_RAW_TX_SET_ATTR_UNKNOWN;
-    }
-    memcpy(&m_bGenerateDataEvents, pValue, sizeof(DWORD));
-    return ZOR_S_OK;
+    return VdRawDataSenderSetAttribute(&m_bGenerateDataEvents, nId, pValue, cbValue, s_attributeCodes);
 }
 
 LONG VdRawDataSender::OnIoControl(OsaIrp* pIrp)

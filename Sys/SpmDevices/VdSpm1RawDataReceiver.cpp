@@ -1,6 +1,5 @@
 #include "Sys/SpmDevices/VdSpm1RawDataReceiver.h"
 
-#include <new>
 #include <string.h>
 
 #include <ZorAttributes.h>
@@ -10,6 +9,7 @@
 #include "Osa/OsaTrace.h"
 #include "Osa/windowsce/OsaUserMemory.h"
 #include "Sys/DeviceCore/VdFsFifo.h"
+#include "Sys/LogicalDevices/VdRawDataShared.h"
 #include "Sys/SpmDevices/VdSpm1RawDataRc.h"
 
 namespace
@@ -34,6 +34,13 @@ constexpr LONG EVENT_DISABLED = 3;
 // Data format 1 puts the first data octet into word 0's high byte; the others start at word 1.
 constexpr DWORD DATA_FORMAT_ONE_HEADER_OCTET = 1;
 constexpr WORD STATUS_MASK = 0xFF;
+
+const VdRawDataAttributeCodes s_attributeCodes = {
+    VD_RC_SPM_RAW_RX_ATTR_TYPE_UNKNOWN, VD_RC_SPM_RAW_RX_ATTR_GET_SMALL, VD_RC_SPM_RAW_RX_ATTR_GET_UNKNOWN,
+    VD_RC_SPM_RAW_RX_ATTR_SET_SMALL,    VD_RC_SPM_RAW_RX_ATTR_SET_RANGE, VD_RC_SPM_RAW_RX_ATTR_SET_UNKNOWN};
+const VdRawDataFifoCodes s_fifoCodes = {VD_RC_SPM_RAW_RX_CONNECT_NO_TIMESLOT,
+                                        VD_RC_SPM_RAW_RX_CONNECT_FIFO_TOO_LARGE,
+                                        VD_RC_SPM_RAW_RX_CONNECT_NO_MEMORY, VD_RC_SPM_RAW_RX_READ_NO_FIFO};
 } // namespace
 
 const VdClassInfo VdSpm1RawDataReceiver::s_ClassInfo = {
@@ -88,17 +95,7 @@ ZorRc VdSpm1RawDataReceiver::GetAttributeType(DWORD nId, DWORD* pnType, DWORD* p
     {
         return VdSpmLogicalDevice::GetAttributeType(nId, pnType, pnSize, pbReadOnly);
     }
-    if (nId != ZOR_ATTR_RAWDATA_OCTETS_PER_TIMESLOT && nId != ZOR_ATTR_RAWDATA_GENERATE_DATA_EVENTS)
-    {
-        *pnType = ZOR_ATTR_TYPE_BINARY;
-        *pnSize = 0;
-        *pbReadOnly = 1;
-        return VD_RC_SPM_RAW_RX_ATTR_TYPE_UNKNOWN;
-    }
-    *pnType = nId == ZOR_ATTR_RAWDATA_OCTETS_PER_TIMESLOT ? ZOR_ATTR_TYPE_UINT32 : ZOR_ATTR_TYPE_BOOL;
-    *pnSize = sizeof(DWORD);
-    *pbReadOnly = 0;
-    return ZOR_S_OK;
+    return VdRawDataReceiverAttributeType(nId, pnType, pnSize, pbReadOnly, s_attributeCodes);
 }
 
 ZorRc VdSpm1RawDataReceiver::GetAttributeValue(DWORD nId, void* pBuffer, DWORD cbBuffer, DWORD* pcbReturned)
@@ -107,26 +104,7 @@ ZorRc VdSpm1RawDataReceiver::GetAttributeValue(DWORD nId, void* pBuffer, DWORD c
     {
         return VdSpmLogicalDevice::GetAttributeValue(nId, pBuffer, cbBuffer, pcbReturned);
     }
-    if (cbBuffer < sizeof(DWORD))
-    {
-        return VD_RC_SPM_RAW_RX_ATTR_GET_SMALL;
-    }
-    const DWORD* pnValue = nullptr;
-    if (nId == ZOR_ATTR_RAWDATA_OCTETS_PER_TIMESLOT)
-    {
-        pnValue = &m_coFifoMaxOctetsPerTimeslot;
-    }
-    else if (nId == ZOR_ATTR_RAWDATA_GENERATE_DATA_EVENTS)
-    {
-        pnValue = &m_bGenerateDataEvents;
-    }
-    else
-    {
-        return VD_RC_SPM_RAW_RX_ATTR_GET_UNKNOWN;
-    }
-    memcpy(pBuffer, pnValue, sizeof(DWORD));
-    *pcbReturned = sizeof(DWORD);
-    return ZOR_S_OK;
+    return VdRawDataReceiverGetAttribute(Settings(), nId, pBuffer, cbBuffer, pcbReturned, s_attributeCodes);
 }
 
 ZorRc VdSpm1RawDataReceiver::SetAttributeValue(DWORD nId, const void* pValue, DWORD cbValue)
@@ -135,29 +113,12 @@ ZorRc VdSpm1RawDataReceiver::SetAttributeValue(DWORD nId, const void* pValue, DW
     {
         return VdSpmLogicalDevice::SetAttributeValue(nId, pValue, cbValue);
     }
-    if (cbValue < sizeof(DWORD))
-    {
-        return VD_RC_SPM_RAW_RX_ATTR_SET_SMALL;
-    }
-    DWORD nValue = 0;
-    memcpy(&nValue, pValue, sizeof(nValue));
-    if (nId == ZOR_ATTR_RAWDATA_OCTETS_PER_TIMESLOT)
-    {
-        // Below 16 octets a time slot would get no FIFO block at all.
-        if (nValue < VD_RAW_DATA_MIN_OCTETS_PER_TIMESLOT || nValue > VD_RAW_DATA_MAX_OCTETS_PER_TIMESLOT)
-        {
-            return VD_RC_SPM_RAW_RX_ATTR_SET_RANGE;
-        }
-        m_coFifoMaxOctetsPerTimeslot = nValue;
-        m_coFifoMaxFramesPerTimeslot = nValue / VD_RAW_DATA_OCTETS_PER_FRAME;
-        return ZOR_S_OK;
-    }
-    if (nId == ZOR_ATTR_RAWDATA_GENERATE_DATA_EVENTS)
-    {
-        m_bGenerateDataEvents = nValue;
-        return ZOR_S_OK;
-    }
-    return VD_RC_SPM_RAW_RX_ATTR_SET_UNKNOWN;
+    return VdRawDataReceiverSetAttribute(Settings(), nId, pValue, cbValue, s_attributeCodes);
+}
+
+VdRawDataReceiverSettings VdSpm1RawDataReceiver::Settings()
+{
+    return {&m_coFifoMaxFramesPerTimeslot, &m_coFifoMaxOctetsPerTimeslot, &m_bGenerateDataEvents};
 }
 
 LONG VdSpm1RawDataReceiver::OnIoControl(OsaIrp* pIrp)
@@ -217,31 +178,12 @@ ZorRc VdSpm1RawDataReceiver::OnConnect(LONG eInterface, DWORD hPipe, LONG nCapac
 {
     if (m_dataFifo == nullptr)
     {
-        const uint64_t coTimeslots =
-            nCapacity > 0 ? static_cast<uint64_t>(nCapacity / VD_RAW_DATA_KBITS_PER_TIMESLOT) : 0;
-        // A pipe below 64 kbit/s would get a FIFO that refuses every block.
-        if (coTimeslots == 0)
+        const ZorRc rc = VdRawDataCreateFifo(nCapacity, m_coFifoMaxFramesPerTimeslot,
+                                             m_coFifoMaxOctetsPerTimeslot, &m_dataFifo, s_fifoCodes);
+        if (ZOR_FAILED(rc))
         {
-            return VD_RC_SPM_RAW_RX_CONNECT_NO_TIMESLOT;
+            return rc;
         }
-        // Computed in 64 bits, so that a product beyond 32 bits is refused rather than wrapped.
-        const uint64_t cbFifo = coTimeslots * m_coFifoMaxOctetsPerTimeslot;
-        if (cbFifo > VD_RAW_DATA_MAX_FIFO_OCTETS)
-        {
-            return VD_RC_SPM_RAW_RX_CONNECT_FIFO_TOO_LARGE;
-        }
-        VdFsFifo* pFifo = new (std::nothrow) VdFsFifo();
-        if (pFifo == nullptr)
-        {
-            return VD_RC_SPM_RAW_RX_CONNECT_NO_MEMORY;
-        }
-        if (!pFifo->Init(static_cast<DWORD>(coTimeslots * m_coFifoMaxFramesPerTimeslot),
-                         static_cast<DWORD>(cbFifo)))
-        {
-            delete pFifo;
-            return VD_RC_SPM_RAW_RX_CONNECT_NO_MEMORY;
-        }
-        m_dataFifo = pFifo;
     }
     return VdSpmLogicalDevice::OnConnect(eInterface, hPipe, nCapacity, pMask, cbMask);
 }
@@ -365,41 +307,10 @@ void VdSpm1RawDataReceiver::ArmDataEvent()
 
 ZorRc VdSpm1RawDataReceiver::ReadData(BYTE* pBuffer, DWORD cbBuffer, DWORD* pcbOctets, DWORD* pbEndOfBlock)
 {
-    *pcbOctets = 0;
-    *pbEndOfBlock = 0;
-    if (m_dataFifo == nullptr)
-    {
-        return VD_RC_SPM_RAW_RX_READ_NO_FIFO;
-    }
-    BYTE abTag[8];
-    DWORD nStatus = 0;
-    DWORD nSequence = 0;
-    DWORD cbBlock = 0;
-    ZorRc rc = m_dataFifo->Extract(abTag, &nStatus, &nSequence, pBuffer, cbBuffer, &cbBlock, true);
+    const ZorRc rc = VdRawDataReadFifo(m_dataFifo, pBuffer, cbBuffer, pcbOctets, pbEndOfBlock, s_fifoCodes);
     if (rc == ZOR_S_FALSE)
     {
-        ArmDataEvent();
-        return rc;
+        ArmDataEvent(); // only a read that finds the FIFO empty re-arms event 0
     }
-    if (ZOR_FAILED(rc))
-    {
-        return rc; // the first block was cut to the buffer and is gone
-    }
-    DWORD cbOctets = cbBlock;
-    // Unmarked blocks continue the unit: the next ones follow while they fit whole.
-    while (rc == ZOR_S_OK && nStatus == 0)
-    {
-        DWORD nNextStatus = 0;
-        rc = m_dataFifo->Extract(abTag, &nNextStatus, &nSequence, pBuffer + cbOctets, cbBuffer - cbOctets,
-                                 &cbBlock, false);
-        if (rc != ZOR_S_OK)
-        {
-            break;
-        }
-        cbOctets += cbBlock;
-        nStatus = nNextStatus;
-    }
-    *pcbOctets = cbOctets;
-    *pbEndOfBlock = nStatus != 0 ? 1 : 0;
-    return ZOR_S_OK;
+    return rc;
 }

@@ -11,6 +11,7 @@
 #include "Sys/SpmDevices/VdSpmLogicalDevice.h"
 
 class VdFsFifo;
+struct VdRawDataReceiverSettings;
 
 // The firmware function code of the receiver.
 constexpr WORD VD_SPM1_RAW_DATA_RECEIVER_FUNCTION = 0x10;
@@ -55,6 +56,8 @@ public:
     VdFsFifo* GetFifo() const { return m_dataFifo; }
 
 private:
+    // The attribute members, for the attribute steps both receivers share.
+    VdRawDataReceiverSettings Settings();
     void StoreBlock(uint64_t nTimeStamp, DWORD nStatus, DWORD cbOctets);
     void MarkNewestBlock(DWORD nStatus);
     void ArmDataEvent();

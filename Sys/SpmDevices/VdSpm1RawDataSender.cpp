@@ -12,6 +12,7 @@
 #include "Sys/Core/VdIrp.h"
 #include "Sys/SpmDevices/VdSpm1RawDataRc.h"
 #include "Sys/SpmDevices/VdSpm1RawDataReceiver.h"
+#include "Sys/LogicalDevices/VdRawDataShared.h"
 
 namespace
 {
@@ -33,7 +34,6 @@ constexpr LONG EVENT_SENT = 0;
 constexpr LONG EVENT_DEPLETED = 1;
 constexpr LONG EVENT_ENABLED = 2;
 constexpr LONG EVENT_DISABLED = 3;
-constexpr DWORD ATTR_GENERATE_DATA_EVENTS = 8;
 
 // The buffer-size reply: a result word, then the size.
 constexpr WORD BUFFER_SIZE_REPLY_CB = 4;
@@ -42,6 +42,11 @@ constexpr WORD LOW_BYTE = 0xFF;
 constexpr LONG DSP_HANDLE_MASK = 0xFFFF;
 // Piece commands carry no end of the block: the firmware sends flags once it runs out.
 constexpr DWORD PIECE_END_FLAG = 0;
+
+// Attribute 8 has no range: its range code is never answered.
+const VdRawDataAttributeCodes s_attributeCodes = {
+    VD_RC_SPM_RAW_TX_ATTR_TYPE_UNKNOWN, VD_RC_SPM_RAW_TX_ATTR_GET_SMALL,   VD_RC_SPM_RAW_TX_ATTR_GET_UNKNOWN,
+    VD_RC_SPM_RAW_TX_ATTR_SET_SMALL,    VD_RC_SPM_RAW_TX_ATTR_SET_UNKNOWN, VD_RC_SPM_RAW_TX_ATTR_SET_UNKNOWN};
 } // namespace
 
 const VdClassInfo VdSpm1RawDataSender::s_ClassInfo = {"VdSpm1RawDataSender", &VdSpm1RawDataSender::Create,
@@ -88,17 +93,7 @@ ZorRc VdSpm1RawDataSender::GetAttributeType(DWORD nId, DWORD* pnType, DWORD* pnS
     {
         return VdSpmLogicalDevice::GetAttributeType(nId, pnType, pnSize, pbReadOnly);
     }
-    if (nId != ATTR_GENERATE_DATA_EVENTS)
-    {
-        *pnType = ZOR_ATTR_TYPE_BINARY;
-        *pnSize = 0;
-        *pbReadOnly = 1;
-        return VD_RC_SPM_RAW_TX_ATTR_TYPE_UNKNOWN;
-    }
-    *pnType = ZOR_ATTR_TYPE_BOOL;
-    *pnSize = sizeof(DWORD);
-    *pbReadOnly = 0;
-    return ZOR_S_OK;
+    return VdRawDataSenderAttributeType(nId, pnType, pnSize, pbReadOnly, s_attributeCodes);
 }
 
 ZorRc VdSpm1RawDataSender::GetAttributeValue(DWORD nId, void* pBuffer, DWORD cbBuffer, DWORD* pcbReturned)
@@ -107,17 +102,8 @@ ZorRc VdSpm1RawDataSender::GetAttributeValue(DWORD nId, void* pBuffer, DWORD cbB
     {
         return VdSpmLogicalDevice::GetAttributeValue(nId, pBuffer, cbBuffer, pcbReturned);
     }
-    if (cbBuffer < sizeof(DWORD))
-    {
-        return VD_RC_SPM_RAW_TX_ATTR_GET_SMALL;
-    }
-    if (nId != ATTR_GENERATE_DATA_EVENTS)
-    {
-        return VD_RC_SPM_RAW_TX_ATTR_GET_UNKNOWN;
-    }
-    memcpy(pBuffer, &m_bGenerateDataEvents, sizeof(DWORD));
-    *pcbReturned = sizeof(DWORD);
-    return ZOR_S_OK;
+    return VdRawDataSenderGetAttribute(m_bGenerateDataEvents, nId, pBuffer, cbBuffer, pcbReturned,
+                                       s_attributeCodes);
 }
 
 ZorRc VdSpm1RawDataSender::SetAttributeValue(DWORD nId, const void* pValue, DWORD cbValue)
@@ -126,16 +112,7 @@ ZorRc VdSpm1RawDataSender::SetAttributeValue(DWORD nId, const void* pValue, DWOR
     {
         return VdSpmLogicalDevice::SetAttributeValue(nId, pValue, cbValue);
     }
-    if (cbValue < sizeof(DWORD))
-    {
-        return VD_RC_SPM_RAW_TX_ATTR_SET_SMALL;
-    }
-    if (nId != ATTR_GENERATE_DATA_EVENTS)
-    {
-        return VD_RC_SPM_RAW_TX_ATTR_SET_UNKNOWN;
-    }
-    memcpy(&m_bGenerateDataEvents, pValue, sizeof(DWORD));
-    return ZOR_S_OK;
+    return VdRawDataSenderSetAttribute(&m_bGenerateDataEvents, nId, pValue, cbValue, s_attributeCodes);
 }
 
 LONG VdSpm1RawDataSender::OnIoControl(OsaIrp* pIrp)

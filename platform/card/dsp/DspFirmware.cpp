@@ -93,7 +93,13 @@ void DspFirmware::OnDspInterrupt(DspProgramBus& bus)
         m_bLastPartTaken = false;
         if (DspFirmwareFunction* pFunction = m_functions.Find(m_mailbox.LastHandle()))
         {
-            pFunction->OnPart(m_mailbox.Parts().back(), *this);
+            const DspFirmwarePart& part = m_mailbox.Parts().back();
+            pFunction->OnPart(part, *this);
+            // A stream of data parts never ends a command: joined, it would outgrow the program.
+            if (pFunction->TakesPartsAsPieces(static_cast<std::uint16_t>(part.nCodeWord & kCodeMask)))
+            {
+                m_mailbox.EndJoin();
+            }
         }
         break;
     case DspFirmwareMailbox::Take::Complete:

@@ -26,6 +26,10 @@ public:
                                                  DspFirmwareContext& context);
     // A part of a command with more parts to come (a piece of data, or a long command).
     virtual void OnPart(const DspFirmwarePart& /*part*/, DspFirmwareContext& /*context*/) {}
+    // Whether the function takes each part of a command of this code as a whole piece of data
+    // (a data stream that never ends a command): the program then keeps nothing of the part for
+    // the parts that follow.
+    virtual bool TakesPartsAsPieces(std::uint16_t /*nCode*/) const { return false; }
     // One step of the program's time.
     virtual void OnStep(DspFirmwareContext& /*context*/) {}
     // One frame of the processor's highway (8000 a second): a function takes the samples of its

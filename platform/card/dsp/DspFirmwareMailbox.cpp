@@ -33,6 +33,12 @@ void DspFirmwareMailbox::Reset()
     m_parts.clear();
 }
 
+void DspFirmwareMailbox::EndJoin()
+{
+    m_joined = DspFirmwareCommand();
+    m_bJoining = false;
+}
+
 DspFirmwareMailbox::Take DspFirmwareMailbox::TakePart(DspProgramBus& bus, const DspFirmwareMap& map,
                                                       const DspFirmwareFraming& framing,
                                                       DspFirmwareCommand* pCommand,

@@ -33,6 +33,9 @@ public:
     Take TakePart(DspProgramBus& bus, const DspFirmwareMap& map, const DspFirmwareFraming& framing,
                   DspFirmwareCommand* pCommand, std::vector<std::string>* pViolations);
 
+    // The part taken was a whole piece of data: the next part starts a command of its own.
+    void EndJoin();
+
     // Writes the reply head and words and hands the mailbox back (word 0 last).
     static void HandBack(DspProgramBus& bus, const DspFirmwareMap& map, std::uint16_t nHandle,
                          std::uint16_t nTaskRef, const std::vector<std::uint16_t>& reply);

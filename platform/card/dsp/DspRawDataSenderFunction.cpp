@@ -46,6 +46,11 @@ void DspRawDataSenderFunction::OnPart(const DspFirmwarePart& part, DspFirmwareCo
     }
 }
 
+bool DspRawDataSenderFunction::TakesPartsAsPieces(std::uint16_t nCode) const
+{
+    return nCode == kSendData;
+}
+
 std::uint16_t DspRawDataSenderFunction::Init(const std::vector<std::uint16_t>& words)
 {
     if (words.size() != kSenderInitWords || !IsDataFormat(words[kSenderDataFormatWord]))

@@ -26,6 +26,7 @@ public:
     explicit DspRawDataSenderFunction(std::uint16_t nHandle) : DspRawDataFunction(nHandle) {}
 
     void OnPart(const DspFirmwarePart& part, DspFirmwareContext& context) override;
+    bool TakesPartsAsPieces(std::uint16_t nCode) const override;
 
     // The size of each ping-pong buffer, in octets, that the sender reports and enforces.
     void SetPingPongOctets(std::uint16_t nOctets) { m_nPingPongOctets = nOctets; }

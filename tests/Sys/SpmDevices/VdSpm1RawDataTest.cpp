@@ -551,6 +551,56 @@ TEST_F(SpmRawDataTest, AFlushClearsTheRemainderAndALate138IsIgnored)
     EXPECT_EQ(std::vector<size_t>{20}, Pieces(pDevice));
 }
 
+// A piece the processor refuses (its request path takes nothing) ends the request that waits for
+// it: nothing remains, no event 1, and the next block starts from its own first octet. Refused as
+// the first piece of a block, it also disables the sender; as a later piece, the sender works on.
+TEST_F(SpmRawDataTest, APieceTheProcessorRefusesEndsItsRequest)
+{
+    struct Case
+    {
+        const char* pszName;
+        size_t nPiecesTaken; // pieces the processor took before it refused one
+        DWORD nStateAfter;
+    };
+    const Case cases[] = {{"first piece", 0, ZOR_DEVICE_STOPPED}, {"third piece", 2, ZOR_DEVICE_WORKING}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pszName);
+        VdSpm1RawDataSender* pDevice = WorkingSender(160);
+        ASSERT_NE(nullptr, pDevice);
+        (void)Pieces(pDevice);
+        const std::vector<BYTE> block = Octets(1000, 0);
+        if (c.nPiecesTaken == 0)
+        {
+            m_pDsp->SetVdIrpQueueLimit(0, 0);
+        }
+        ASSERT_EQ(0u, SendRequest(pDevice, block, 0x61, 1000).Result());
+        for (size_t i = 0; i < c.nPiecesTaken; ++i)
+        {
+            EXPECT_EQ(std::vector<size_t>{160}, Pieces(pDevice));
+            if (i + 1 == c.nPiecesTaken)
+            {
+                m_pDsp->SetVdIrpQueueLimit(0, 0);
+            }
+            TakePiece(pDevice);
+        }
+        EXPECT_TRUE(Pieces(pDevice).empty());
+        EXPECT_EQ(0u, pDevice->GetVdIrpQueueLength(0)) << "the request ended";
+        EXPECT_EQ(0, pDevice->GetRemaining());
+        EXPECT_EQ(nullptr, pDevice->GetNext());
+        EXPECT_EQ(c.nStateAfter, pDevice->GetState());
+        m_pDsp->SetVdIrpQueueLimit(0, 64);
+        EXPECT_TRUE(DeviceEvents().empty());
+        TakePiece(pDevice);
+        EXPECT_TRUE(Pieces(pDevice).empty()) << "a late 138 sends nothing";
+        EXPECT_TRUE(DeviceEvents().empty());
+        const std::vector<BYTE> next = Octets(20, 0x40);
+        ASSERT_EQ(0u, SendRequest(pDevice, next, 0x62, 20).Result());
+        EXPECT_EQ(std::vector<size_t>{20}, Pieces(pDevice));
+        ASSERT_EQ(0u, CloseDevice(pDevice));
+    }
+}
+
 // 139: event 0 with the number of requests still queued.
 TEST_F(SpmRawDataTest, RunningOutOfDataReportsTheQueuedRequests)
 {

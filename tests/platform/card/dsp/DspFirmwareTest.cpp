@@ -314,6 +314,71 @@ TEST_F(FirmwareTest, ACommandInPartsIsJoinedAndAnsweredOnce)
     EXPECT_TRUE(m_firmware.Violations().empty());
 }
 
+// A function that takes the parts of one code as pieces of data, and counts what it took.
+class PieceTakingFunction : public DspFirmwareFunction
+{
+public:
+    PieceTakingFunction(std::uint16_t nHandle, std::uint16_t nPieceCode, std::uint32_t* pcbTaken)
+        : DspFirmwareFunction(nHandle), m_nPieceCode(nPieceCode), m_pcbTaken(pcbTaken)
+    {
+    }
+    void OnPart(const ZorCard::DspFirmwarePart& part, ZorCard::DspFirmwareContext& /*context*/) override
+    {
+        *m_pcbTaken += static_cast<std::uint32_t>(part.bytes.size());
+    }
+    bool TakesPartsAsPieces(std::uint16_t nCode) const override { return nCode == m_nPieceCode; }
+
+private:
+    std::uint16_t m_nPieceCode;
+    std::uint32_t* m_pcbTaken;
+};
+
+// Parts without the last-part flag past the program's 8 KiB of one command: a function that takes
+// them as pieces of data gets every one and the program refuses none; for a function that joins
+// them into one command the program refuses the part that would outgrow it.
+TEST_F(FirmwareTest, DataPartsTakenAsPiecesAreNotJoinedIntoOneCommand)
+{
+    constexpr std::uint16_t kData = 0x0102;
+    constexpr std::uint32_t kParts = 40;
+    constexpr std::uint32_t kPartBytes = 256;
+    struct Case
+    {
+        const char* pszName;
+        std::uint16_t nHandle;
+        std::uint16_t nPieceCode; // the code the function takes as pieces
+        std::uint32_t cbTaken;    // a refused part reaches no function
+        std::size_t nViolations;
+    };
+    const Case aCases[] = {
+        {"pieces", kDeviceHandle, kData, kParts * kPartBytes, 0},
+        {"joined", static_cast<std::uint16_t>(kDeviceHandle + 1), 0x0103, (kParts - 1) * kPartBytes, 1},
+    };
+    StartDialogue();
+    std::uint32_t acbTaken[2] = {0, 0};
+    m_firmware.Functions().SetMaker(kFunctionCode,
+                                    [&](std::uint16_t nHandle)
+                                    {
+                                        const std::size_t iCase = nHandle == aCases[0].nHandle ? 0 : 1;
+                                        return std::make_unique<PieceTakingFunction>(
+                                            nHandle, aCases[iCase].nPieceCode, &acbTaken[iCase]);
+                                    });
+    for (std::size_t iCase = 0; iCase < 2; ++iCase)
+    {
+        const Case& c = aCases[iCase];
+        SCOPED_TRACE(c.pszName);
+        ASSERT_EQ(0, Answer(kOpen, c.nHandle)[2]);
+        const std::size_t nViolationsBefore = m_firmware.Violations().size();
+        for (std::uint32_t i = 0; i < kParts; ++i)
+        {
+            WritePart(kData, c.nHandle, static_cast<std::uint16_t>(i), CountingBytes(kPartBytes), false);
+            Step(DspFirmware::kDefaultAnswerDelay);
+            ASSERT_TRUE(HandedBack()) << "part " << i;
+        }
+        EXPECT_EQ(c.cbTaken, acbTaken[iCase]);
+        EXPECT_EQ(c.nViolations, m_firmware.Violations().size() - nViolationsBefore);
+    }
+}
+
 // Functions are opened by handle from the makers of their code; a command for a handle that
 // names no open function, or for another handle in the same slot, is answered "no function".
 TEST_F(FirmwareTest, FunctionsAnswerOnlyUnderTheirOwnHandle)
