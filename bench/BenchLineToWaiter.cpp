@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include <ZorBoardAttributes.h>
 #include <ZorDeviceTypes.h>
 #include <ZorHwDll.h>
+#include <wince_test.h>
 
 namespace
 {
@@ -94,6 +96,101 @@ bool ReArm(ZOR_HANDLE hBoard, ZOR_HANDLE hQueue)
     }
     return bOk;
 }
+
+// The user event of the library's index, opened by its name ("<index>UserEvent").
+HANDLE OpenUserEvent(int32_t nEvent)
+{
+    const std::string name = std::to_string(nEvent) + "UserEvent";
+    const std::u16string wide(name.begin(), name.end());
+    return OpenEventW(EVENT_ALL_ACCESS, FALSE, wide.c_str());
+}
+
+// True once a thread is blocked in a wait on the event (false after kRoundTimeoutMs).
+bool WaitUntilBlocked(HANDLE hEvent)
+{
+    const Clock::time_point giveUp = Clock::now() + std::chrono::milliseconds(kRoundTimeoutMs);
+    while (WinceTest::WaiterCount(hEvent) == 0)
+    {
+        if (Clock::now() > giveUp)
+        {
+            return false;
+        }
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+// The application's event thread: one thread for all rounds, that waits on the queue's user
+// event once a round and notes when it woke.
+class RoundWaiter
+{
+public:
+    explicit RoundWaiter(int32_t nEvent) : m_nEvent(nEvent), m_thread([this] { Run(); }) {}
+    ~RoundWaiter() { Stop(); }
+    RoundWaiter(const RoundWaiter&) = delete;
+    RoundWaiter& operator=(const RoundWaiter&) = delete;
+
+    // Lets the thread start its wait.
+    void BeginRound()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_nBegun;
+        m_cv.notify_all();
+    }
+    // Waits until the round's wait has ended; false when it did not end by the event.
+    bool EndRound(Clock::time_point* pWokeAt)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_cv.wait(lock, [&] { return m_nEnded == m_nBegun; });
+        *pWokeAt = m_wokeAt;
+        return m_bSignalled;
+    }
+    void Stop()
+    {
+        if (!m_thread.joinable())
+        {
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_bStop = true;
+            m_cv.notify_all();
+        }
+        m_thread.join();
+    }
+
+private:
+    void Run()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;)
+        {
+            m_cv.wait(lock, [&] { return m_bStop || m_nBegun != m_nEnded; });
+            if (m_bStop)
+            {
+                return;
+            }
+            lock.unlock();
+            const bool bSignalled = ZorDrvWaitForSingleEvent(m_nEvent, kRoundTimeoutMs) == 0;
+            const Clock::time_point wokeAt = Clock::now();
+            lock.lock();
+            m_wokeAt = wokeAt;
+            m_bSignalled = bSignalled;
+            m_nEnded = m_nBegun;
+            m_cv.notify_all();
+        }
+    }
+
+    const int32_t m_nEvent;
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    uint32_t m_nBegun = 0;
+    uint32_t m_nEnded = 0;
+    bool m_bSignalled = false;
+    bool m_bStop = false;
+    Clock::time_point m_wokeAt;
+    std::thread m_thread; // last: it starts once the state above is made
+};
 } // namespace
 
 bool MeasureLineToWaiter(uint32_t nRounds, LineToWaiterFigures* pFigures)
@@ -109,31 +206,34 @@ bool MeasureLineToWaiter(uint32_t nRounds, LineToWaiterFigures* pFigures)
     {
         return false;
     }
+    // The kernel's own handle of the same event, to see the waiter blocked on it.
+    const HANDLE hKernelEvent = OpenUserEvent(nEvent);
+    RoundWaiter waiter(nEvent);
     std::vector<double> latencies;
-    bool bOk = true;
+    bool bOk = hKernelEvent != nullptr;
     for (uint32_t i = 0; i < nRounds && bOk; ++i)
     {
         // The auto-reset event may still be set by an earlier record: each round starts clear.
         (void)ZorDrvWaitForSingleEvent(nEvent, 0);
-        Clock::time_point wokeAt;
-        Clock::time_point raisedAt;
-        std::thread waiter(
-            [&]
-            {
-                bOk = ZorDrvWaitForSingleEvent(nEvent, kRoundTimeoutMs) == 0;
-                wokeAt = Clock::now();
-            });
-        // Let the waiter block first, as an application's event thread is.
+        waiter.BeginRound();
+        // The waiter blocks first, as an application's event thread is, and has slept a while.
+        bOk = WaitUntilBlocked(hKernelEvent);
         std::this_thread::sleep_for(kWaiterBlocks);
-        raisedAt = Clock::now();
+        const Clock::time_point raisedAt = Clock::now();
         card.SetCardAbsent(true);
-        waiter.join();
+        Clock::time_point wokeAt;
+        bOk = waiter.EndRound(&wokeAt) && bOk;
         card.SetCardAbsent(false);
         if (bOk)
         {
             latencies.push_back(Microseconds(wokeAt - raisedAt));
             bOk = ReArm(hBoard, hQueue);
         }
+    }
+    waiter.Stop();
+    if (hKernelEvent != nullptr)
+    {
+        CloseHandle(hKernelEvent);
     }
     (void)ZorDrvClose(hBoard);
     (void)ZorDrvClose(hQueue);

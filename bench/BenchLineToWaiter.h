@@ -1,8 +1,10 @@
 // The card's interrupt line to an application's waiting thread: the card reports itself absent
 // (the pending register's ungated bit), the board's interrupt service posts its invalid-
-// interrupt event, and the thread that waits on the event queue's user event wakes. Each round
-// takes the time from just before the knob raises the line to the waiter running; the yardstick is
-// one wake-up of a thread on a condition variable of this process, measured alongside.
+// interrupt event, and the thread that waits on the event queue's user event wakes. One waiting
+// thread serves every round and is seen blocked in the kernel before the line rises, so that its
+// start-up is not timed. Each round takes the time from just before the knob raises the line to
+// the waiter running; the yardstick is one wake-up of a thread on a condition variable of this
+// process, measured alongside.
 #pragma once
 
 #include <stdint.h>

@@ -30,6 +30,9 @@ PCMCIA_TEST_API void HoldEvents(bool bHold);
 PCMCIA_TEST_API bool WaitForEvents(DWORD nTimeoutMs = 30000);
 // Makes the Card Services thread look at the card's interrupt line at once.
 PCMCIA_TEST_API void PokeInterruptLine();
+// How often the Card Services thread has looked at the card's interrupt line for a granted
+// interrupt callback, since the process started.
+PCMCIA_TEST_API unsigned InterruptLineLooks();
 // The socket latches one edge of the card's interrupt line, as the line of a card that is being
 // pulled glitches: the granted interrupt callback runs once more whatever the line shows; with
 // no callback granted the edge is lost. WaitForEvents also waits for that call.

@@ -39,6 +39,11 @@ void PokeInterruptLine()
     CsCardServices::Instance().Queue().Poke();
 }
 
+unsigned InterruptLineLooks()
+{
+    return CsCardServices::Instance().Queue().LineLooks();
+}
+
 void LatchInterruptEdge()
 {
     CsCardServices::Instance().Queue().LatchEdge();

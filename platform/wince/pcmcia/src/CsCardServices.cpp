@@ -651,9 +651,9 @@ bool CsCardServices::WritePort(DWORD nAddress, unsigned nWidth, DWORD nValue)
     {
         return false;
     }
+    // A write that raises the card's interrupt line is reported by the card itself
+    // (WakeOnRaisedLine); a lowered one needs no look.
     m_bus.Write(window, nOffset, nWidth, nValue);
-    // A write may have raised or lowered the card's interrupt line.
-    m_queue.Poke();
     return true;
 }
 

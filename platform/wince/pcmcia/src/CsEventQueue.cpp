@@ -66,6 +66,12 @@ void CsEventQueue::LatchEdge()
     m_cv.notify_all();
 }
 
+unsigned CsEventQueue::LineLooks()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_nLineLooks;
+}
+
 void CsEventQueue::Purge(CARD_CLIENT_HANDLE hClient)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
@@ -154,6 +160,7 @@ bool CsEventQueue::DeliverInterrupt(std::unique_lock<std::mutex>& lock)
     {
         return false;
     }
+    ++m_nLineLooks;
     lock.unlock();
     bool bActive = m_probe();
     lock.lock();

@@ -68,6 +68,9 @@ public:
     // if the line is not active when the thread looks (a glitch of a card that leaves).
     void LatchEdge();
 
+    // How often the thread has looked at the line for a granted callback.
+    unsigned LineLooks();
+
     bool OnServiceThread() const { return std::this_thread::get_id() == m_thread.get_id(); }
 
 private:
@@ -88,6 +91,7 @@ private:
     DWORD m_nIsrContext = 0;
     bool m_bIsrRunning = false;
     bool m_bEdge = false;
+    unsigned m_nLineLooks = 0;
     std::uint64_t m_nChanges = 0; // every change the thread may have to act on
     std::thread m_thread;
 };

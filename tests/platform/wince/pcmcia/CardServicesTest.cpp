@@ -398,4 +398,77 @@ TEST_F(CardServicesStandInTest, InterruptCallbackRunsWhileTheLineIsActiveAndRele
     card.SetCardAbsent(false);
 }
 
+std::atomic<int> g_nMaskingIsrCalls(0);
+std::atomic<DWORD> g_nMaskingIsrControl(0);
+
+// Masks the card interrupt, as a client's interrupt routine does, so that the line drops.
+void MaskingIsr(DWORD)
+{
+    ++g_nMaskingIsrCalls;
+    EXPECT_TRUE(CardServicesBus::WritePort(g_nMaskingIsrControl + 12, 1, 0x00));
+}
+
+// Waits (at most about 2 s) until the Card Services thread has looked at the line more than
+// nLooks times and is idle again; the looks then.
+unsigned LooksAfter(unsigned nLooks)
+{
+    for (int i = 0; i < 2000 && CardServicesTest::InterruptLineLooks() <= nLooks; ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(CardServicesTest::WaitForEvents());
+    return CardServicesTest::InterruptLineLooks();
+}
+
+TEST_F(CardServicesStandInTest, OnlyAPortWriteThatRaisesTheLineWakesTheInterruptService)
+{
+    const CARD_CLIENT_HANDLE hClient = Register();
+    g_nMaskingIsrControl = MapWindow(hClient, ZorCard::kCisControlWindowBase, 16);
+    ZorCard::SimCard& card = ZorCard::TheCard();
+    const unsigned nBeforeGrant = CardServicesTest::InterruptLineLooks();
+    ASSERT_EQ(CERR_SUCCESS, CardRequestIRQ(hClient, kSocket, MaskingIsr, 0));
+    unsigned nLooks = LooksAfter(nBeforeGrant); // the grant makes the thread look once
+
+    struct Case
+    {
+        const char* pszWhat;
+        bool bCardAbsent;    // pending bit 7, ungated
+        DWORD nPageRegister; // 0x20: card interrupt enabled
+        int nWrites;
+        bool bRaises;
+    };
+    const Case cases[] = {
+        {"interrupt masked, card absent", true, 0x00, 20, false},
+        {"interrupt enabled, nothing pending", false, 0x20, 20, false},
+        {"interrupt enabled, card absent", true, 0x20, 1, true},
+        {"interrupt masked again, card absent", true, 0x00, 20, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pszWhat);
+        // Masked first, so that only the writes below can raise the line.
+        ASSERT_TRUE(CardServicesBus::WritePort(g_nMaskingIsrControl + 12, 1, 0x00));
+        card.SetCardAbsent(c.bCardAbsent);
+        g_nMaskingIsrCalls = 0;
+        for (int i = 0; i < c.nWrites; ++i)
+        {
+            ASSERT_TRUE(CardServicesBus::WritePort(g_nMaskingIsrControl + 12, 1, c.nPageRegister));
+        }
+        if (!c.bRaises)
+        {
+            // Writes that leave the line down: the thread looks only when told to.
+            CardServicesTest::PokeInterruptLine();
+        }
+        // A served line is looked at once more, after the routine: it found the line down.
+        const unsigned nExpected = nLooks + (c.bRaises ? 2 : 1);
+        const unsigned nAfter = LooksAfter(nExpected - 1);
+        EXPECT_EQ(nExpected, nAfter);
+        EXPECT_EQ(c.bRaises ? 1 : 0, g_nMaskingIsrCalls.load());
+        EXPECT_FALSE(card.InterruptLineActive());
+        nLooks = nAfter;
+    }
+    card.SetCardAbsent(false);
+    EXPECT_EQ(CERR_SUCCESS, CardReleaseIRQ(hClient, kSocket));
+}
+
 } // namespace
