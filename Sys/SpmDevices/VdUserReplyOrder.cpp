@@ -21,11 +21,7 @@ bool VdUserReplyOrder::TakeOldest(DWORD* pnSerial)
         return false;
     }
     *pnSerial = m_anSerials[0];
-    for (DWORD i = 1; i < m_nCount; ++i)
-    {
-        m_anSerials[i - 1] = m_anSerials[i];
-    }
-    --m_nCount;
+    RemoveAt(0);
     return true;
 }
 
@@ -36,14 +32,19 @@ void VdUserReplyOrder::Forget(DWORD nSerial)
     {
         if (m_anSerials[i] == nSerial)
         {
-            for (DWORD j = i + 1; j < m_nCount; ++j)
-            {
-                m_anSerials[j - 1] = m_anSerials[j];
-            }
-            --m_nCount;
+            RemoveAt(i);
             return;
         }
     }
+}
+
+void VdUserReplyOrder::RemoveAt(DWORD nIndex)
+{
+    for (DWORD i = nIndex + 1; i < m_nCount; ++i)
+    {
+        m_anSerials[i - 1] = m_anSerials[i];
+    }
+    --m_nCount;
 }
 
 bool VdUserReplyOrder::IsOutstanding(DWORD nSerial) const

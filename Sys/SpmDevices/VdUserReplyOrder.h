@@ -34,6 +34,9 @@ public:
     DWORD Count() const;
 
 private:
+    // Under the lock: the entry at the index leaves, the later ones move up.
+    void RemoveAt(DWORD nIndex);
+
     mutable std::mutex m_lock;
     DWORD m_anSerials[MAX_OUTSTANDING];
     DWORD m_nCount;
