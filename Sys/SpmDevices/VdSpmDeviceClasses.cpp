@@ -17,6 +17,7 @@
 #include "Sys/SpmDevices/VdSpm1SineWaveGenerator.h"
 #include "Sys/SpmDevices/VdSpm1SingleDetector.h"
 #include "Sys/SpmDevices/VdSpm1ValSampler.h"
+#include "Sys/SpmDevices/VdUserApplication.h"
 
 namespace
 {
@@ -41,6 +42,7 @@ const SpmClass s_aClasses[] = {
     {ZOR_DEVICE_TONE_DUAL_DETECTOR, &VdSpm1DualDetector::s_ClassInfo},
     {ZOR_DEVICE_TONE_SILENCE_DETECTOR, &VdSpm1SilenceDetector::s_ClassInfo},
     {ZOR_DEVICE_TONE_VAL_SAMPLER, &VdSpm1ValSampler::s_ClassInfo},
+    {ZOR_DEVICE_USER_APPLICATION, &VdUserApplication::s_ClassInfo},
 };
 } // namespace
 

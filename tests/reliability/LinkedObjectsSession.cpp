@@ -71,6 +71,7 @@ DWORD LinkedObjectsSession::HandleOf(RequestTarget target) const
     case RequestTarget::SpmHdlcReceiver:
     case RequestTarget::SpmRawDataReceiver:
     case RequestTarget::SpmRawDataSender:
+    case RequestTarget::UserApplication:
     case RequestTarget::SineWaveGenerator:
     case RequestTarget::ConstValGenerator:
     case RequestTarget::EffectsGenerator:

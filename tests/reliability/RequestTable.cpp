@@ -195,6 +195,9 @@ const RequestRow kRows[] = {
     ROW(SpmRawDataSender, ZORRAWDATA_IO_SENDER_INIT, 30, 12),
     ROW_BUFFER(SpmRawDataSender, ZORRAWDATA_IO_SEND_DATA, 36, 12, 32, 20, 4, 1),
     ROW(SpmRawDataSender, ZORRAWDATA_IO_SENDER_FLUSH, 20, 12),
+    // The user-application channel: a read's buffer at +28 (+24 bytes).
+    ROW(UserApplication, ZORDSP_IO_CONTROL, 2022, 1998),
+    ROW_BUFFER(UserApplication, ZORDSP_IO_READ_DATA, 32, 20, 28, 24, 4, 1),
     // The firmware functions' generators.
     ROW(SineWaveGenerator, ZORTONE_IO_SINEWAVE_GENERATOR_INIT, 62, 12),
     ROW(ConstValGenerator, ZORTONE_IO_CONST_VAL_GENERATOR_INIT, 26, 12),
@@ -322,6 +325,8 @@ const char* RequestTargetName(RequestTarget target)
         return "firmware's raw-data receiver";
     case RequestTarget::SpmRawDataSender:
         return "firmware's raw-data sender";
+    case RequestTarget::UserApplication:
+        return "user-application channel";
     case RequestTarget::SineWaveGenerator:
         return "sine-wave generator";
     case RequestTarget::ConstValGenerator:

@@ -48,6 +48,7 @@ enum class RequestTarget
     SpmHdlcReceiver,
     SpmRawDataReceiver,
     SpmRawDataSender,
+    UserApplication,
     SineWaveGenerator,
     ConstValGenerator,
     EffectsGenerator,

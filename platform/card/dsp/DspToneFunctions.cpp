@@ -18,6 +18,7 @@
 #include "platform/card/dsp/DspSineWaveFunction.h"
 #include "platform/card/dsp/DspSingleToneDetectorFunction.h"
 #include "platform/card/dsp/DspValueSamplerFunction.h"
+#include "platform/card/dsp/DspUserProgramFunction.h"
 
 namespace ZorCard
 {
@@ -52,6 +53,7 @@ void Register(DspFirmwareFunctionTable& table)
     SetMaker<DspSingleToneDetectorFunction>(table, DspSignalProtocol::kSingleToneDetector);
     SetMaker<DspRawDataSenderFunction>(table, DspRawDataProtocol::kRawDataSender);
     SetMaker<DspRawDataReceiverFunction>(table, DspRawDataProtocol::kRawDataReceiver);
+    SetMaker<DspUserProgramFunction>(table, DspUserProgramFunction::kFunctionCode);
 }
 
 } // namespace DspToneFunctions

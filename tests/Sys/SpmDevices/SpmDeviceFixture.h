@@ -28,8 +28,10 @@
 #include "Sys/SpmDevices/VdSpm1SingleDetector.h"
 #include "Sys/SpmDevices/VdSpm1ValSampler.h"
 #include "Sys/SpmDevices/VdSpmDeviceClasses.h"
+#include "Sys/SpmDevices/VdUserApplication.h"
 #include "platform/card/dsp/DspFirmwareFunction.h"
 #include "platform/card/dsp/DspFirmwareProtocol.h"
+#include "platform/card/dsp/DspUserProgramFunction.h"
 #include "tests/Sys/DeviceCore/DspProtocolFixture.h"
 
 // What the recording functions answer: per command code, the reply words and the notifications
@@ -119,6 +121,10 @@ protected:
                 static_cast<std::uint8_t>(nCode), [this](std::uint16_t nHandle)
                 { return std::make_unique<SpmRecordingFunction>(nHandle, &m_script); });
         }
+        // A user's program answers as the test program does.
+        m_firmware.Functions().SetMaker(
+            static_cast<std::uint8_t>(VD_USER_APPLICATION_FUNCTION),
+            [](std::uint16_t nHandle) { return std::make_unique<ZorCard::DspUserProgramFunction>(nHandle); });
         // Data pieces take no reply.
         m_script.replies[ZORSPM1_IO_SEND_DATA] = {};
         ASSERT_EQ(0u, m_events.SetSize(EVENT_QUEUE_RECORDS));

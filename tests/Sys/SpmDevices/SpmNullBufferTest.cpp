@@ -4,12 +4,20 @@
 #include <cstring>
 
 #include <ZorDeviceIoctl.h>
+#include <ZorDspIoctl.h>
 #include "Sys/Driver/VdIoctlDispatcher.h"
 #include "tests/Sys/SpmDevices/SpmDeviceFixture.h"
 #include "tests/reliability/RequestTable.h"
 
 namespace
 {
+// The bytes a request of the row answers with: its reply, except a user-application command,
+// which answers its head and the bytes of the program's reply (none for a refused command).
+DWORD AnsweredBytes(const RequestRow& row)
+{
+    return row.nCode == ZORDSP_IO_CONTROL ? offsetof(ZorDspIoControlReply, m_aData) : row.cbReply;
+}
+
 class SpmNullBufferTest : public SpmDeviceFixture
 {
 protected:
@@ -31,6 +39,8 @@ protected:
             return MakeWorking<VdSpm1RawDataReceiver>(ZOR_DEVICE_DATA_RAW_RECEIVER);
         case RequestTarget::SpmRawDataSender:
             return MakeWorking<VdSpm1RawDataSender>(ZOR_DEVICE_DATA_RAW_SENDER);
+        case RequestTarget::UserApplication:
+            return MakeWorking<VdUserApplication>(ZOR_DEVICE_USER_APPLICATION);
         case RequestTarget::SineWaveGenerator:
             return MakeWorking<VdSpm1SineWaveGenerator>(ZOR_DEVICE_TONE_SINEWAVE_GENERATOR);
         case RequestTarget::ConstValGenerator:
@@ -97,7 +107,7 @@ TEST_F(SpmNullBufferTest, ANullBufferOfAStatedLengthIsAWrongSizeForEveryCode)
         OsaIrp irp = {row.nCode, request.data(), reply.data(), row.cbRequest, row.cbReply,
                       0,         0x55,           SPM_OWNER};
         EXPECT_EQ(0, Dispatch(&irp));
-        EXPECT_EQ(row.cbReply, irp.m_nBytesReturned);
+        EXPECT_EQ(AnsweredBytes(row), irp.m_nBytesReturned);
         RunCard();
     }
     EXPECT_NE(0u, nRows) << "the table holds the devices' rows";
