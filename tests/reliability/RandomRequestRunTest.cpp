@@ -129,7 +129,12 @@ TEST_F(RandomRequestRunTest, EverySeedOfTheCorpusIsAnswered)
     for (const SeedInput& seed : SeedCorpusInputs())
     {
         Run(seed.bytes, seed.name);
-        EXPECT_TRUE(m_pFuzzer->LastAnswered()) << seed.name;
+        // The devices of a started program exist only with the firmware running (its seeds are
+        // answered in FirmwareRequestRunTest).
+        if (!RequestTargetOnAStartedProgram(seed.pLastRow->target))
+        {
+            EXPECT_TRUE(m_pFuzzer->LastAnswered()) << seed.name;
+        }
     }
     EXPECT_EQ(0u, m_pFuzzer->Stats().nFindings);
 }

@@ -40,6 +40,7 @@ constexpr char kFindingInputLeft[] = "an input left kernel handles open";
 constexpr char kFindingAssertion[] = "an assertion failed in the driver";
 constexpr char kFindingMessageBox[] = "a message box was shown";
 constexpr char kFindingUnloadLeft[] = "an unload left a kernel handle or registry key open";
+constexpr char kFindingFirmwareLost[] = "the firmware did not start again after an input";
 
 DWORD WordAt(const BYTE* pBytes, size_t nOffset)
 {
@@ -75,7 +76,8 @@ std::string SizeText(const void* pBuffer, DWORD cb)
 } // namespace
 
 RequestFuzzer::RequestFuzzer(const Options& options, FindingHandler onFinding)
-    : m_options(options), m_onFinding(std::move(onFinding)), m_stack(options.bKeepDriverMapped)
+    : m_options(options), m_onFinding(std::move(onFinding)),
+      m_stack(options.bKeepDriverMapped, options.bRunFirmware)
 {
 }
 
@@ -115,10 +117,24 @@ void RequestFuzzer::RunInput(const uint8_t* pData, size_t cbData)
         RunOperation(input);
     }
     CloseWhatTheInputOpened();
-    CheckAfterInput(nHandlesBefore);
+    bool bTreeChanged = false;
+    if (!m_stack.KeepFirmwareRunning(&bTreeChanged))
+    {
+        Report(kFindingFirmwareLost, "see the stack's messages");
+    }
+    if (bTreeChanged)
+    {
+        ++m_stats.nFirmwareRestarts;
+        m_pool.SetTree(m_stack.Tree(), m_stack.StaleAfterLoad());
+    }
+    // The firmware's objects, made again, need not hold the kernel handles that those the input
+    // stopped held: the handles are counted from the next input on.
+    CheckAfterInput(bTreeChanged ? WinceTest::OpenHandleCount() : nHandlesBefore);
     // The raw register requests reach the chips as written (that is what they are for), so an
     // input can drive a chip as no driver would: what the models log is counted, not a finding.
+    // The same holds for the firmware, whose memory the memory-window requests write.
     m_stats.nChipViolations += m_stack.TakeChipViolations();
+    m_stats.nFirmwareViolations += m_stack.TakeFirmwareViolations();
     if (++m_nInputsSinceReload >= m_options.nReloadEvery)
     {
         m_nInputsSinceReload = 0;
@@ -344,6 +360,7 @@ void RequestFuzzer::RunOperation(FuzzInput& input)
     m_stats.codesSent.insert(plan.nCode);
     m_bResynchronised = m_bResynchronised || plan.nCode == ZORT1E1_IO_FORCE_RESYNCH;
     m_bLastAnswered = bDone && cbReturned >= kAnsweredAtLeast;
+    m_lastAnsweredKind = RequestTarget::EveryDevice;
 
     const std::string what =
         std::string(plan.pRow != nullptr ? plan.pRow->pszName : Hex(plan.nCode).c_str()) + " on a " +
@@ -368,7 +385,14 @@ void RequestFuzzer::RunOperation(FuzzInput& input)
         m_stats.codesAnswered.insert(plan.nCode);
         if (plan.pRow != nullptr)
         {
-            m_stats.answeredOnKinds.insert({plan.nCode, plan.target});
+            // The kind actually addressed: a field that wants a kind the stack has none of gets
+            // a handle of another kind.
+            const DWORD nTargetAt = plan.pRow->nTargetAt;
+            const RequestTarget addressed = nTargetAt != 0 && nTargetAt + sizeof(DWORD) <= content.size()
+                                                ? m_pool.KindOf(WordAt(content.data(), nTargetAt))
+                                                : plan.target;
+            m_stats.answeredOnKinds.insert({plan.nCode, addressed});
+            m_lastAnsweredKind = addressed;
         }
     }
     if (pRequest != nullptr && pReply != nullptr)
@@ -457,6 +481,27 @@ void RequestFuzzer::CloseWhatTheInputOpened()
         (void)m_stack.Send(ZORDRV_IO_CLOSE, &close, sizeof(close), &closed, sizeof(closed), &cbReturned);
         ++m_stats.nCleanupRequests;
     }
+    // A close-all would close the firmware session's objects as well, which share the open: the
+    // tree's other objects are closed one by one instead (an input may have opened them, or made
+    // devices on them that they hold).
+    if (m_stack.RunsFirmware())
+    {
+        for (const PoolHandle& h : m_pool.Tree())
+        {
+            if (h.kind != RequestTarget::Driver && !m_stack.FirmwareHolds(h.hHandle))
+            {
+                ZorHandleRequest close = {};
+                close.m_hDevice = h.hHandle;
+                ZorResultReply closed = {};
+                DWORD cbReturned = 0;
+                (void)m_stack.Send(ZORDRV_IO_CLOSE, &close, sizeof(close), &closed, sizeof(closed),
+                                   &cbReturned);
+                ++m_stats.nCleanupRequests;
+            }
+        }
+        m_pool.EndInput();
+        return;
+    }
     ZorHandleRequest closeAll = {};
     ZorResultReply closed = {};
     DWORD cbReturned = 0;
@@ -507,6 +552,16 @@ void RequestFuzzer::Report(const char* pszKind, const std::string& detail)
     m_onFinding(pszKind, detail);
 }
 
+std::set<RequestTarget> RequestFuzzer::FirmwareDeviceKinds() const
+{
+    std::set<RequestTarget> kinds;
+    for (const PoolHandle& device : m_stack.FirmwareDevices())
+    {
+        kinds.insert(device.kind);
+    }
+    return kinds;
+}
+
 std::string RequestFuzzer::Summary() const
 {
     const size_t nTableCodes = []
@@ -525,5 +580,6 @@ std::string RequestFuzzer::Summary() const
            std::to_string(nTableCodes) + " table codes), " + std::to_string(m_stats.answeredOnKinds.size()) +
            " code-and-kind pairs answered, " + std::to_string(m_stats.nReloads) + " reloads, " +
            std::to_string(m_stats.nFindings) + " findings, " + std::to_string(m_stats.nChipViolations) +
-           " chip-model log entries";
+           " chip-model log entries, " + std::to_string(m_stats.nFirmwareViolations) +
+           " firmware log entries, " + std::to_string(m_stats.nFirmwareRestarts) + " firmware restarts";
 }

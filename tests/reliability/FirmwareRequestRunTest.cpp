@@ -1,0 +1,107 @@
+// The request fuzzer's generator with the firmware running on the first processor and one device
+// of every kind that a started program hosts: each seed of those devices' rows reaches a device
+// of its kind and is answered, and nothing is found.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/reliability/FuzzCrashNote.h"
+#include "tests/reliability/RequestFuzzer.h"
+#include "tests/reliability/SeedCorpus.h"
+
+namespace
+{
+// The carried firmware has no effects generator: the session makes no device of that kind.
+constexpr RequestTarget kNotHosted[] = {RequestTarget::EffectsGenerator};
+
+bool Hosted(RequestTarget target)
+{
+    return RequestTargetOnAStartedProgram(target) &&
+           std::find(std::begin(kNotHosted), std::end(kNotHosted), target) == std::end(kNotHosted);
+}
+
+bool OnAStartedProgram(const SeedInput& seed)
+{
+    return seed.pLastRow != nullptr && Hosted(seed.pLastRow->target);
+}
+
+class FirmwareRequestRunTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RequestFuzzer::Options options;
+        options.bRunFirmware = true;
+        m_pFuzzer = std::make_unique<RequestFuzzer>(options,
+                                                    [this](const char* pszKind, const std::string& detail)
+                                                    {
+                                                        if (m_findingKinds.insert(pszKind).second)
+                                                        {
+                                                            ADD_FAILURE() << pszKind << ": " << detail << "\n"
+                                                                          << FuzzCrashNote::Text();
+                                                        }
+                                                    });
+        ASSERT_TRUE(m_pFuzzer->Start());
+        for (const SeedInput& seed : SeedCorpusInputs())
+        {
+            if (OnAStartedProgram(seed))
+            {
+                m_seeds.push_back(seed);
+            }
+        }
+        ASSERT_FALSE(m_seeds.empty()) << "the corpus holds seeds of the started program's rows";
+    }
+
+    void TearDown() override
+    {
+        m_pFuzzer->Stop();
+        std::printf("%s\n", m_pFuzzer->Summary().c_str());
+    }
+
+    void Run(const std::vector<uint8_t>& input, const std::string& name)
+    {
+        FuzzCrashNote::Set(name, input);
+        m_pFuzzer->RunInput(input.data(), input.size());
+    }
+
+    // Every seed of the firmware's devices, each answered by a device of its row's kind.
+    void ExpectEverySeedReachesItsKind()
+    {
+        for (const SeedInput& seed : m_seeds)
+        {
+            SCOPED_TRACE(seed.name);
+            Run(seed.bytes, seed.name);
+            EXPECT_TRUE(m_pFuzzer->LastAnswered());
+            EXPECT_EQ(RequestTargetName(seed.pLastRow->target),
+                      RequestTargetName(m_pFuzzer->LastAnsweredKind()));
+        }
+    }
+
+    std::unique_ptr<RequestFuzzer> m_pFuzzer;
+    std::set<std::string> m_findingKinds;
+    std::vector<SeedInput> m_seeds;
+};
+
+TEST_F(FirmwareRequestRunTest, EverySeedOfTheFirmwareDevicesReachesADeviceOfItsKind)
+{
+    std::set<RequestTarget> hosted;
+    for (int nKind = 0; nKind < static_cast<int>(RequestTarget::EveryDevice); ++nKind)
+    {
+        if (Hosted(static_cast<RequestTarget>(nKind)))
+        {
+            hosted.insert(static_cast<RequestTarget>(nKind));
+        }
+    }
+    EXPECT_EQ(hosted, m_pFuzzer->FirmwareDeviceKinds()) << "the session makes a device of each hosted kind";
+    ExpectEverySeedReachesItsKind();
+    EXPECT_EQ(0u, m_pFuzzer->Stats().nFindings);
+    EXPECT_EQ(0u, m_pFuzzer->Stats().nFirmwareViolations);
+}
+
+} // namespace
