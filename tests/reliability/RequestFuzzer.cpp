@@ -110,6 +110,7 @@ void RequestFuzzer::RunInput(const uint8_t* pData, size_t cbData)
 {
     ++m_stats.nInputs;
     m_bResynchronised = false;
+    m_bOpenedPhysical = false;
     const DWORD nHandlesBefore = WinceTest::OpenHandleCount();
     FuzzInput input(pData, cbData);
     for (unsigned n = 0; n < m_options.nMaxOperations && (n == 0 || !input.Empty()); ++n)
@@ -359,6 +360,8 @@ void RequestFuzzer::RunOperation(FuzzInput& input)
     ++m_stats.nRequests;
     m_stats.codesSent.insert(plan.nCode);
     m_bResynchronised = m_bResynchronised || plan.nCode == ZORT1E1_IO_FORCE_RESYNCH;
+    m_bOpenedPhysical = m_bOpenedPhysical || plan.nCode == ZORDRV_IO_OPEN_PHYSICAL_DEVICE ||
+                        plan.nCode == ZORDRV_IO_OPEN_PHYSICAL_DEVICE_EX;
     m_bLastAnswered = bDone && cbReturned >= kAnsweredAtLeast;
     m_lastAnsweredKind = RequestTarget::EveryDevice;
 
@@ -472,8 +475,11 @@ void RequestFuzzer::TakeReply(const Plan& plan, const std::vector<BYTE>& request
 
 void RequestFuzzer::CloseWhatTheInputOpened()
 {
-    for (DWORD hDevice : m_pool.OpenCreated())
+    // Newest first: a queue refuses its close while devices made on it are open.
+    const std::vector<DWORD> created = m_pool.OpenCreated();
+    for (auto it = created.rbegin(); it != created.rend(); ++it)
     {
+        const DWORD hDevice = *it;
         ZorHandleRequest close = {};
         close.m_hDevice = hDevice;
         ZorResultReply closed = {};
@@ -482,11 +488,11 @@ void RequestFuzzer::CloseWhatTheInputOpened()
         ++m_stats.nCleanupRequests;
     }
     // A close-all would close the firmware session's objects as well, which share the open: the
-    // tree's other objects are closed one by one instead (an input may have opened them, or made
-    // devices on them that they hold).
+    // tree's other objects are closed one by one instead after an input that may have opened
+    // them (with a queue of its own, which refuses its close while they hold it).
     if (m_stack.RunsFirmware())
     {
-        for (const PoolHandle& h : m_pool.Tree())
+        for (const PoolHandle& h : m_bOpenedPhysical ? m_pool.Tree() : std::vector<PoolHandle>())
         {
             if (h.kind != RequestTarget::Driver && !m_stack.FirmwareHolds(h.hHandle))
             {

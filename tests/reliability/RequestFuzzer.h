@@ -120,5 +120,6 @@ private:
     bool m_bLastAnswered = false;
     RequestTarget m_lastAnsweredKind = RequestTarget::EveryDevice;
     bool m_bResynchronised = false; // the current input asked for a forced resynchronisation
+    bool m_bOpenedPhysical = false; // the current input sent a physical device's open
     bool m_bStarted = false;
 };
