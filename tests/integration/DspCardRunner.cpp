@@ -62,6 +62,13 @@ ZOR_RESULT DspCardRunner::Run(const std::function<ZOR_RESULT()>& fnCall)
             rc = fnCall();
             bDone = true;
         });
+    KeepCardGoingUntil(bDone);
+    application.join();
+    return rc;
+}
+
+void DspCardRunner::KeepCardGoingUntil(const std::atomic<bool>& bDone)
+{
     uint32_t nQuietChecks = 0;
     while (!bDone.load())
     {
@@ -93,6 +100,4 @@ ZOR_RESULT DspCardRunner::Run(const std::function<ZOR_RESULT()>& fnCall)
         }
         std::this_thread::sleep_for(std::chrono::microseconds(kPollMicroseconds));
     }
-    application.join();
-    return rc;
 }

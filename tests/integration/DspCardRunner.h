@@ -6,6 +6,7 @@
 // Needs the kernel's virtual time.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -21,6 +22,8 @@ public:
     void Watch(ZorCard::DspChip* pDsp, ZorCard::DspLoadedProgram* pProgram);
 
     ZOR_RESULT Run(const std::function<ZOR_RESULT()>& fnCall);
+    // The card's clock as Run keeps it, for a call that another thread runs, until bDone.
+    void KeepCardGoingUntil(const std::atomic<bool>& bDone);
 
 private:
     struct Watched

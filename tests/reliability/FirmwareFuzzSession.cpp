@@ -22,9 +22,55 @@ bool FirmwareFuzzSession::Fail(const char* pszStep)
     return false;
 }
 
+FirmwareFuzzSession::~FirmwareFuzzSession()
+{
+    if (!m_application.joinable())
+    {
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_callLock);
+        m_bEnd = true;
+    }
+    m_callGiven.notify_all();
+    m_application.join();
+}
+
+void FirmwareFuzzSession::Serve()
+{
+    std::unique_lock<std::mutex> lock(m_callLock);
+    for (;;)
+    {
+        m_callGiven.wait(lock, [this] { return m_bEnd || m_pfnCall != nullptr; });
+        if (m_bEnd)
+        {
+            return;
+        }
+        const std::function<ZOR_RESULT()>* pfnCall = m_pfnCall;
+        lock.unlock();
+        const ZOR_RESULT rc = (*pfnCall)();
+        lock.lock();
+        m_rcCall = rc;
+        m_pfnCall = nullptr;
+        m_bCallDone.store(true);
+    }
+}
+
 ZOR_RESULT FirmwareFuzzSession::Run(const std::function<ZOR_RESULT()>& fnCall)
 {
-    return m_runner.Run(fnCall);
+    if (!m_application.joinable())
+    {
+        m_application = std::thread([this] { Serve(); });
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_callLock);
+        m_bCallDone.store(false);
+        m_pfnCall = &fnCall;
+    }
+    m_callGiven.notify_all();
+    m_runner.KeepCardGoingUntil(m_bCallDone);
+    std::lock_guard<std::mutex> lock(m_callLock);
+    return m_rcCall;
 }
 
 bool FirmwareFuzzSession::Start()
@@ -69,22 +115,11 @@ bool FirmwareFuzzSession::Start()
         {
             continue;
         }
-        ZOR_HANDLE hDevice = ZOR_HANDLE_NONE;
-        if (Run(
-                [&]
-                {
-                    return ZorDrvCreateLogicalDevice(m_hDsp, StartedProgramDeviceType(kind), ZOR_HANDLE_NONE,
-                                                     kEventSourceId, &hDevice);
-                }) != ZOR_S_OK)
+        const ZOR_HANDLE hDevice = Make(kind);
+        if (hDevice != ZOR_HANDLE_NONE)
         {
-            continue;
+            m_devices.push_back(PoolHandle{hDevice, kind});
         }
-        if (Run([&] { return ZorDrvEnable(hDevice, 0, 0); }) != ZOR_S_OK)
-        {
-            (void)Run([&] { return ZorDrvClose(hDevice); });
-            continue;
-        }
-        m_devices.push_back(PoolHandle{hDevice, kind});
     }
     m_bStarted = true;
     return true;
@@ -133,16 +168,46 @@ bool FirmwareFuzzSession::Working(ZOR_HANDLE hDevice)
     return ZorDrvGetState(hDevice, &nState) == ZOR_S_OK && nState == ZOR_DEVICE_WORKING;
 }
 
-bool FirmwareFuzzSession::Intact()
+ZOR_HANDLE FirmwareFuzzSession::Make(RequestTarget kind)
 {
-    if (!m_bStarted || !m_pProgram->RunsFirmware() || m_pProgram->Entries() != m_nEntries ||
-        !Working(m_hBoard) || !Working(m_hDsp))
+    ZOR_HANDLE hDevice = ZOR_HANDLE_NONE;
+    if (Run(
+            [&]
+            {
+                return ZorDrvCreateLogicalDevice(m_hDsp, StartedProgramDeviceType(kind), ZOR_HANDLE_NONE,
+                                                 kEventSourceId, &hDevice);
+            }) != ZOR_S_OK)
     {
-        return false;
+        return ZOR_HANDLE_NONE;
     }
-    for (const PoolHandle& device : m_devices)
+    if (Run([&] { return ZorDrvEnable(hDevice, 0, 0); }) != ZOR_S_OK)
     {
-        if (!Working(device.hHandle))
+        (void)Run([&] { return ZorDrvClose(hDevice); });
+        return ZOR_HANDLE_NONE;
+    }
+    return hDevice;
+}
+
+bool FirmwareFuzzSession::FirmwareRuns()
+{
+    return m_bStarted && m_pProgram->RunsFirmware() && m_pProgram->Entries() == m_nEntries &&
+           Working(m_hBoard) && Working(m_hDsp);
+}
+
+bool FirmwareFuzzSession::RemakeStoppedDevices(bool* pbRemade)
+{
+    *pbRemade = false;
+    for (PoolHandle& device : m_devices)
+    {
+        if (Working(device.hHandle))
+        {
+            continue;
+        }
+        // Closed already, or still open but disabled or reset: closed now and made again.
+        (void)Run([&] { return ZorDrvClose(device.hHandle); });
+        device.hHandle = Make(device.kind);
+        *pbRemade = true;
+        if (device.hHandle == ZOR_HANDLE_NONE)
         {
             return false;
         }

@@ -8,7 +8,11 @@
 
 #include <windows.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include <ZorHwDll.h>
@@ -25,6 +29,11 @@ class DspLoadedProgram;
 class FirmwareFuzzSession
 {
 public:
+    FirmwareFuzzSession() = default;
+    ~FirmwareFuzzSession();
+    FirmwareFuzzSession(const FirmwareFuzzSession&) = delete;
+    FirmwareFuzzSession& operator=(const FirmwareFuzzSession&) = delete;
+
     // With the library connected: the firmware started and the devices made; false (the step
     // printed to stderr) when the firmware did not start. A kind whose device the firmware does
     // not make is left out.
@@ -38,16 +47,32 @@ public:
     // Whether the object is the session's: its board, its processor or one of its devices.
     bool Holds(DWORD hDevice) const;
 
-    // Whether the firmware still runs as it was started and the processor and every device of
-    // the session still work: an input may have reset, restarted, disabled or closed them.
-    bool Intact();
+    // Whether the firmware still runs as it was started and the board and the processor still
+    // work: an input may have reset, restarted, disabled or closed them.
+    bool FirmwareRuns();
+    // With the firmware running: every device that an input closed, disabled or reset made
+    // again (*pbRemade then, with new handles); false when one could not be made.
+    bool RemakeStoppedDevices(bool* pbRemade);
 
-    // The call on an application thread while the card's clock runs.
+    // The call on the session's application thread while the card's clock runs (one thread for
+    // every call: a thread's start costs more than most requests).
     ZOR_RESULT Run(const std::function<ZOR_RESULT()>& fnCall);
 
 private:
     bool Fail(const char* pszStep);
     bool Working(ZOR_HANDLE hDevice);
+    // A device of the kind made and enabled; ZOR_HANDLE_NONE when the firmware does not make it.
+    ZOR_HANDLE Make(RequestTarget kind);
+    void Serve();
+
+    // The application thread and the call it is given.
+    std::mutex m_callLock;
+    std::condition_variable m_callGiven;
+    const std::function<ZOR_RESULT()>* m_pfnCall = nullptr;
+    ZOR_RESULT m_rcCall = 0;
+    std::atomic<bool> m_bCallDone{false};
+    bool m_bEnd = false;
+    std::thread m_application;
 
     ZorCard::DspChip* m_pDsp = nullptr;
     ZorCard::DspLoadedProgram* m_pProgram = nullptr;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/reliability/FuzzCrashNote.h"
+#include "tests/reliability/FuzzFindingFailure.h"
 #include "tests/reliability/RequestFuzzer.h"
 #include "tests/reliability/SeedCorpus.h"
 
@@ -53,15 +54,7 @@ protected:
     {
         RequestFuzzer::Options options;
         options.bRunFirmware = true;
-        m_pFuzzer = std::make_unique<RequestFuzzer>(options,
-                                                    [this](const char* pszKind, const std::string& detail)
-                                                    {
-                                                        if (m_findingKinds.insert(pszKind).second)
-                                                        {
-                                                            ADD_FAILURE() << pszKind << ": " << detail << "\n"
-                                                                          << FuzzCrashNote::Text();
-                                                        }
-                                                    });
+        m_pFuzzer = std::make_unique<RequestFuzzer>(options, FailOncePerKind(&m_findingKinds));
         ASSERT_TRUE(m_pFuzzer->Start());
         for (const SeedInput& seed : SeedCorpusInputs())
         {

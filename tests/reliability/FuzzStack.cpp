@@ -190,17 +190,39 @@ BOOL FuzzStack::Send(DWORD nCode, void* pIn, DWORD cbIn, void* pOut, DWORD cbOut
 bool FuzzStack::KeepFirmwareRunning(bool* pbTreeChanged)
 {
     *pbTreeChanged = false;
-    if (!m_bRunFirmware || m_firmware.Intact())
+    if (!m_bRunFirmware)
     {
         return true;
     }
-    *pbTreeChanged = true;
-    m_firmware.Stop();
+    bool bStarted = true;
+    if (!m_firmware.FirmwareRuns())
+    {
+        // A new start of the firmware costs a load: only when an input stopped it.
+        *pbTreeChanged = true;
+        m_firmware.Stop();
+        bStarted = m_firmware.Start();
+    }
+    else if (!m_firmware.RemakeStoppedDevices(pbTreeChanged))
+    {
+        bStarted = false;
+    }
+    if (*pbTreeChanged)
+    {
+        PutFirmwareInTree();
+    }
+    return bStarted;
+}
+
+void FuzzStack::PutFirmwareInTree()
+{
+    // The session's board and processor leave the inputs' reach: most requests to them stop the
+    // firmware, whose start costs a load (without the firmware the fuzzer sends them all).
     for (auto it = m_tree.begin(); it != m_tree.end();)
     {
-        it = RequestTargetOnAStartedProgram(it->kind) ? m_tree.erase(it) : it + 1;
+        it = RequestTargetOnAStartedProgram(it->kind) || m_firmware.Holds(it->hHandle) ? m_tree.erase(it)
+                                                                                       : it + 1;
     }
-    return StartFirmware();
+    m_tree.insert(m_tree.end(), m_firmware.Devices().begin(), m_firmware.Devices().end());
 }
 
 size_t FuzzStack::TakeFirmwareViolations()
@@ -223,7 +245,7 @@ bool FuzzStack::StartFirmware()
     {
         return false;
     }
-    m_tree.insert(m_tree.end(), m_firmware.Devices().begin(), m_firmware.Devices().end());
+    PutFirmwareInTree();
     return true;
 }
 

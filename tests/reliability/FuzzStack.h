@@ -62,6 +62,7 @@ public:
 private:
     bool OpenDriver();
     bool StartFirmware();
+    void PutFirmwareInTree();
     void CloseDriver();
     void Enumerate(DWORD hParent, int nDepth);
     DWORD CreateAndClose(DWORD nCode, DWORD cbRequest, DWORD nCapacity);

@@ -1,6 +1,7 @@
 #include "tests/reliability/RequestTable.h"
 
 #include <iterator>
+#include <utility>
 
 #include <ZorBoardIoctl.h>
 #include <ZorDriverIoctl.h>
@@ -344,60 +345,28 @@ const char* RequestTargetName(RequestTarget target)
 
 LONG StartedProgramDeviceType(RequestTarget target)
 {
-    switch (target)
+    static const std::pair<RequestTarget, LONG> s_aTypes[] = {
+        {RequestTarget::DtmfDetector, ZOR_DEVICE_TONE_DTMF_DETECTOR},
+        {RequestTarget::DtmfDialer, ZOR_DEVICE_TONE_DTMF_DIALER},
+        {RequestTarget::MfDetector, ZOR_DEVICE_TONE_MF_DETECTOR},
+        {RequestTarget::MfDialer, ZOR_DEVICE_TONE_MF_DIALER},
+        {RequestTarget::SpmHdlcReceiver, ZOR_DEVICE_HDLC_RECEIVER},
+        {RequestTarget::SpmRawDataReceiver, ZOR_DEVICE_DATA_RAW_RECEIVER},
+        {RequestTarget::SpmRawDataSender, ZOR_DEVICE_DATA_RAW_SENDER},
+        {RequestTarget::SineWaveGenerator, ZOR_DEVICE_TONE_SINEWAVE_GENERATOR},
+        {RequestTarget::ConstValGenerator, ZOR_DEVICE_TONE_CONST_VAL_GENERATOR},
+        {RequestTarget::EffectsGenerator, ZOR_DEVICE_TONE_EFFECTS_GENERATOR},
+        {RequestTarget::SingleDetector, ZOR_DEVICE_TONE_SINGLE_DETECTOR},
+        {RequestTarget::DualDetector, ZOR_DEVICE_TONE_DUAL_DETECTOR},
+        {RequestTarget::SilenceDetector, ZOR_DEVICE_TONE_SILENCE_DETECTOR},
+        {RequestTarget::ValSampler, ZOR_DEVICE_TONE_VAL_SAMPLER},
+    };
+    for (const std::pair<RequestTarget, LONG>& type : s_aTypes)
     {
-    case RequestTarget::DtmfDetector:
-        return ZOR_DEVICE_TONE_DTMF_DETECTOR;
-    case RequestTarget::DtmfDialer:
-        return ZOR_DEVICE_TONE_DTMF_DIALER;
-    case RequestTarget::MfDetector:
-        return ZOR_DEVICE_TONE_MF_DETECTOR;
-    case RequestTarget::MfDialer:
-        return ZOR_DEVICE_TONE_MF_DIALER;
-    case RequestTarget::SpmHdlcReceiver:
-        return ZOR_DEVICE_HDLC_RECEIVER;
-    case RequestTarget::SpmRawDataReceiver:
-        return ZOR_DEVICE_DATA_RAW_RECEIVER;
-    case RequestTarget::SpmRawDataSender:
-        return ZOR_DEVICE_DATA_RAW_SENDER;
-    case RequestTarget::SineWaveGenerator:
-        return ZOR_DEVICE_TONE_SINEWAVE_GENERATOR;
-    case RequestTarget::ConstValGenerator:
-        return ZOR_DEVICE_TONE_CONST_VAL_GENERATOR;
-    case RequestTarget::EffectsGenerator:
-        return ZOR_DEVICE_TONE_EFFECTS_GENERATOR;
-    case RequestTarget::SingleDetector:
-        return ZOR_DEVICE_TONE_SINGLE_DETECTOR;
-    case RequestTarget::DualDetector:
-        return ZOR_DEVICE_TONE_DUAL_DETECTOR;
-    case RequestTarget::SilenceDetector:
-        return ZOR_DEVICE_TONE_SILENCE_DETECTOR;
-    case RequestTarget::ValSampler:
-        return ZOR_DEVICE_TONE_VAL_SAMPLER;
-    // Kinds that no started program hosts.
-    case RequestTarget::Driver:
-    case RequestTarget::Board:
-    case RequestTarget::CtBus:
-    case RequestTarget::Framer:
-    case RequestTarget::Processor:
-    case RequestTarget::EventQueue:
-    case RequestTarget::Pipe:
-    case RequestTarget::LogicalDevice:
-    case RequestTarget::HdlcSender:
-    case RequestTarget::HdlcReceiver:
-    case RequestTarget::RobBitAccess:
-    case RequestTarget::SBitAccess:
-    case RequestTarget::AbcdBitAccess:
-    case RequestTarget::DlBitAccess:
-    case RequestTarget::Codec:
-    case RequestTarget::Tbc:
-    case RequestTarget::Isac:
-    case RequestTarget::Alis:
-    case RequestTarget::T8100:
-    case RequestTarget::RawDataReceiver:
-    case RequestTarget::RawDataSender:
-    case RequestTarget::EveryDevice:
-        break;
+        if (type.first == target)
+        {
+            return type.second;
+        }
     }
     return 0;
 }
