@@ -62,13 +62,6 @@ ZOR_RESULT DspCardRunner::Run(const std::function<ZOR_RESULT()>& fnCall)
             rc = fnCall();
             bDone = true;
         });
-    KeepCardGoingUntil(bDone);
-    application.join();
-    return rc;
-}
-
-void DspCardRunner::KeepCardGoingUntil(const std::atomic<bool>& bDone)
-{
     uint32_t nQuietChecks = 0;
     while (!bDone.load())
     {
@@ -100,4 +93,6 @@ void DspCardRunner::KeepCardGoingUntil(const std::atomic<bool>& bDone)
         }
         std::this_thread::sleep_for(std::chrono::microseconds(kPollMicroseconds));
     }
+    application.join();
+    return rc;
 }

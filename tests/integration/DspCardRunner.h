@@ -6,7 +6,6 @@
 // Needs the kernel's virtual time.
 #pragma once
 
-#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -22,8 +21,6 @@ public:
     void Watch(ZorCard::DspChip* pDsp, ZorCard::DspLoadedProgram* pProgram);
 
     ZOR_RESULT Run(const std::function<ZOR_RESULT()>& fnCall);
-    // The card's clock as Run keeps it, for a call that another thread runs, until bDone.
-    void KeepCardGoingUntil(const std::atomic<bool>& bDone);
 
 private:
     struct Watched

@@ -22,55 +22,9 @@ bool FirmwareFuzzSession::Fail(const char* pszStep)
     return false;
 }
 
-FirmwareFuzzSession::~FirmwareFuzzSession()
-{
-    if (!m_application.joinable())
-    {
-        return;
-    }
-    {
-        std::lock_guard<std::mutex> lock(m_callLock);
-        m_bEnd = true;
-    }
-    m_callGiven.notify_all();
-    m_application.join();
-}
-
-void FirmwareFuzzSession::Serve()
-{
-    std::unique_lock<std::mutex> lock(m_callLock);
-    for (;;)
-    {
-        m_callGiven.wait(lock, [this] { return m_bEnd || m_pfnCall != nullptr; });
-        if (m_bEnd)
-        {
-            return;
-        }
-        const std::function<ZOR_RESULT()>* pfnCall = m_pfnCall;
-        lock.unlock();
-        const ZOR_RESULT rc = (*pfnCall)();
-        lock.lock();
-        m_rcCall = rc;
-        m_pfnCall = nullptr;
-        m_bCallDone.store(true);
-    }
-}
-
 ZOR_RESULT FirmwareFuzzSession::Run(const std::function<ZOR_RESULT()>& fnCall)
 {
-    if (!m_application.joinable())
-    {
-        m_application = std::thread([this] { Serve(); });
-    }
-    {
-        std::lock_guard<std::mutex> lock(m_callLock);
-        m_bCallDone.store(false);
-        m_pfnCall = &fnCall;
-    }
-    m_callGiven.notify_all();
-    m_runner.KeepCardGoingUntil(m_bCallDone);
-    std::lock_guard<std::mutex> lock(m_callLock);
-    return m_rcCall;
+    return m_runner.Run(fnCall);
 }
 
 bool FirmwareFuzzSession::Start()

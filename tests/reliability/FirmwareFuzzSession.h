@@ -8,11 +8,7 @@
 
 #include <windows.h>
 
-#include <atomic>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 #include <ZorHwDll.h>
@@ -29,11 +25,6 @@ class DspLoadedProgram;
 class FirmwareFuzzSession
 {
 public:
-    FirmwareFuzzSession() = default;
-    ~FirmwareFuzzSession();
-    FirmwareFuzzSession(const FirmwareFuzzSession&) = delete;
-    FirmwareFuzzSession& operator=(const FirmwareFuzzSession&) = delete;
-
     // With the library connected: the firmware started and the devices made; false (the step
     // printed to stderr) when the firmware did not start. A kind whose device the firmware does
     // not make is left out.
@@ -54,8 +45,7 @@ public:
     // again (*pbRemade then, with new handles); false when one could not be made.
     bool RemakeStoppedDevices(bool* pbRemade);
 
-    // The call on the session's application thread while the card's clock runs (one thread for
-    // every call: a thread's start costs more than most requests).
+    // The call on an application thread while the card's clock runs.
     ZOR_RESULT Run(const std::function<ZOR_RESULT()>& fnCall);
 
 private:
@@ -63,16 +53,6 @@ private:
     bool Working(ZOR_HANDLE hDevice);
     // A device of the kind made and enabled; ZOR_HANDLE_NONE when the firmware does not make it.
     ZOR_HANDLE Make(RequestTarget kind);
-    void Serve();
-
-    // The application thread and the call it is given.
-    std::mutex m_callLock;
-    std::condition_variable m_callGiven;
-    const std::function<ZOR_RESULT()>* m_pfnCall = nullptr;
-    ZOR_RESULT m_rcCall = 0;
-    std::atomic<bool> m_bCallDone{false};
-    bool m_bEnd = false;
-    std::thread m_application;
 
     ZorCard::DspChip* m_pDsp = nullptr;
     ZorCard::DspLoadedProgram* m_pProgram = nullptr;
