@@ -2,14 +2,12 @@
 // the pipe that the device feeds and reports when it has been played. One string at a time.
 #pragma once
 
-#include <atomic>
-
-#include "Sys/SpmDevices/VdSpmLogicalDevice.h"
+#include "Sys/SpmDevices/VdSpmDialer.h"
 
 // The firmware function code of the dialler.
 constexpr WORD VD_SPM1_DTMF_DIALER_FUNCTION = 0x04;
 
-class VdSpm1DtmfDialer : public VdSpmLogicalDevice
+class VdSpm1DtmfDialer : public VdSpmDialer
 {
 public:
     static const VdClassInfo s_ClassInfo;
@@ -19,17 +17,12 @@ public:
 
     const VdClassInfo* GetClassInfo() const override;
     LONG GetApiDeviceType() const override;
-    ZorRc EventCode2String(LONG nEventCode, const char** ppszText) override;
-    ZorRc ResultCode2String(bool bFailure, DWORD nReserved, ZorRc rcReason, const char** ppszText) override;
-    ZorRc Reset() override;
-    LONG OnIoControl(OsaIrp* pIrp) override;
-    ZorRc OnDeviceNotify(WORD nCode, DWORD nTaskRef, DWORD nTimeLow, DWORD nTimeHigh, const WORD* pWords,
-                         DWORD nWords, LONG hDspDevHandle, DWORD bOddByte) override;
 
     // The data format and the three dialling parameters (their low 16 bits are sent).
     ZorRc DtmfDiallerInit(DWORD nDataFormat, DWORD nParam1, DWORD nParam2, DWORD nParam3);
     // Plays nCount characters of pszDigits; the completion event carries nTag.
-    ZorRc DtmfDial(const BYTE* pDigits, DWORD nCount, LONG nTag);
+    ZorRc DtmfDial(const BYTE* pDigits, DWORD nCount, LONG nTag) { return Dial(pDigits, nCount, nTag); }
 
-    std::atomic<DWORD> m_bDialling;
+protected:
+    ZorRc TakeInit(OsaIrp* pIrp) override;
 };

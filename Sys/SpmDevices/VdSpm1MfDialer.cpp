@@ -9,7 +9,6 @@ namespace
 {
 constexpr WORD ZORSPM1_IO_MF_DIAL = 0x010E;
 constexpr WORD NOTIFY_MF_DIAL_PLAYED = 143;
-constexpr LONG EVENT_DIALLED = 0;
 constexpr DWORD LOW_HALF = 0xFFFF;
 constexpr BYTE HIGHEST_RAW_DIGIT = 15;
 
@@ -21,26 +20,14 @@ constexpr DWORD INIT_WORD_INITIAL_VALUES = 8;
 constexpr DWORD INIT_WORD_FORMAT = 14;
 constexpr DWORD INIT_WORD_PARAM_3 = 15;
 
-const char* const s_apszEvents[] = {"MF Dialling completed"};
 const char* const s_apszReasons[] = {"Invalid MF value", "MF Dialer is busy"};
 
-constexpr VdSpmDialRefusals DIAL_REFUSALS = {VD_RC_MF_DIALER_NOT_WORKING, VD_RC_MF_DIALER_BUSY,
-                                             VD_RC_MF_DIALER_COUNT, VD_RC_MF_DIALER_INVALID_DIGIT};
-
-// Request fields.
+// Request fields of the init.
 constexpr size_t AT_DATA_FORMAT = 20;
 constexpr size_t AT_SYSTEM = 24;
 constexpr size_t AT_PARAM_1 = 28;
 constexpr size_t AT_PARAM_2 = 32;
 constexpr size_t AT_PARAM_3 = 36;
-constexpr size_t AT_DIGITS = 20;
-constexpr size_t AT_COUNT = 148;
-constexpr size_t AT_TAG = 152;
-
-const VdHdlcRequestSizes s_aRequestSizes[] = {
-    {ZORTONE_IO_MF_DIALLER_INIT, 40, 12},
-    {ZORTONE_IO_MF_DIAL, 160, 12},
-};
 
 // The digit of a dial character ("0"-"9", "A"-"F" in either case, or a byte 0-15), or -1.
 LONG DigitOf(BYTE cCharacter)
@@ -69,6 +56,18 @@ bool PairWord(LONG nSystem, BYTE cCharacter, WORD* pnWord)
 {
     return VdSpm1MfTables::PairWordOfDigit(nSystem, DigitOf(cCharacter), pnWord);
 }
+
+const VdSpmDialerTraits s_traits = {
+    "MF Dialling completed",
+    &s_apszReasons,
+    VD_RC_MF_DIALER_NO_EVENT_TEXT,
+    VD_RC_MF_DIALER_NO_REASON_TEXT,
+    {VD_RC_MF_DIALER_NOT_WORKING, VD_RC_MF_DIALER_BUSY, VD_RC_MF_DIALER_COUNT, VD_RC_MF_DIALER_INVALID_DIGIT},
+    {{ZORTONE_IO_MF_DIALLER_INIT, 40, 12}, {ZORTONE_IO_MF_DIAL, 160, 12}},
+    ZORSPM1_IO_MF_DIAL,
+    NOTIFY_MF_DIAL_PLAYED,
+    &PairWord,
+};
 } // namespace
 
 const VdClassInfo VdSpm1MfDialer::s_ClassInfo = {"VdSpm1MfDialer", &VdSpm1MfDialer::Create,
@@ -80,8 +79,7 @@ VdDevice* VdSpm1MfDialer::Create(VdDevice* pParent, DWORD /*nArgument*/)
 }
 
 VdSpm1MfDialer::VdSpm1MfDialer()
-    : VdSpmLogicalDevice(VD_SPM1_MF_DIALER_FUNCTION), m_nMfSystem(0), m_nToneLevel(VD_MF_DIALER_TONE_LEVEL),
-      m_bDialling(0)
+    : VdSpmDialer(VD_SPM1_MF_DIALER_FUNCTION, s_traits), m_nMfSystem(0), m_nToneLevel(VD_MF_DIALER_TONE_LEVEL)
 {
 }
 
@@ -95,47 +93,12 @@ LONG VdSpm1MfDialer::GetApiDeviceType() const
     return ZOR_DEVICE_TONE_MF_DIALER;
 }
 
-ZorRc VdSpm1MfDialer::EventCode2String(LONG nEventCode, const char** ppszText)
+ZorRc VdSpm1MfDialer::TakeInit(OsaIrp* pIrp)
 {
-    return EventText(s_apszEvents, 1, nEventCode, VD_RC_MF_DIALER_NO_EVENT_TEXT, ppszText);
-}
-
-ZorRc VdSpm1MfDialer::ResultCode2String(bool bFailure, DWORD nReserved, ZorRc rcReason, const char** ppszText)
-{
-    return ClassResultText(bFailure, nReserved, rcReason, s_apszReasons, VD_RC_MF_DIALER_NO_REASON_TEXT,
-                           ppszText);
-}
-
-ZorRc VdSpm1MfDialer::Reset()
-{
-    const ZorRc rc = SwReset();
-    if (ZOR_SUCCESS(rc))
-    {
-        m_bDialling.store(0);
-        m_nToneLevel = VD_MF_DIALER_TONE_LEVEL;
-    }
-    return rc;
-}
-
-LONG VdSpm1MfDialer::OnIoControl(OsaIrp* pIrp)
-{
-    LONG nStatus = 0;
-    if (!TakeClassRequest(pIrp, s_aRequestSizes, &nStatus))
-    {
-        return nStatus;
-    }
-    const DWORD nCode = OsaIrpGetIoControlCode(pIrp);
-    if (nCode == ZORTONE_IO_MF_DIALLER_INIT)
-    {
-        return VdHdlcCompleteWithResult(
-            pIrp, MfDiallerInit(VdHdlcRequestWord(pIrp, AT_DATA_FORMAT),
-                                static_cast<LONG>(VdHdlcRequestWord(pIrp, AT_SYSTEM)),
-                                VdHdlcRequestWord(pIrp, AT_PARAM_1), VdHdlcRequestWord(pIrp, AT_PARAM_2),
-                                VdHdlcRequestWord(pIrp, AT_PARAM_3)));
-    }
-    const BYTE* pDigits = static_cast<const BYTE*>(OsaIrpGetInputBuffer(pIrp)) + AT_DIGITS;
-    return VdHdlcCompleteWithResult(pIrp, MfDial(pDigits, VdHdlcRequestWord(pIrp, AT_COUNT),
-                                                 static_cast<LONG>(VdHdlcRequestWord(pIrp, AT_TAG))));
+    return MfDiallerInit(VdHdlcRequestWord(pIrp, AT_DATA_FORMAT),
+                         static_cast<LONG>(VdHdlcRequestWord(pIrp, AT_SYSTEM)),
+                         VdHdlcRequestWord(pIrp, AT_PARAM_1), VdHdlcRequestWord(pIrp, AT_PARAM_2),
+                         VdHdlcRequestWord(pIrp, AT_PARAM_3));
 }
 
 ZorRc VdSpm1MfDialer::MfDiallerInit(DWORD nDataFormat, LONG nMfSystem, DWORD nParam1, DWORD nParam2,
@@ -166,23 +129,4 @@ ZorRc VdSpm1MfDialer::MfDiallerInit(DWORD nDataFormat, LONG nMfSystem, DWORD nPa
     anBlock[INIT_WORD_FORMAT] = nFormat;
     anBlock[INIT_WORD_PARAM_3] = static_cast<WORD>(nParam3 & LOW_HALF);
     return DspIoControlRc(ZORSPM1_IO_INIT, anBlock, sizeof(anBlock));
-}
-
-ZorRc VdSpm1MfDialer::MfDial(const BYTE* pDigits, DWORD nCount, LONG nTag)
-{
-    return DialString(ZORSPM1_IO_MF_DIAL, pDigits, nCount, nTag, DIAL_REFUSALS, &PairWord, m_nMfSystem,
-                      &m_bDialling);
-}
-
-ZorRc VdSpm1MfDialer::OnDeviceNotify(WORD nCode, DWORD nTaskRef, DWORD nTimeLow, DWORD nTimeHigh,
-                                     const WORD* pWords, DWORD nWords, LONG hDspDevHandle, DWORD bOddByte)
-{
-    if (nCode != NOTIFY_MF_DIAL_PLAYED)
-    {
-        return VdSpmLogicalDevice::OnDeviceNotify(nCode, nTaskRef, nTimeLow, nTimeHigh, pWords, nWords,
-                                                  hDspDevHandle, bOddByte);
-    }
-    m_bDialling.store(0);
-    (void)PostEvent(m_nRequestTag, EVENT_DIALLED, 0);
-    return ZOR_S_OK;
 }

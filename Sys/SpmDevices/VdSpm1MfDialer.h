@@ -3,16 +3,14 @@
 // coefficients and initial values; one string at a time.
 #pragma once
 
-#include <atomic>
-
-#include "Sys/SpmDevices/VdSpmLogicalDevice.h"
+#include "Sys/SpmDevices/VdSpmDialer.h"
 
 // The firmware function code of the dialler.
 constexpr WORD VD_SPM1_MF_DIALER_FUNCTION = 0x14;
 // The oscillators' amplitude.
 constexpr LONG VD_MF_DIALER_TONE_LEVEL = 1024;
 
-class VdSpm1MfDialer : public VdSpmLogicalDevice
+class VdSpm1MfDialer : public VdSpmDialer
 {
 public:
     static const VdClassInfo s_ClassInfo;
@@ -22,18 +20,16 @@ public:
 
     const VdClassInfo* GetClassInfo() const override;
     LONG GetApiDeviceType() const override;
-    ZorRc EventCode2String(LONG nEventCode, const char** ppszText) override;
-    ZorRc ResultCode2String(bool bFailure, DWORD nReserved, ZorRc rcReason, const char** ppszText) override;
-    ZorRc Reset() override;
-    LONG OnIoControl(OsaIrp* pIrp) override;
-    ZorRc OnDeviceNotify(WORD nCode, DWORD nTaskRef, DWORD nTimeLow, DWORD nTimeHigh, const WORD* pWords,
-                         DWORD nWords, LONG hDspDevHandle, DWORD bOddByte) override;
 
     // The system is stored even when refused, so that later dial strings fail as invalid.
     ZorRc MfDiallerInit(DWORD nDataFormat, LONG nMfSystem, DWORD nParam1, DWORD nParam2, DWORD nParam3);
-    ZorRc MfDial(const BYTE* pDigits, DWORD nCount, LONG nTag);
+    ZorRc MfDial(const BYTE* pDigits, DWORD nCount, LONG nTag) { return Dial(pDigits, nCount, nTag); }
 
     LONG m_nMfSystem;
     LONG m_nToneLevel;
-    std::atomic<DWORD> m_bDialling;
+
+protected:
+    ZorRc TakeInit(OsaIrp* pIrp) override;
+    void AfterReset() override { m_nToneLevel = VD_MF_DIALER_TONE_LEVEL; }
+    LONG DialSetting() const override { return m_nMfSystem; }
 };

@@ -12,10 +12,13 @@
 #include <iterator>
 
 #include <wince_test.h>
+#include <zor_machine.h>
 
 #include <ZorDeviceTypes.h>
 #include <ZorDriverIoctl.h>
+#include <ZorHwDll.h>
 #include <ZorResult.h>
+#include "platform/card/dsp/DspLoadedProgram.h"
 #include "tests/reliability/RequestBuffers.h"
 
 namespace
@@ -32,6 +35,9 @@ constexpr DWORD kClockReadStepNs = 20000;
 // requests, so a processor's reset asserted by one request would meet the next request's
 // host-port access in the same microsecond, which no application on the device can do.
 constexpr ULONGLONG kRequestCostUs = 10;
+// With the firmware a wait is ended by the card's answer or by the runner (FirmwareFuzzSession),
+// never by real time running out.
+constexpr DWORD kFirmwareWaitGraceMs = 600000;
 
 bool Fail(const char* pszStep)
 {
@@ -109,6 +115,10 @@ bool FuzzStack::Start()
             return Fail(dlerror());
         }
     }
+    if (m_bRunFirmware)
+    {
+        WinceTest::SetWaitGrace(kFirmwareWaitGraceMs);
+    }
     return m_stack.StartDriver() && OpenDriver();
 }
 
@@ -121,6 +131,7 @@ void FuzzStack::Stop()
     CloseDriver();
     (void)TakeChipViolations();
     m_stack.Stop();
+    WinceTest::SetWaitGrace(0);
     m_bStarted = false;
 }
 
@@ -164,7 +175,78 @@ bool FuzzStack::Reload(std::string* pProblem)
 BOOL FuzzStack::Send(DWORD nCode, void* pIn, DWORD cbIn, void* pOut, DWORD cbOut, DWORD* pcbReturned)
 {
     WinceTest::AdvanceTime(kRequestCostUs);
-    return DeviceIoControl(m_hDriver, nCode, pIn, cbIn, pOut, cbOut, pcbReturned, nullptr);
+    if (!m_bRunFirmware)
+    {
+        return DeviceIoControl(m_hDriver, nCode, pIn, cbIn, pOut, cbOut, pcbReturned, nullptr);
+    }
+    return static_cast<BOOL>(m_firmware.Run(
+        [&]
+        {
+            return static_cast<ZOR_RESULT>(
+                DeviceIoControl(m_hDriver, nCode, pIn, cbIn, pOut, cbOut, pcbReturned, nullptr));
+        }));
+}
+
+bool FuzzStack::KeepFirmwareRunning(bool* pbTreeChanged)
+{
+    *pbTreeChanged = false;
+    if (!m_bRunFirmware)
+    {
+        return true;
+    }
+    bool bStarted = true;
+    if (!m_firmware.FirmwareRuns())
+    {
+        // A new start of the firmware costs a load: only when an input stopped it.
+        *pbTreeChanged = true;
+        m_firmware.Stop();
+        bStarted = m_firmware.Start();
+    }
+    else if (!m_firmware.RemakeStoppedDevices(pbTreeChanged))
+    {
+        bStarted = false;
+    }
+    if (*pbTreeChanged)
+    {
+        PutFirmwareInTree();
+    }
+    return bStarted;
+}
+
+void FuzzStack::PutFirmwareInTree()
+{
+    // The session's board and processor leave the inputs' reach: most requests to them stop the
+    // firmware, whose start costs a load (without the firmware the fuzzer sends them all).
+    for (auto it = m_tree.begin(); it != m_tree.end();)
+    {
+        it = RequestTargetOnAStartedProgram(it->kind) || m_firmware.Holds(it->hHandle) ? m_tree.erase(it)
+                                                                                       : it + 1;
+    }
+    m_tree.insert(m_tree.end(), m_firmware.Devices().begin(), m_firmware.Devices().end());
+}
+
+size_t FuzzStack::TakeFirmwareViolations()
+{
+    ZorCard::DspLoadedProgram* pProgram = ZorMachine::DspProgram(0);
+    if (!m_bRunFirmware || pProgram == nullptr)
+    {
+        return 0;
+    }
+    // The log starts again with each start of the program.
+    const size_t nLogged = pProgram->Firmware().Violations().size();
+    const size_t nNew = nLogged >= m_nFirmwareViolationsSeen ? nLogged - m_nFirmwareViolationsSeen : nLogged;
+    m_nFirmwareViolationsSeen = nLogged;
+    return nNew;
+}
+
+bool FuzzStack::StartFirmware()
+{
+    if (!m_firmware.Start())
+    {
+        return false;
+    }
+    PutFirmwareInTree();
+    return true;
 }
 
 std::string FuzzStack::NewLogText()
@@ -182,7 +264,21 @@ std::string FuzzStack::NewLogText()
 
 bool FuzzStack::OpenDriver()
 {
-    m_hDriver = CreateFileW(u"ZOR1:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (m_bRunFirmware)
+    {
+        // The firmware session's library calls share the one open of "ZOR1:".
+        void* hDriver = INVALID_HANDLE_VALUE;
+        if (ZorDrvConnectLib() != ZOR_S_OK || ZorDrvGetHandle(&hDriver) != ZOR_S_OK)
+        {
+            return Fail("connecting the library");
+        }
+        m_hDriver = hDriver;
+    }
+    else
+    {
+        m_hDriver =
+            CreateFileW(u"ZOR1:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    }
     if (m_hDriver == INVALID_HANDLE_VALUE)
     {
         return Fail("open of ZOR1:");
@@ -199,16 +295,29 @@ bool FuzzStack::OpenDriver()
             m_stale.push_back(hStale);
         }
     }
-    return m_tree.size() > 1 ? true : Fail("enumeration found no device");
+    if (m_tree.size() <= 1)
+    {
+        return Fail("enumeration found no device");
+    }
+    return !m_bRunFirmware || StartFirmware();
 }
 
 void FuzzStack::CloseDriver()
 {
-    if (m_hDriver != INVALID_HANDLE_VALUE)
+    if (m_hDriver == INVALID_HANDLE_VALUE)
+    {
+        return;
+    }
+    if (m_bRunFirmware)
+    {
+        m_firmware.Stop();
+        (void)ZorDrvReleaseLib();
+    }
+    else
     {
         CloseHandle(m_hDriver);
-        m_hDriver = INVALID_HANDLE_VALUE;
     }
+    m_hDriver = INVALID_HANDLE_VALUE;
 }
 
 void FuzzStack::Enumerate(DWORD hParent, int nDepth)

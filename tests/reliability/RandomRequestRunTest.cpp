@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "tests/reliability/FuzzCrashNote.h"
+#include "tests/reliability/FuzzFindingFailure.h"
 #include "tests/reliability/RequestFuzzer.h"
 #include "tests/reliability/SeedCorpus.h"
 
@@ -93,15 +94,7 @@ protected:
     {
         RequestFuzzer::Options options;
         // Each kind of finding fails the test once, with its first case; the run goes on.
-        m_pFuzzer = std::make_unique<RequestFuzzer>(options,
-                                                    [this](const char* pszKind, const std::string& detail)
-                                                    {
-                                                        if (m_findingKinds.insert(pszKind).second)
-                                                        {
-                                                            ADD_FAILURE() << pszKind << ": " << detail << "\n"
-                                                                          << FuzzCrashNote::Text();
-                                                        }
-                                                    });
+        m_pFuzzer = std::make_unique<RequestFuzzer>(options, FailOncePerKind(&m_findingKinds));
         ASSERT_TRUE(m_pFuzzer->Start());
     }
 
@@ -129,7 +122,12 @@ TEST_F(RandomRequestRunTest, EverySeedOfTheCorpusIsAnswered)
     for (const SeedInput& seed : SeedCorpusInputs())
     {
         Run(seed.bytes, seed.name);
-        EXPECT_TRUE(m_pFuzzer->LastAnswered()) << seed.name;
+        // The devices of a started program exist only with the firmware running (its seeds are
+        // answered in FirmwareRequestRunTest).
+        if (!RequestTargetOnAStartedProgram(seed.pLastRow->target))
+        {
+            EXPECT_TRUE(m_pFuzzer->LastAnswered()) << seed.name;
+        }
     }
     EXPECT_EQ(0u, m_pFuzzer->Stats().nFindings);
 }

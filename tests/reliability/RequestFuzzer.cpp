@@ -40,6 +40,7 @@ constexpr char kFindingInputLeft[] = "an input left kernel handles open";
 constexpr char kFindingAssertion[] = "an assertion failed in the driver";
 constexpr char kFindingMessageBox[] = "a message box was shown";
 constexpr char kFindingUnloadLeft[] = "an unload left a kernel handle or registry key open";
+constexpr char kFindingFirmwareLost[] = "the firmware did not start again after an input";
 
 DWORD WordAt(const BYTE* pBytes, size_t nOffset)
 {
@@ -75,7 +76,8 @@ std::string SizeText(const void* pBuffer, DWORD cb)
 } // namespace
 
 RequestFuzzer::RequestFuzzer(const Options& options, FindingHandler onFinding)
-    : m_options(options), m_onFinding(std::move(onFinding)), m_stack(options.bKeepDriverMapped)
+    : m_options(options), m_onFinding(std::move(onFinding)),
+      m_stack(options.bKeepDriverMapped, options.bRunFirmware)
 {
 }
 
@@ -108,6 +110,7 @@ void RequestFuzzer::RunInput(const uint8_t* pData, size_t cbData)
 {
     ++m_stats.nInputs;
     m_bResynchronised = false;
+    m_bOpenedPhysical = false;
     const DWORD nHandlesBefore = WinceTest::OpenHandleCount();
     FuzzInput input(pData, cbData);
     for (unsigned n = 0; n < m_options.nMaxOperations && (n == 0 || !input.Empty()); ++n)
@@ -115,10 +118,24 @@ void RequestFuzzer::RunInput(const uint8_t* pData, size_t cbData)
         RunOperation(input);
     }
     CloseWhatTheInputOpened();
-    CheckAfterInput(nHandlesBefore);
+    bool bTreeChanged = false;
+    if (!m_stack.KeepFirmwareRunning(&bTreeChanged))
+    {
+        Report(kFindingFirmwareLost, "see the stack's messages");
+    }
+    if (bTreeChanged)
+    {
+        ++m_stats.nFirmwareRestarts;
+        m_pool.SetTree(m_stack.Tree(), m_stack.StaleAfterLoad());
+    }
+    // The firmware's objects, made again, need not hold the kernel handles that those the input
+    // stopped held: the handles are counted from the next input on.
+    CheckAfterInput(bTreeChanged ? WinceTest::OpenHandleCount() : nHandlesBefore);
     // The raw register requests reach the chips as written (that is what they are for), so an
     // input can drive a chip as no driver would: what the models log is counted, not a finding.
+    // The same holds for the firmware, whose memory the memory-window requests write.
     m_stats.nChipViolations += m_stack.TakeChipViolations();
+    m_stats.nFirmwareViolations += m_stack.TakeFirmwareViolations();
     if (++m_nInputsSinceReload >= m_options.nReloadEvery)
     {
         m_nInputsSinceReload = 0;
@@ -343,7 +360,10 @@ void RequestFuzzer::RunOperation(FuzzInput& input)
     ++m_stats.nRequests;
     m_stats.codesSent.insert(plan.nCode);
     m_bResynchronised = m_bResynchronised || plan.nCode == ZORT1E1_IO_FORCE_RESYNCH;
+    m_bOpenedPhysical = m_bOpenedPhysical || plan.nCode == ZORDRV_IO_OPEN_PHYSICAL_DEVICE ||
+                        plan.nCode == ZORDRV_IO_OPEN_PHYSICAL_DEVICE_EX;
     m_bLastAnswered = bDone && cbReturned >= kAnsweredAtLeast;
+    m_lastAnsweredKind = RequestTarget::EveryDevice;
 
     const std::string what =
         std::string(plan.pRow != nullptr ? plan.pRow->pszName : Hex(plan.nCode).c_str()) + " on a " +
@@ -368,7 +388,14 @@ void RequestFuzzer::RunOperation(FuzzInput& input)
         m_stats.codesAnswered.insert(plan.nCode);
         if (plan.pRow != nullptr)
         {
-            m_stats.answeredOnKinds.insert({plan.nCode, plan.target});
+            // The kind actually addressed: a field that wants a kind the stack has none of gets
+            // a handle of another kind.
+            const DWORD nTargetAt = plan.pRow->nTargetAt;
+            const RequestTarget addressed = nTargetAt != 0 && nTargetAt + sizeof(DWORD) <= content.size()
+                                                ? m_pool.KindOf(WordAt(content.data(), nTargetAt))
+                                                : plan.target;
+            m_stats.answeredOnKinds.insert({plan.nCode, addressed});
+            m_lastAnsweredKind = addressed;
         }
     }
     if (pRequest != nullptr && pReply != nullptr)
@@ -448,14 +475,38 @@ void RequestFuzzer::TakeReply(const Plan& plan, const std::vector<BYTE>& request
 
 void RequestFuzzer::CloseWhatTheInputOpened()
 {
-    for (DWORD hDevice : m_pool.OpenCreated())
+    // Newest first: a queue refuses its close while devices made on it are open.
+    const std::vector<DWORD> created = m_pool.OpenCreated();
+    for (auto it = created.rbegin(); it != created.rend(); ++it)
     {
+        const DWORD hDevice = *it;
         ZorHandleRequest close = {};
         close.m_hDevice = hDevice;
         ZorResultReply closed = {};
         DWORD cbReturned = 0;
         (void)m_stack.Send(ZORDRV_IO_CLOSE, &close, sizeof(close), &closed, sizeof(closed), &cbReturned);
         ++m_stats.nCleanupRequests;
+    }
+    // A close-all would close the firmware session's objects as well, which share the open: the
+    // tree's other objects are closed one by one instead after an input that may have opened
+    // them (with a queue of its own, which refuses its close while they hold it).
+    if (m_stack.RunsFirmware())
+    {
+        for (const PoolHandle& h : m_bOpenedPhysical ? m_pool.Tree() : std::vector<PoolHandle>())
+        {
+            if (h.kind != RequestTarget::Driver && !m_stack.FirmwareHolds(h.hHandle))
+            {
+                ZorHandleRequest close = {};
+                close.m_hDevice = h.hHandle;
+                ZorResultReply closed = {};
+                DWORD cbReturned = 0;
+                (void)m_stack.Send(ZORDRV_IO_CLOSE, &close, sizeof(close), &closed, sizeof(closed),
+                                   &cbReturned);
+                ++m_stats.nCleanupRequests;
+            }
+        }
+        m_pool.EndInput();
+        return;
     }
     ZorHandleRequest closeAll = {};
     ZorResultReply closed = {};
@@ -507,6 +558,16 @@ void RequestFuzzer::Report(const char* pszKind, const std::string& detail)
     m_onFinding(pszKind, detail);
 }
 
+std::set<RequestTarget> RequestFuzzer::FirmwareDeviceKinds() const
+{
+    std::set<RequestTarget> kinds;
+    for (const PoolHandle& device : m_stack.FirmwareDevices())
+    {
+        kinds.insert(device.kind);
+    }
+    return kinds;
+}
+
 std::string RequestFuzzer::Summary() const
 {
     const size_t nTableCodes = []
@@ -525,5 +586,6 @@ std::string RequestFuzzer::Summary() const
            std::to_string(nTableCodes) + " table codes), " + std::to_string(m_stats.answeredOnKinds.size()) +
            " code-and-kind pairs answered, " + std::to_string(m_stats.nReloads) + " reloads, " +
            std::to_string(m_stats.nFindings) + " findings, " + std::to_string(m_stats.nChipViolations) +
-           " chip-model log entries";
+           " chip-model log entries, " + std::to_string(m_stats.nFirmwareViolations) +
+           " firmware log entries, " + std::to_string(m_stats.nFirmwareRestarts) + " firmware restarts";
 }

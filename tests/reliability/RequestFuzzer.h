@@ -34,10 +34,13 @@ struct FuzzStats
     uint64_t nCleanupRequests = 0; // closes sent after the inputs
     uint64_t nReloads = 0;
     uint64_t nFindings = 0;
-    uint64_t nChipViolations = 0; // entries the chip models logged (raw register requests)
+    uint64_t nChipViolations = 0;     // entries the chip models logged (raw register requests)
+    uint64_t nFirmwareViolations = 0; // entries the firmware logged (raw memory-window requests)
+    uint64_t nFirmwareRestarts = 0;   // the firmware started again after an input stopped it
     std::set<DWORD> codesSent;
     std::set<DWORD> codesAnswered;
-    std::set<std::pair<DWORD, RequestTarget>> answeredOnKinds; // table codes, by kind addressed
+    // Table codes, by the kind of the object whose handle the request carried.
+    std::set<std::pair<DWORD, RequestTarget>> answeredOnKinds;
 };
 
 class RequestFuzzer
@@ -51,6 +54,9 @@ public:
         unsigned nReloadEvery = 256;
         unsigned nMaxOperations = 64; // per input
         bool bKeepDriverMapped = false;
+        // The firmware runs on the first processor with one device of each kind that it hosts
+        // (FirmwareFuzzSession), started again after an input that stopped it.
+        bool bRunFirmware = false;
     };
 
     RequestFuzzer(const Options& options, FindingHandler onFinding);
@@ -64,8 +70,14 @@ public:
     const FuzzStats& Stats() const { return m_stats; }
     std::string Summary() const;
 
+    // The kinds of the firmware session's devices (Options::bRunFirmware).
+    std::set<RequestTarget> FirmwareDeviceKinds() const;
+
     // Whether the last request of the last input was answered.
     bool LastAnswered() const { return m_bLastAnswered; }
+    // The kind of the object that the last request of the last input addressed, if a table row's
+    // request was answered (EveryDevice otherwise).
+    RequestTarget LastAnsweredKind() const { return m_lastAnsweredKind; }
 
 private:
     // What one operation sends before its buffers are chosen.
@@ -106,6 +118,8 @@ private:
     FuzzStats m_stats;
     unsigned m_nInputsSinceReload = 0;
     bool m_bLastAnswered = false;
+    RequestTarget m_lastAnsweredKind = RequestTarget::EveryDevice;
     bool m_bResynchronised = false; // the current input asked for a forced resynchronisation
+    bool m_bOpenedPhysical = false; // the current input sent a physical device's open
     bool m_bStarted = false;
 };

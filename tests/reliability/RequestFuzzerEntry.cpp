@@ -2,7 +2,8 @@
 // requests (RequestFuzzer.h), and a finding ends the process so that libFuzzer keeps the input.
 // ZorDrv.dll stays mapped across the fuzzer's reloads of the driver: libFuzzer keeps writing the
 // coverage counters of every library it has seen. ZOR_FUZZ_RELOAD_EVERY changes how many inputs
-// run between reloads.
+// run between reloads; ZOR_FUZZ_FIRMWARE=1 runs the firmware on the first processor with its
+// devices for the inputs (FirmwareFuzzSession).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -54,6 +55,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     const char* pszReload = std::getenv("ZOR_FUZZ_RELOAD_EVERY");
     options.nReloadEvery = pszReload != nullptr ? static_cast<unsigned>(std::strtoul(pszReload, nullptr, 0))
                                                 : kDefaultReloadEvery;
+    const char* pszFirmware = std::getenv("ZOR_FUZZ_FIRMWARE");
+    options.bRunFirmware = pszFirmware != nullptr && std::strtoul(pszFirmware, nullptr, 0) != 0;
     s_pFuzzer = new RequestFuzzer(options,
                                   [](const char* pszKind, const std::string& detail)
                                   {

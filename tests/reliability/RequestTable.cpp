@@ -1,6 +1,7 @@
 #include "tests/reliability/RequestTable.h"
 
 #include <iterator>
+#include <utility>
 
 #include <ZorBoardIoctl.h>
 #include <ZorDriverIoctl.h>
@@ -345,6 +346,34 @@ const char* RequestTargetName(RequestTarget target)
         break;
     }
     return "?";
+}
+
+LONG StartedProgramDeviceType(RequestTarget target)
+{
+    static const std::pair<RequestTarget, LONG> s_aTypes[] = {
+        {RequestTarget::DtmfDetector, ZOR_DEVICE_TONE_DTMF_DETECTOR},
+        {RequestTarget::DtmfDialer, ZOR_DEVICE_TONE_DTMF_DIALER},
+        {RequestTarget::MfDetector, ZOR_DEVICE_TONE_MF_DETECTOR},
+        {RequestTarget::MfDialer, ZOR_DEVICE_TONE_MF_DIALER},
+        {RequestTarget::SpmHdlcReceiver, ZOR_DEVICE_HDLC_RECEIVER},
+        {RequestTarget::SpmRawDataReceiver, ZOR_DEVICE_DATA_RAW_RECEIVER},
+        {RequestTarget::SpmRawDataSender, ZOR_DEVICE_DATA_RAW_SENDER},
+        {RequestTarget::SineWaveGenerator, ZOR_DEVICE_TONE_SINEWAVE_GENERATOR},
+        {RequestTarget::ConstValGenerator, ZOR_DEVICE_TONE_CONST_VAL_GENERATOR},
+        {RequestTarget::EffectsGenerator, ZOR_DEVICE_TONE_EFFECTS_GENERATOR},
+        {RequestTarget::SingleDetector, ZOR_DEVICE_TONE_SINGLE_DETECTOR},
+        {RequestTarget::DualDetector, ZOR_DEVICE_TONE_DUAL_DETECTOR},
+        {RequestTarget::SilenceDetector, ZOR_DEVICE_TONE_SILENCE_DETECTOR},
+        {RequestTarget::ValSampler, ZOR_DEVICE_TONE_VAL_SAMPLER},
+    };
+    for (const std::pair<RequestTarget, LONG>& type : s_aTypes)
+    {
+        if (type.first == target)
+        {
+            return type.second;
+        }
+    }
+    return 0;
 }
 
 std::vector<RequestCase> ExpandedRequestCases()

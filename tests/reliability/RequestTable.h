@@ -75,6 +75,11 @@ constexpr bool RequestTargetOnAStartedProgram(RequestTarget target)
     return target >= RequestTarget::DtmfDetector && target <= RequestTarget::ValSampler;
 }
 
+// The device type that a processor with a started program creates for a kind of its devices
+// (RequestTargetOnAStartedProgram); 0 for every other kind. A kind that joins those devices adds
+// its type here (FirmwareRequestRunTest fails while the fuzzer's firmware session cannot make it).
+LONG StartedProgramDeviceType(RequestTarget target);
+
 constexpr RequestTarget kDeviceKinds[] = {
     RequestTarget::Driver,       RequestTarget::Board,      RequestTarget::CtBus,
     RequestTarget::Framer,       RequestTarget::Processor,  RequestTarget::EventQueue,

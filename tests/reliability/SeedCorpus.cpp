@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include <ZorDriverIoctl.h>
+#include <ZorToneIoctl.h>
 #include "tests/reliability/FuzzChoices.h"
 
 namespace
@@ -12,6 +13,10 @@ using namespace FuzzChoices;
 
 constexpr uint8_t kWordOf16 = 16 / 4; // word index of request byte 16
 constexpr uint8_t kWordOf20 = 20 / 4;
+constexpr uint8_t kWordOf24 = 24 / 4;
+constexpr uint8_t kWordOfDialCount = 148 / 4; // the dial requests' count of characters
+constexpr uint8_t kDataFormat = 1;
+constexpr uint8_t kMfSystem = 1;
 constexpr uint8_t kQueueRecords = 16;
 constexpr uint8_t kPipeKbps = 64;
 constexpr uint8_t kCallerElements = 63; // kCountSmall: 1 + this
@@ -114,7 +119,9 @@ std::vector<SeedInput> SeedCorpusInputs()
     std::vector<SeedInput> inputs;
     for (const RequestCase& c : ExpandedRequestCases())
     {
-        if (!AnsweredOnTheCard(*c.pRow))
+        // The rows of a started program's devices reach them when the firmware runs on the stack
+        // (the fuzzer's firmware session), which makes one device of each kind.
+        if (!AnsweredOnTheCard(*c.pRow) && !(c.pRow->bAnswered && RequestTargetOnAStartedProgram(c.target)))
         {
             continue;
         }
@@ -165,5 +172,26 @@ std::vector<SeedInput> SeedCorpusInputs()
     AppendRequest(&pipe.bytes, RowOf(ZORDRV_IO_CONNECT_PIPE, RequestTarget::Pipe), RequestTarget::Pipe);
     AppendRequest(&pipe.bytes, RowOf(ZORDRV_IO_DISCONNECT_PIPE, RequestTarget::Pipe), RequestTarget::Pipe);
     inputs.push_back(std::move(pipe));
+
+    // The firmware's diallers initialised with a data format the firmware takes and dialling
+    // three digits ("123"), each request as the class wants it.
+    for (const auto& dialler : {std::make_pair(RequestTarget::DtmfDialer, ZORTONE_IO_DTMF_DIALLER_INIT),
+                                std::make_pair(RequestTarget::MfDialer, ZORTONE_IO_MF_DIALLER_INIT)})
+    {
+        const DWORD nDial =
+            dialler.first == RequestTarget::DtmfDialer ? ZORTONE_IO_DTMF_DIAL : ZORTONE_IO_MF_DIAL;
+        SeedInput dial{
+            std::string("sequence-") + RequestTargetName(dialler.first), {}, &RowOf(nDial, dialler.first)};
+        std::replace(dial.name.begin(), dial.name.end(), ' ', '_');
+        std::vector<std::vector<uint8_t>> init = {{kWordOf20, kValueSmall, kDataFormat}};
+        if (dialler.first == RequestTarget::MfDialer)
+        {
+            init.push_back({kWordOf24, kValueSmall, kMfSystem});
+        }
+        AppendRequest(&dial.bytes, RowOf(dialler.second, dialler.first), dialler.first, init);
+        AppendRequest(&dial.bytes, RowOf(nDial, dialler.first), dialler.first,
+                      {{kWordOf20, kValueWord, '1', '2', '3', 0}, {kWordOfDialCount, kValueSmall, 3}});
+        inputs.push_back(std::move(dial));
+    }
     return inputs;
 }
