@@ -548,6 +548,46 @@ TEST_F(SpmHdlcSenderTest, AFlushForgetsTheFrameAndALate138IsIgnored)
     EXPECT_TRUE(Refusals().empty());
 }
 
+// Pieces the processor does not take (its request path full). Without anything queued the
+// request ends at once with event 3; a later piece posts event 3 and leaves the sender busy with
+// the request current, the frames behind it waiting, until an init and a flush free the path.
+TEST_F(SpmHdlcSenderTest, PiecesTheProcessorRefuses)
+{
+    const DWORD nLimit = m_pDsp->GetVdIrpQueueLimit(VD_DSP_COMMAND_PATH);
+    m_pDsp->SetVdIrpQueueLimit(VD_DSP_COMMAND_PATH, 0);
+    ASSERT_EQ(0u, Send(Octets(100, 0), 0x51));
+    std::vector<EventRecord> refusals = Refusals();
+    ASSERT_EQ(1u, refusals.size());
+    EXPECT_EQ(0x51, refusals[0].m_nParam1);
+    EXPECT_EQ(25, refusals[0].m_nParam2);
+    EXPECT_EQ(0u, m_pSender->GetVdIrpQueueLength(0)) << "the first piece was refused: the request ended";
+    EXPECT_EQ(0u, m_pSender->m_bIsHdlcTxBusy);
+
+    m_pDsp->SetVdIrpQueueLimit(VD_DSP_COMMAND_PATH, nLimit);
+    ASSERT_EQ(0u, Send(Octets(1000, 0), 0x52));
+    ASSERT_EQ(0u, Send(Octets(10, 0), 0x53));
+    ASSERT_EQ(1u, Pieces().size());
+    m_pDsp->SetVdIrpQueueLimit(VD_DSP_COMMAND_PATH, 0);
+    FromFirmware(TAKEN, 0x52);
+    m_pDsp->SetVdIrpQueueLimit(VD_DSP_COMMAND_PATH, nLimit);
+    refusals = Refusals();
+    ASSERT_EQ(1u, refusals.size());
+    EXPECT_EQ(0x52, refusals[0].m_nParam1);
+    EXPECT_EQ(25, refusals[0].m_nParam2);
+    EXPECT_EQ(1u, m_pSender->m_bIsHdlcTxBusy);
+    EXPECT_EQ(2u, m_pSender->GetVdIrpQueueLength(0)) << "the request stays current, the next one waits";
+    EXPECT_TRUE(Pieces().empty());
+    ASSERT_EQ(0u, Init(0));
+    EXPECT_EQ(0u, m_pSender->m_bIsHdlcTxBusy);
+    EXPECT_TRUE(Pieces().empty()) << "the init alone does not free the path";
+    EXPECT_EQ(0u, Flush());
+    const std::vector<BYTE> after = Octets(7, 0x70);
+    ASSERT_EQ(0u, Send(after, 0x54));
+    const std::vector<Piece> pieces = Pieces();
+    ASSERT_EQ(1u, pieces.size());
+    EXPECT_EQ(after, pieces[0].bytes);
+}
+
 // The firmware's notifications: 139 and 157 post events 1 and 2 with the current request's tag
 // and leave the frame as it is.
 TEST_F(SpmHdlcSenderTest, UnderrunAndShortFrameArePosted)
