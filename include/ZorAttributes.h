@@ -51,7 +51,9 @@ enum ZorHdlcReceiverAttribute
 // HDLC sender (device type -21): ZOR_ATTR_TYPE_BOOL, size 4, writable; kept, not used by the driver.
 enum ZorHdlcSenderAttribute
 {
-    ZOR_ATTR_HDLC_SENDER_OPTION = 8
+    ZOR_ATTR_HDLC_SENDER_OPTION = 8,
+    // The sender on a signal processor: passed to the firmware with the next init.
+    ZOR_ATTR_HDLC_SENDER_FIRMWARE_OPTION = 9
 };
 
 #endif

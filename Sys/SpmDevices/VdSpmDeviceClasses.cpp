@@ -7,6 +7,7 @@
 #include "Sys/SpmDevices/VdSpm1DtmfDetector.h"
 #include "Sys/SpmDevices/VdSpm1DtmfDialer.h"
 #include "Sys/SpmDevices/VdSpm1HdlcReceiver.h"
+#include "Sys/SpmDevices/VdSpm1HdlcSender.h"
 #include "Sys/SpmDevices/VdSpm1DualDetector.h"
 #include "Sys/SpmDevices/VdSpm1MfDetector.h"
 #include "Sys/SpmDevices/VdSpm1EffectsGenerator.h"
@@ -33,6 +34,7 @@ const SpmClass s_aClasses[] = {
     {ZOR_DEVICE_TONE_MF_DETECTOR, &VdSpm1MfDetector::s_ClassInfo},
     {ZOR_DEVICE_TONE_MF_DIALER, &VdSpm1MfDialer::s_ClassInfo},
     {ZOR_DEVICE_HDLC_RECEIVER, &VdSpm1HdlcReceiver::s_ClassInfo},
+    {ZOR_DEVICE_HDLC_SENDER, &VdSpm1HdlcSender::s_ClassInfo},
     {ZOR_DEVICE_DATA_RAW_RECEIVER, &VdSpm1RawDataReceiver::s_ClassInfo},
     {ZOR_DEVICE_DATA_RAW_SENDER, &VdSpm1RawDataSender::s_ClassInfo},
     {ZOR_DEVICE_TONE_SINEWAVE_GENERATOR, &VdSpm1SineWaveGenerator::s_ClassInfo},

@@ -69,6 +69,7 @@ DWORD LinkedObjectsSession::HandleOf(RequestTarget target) const
     case RequestTarget::MfDetector:
     case RequestTarget::MfDialer:
     case RequestTarget::SpmHdlcReceiver:
+    case RequestTarget::SpmHdlcSender:
     case RequestTarget::SpmRawDataReceiver:
     case RequestTarget::SpmRawDataSender:
     case RequestTarget::UserApplication:

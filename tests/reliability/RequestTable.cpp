@@ -189,6 +189,13 @@ const RequestRow kRows[] = {
     ROW(SpmHdlcReceiver, ZORHDLC_IO_SS7_GET_RECEIVE_STATUS, 20, 28),
     ROW(SpmHdlcReceiver, ZORHDLC_IO_SS7_SET_FILTER, 24, 12),
     ROW(SpmHdlcReceiver, ZORHDLC_IO_SS7_GET_FILTER, 20, 16),
+    // The processor's HDLC sender: a frame at +32 (+20 octets long), a signal unit at +36.
+    ROW(SpmHdlcSender, ZORHDLC_IO_INIT_SENDER, 44, 12),
+    ROW_BUFFER(SpmHdlcSender, ZORHDLC_IO_SEND_DATA, 36, 12, 32, 20, 4, 1),
+    ROW_BUFFER(SpmHdlcSender, ZORHDLC_IO_SS7_SEND_DATA, 40, 12, 36, 20, 4, 1),
+    ROW_BUFFER(SpmHdlcSender, ZORHDLC_IO_START_REPEAT_DATA, 36, 12, 32, 20, 4, 1),
+    ROW(SpmHdlcSender, ZORHDLC_IO_STOP_REPEAT_DATA, 20, 12),
+    ROW(SpmHdlcSender, ZORHDLC_IO_SENDER_FLUSH, 20, 12),
     // The firmware's raw-data receiver and sender: a read's buffer at +24 (+20 bytes), the data at
     // +32 (+20 octets long).
     ROW(SpmRawDataReceiver, ZORRAWDATA_IO_RECEIVER_INIT, 34, 12),
@@ -322,6 +329,8 @@ const char* RequestTargetName(RequestTarget target)
         return "MF dialler";
     case RequestTarget::SpmHdlcReceiver:
         return "processor's HDLC receiver";
+    case RequestTarget::SpmHdlcSender:
+        return "processor's HDLC sender";
     case RequestTarget::SpmRawDataReceiver:
         return "firmware's raw-data receiver";
     case RequestTarget::SpmRawDataSender:

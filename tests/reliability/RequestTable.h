@@ -46,6 +46,7 @@ enum class RequestTarget
     MfDetector,
     MfDialer,
     SpmHdlcReceiver,
+    SpmHdlcSender,
     SpmRawDataReceiver,
     SpmRawDataSender,
     UserApplication,

@@ -17,6 +17,7 @@
 #include "Sys/SpmDevices/VdSpm1DtmfDetector.h"
 #include "Sys/SpmDevices/VdSpm1DtmfDialer.h"
 #include "Sys/SpmDevices/VdSpm1HdlcReceiver.h"
+#include "Sys/SpmDevices/VdSpm1HdlcSender.h"
 #include "Sys/SpmDevices/VdSpm1DualDetector.h"
 #include "Sys/SpmDevices/VdSpm1MfDetector.h"
 #include "Sys/SpmDevices/VdSpm1EffectsGenerator.h"
@@ -112,6 +113,10 @@ protected:
                 { return std::make_unique<SpmRecordingFunction>(nHandle, &m_script); });
         }
         m_firmware.Functions().SetMaker(static_cast<std::uint8_t>(VD_SPM1_HDLC_RECEIVER_FUNCTION),
+                                        [this](std::uint16_t nHandle) {
+                                            return std::make_unique<SpmRecordingFunction>(nHandle, &m_script);
+                                        });
+        m_firmware.Functions().SetMaker(static_cast<std::uint8_t>(VD_SPM1_HDLC_SENDER_FUNCTION),
                                         [this](std::uint16_t nHandle) {
                                             return std::make_unique<SpmRecordingFunction>(nHandle, &m_script);
                                         });

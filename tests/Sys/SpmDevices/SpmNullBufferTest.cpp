@@ -35,6 +35,8 @@ protected:
             return MakeWorking<VdSpm1MfDialer>(ZOR_DEVICE_TONE_MF_DIALER);
         case RequestTarget::SpmHdlcReceiver:
             return MakeWorking<VdSpm1HdlcReceiver>(ZOR_DEVICE_HDLC_RECEIVER);
+        case RequestTarget::SpmHdlcSender:
+            return MakeWorking<VdSpm1HdlcSender>(ZOR_DEVICE_HDLC_SENDER);
         case RequestTarget::SpmRawDataReceiver:
             return MakeWorking<VdSpm1RawDataReceiver>(ZOR_DEVICE_DATA_RAW_RECEIVER);
         case RequestTarget::SpmRawDataSender:
