@@ -14,12 +14,14 @@
 #include <vector>
 
 #include "Sys/SpmDevices/VdSpm1ConstValGenerator.h"
+#include "Sys/SpmDevices/VdSpm1DataConverter.h"
 #include "Sys/SpmDevices/VdSpm1DtmfDetector.h"
 #include "Sys/SpmDevices/VdSpm1DtmfDialer.h"
 #include "Sys/SpmDevices/VdSpm1HdlcReceiver.h"
 #include "Sys/SpmDevices/VdSpm1DualDetector.h"
 #include "Sys/SpmDevices/VdSpm1MfDetector.h"
 #include "Sys/SpmDevices/VdSpm1EffectsGenerator.h"
+#include "Sys/SpmDevices/VdSpm1FskDetector.h"
 #include "Sys/SpmDevices/VdSpm1MfDialer.h"
 #include "Sys/SpmDevices/VdSpm1RawDataReceiver.h"
 #include "Sys/SpmDevices/VdSpm1RawDataSender.h"
@@ -114,6 +116,12 @@ protected:
                                             return std::make_unique<SpmRecordingFunction>(nHandle, &m_script);
                                         });
         for (WORD nCode : {VD_SPM1_RAW_DATA_RECEIVER_FUNCTION, VD_SPM1_RAW_DATA_SENDER_FUNCTION})
+        {
+            m_firmware.Functions().SetMaker(
+                static_cast<std::uint8_t>(nCode), [this](std::uint16_t nHandle)
+                { return std::make_unique<SpmRecordingFunction>(nHandle, &m_script); });
+        }
+        for (WORD nCode : {VD_SPM1_DATA_CONVERTER_FUNCTION, VD_SPM1_FSK_DETECTOR_FUNCTION})
         {
             m_firmware.Functions().SetMaker(
                 static_cast<std::uint8_t>(nCode), [this](std::uint16_t nHandle)
