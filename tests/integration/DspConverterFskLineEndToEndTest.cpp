@@ -10,7 +10,6 @@
 //   message as its events.
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <vector>
 
 #include <ZorDeviceTypes.h>
@@ -18,31 +17,17 @@
 #include <ZorHwDllData.h>
 #include <ZorHwDllRawData.h>
 #include <ZorHwDllTone.h>
-#include <wince_test.h>
-#include <zor_machine.h>
-#include "platform/card/dsp/DspChip.h"
-#include "platform/card/dsp/DspLoadedProgram.h"
-#include "tests/integration/DspCardRunner.h"
-#include "tests/integration/FramerLine.h"
-#include "tests/integration/StdCardSession.h"
+#include "tests/integration/DspLineSession.h"
 
 namespace
 {
 constexpr int32_t kSenderSource = 80;
+constexpr int32_t kGeneratorSource = 84;
 constexpr int32_t kConverterSource = 81;
 constexpr int32_t kSamplerSource = 82;
 constexpr int32_t kDetectorSource = 83;
-constexpr uint32_t kSelector = 0;
-constexpr uint32_t kProcessors = 2;
-constexpr int32_t kLineHighway = 0;
-constexpr int32_t kDspHighway = 0;
 constexpr uint32_t kOutSlot = 5;  // processor 0 to line 0, line 1 to processor 1
 constexpr uint32_t kBackSlot = 6; // processor 1 to line 1, line 0 to processor 0
-constexpr uint32_t kOneSlotKbps = 64;
-constexpr uint32_t kStepMs = 5;
-constexpr uint32_t kLineSettleMs = 1000;
-constexpr ZOR_RESULT kEmptyQueue = 1;
-constexpr DWORD kWaitGraceMs = 600000;
 // Data formats.
 constexpr uint32_t kFormatLineLaw = 0;
 constexpr uint32_t kFormatALaw = 1;
@@ -58,90 +43,15 @@ constexpr int32_t kEventOctet = 3;
 constexpr uint32_t kALawSilence = 0xD5;
 constexpr uint32_t kBlockOctets = 2048; // the most the driver takes in one send request
 
-class DspConverterFskLineEndToEndTest : public StdCardSession
+class DspConverterFskLineEndToEndTest : public DspLineSession
 {
 protected:
-    void SetUp() override
-    {
-        StdCardSession::SetUp();
-        ASSERT_EQ(0, ZorDrvConnectLib());
-        ASSERT_EQ(0, ZorDrvCreateEventQueue(1024, -1, &m_hQueue));
-        ASSERT_EQ(0, ZorDrvOpenPhysicalDevice(ZOR_HANDLE_DRIVER, ZOR_DEVICE_BRAK_PCMCIA, 0, 0, m_hQueue,
-                                              &m_hBoard));
-        ASSERT_EQ(0, ZorDrvEnable(m_hBoard, 0, 0));
-        for (uint32_t i = 0; i < kProcessors; ++i)
-        {
-            ASSERT_EQ(0,
-                      ZorDrvOpenPhysicalDevice(m_hBoard, ZOR_DEVICE_LI_T1E1, i, 0, m_hQueue, &m_ahLine[i]));
-            ASSERT_EQ(0, FramerLine(m_ahLine[i]).SetUpE1());
-            ASSERT_EQ(0, ZorDrvEnable(m_ahLine[i], 0, 0));
-            ASSERT_EQ(0, ZorDrvOpenPhysicalDevice(m_hBoard, ZOR_DEVICE_DSP, i, 0, m_hQueue, &m_ahDsp[i]));
-            m_runner.Watch(ZorMachine::Dsp(i), ZorMachine::DspProgram(i));
-        }
-        WinceTest::UseVirtualTime(true);
-        WinceTest::SetWaitGrace(kWaitGraceMs);
-        for (ZOR_HANDLE hDsp : m_ahDsp)
-        {
-            ASSERT_EQ(0, Running([&] { return ZorDspRunSpm(hDsp, kSelector); }));
-        }
-        Advance(kLineSettleMs);
-        (void)TakeEvents();
-    }
-
-    void TearDown() override
-    {
-        for (auto it = m_ahClose.rbegin(); it != m_ahClose.rend(); ++it)
-        {
-            const ZOR_HANDLE hObject = *it;
-            EXPECT_EQ(0, Running([&] { return ZorDrvClose(hObject); }));
-        }
-        WinceTest::SetWaitGrace(0);
-        WinceTest::UseVirtualTime(false);
-        for (ZOR_HANDLE hDsp : m_ahDsp)
-        {
-            EXPECT_EQ(0, ZorDrvClose(hDsp));
-        }
-        for (ZOR_HANDLE hLine : m_ahLine)
-        {
-            EXPECT_EQ(0, ZorDrvClose(hLine));
-        }
-        EXPECT_EQ(0, ZorDrvClose(m_hBoard));
-        EXPECT_EQ(0, ZorDrvClose(m_hQueue));
-        EXPECT_EQ(0, ZorDrvReleaseLib());
-        StdCardSession::TearDown();
-    }
-
-    ZOR_RESULT Running(const std::function<ZOR_RESULT()>& fnCall) { return m_runner.Run(fnCall); }
-
-    void Advance(uint32_t nMilliseconds)
-    {
-        for (uint32_t i = 0; i < nMilliseconds; i += kStepMs)
-        {
-            ASSERT_TRUE(StdCardStack::AdvanceAndSettle(kStepMs));
-        }
-    }
-
-    ZOR_HANDLE CreateOn(uint32_t nDsp, int32_t nType, int32_t nSource)
-    {
-        ZOR_HANDLE hDevice = ZOR_HANDLE_NONE;
-        EXPECT_EQ(
-            0,
-            Running([&]
-                    { return ZorDrvCreateLogicalDevice(m_ahDsp[nDsp], nType, m_hQueue, nSource, &hDevice); }))
-            << nType;
-        m_ahClose.push_back(hDevice);
-        return hDevice;
-    }
-
     // A pipe of one slot from end 0 to end 1.
     ZOR_HANDLE PipeOfSlot(uint32_t nSlot, ZOR_HANDLE hFrom, int32_t nFromHighway, ZOR_HANDLE hTo,
                           int32_t nToHighway)
     {
-        std::vector<uint8_t> mask(32, 0);
-        mask[nSlot] = 0xFF;
-        ZOR_HANDLE hPipe = ZOR_HANDLE_NONE;
-        EXPECT_EQ(0, ZorDrvCreatePipe(kOneSlotKbps, &hPipe));
-        m_ahClose.push_back(hPipe);
+        const std::vector<uint8_t> mask = SlotMask(nSlot);
+        const ZOR_HANDLE hPipe = CreatePipe();
         EXPECT_EQ(0, ZorDrvConnectPipe(hPipe, 0, hFrom, nFromHighway, mask.data(), 32));
         EXPECT_EQ(0, ZorDrvConnectPipe(hPipe, 1, hTo, nToHighway, mask.data(), 32));
         return hPipe;
@@ -158,26 +68,6 @@ protected:
         const ZOR_HANDLE hPipe = PipeOfSlot(kOutSlot, m_ahLine[1], kLineHighway, m_ahDsp[1], kDspHighway);
         EXPECT_EQ(0, Running([&] { return ZorDrvConnectLogicalDevice(hPipe, -1, hDevice, -1); }));
     }
-
-    std::vector<EventRecord> TakeEvents()
-    {
-        std::vector<EventRecord> records;
-        EventRecord record = {};
-        ZOR_RESULT rc = 0;
-        while ((rc = ZorDrvGetEventData(m_hQueue, &record)) == 0)
-        {
-            records.push_back(record);
-        }
-        EXPECT_EQ(kEmptyQueue, rc);
-        return records;
-    }
-
-    ZOR_HANDLE m_hQueue = ZOR_HANDLE_NONE;
-    ZOR_HANDLE m_hBoard = ZOR_HANDLE_NONE;
-    ZOR_HANDLE m_ahLine[kProcessors] = {ZOR_HANDLE_NONE, ZOR_HANDLE_NONE};
-    ZOR_HANDLE m_ahDsp[kProcessors] = {ZOR_HANDLE_NONE, ZOR_HANDLE_NONE};
-    std::vector<ZOR_HANDLE> m_ahClose;
-    DspCardRunner m_runner;
 };
 
 // The generated octet 0xA5 through the converter for pairs of formats (first, second): the
@@ -199,7 +89,7 @@ TEST_F(DspConverterFskLineEndToEndTest, AGeneratedValueIsConvertedOnItsWayBackTo
         {kFormatOctet, kFormatLinear8, 0xA5}, {kFormatALaw, kFormatALaw, 0xA5},
     };
     constexpr int32_t kValue = 0xA5;
-    const ZOR_HANDLE hGenerator = CreateOn(0, ZOR_DEVICE_TONE_CONST_VAL_GENERATOR, kSenderSource);
+    const ZOR_HANDLE hGenerator = CreateOn(0, ZOR_DEVICE_TONE_CONST_VAL_GENERATOR, kGeneratorSource);
     const ZOR_HANDLE hConverter = CreateOn(1, ZOR_DEVICE_DATA_CONVERTER, kConverterSource);
     const ZOR_HANDLE hSampler = CreateOn(0, ZOR_DEVICE_TONE_VAL_SAMPLER, kSamplerSource);
     FeedLineZero(hGenerator);

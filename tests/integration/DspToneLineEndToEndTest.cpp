@@ -17,131 +17,31 @@
 #include "library/DspImage/ZorLibDspSpmCatalog.h"
 #include "platform/card/dsp/DspChip.h"
 #include "platform/card/dsp/DspLoadedProgram.h"
-#include "tests/integration/DspCardRunner.h"
-#include "tests/integration/FramerLine.h"
-#include "tests/integration/StdCardSession.h"
+#include "tests/integration/DspLineSession.h"
 
 namespace
 {
 constexpr int32_t kDiallerSource = 70;
 constexpr int32_t kDetectorSource = 71;
-constexpr uint32_t kSelector = 0;
-constexpr uint32_t kProcessors = 2;
-constexpr int32_t kLineHighway = 0;
-constexpr int32_t kDspHighway = 0;
 constexpr uint32_t kSlot = 5;
-constexpr uint32_t kOneSlotKbps = 64;
 constexpr uint32_t kDataFormat =
     1; // a format the functions take; the samples follow the line's law (A-law on E1)
 constexpr uint32_t kToneMs = 60;
 constexpr uint32_t kPauseMs = 60;
-constexpr uint32_t kStepMs = 5;
-// Frame alignment on both lines, and the time the last digit needs to be told.
-constexpr uint32_t kLineSettleMs = 1000;
+// The time the last digit needs to be told.
 constexpr uint32_t kAfterStringMs = 300;
 constexpr uint32_t kStoreDigitEvents = 1;
 constexpr int32_t kDialTag = 0x5A17;
 constexpr int32_t kEventDigit = 0;
 constexpr int32_t kEventDialled = 0;
-constexpr ZOR_RESULT kEmptyQueue = 1;
-// Long enough that no wait of the driver runs out in real time before the card answers it.
-constexpr DWORD kWaitGraceMs = 600000;
 // The MF systems of the dialler and the detector.
 constexpr uint32_t kMfR1 = 1;
 constexpr uint32_t kMfR2Forward = 2;
 constexpr uint32_t kMfR2Backward = 3;
 
-class DspToneLineEndToEndTest : public StdCardSession
+class DspToneLineEndToEndTest : public DspLineSession
 {
 protected:
-    void SetUp() override
-    {
-        StdCardSession::SetUp();
-        ASSERT_EQ(0, ZorDrvConnectLib());
-        ASSERT_EQ(0, ZorDrvCreateEventQueue(1024, -1, &m_hQueue));
-        ASSERT_EQ(0, ZorDrvOpenPhysicalDevice(ZOR_HANDLE_DRIVER, ZOR_DEVICE_BRAK_PCMCIA, 0, 0, m_hQueue,
-                                              &m_hBoard));
-        ASSERT_EQ(0, ZorDrvEnable(m_hBoard, 0, 0));
-        for (uint32_t i = 0; i < kProcessors; ++i)
-        {
-            ASSERT_EQ(0,
-                      ZorDrvOpenPhysicalDevice(m_hBoard, ZOR_DEVICE_LI_T1E1, i, 0, m_hQueue, &m_ahLine[i]));
-            ASSERT_EQ(0, FramerLine(m_ahLine[i]).SetUpE1());
-            ASSERT_EQ(0, ZorDrvEnable(m_ahLine[i], 0, 0));
-            ASSERT_EQ(0, ZorDrvOpenPhysicalDevice(m_hBoard, ZOR_DEVICE_DSP, i, 0, m_hQueue, &m_ahDsp[i]));
-            m_runner.Watch(ZorMachine::Dsp(i), ZorMachine::DspProgram(i));
-        }
-        WinceTest::UseVirtualTime(true);
-        WinceTest::SetWaitGrace(kWaitGraceMs);
-        for (ZOR_HANDLE hDsp : m_ahDsp)
-        {
-            ASSERT_EQ(0, Running([&] { return ZorDspRunSpm(hDsp, kSelector); }));
-        }
-        Advance(kLineSettleMs);
-        (void)TakeEvents();
-    }
-
-    void TearDown() override
-    {
-        for (auto it = m_ahClose.rbegin(); it != m_ahClose.rend(); ++it)
-        {
-            const ZOR_HANDLE hDevice = *it;
-            EXPECT_EQ(0, Running([&] { return ZorDrvClose(hDevice); }));
-        }
-        WinceTest::SetWaitGrace(0);
-        WinceTest::UseVirtualTime(false);
-        for (ZOR_HANDLE hDsp : m_ahDsp)
-        {
-            EXPECT_EQ(0, ZorDrvClose(hDsp));
-        }
-        for (ZOR_HANDLE hLine : m_ahLine)
-        {
-            EXPECT_EQ(0, ZorDrvClose(hLine));
-        }
-        EXPECT_EQ(0, ZorDrvClose(m_hBoard));
-        EXPECT_EQ(0, ZorDrvClose(m_hQueue));
-        EXPECT_EQ(0, ZorDrvReleaseLib());
-        StdCardSession::TearDown();
-    }
-
-    // A library call that waits for the firmware, with the card running meanwhile.
-    ZOR_RESULT Running(const std::function<ZOR_RESULT()>& fnCall) { return m_runner.Run(fnCall); }
-
-    void Advance(uint32_t nMilliseconds)
-    {
-        for (uint32_t i = 0; i < nMilliseconds; i += kStepMs)
-        {
-            ASSERT_TRUE(StdCardStack::AdvanceAndSettle(kStepMs));
-        }
-    }
-
-    static std::vector<uint8_t> SlotMask(uint32_t nSlot)
-    {
-        std::vector<uint8_t> mask(32, 0);
-        mask[nSlot] = 0xFF;
-        return mask;
-    }
-
-    ZOR_HANDLE CreateOn(uint32_t nDsp, int32_t nType, int32_t nSource)
-    {
-        ZOR_HANDLE hDevice = ZOR_HANDLE_NONE;
-        EXPECT_EQ(
-            0,
-            Running([&]
-                    { return ZorDrvCreateLogicalDevice(m_ahDsp[nDsp], nType, m_hQueue, nSource, &hDevice); }))
-            << nType;
-        m_ahClose.push_back(hDevice);
-        return hDevice;
-    }
-
-    ZOR_HANDLE CreatePipe()
-    {
-        ZOR_HANDLE hPipe = ZOR_HANDLE_NONE;
-        EXPECT_EQ(0, ZorDrvCreatePipe(kOneSlotKbps, &hPipe));
-        m_ahClose.push_back(hPipe);
-        return hPipe;
-    }
-
     // The dialler's output onto the slot of line 0, the slot of line 1 into the detector.
     void Wire(ZOR_HANDLE hDialler, ZOR_HANDLE hDetector)
     {
@@ -154,19 +54,6 @@ protected:
         ASSERT_EQ(0, ZorDrvConnectPipe(hIn, 1, m_ahDsp[1], kDspHighway, mask.data(), 32));
         ASSERT_EQ(0, Running([&] { return ZorDrvConnectLogicalDevice(hDialler, -1, hOut, -1); }));
         ASSERT_EQ(0, Running([&] { return ZorDrvConnectLogicalDevice(hIn, -1, hDetector, -1); }));
-    }
-
-    std::vector<EventRecord> TakeEvents()
-    {
-        std::vector<EventRecord> records;
-        EventRecord record = {};
-        ZOR_RESULT rc = 0;
-        while ((rc = ZorDrvGetEventData(m_hQueue, &record)) == 0)
-        {
-            records.push_back(record);
-        }
-        EXPECT_EQ(kEmptyQueue, rc);
-        return records;
     }
 
     // Runs the card for the string's time and more; the digit events of the detector and the
@@ -186,13 +73,6 @@ protected:
             }
         }
     }
-
-    ZOR_HANDLE m_hQueue = ZOR_HANDLE_NONE;
-    ZOR_HANDLE m_hBoard = ZOR_HANDLE_NONE;
-    ZOR_HANDLE m_ahLine[kProcessors] = {ZOR_HANDLE_NONE, ZOR_HANDLE_NONE};
-    ZOR_HANDLE m_ahDsp[kProcessors] = {ZOR_HANDLE_NONE, ZOR_HANDLE_NONE};
-    std::vector<ZOR_HANDLE> m_ahClose;
-    DspCardRunner m_runner;
 };
 
 // The keypad's sixteen digits, as characters; the detector tells each by its code (the order of
