@@ -4,6 +4,7 @@
 #include "Osa/OsaTrace.h"
 #include "Sys/DeviceCore/VdDspLogicalTypes.h"
 #include "Sys/SpmDevices/VdSpm1ConstValGenerator.h"
+#include "Sys/SpmDevices/VdSpm1DataConverter.h"
 #include "Sys/SpmDevices/VdSpm1DtmfDetector.h"
 #include "Sys/SpmDevices/VdSpm1DtmfDialer.h"
 #include "Sys/SpmDevices/VdSpm1HdlcReceiver.h"
@@ -11,6 +12,7 @@
 #include "Sys/SpmDevices/VdSpm1DualDetector.h"
 #include "Sys/SpmDevices/VdSpm1MfDetector.h"
 #include "Sys/SpmDevices/VdSpm1EffectsGenerator.h"
+#include "Sys/SpmDevices/VdSpm1FskDetector.h"
 #include "Sys/SpmDevices/VdSpm1MfDialer.h"
 #include "Sys/SpmDevices/VdSpm1RawDataReceiver.h"
 #include "Sys/SpmDevices/VdSpm1RawDataSender.h"
@@ -45,6 +47,8 @@ const SpmClass s_aClasses[] = {
     {ZOR_DEVICE_TONE_SILENCE_DETECTOR, &VdSpm1SilenceDetector::s_ClassInfo},
     {ZOR_DEVICE_TONE_VAL_SAMPLER, &VdSpm1ValSampler::s_ClassInfo},
     {ZOR_DEVICE_USER_APPLICATION, &VdUserApplication::s_ClassInfo},
+    {ZOR_DEVICE_DATA_CONVERTER, &VdSpm1DataConverter::s_ClassInfo},
+    {ZOR_DEVICE_TONE_FSK_DETECTOR, &VdSpm1FskDetector::s_ClassInfo},
 };
 } // namespace
 

@@ -79,6 +79,8 @@ DWORD LinkedObjectsSession::HandleOf(RequestTarget target) const
     case RequestTarget::SingleDetector:
     case RequestTarget::DualDetector:
     case RequestTarget::SilenceDetector:
+    case RequestTarget::DataConverter:
+    case RequestTarget::FskDetector:
     case RequestTarget::ValSampler:
     case RequestTarget::RawDataReceiver:
     case RequestTarget::RawDataSender:

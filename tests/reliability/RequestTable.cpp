@@ -4,6 +4,7 @@
 #include <utility>
 
 #include <ZorBoardIoctl.h>
+#include <ZorDataIoctl.h>
 #include <ZorDriverIoctl.h>
 #include <ZorDspIoctl.h>
 #include <ZorHdlcIoctl.h>
@@ -217,6 +218,10 @@ const RequestRow kRows[] = {
     ROW(DualDetector, ZORTONE_DUAL_DETECTOR_STATUS, 20, 16),
     ROW(SilenceDetector, ZORTONE_SILENCE_DETECTOR_INIT, 32, 12),
     ROW(SilenceDetector, ZORTONE_SILENCE_DETECTOR_STATUS, 20, 16),
+    // The firmware functions' data converter (its init has the constant-value generator's code)
+    // and FSK detector (its init has the HDLC sender flush's code).
+    ROW(DataConverter, ZORDATA_IO_CONVERTER_INIT, 28, 12),
+    ROW(FskDetector, ZORTONE_FSK_DETECTOR_INIT, 24, 12),
     // The firmware functions' value sampler.
     ROW(ValSampler, ZORTONE_IO_VAL_SAMPLER_INIT, 26, 12),
     ROW(ValSampler, ZORTONE_IO_VAL_SAMPLER_READ_DATA, 20, 14),
@@ -351,6 +356,10 @@ const char* RequestTargetName(RequestTarget target)
         return "silence detector";
     case RequestTarget::ValSampler:
         return "value sampler";
+    case RequestTarget::DataConverter:
+        return "data converter";
+    case RequestTarget::FskDetector:
+        return "FSK detector";
     case RequestTarget::EveryDevice:
         break;
     }

@@ -56,6 +56,8 @@ enum class RequestTarget
     SingleDetector,
     DualDetector,
     SilenceDetector,
+    DataConverter,
+    FskDetector,
     ValSampler,
     // The generic raw-data receiver and sender, which no device of this build hosts: answered on a
     // small test host.

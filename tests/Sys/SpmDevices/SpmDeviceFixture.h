@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Sys/SpmDevices/VdSpm1ConstValGenerator.h"
+#include "Sys/SpmDevices/VdSpm1DataConverter.h"
 #include "Sys/SpmDevices/VdSpm1DtmfDetector.h"
 #include "Sys/SpmDevices/VdSpm1DtmfDialer.h"
 #include "Sys/SpmDevices/VdSpm1HdlcReceiver.h"
@@ -21,6 +22,7 @@
 #include "Sys/SpmDevices/VdSpm1DualDetector.h"
 #include "Sys/SpmDevices/VdSpm1MfDetector.h"
 #include "Sys/SpmDevices/VdSpm1EffectsGenerator.h"
+#include "Sys/SpmDevices/VdSpm1FskDetector.h"
 #include "Sys/SpmDevices/VdSpm1MfDialer.h"
 #include "Sys/SpmDevices/VdSpm1RawDataReceiver.h"
 #include "Sys/SpmDevices/VdSpm1RawDataSender.h"
@@ -130,6 +132,12 @@ protected:
         m_firmware.Functions().SetMaker(
             static_cast<std::uint8_t>(VD_USER_APPLICATION_FUNCTION),
             [](std::uint16_t nHandle) { return std::make_unique<ZorCard::DspUserProgramFunction>(nHandle); });
+        for (WORD nCode : {VD_SPM1_DATA_CONVERTER_FUNCTION, VD_SPM1_FSK_DETECTOR_FUNCTION})
+        {
+            m_firmware.Functions().SetMaker(
+                static_cast<std::uint8_t>(nCode), [this](std::uint16_t nHandle)
+                { return std::make_unique<SpmRecordingFunction>(nHandle, &m_script); });
+        }
         // Data pieces take no reply.
         m_script.replies[ZORSPM1_IO_SEND_DATA] = {};
         ASSERT_EQ(0u, m_events.SetSize(EVENT_QUEUE_RECORDS));

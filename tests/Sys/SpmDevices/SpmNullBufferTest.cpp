@@ -55,6 +55,10 @@ protected:
             return MakeWorking<VdSpm1DualDetector>(ZOR_DEVICE_TONE_DUAL_DETECTOR);
         case RequestTarget::SilenceDetector:
             return MakeWorking<VdSpm1SilenceDetector>(ZOR_DEVICE_TONE_SILENCE_DETECTOR);
+        case RequestTarget::DataConverter:
+            return MakeWorking<VdSpm1DataConverter>(ZOR_DEVICE_DATA_CONVERTER);
+        case RequestTarget::FskDetector:
+            return MakeWorking<VdSpm1FskDetector>(ZOR_DEVICE_TONE_FSK_DETECTOR);
         case RequestTarget::ValSampler:
             return MakeWorking<VdSpm1ValSampler>(ZOR_DEVICE_TONE_VAL_SAMPLER);
         default:
