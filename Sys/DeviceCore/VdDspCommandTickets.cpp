@@ -9,7 +9,7 @@ DWORD VdDspCommandTickets::Issue()
         return NO_TICKET;
     }
     const DWORD nTicket = m_nNextTicket;
-    m_nNextTicket = m_nNextTicket == 0xFFFFFFFFu ? 1 : m_nNextTicket + 1;
+    m_nNextTicket = m_nNextTicket == DEVICE_REPLY - 1 ? 1 : m_nNextTicket + 1;
     m_anAwaited[m_nAwaited++] = nTicket;
     return nTicket;
 }

@@ -13,6 +13,9 @@ class VdDspCommandTickets
 public:
     // Names no command: a request without a waiting caller.
     static constexpr DWORD NO_TICKET = 0;
+    // Names a command whose reply goes to its device although no caller waits for it (a queued
+    // command of a user's program); never issued.
+    static constexpr DWORD DEVICE_REPLY = 0xFFFFFFFFu;
     // Callers that may wait at once: every logical device and the system channel.
     static constexpr DWORD MAX_AWAITED = VD_DSP_LOGIC_DEVS_MAX + 1;
 

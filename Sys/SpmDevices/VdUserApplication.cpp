@@ -276,7 +276,7 @@ ZorRc VdUserApplication::SendQueued(VdIrp* pIrp)
             rc = pHost->StartOrQueueVdIrp(
                 nCode, pIrp->m_nFirstWord, VD_DSP_COMMAND_PATH, pIrp->m_sqIoBuffer + sizeof(nCode),
                 pIrp->m_cbIoBuffer - sizeof(nCode), static_cast<WORD>(m_iLocalDevId), END_FLAG,
-                VdDspCommandTickets::NO_TICKET);
+                VdDspCommandTickets::DEVICE_REPLY);
         }
     }
     if (ZOR_SUCCESS(rc))

@@ -33,13 +33,10 @@ unsigned long Knob(const char* pszName, unsigned long nDefault)
     return pszValue != nullptr && pszValue[0] != 0 ? std::strtoul(pszValue, nullptr, 0) : nDefault;
 }
 
-// The carried firmware has no effects generator: the session makes no device of that kind.
-constexpr RequestTarget kNotHosted[] = {RequestTarget::EffectsGenerator};
-
+// Every kind of the processor's devices: the carried firmware has each function.
 bool Hosted(RequestTarget target)
 {
-    return RequestTargetOnAStartedProgram(target) &&
-           std::find(std::begin(kNotHosted), std::end(kNotHosted), target) == std::end(kNotHosted);
+    return RequestTargetOnAStartedProgram(target);
 }
 
 bool OnAStartedProgram(const SeedInput& seed)

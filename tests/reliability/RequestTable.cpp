@@ -374,14 +374,18 @@ LONG StartedProgramDeviceType(RequestTarget target)
         {RequestTarget::MfDetector, ZOR_DEVICE_TONE_MF_DETECTOR},
         {RequestTarget::MfDialer, ZOR_DEVICE_TONE_MF_DIALER},
         {RequestTarget::SpmHdlcReceiver, ZOR_DEVICE_HDLC_RECEIVER},
+        {RequestTarget::SpmHdlcSender, ZOR_DEVICE_HDLC_SENDER},
         {RequestTarget::SpmRawDataReceiver, ZOR_DEVICE_DATA_RAW_RECEIVER},
         {RequestTarget::SpmRawDataSender, ZOR_DEVICE_DATA_RAW_SENDER},
+        {RequestTarget::UserApplication, ZOR_DEVICE_USER_APPLICATION},
         {RequestTarget::SineWaveGenerator, ZOR_DEVICE_TONE_SINEWAVE_GENERATOR},
         {RequestTarget::ConstValGenerator, ZOR_DEVICE_TONE_CONST_VAL_GENERATOR},
         {RequestTarget::EffectsGenerator, ZOR_DEVICE_TONE_EFFECTS_GENERATOR},
         {RequestTarget::SingleDetector, ZOR_DEVICE_TONE_SINGLE_DETECTOR},
         {RequestTarget::DualDetector, ZOR_DEVICE_TONE_DUAL_DETECTOR},
         {RequestTarget::SilenceDetector, ZOR_DEVICE_TONE_SILENCE_DETECTOR},
+        {RequestTarget::DataConverter, ZOR_DEVICE_DATA_CONVERTER},
+        {RequestTarget::FskDetector, ZOR_DEVICE_TONE_FSK_DETECTOR},
         {RequestTarget::ValSampler, ZOR_DEVICE_TONE_VAL_SAMPLER},
     };
     for (const std::pair<RequestTarget, LONG>& type : s_aTypes)
