@@ -246,10 +246,9 @@ ZorRc VdDspC54x::DeliverDeviceReply(WORD nTaskRef, WORD nDataLen)
     // Only a command whose caller waits, or whose device takes its reply, gets one: the
     // hand-back of a data piece (queued without a ticket, also the last piece of a frame with its
     // end flag) is none, and a reply whose caller stopped waiting is dropped.
-    const bool bReply =
-        m_bHpiEndFlag != 0 &&
-        (m_nHpiTicket == VdDspCommandTickets::DEVICE_REPLY ||
-         (m_nHpiTicket != VdDspCommandTickets::NO_TICKET && m_tickets.Redeem(m_nHpiTicket)));
+    const bool bReply = m_bHpiEndFlag != 0 &&
+                        (m_nHpiTicket == VdDspCommandTickets::DEVICE_REPLY ||
+                         (m_nHpiTicket != VdDspCommandTickets::NO_TICKET && m_tickets.Redeem(m_nHpiTicket)));
     if (!bReply)
     {
         OSA_TRACE("VdDspC54x[%d]::OnServeIrqs  Hand-back of command %.4X for %.4X not delivered\n",
