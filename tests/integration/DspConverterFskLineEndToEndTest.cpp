@@ -17,7 +17,7 @@
 #include <ZorHwDllData.h>
 #include <ZorHwDllRawData.h>
 #include <ZorHwDllTone.h>
-#include "tests/integration/DspLineSession.h"
+#include "tests/integration/DspLineLoopSession.h"
 
 namespace
 {
@@ -43,7 +43,7 @@ constexpr int32_t kEventOctet = 3;
 constexpr uint32_t kALawSilence = 0xD5;
 constexpr uint32_t kBlockOctets = 2048; // the most the driver takes in one send request
 
-class DspConverterFskLineEndToEndTest : public DspLineSession
+class DspConverterFskLineEndToEndTest : public DspLineLoopSession
 {
 protected:
     // A pipe of one slot from end 0 to end 1.

@@ -8,8 +8,6 @@
 namespace
 {
 constexpr uint32_t kSelector = 0;
-constexpr int32_t kLineHighway = 0;
-constexpr int32_t kDspHighway = 0;
 constexpr uint32_t kOneSlotKbps = 64;
 constexpr uint32_t kStepMs = 5;
 constexpr uint32_t kSlotBytes = 32;
@@ -96,10 +94,16 @@ ZOR_HANDLE DspLineLoopSession::CreatePipe()
     return hPipe;
 }
 
-void DspLineLoopSession::Wire(ZOR_HANDLE hSource, ZOR_HANDLE hSink, uint32_t nSlot)
+std::vector<uint8_t> DspLineLoopSession::SlotMask(uint32_t nSlot)
 {
     std::vector<uint8_t> mask(kSlotBytes, 0);
     mask[nSlot] = 0xFF;
+    return mask;
+}
+
+void DspLineLoopSession::Wire(ZOR_HANDLE hSource, ZOR_HANDLE hSink, uint32_t nSlot)
+{
+    const std::vector<uint8_t> mask = SlotMask(nSlot);
     const ZOR_HANDLE hOut = CreatePipe();
     const ZOR_HANDLE hIn = CreatePipe();
     ASSERT_EQ(0, ZorDrvConnectPipe(hOut, 0, m_ahDsp[0], kDspHighway, mask.data(), kSlotBytes));

@@ -17,6 +17,8 @@ class DspLineLoopSession : public StdCardSession
 {
 protected:
     static constexpr uint32_t kProcessors = 2;
+    static constexpr int32_t kLineHighway = 0;
+    static constexpr int32_t kDspHighway = 0;
 
     void SetUp() override;
     void TearDown() override;
@@ -29,6 +31,10 @@ protected:
     ZOR_HANDLE CreateOn(uint32_t nDsp, int32_t nType, int32_t nSource);
     // The source's output onto slot nSlot of line 0, slot nSlot of line 1 into the sink.
     void Wire(ZOR_HANDLE hSource, ZOR_HANDLE hSink, uint32_t nSlot);
+    // A pipe of one 64 kbit/s slot, closed after the test.
+    ZOR_HANDLE CreatePipe();
+    // The time-slot mask naming one slot.
+    static std::vector<uint8_t> SlotMask(uint32_t nSlot);
     // Every event queued since the last call, in order.
     std::vector<EventRecord> TakeEvents();
 
@@ -38,8 +44,6 @@ protected:
     ZOR_HANDLE m_ahDsp[kProcessors] = {ZOR_HANDLE_NONE, ZOR_HANDLE_NONE};
 
 private:
-    ZOR_HANDLE CreatePipe();
-
     std::vector<ZOR_HANDLE> m_ahClose;
     DspCardRunner m_runner;
 };
