@@ -16,6 +16,10 @@
 #include <string>
 #include <vector>
 
+#include <wince_test.h>
+
+#include <ZorDriverIoctl.h>
+#include "tests/reliability/FuzzChoices.h"
 #include "tests/reliability/FuzzCrashNote.h"
 #include "tests/reliability/FuzzFindingFailure.h"
 #include "tests/reliability/RequestFuzzer.h"
@@ -37,6 +41,13 @@ unsigned long Knob(const char* pszName, unsigned long nDefault)
 bool Hosted(RequestTarget target)
 {
     return RequestTargetOnAStartedProgram(target);
+}
+
+uint8_t RowIndex(DWORD nCode)
+{
+    return static_cast<uint8_t>(std::find_if(RequestRowsBegin(), RequestRowsEnd(),
+                                             [&](const RequestRow& row) { return row.nCode == nCode; }) -
+                                RequestRowsBegin());
 }
 
 bool OnAStartedProgram(const SeedInput& seed)
@@ -107,6 +118,33 @@ TEST_F(FirmwareRequestRunTest, EverySeedOfTheFirmwareDevicesReachesADeviceOfItsK
     ExpectEverySeedReachesItsKind();
     EXPECT_EQ(0u, m_pFuzzer->Stats().nFindings);
     EXPECT_EQ(0u, m_pFuzzer->Stats().nFirmwareViolations);
+}
+
+// An input that creates a queue and opens an object of the tree with it (the session's board is
+// out of reach, so the open goes to each live object in turn): the object holds the queue, which
+// refuses its close until the object is closed; after the input nothing of it is left open.
+TEST_F(FirmwareRequestRunTest, AQueueThatAnInputGaveToAnObjectOfTheTreeIsClosedAfterTheInput)
+{
+    using namespace FuzzChoices;
+    constexpr uint8_t kQueueRecords = 16;
+    constexpr uint8_t kWordOf16 = 16 / 4;
+    constexpr uint8_t kWordOf20 = 20 / 4;
+    // The tree, the firmware's devices and the queue are fewer: each is the open's object once.
+    constexpr unsigned kMoreThanTheLiveObjects = 64;
+    for (unsigned nObject = 0; nObject < kMoreThanTheLiveObjects; ++nObject)
+    {
+        const std::vector<uint8_t> input = {
+            RowIndex(ZORDRV_IO_CREATE_EVENT_QUEUE), kSizeExact, kSizeExact, 2, kWordOf16, kValueSmall,
+            kQueueRecords, kWordOf20, kValueAllOnes,
+            // The open's object (the nObject-th live one: there is no board), then the new queue.
+            RowIndex(ZORDRV_IO_OPEN_PHYSICAL_DEVICE_EX), kSizeExact, kSizeExact, 0, kHandleOfKind,
+            static_cast<uint8_t>(nObject), kHandleOfKind, 0};
+        const DWORD nHandlesBefore = WinceTest::OpenHandleCount();
+        Run(input, "queue given to live object " + std::to_string(nObject));
+        ASSERT_EQ(nHandlesBefore, WinceTest::OpenHandleCount())
+            << "live object " << nObject << ": " << WinceTest::OpenHandleKinds();
+    }
+    EXPECT_EQ(0u, m_pFuzzer->Stats().nFindings);
 }
 
 TEST_F(FirmwareRequestRunTest, ABoundedSeededRunFindsNothingAndAnswersEveryRowOnItsKind)

@@ -475,36 +475,28 @@ void RequestFuzzer::TakeReply(const Plan& plan, const std::vector<BYTE>& request
 
 void RequestFuzzer::CloseWhatTheInputOpened()
 {
-    // Newest first: a queue refuses its close while devices made on it are open.
-    const std::vector<DWORD> created = m_pool.OpenCreated();
-    for (auto it = created.rbegin(); it != created.rend(); ++it)
-    {
-        const DWORD hDevice = *it;
-        ZorHandleRequest close = {};
-        close.m_hDevice = hDevice;
-        ZorResultReply closed = {};
-        DWORD cbReturned = 0;
-        (void)m_stack.Send(ZORDRV_IO_CLOSE, &close, sizeof(close), &closed, sizeof(closed), &cbReturned);
-        ++m_stats.nCleanupRequests;
-    }
     // A close-all would close the firmware session's objects as well, which share the open: the
     // tree's other objects are closed one by one instead after an input that may have opened
-    // them (with a queue of its own, which refuses its close while they hold it).
+    // them. They go first: one opened with a queue of the input holds it, and the queue refuses
+    // its close while it does.
     if (m_stack.RunsFirmware())
     {
         for (const PoolHandle& h : m_bOpenedPhysical ? m_pool.Tree() : std::vector<PoolHandle>())
         {
             if (h.kind != RequestTarget::Driver && !m_stack.FirmwareHolds(h.hHandle))
             {
-                ZorHandleRequest close = {};
-                close.m_hDevice = h.hHandle;
-                ZorResultReply closed = {};
-                DWORD cbReturned = 0;
-                (void)m_stack.Send(ZORDRV_IO_CLOSE, &close, sizeof(close), &closed, sizeof(closed),
-                                   &cbReturned);
-                ++m_stats.nCleanupRequests;
+                SendCleanupClose(h.hHandle);
             }
         }
+    }
+    // Newest first: a queue refuses its close while devices made on it are open.
+    const std::vector<DWORD> created = m_pool.OpenCreated();
+    for (auto it = created.rbegin(); it != created.rend(); ++it)
+    {
+        SendCleanupClose(*it);
+    }
+    if (m_stack.RunsFirmware())
+    {
         m_pool.EndInput();
         return;
     }
@@ -519,6 +511,17 @@ void RequestFuzzer::CloseWhatTheInputOpened()
         Report(kFindingCloseFailed, "result " + Hex(closed.m_rc));
     }
     m_pool.EndInput();
+}
+
+void RequestFuzzer::SendCleanupClose(DWORD hDevice)
+{
+    // A close that fails is of an object closed already (with its host, or by the input).
+    ZorHandleRequest close = {};
+    close.m_hDevice = hDevice;
+    ZorResultReply closed = {};
+    DWORD cbReturned = 0;
+    (void)m_stack.Send(ZORDRV_IO_CLOSE, &close, sizeof(close), &closed, sizeof(closed), &cbReturned);
+    ++m_stats.nCleanupRequests;
 }
 
 void RequestFuzzer::CheckAfterInput(DWORD nHandlesBefore)

@@ -108,6 +108,7 @@ private:
     void TakeReply(const Plan& plan, const std::vector<BYTE>& request, const BYTE* pReply, DWORD cbReply,
                    DWORD cbReturned);
     void CloseWhatTheInputOpened();
+    void SendCleanupClose(DWORD hDevice);
     void CheckAfterInput(DWORD nHandlesBefore);
     void Report(const char* pszKind, const std::string& detail);
 
