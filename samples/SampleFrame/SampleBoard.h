@@ -1,7 +1,7 @@
-// What the three signalling-bit programs share on top of the frame: the library's identity and
-// the connect, the event queue, the board with its line interfaces (on the board or on its two
-// QUAD framers), their enables, the board's serial number, the line selection and line status,
-// the pipes of the bit programs, and the event lines of the line interfaces.
+// What the device programs share on top of the frame: the library's identity and the connect,
+// the event queue, the board with its line interfaces (on the board or on its two QUAD framers),
+// the E1 record, the enables, the board's serial number, the line selection and line status, the
+// pipes of the bit programs, and the event lines of the line interfaces.
 #pragma once
 
 #include <stddef.h>
