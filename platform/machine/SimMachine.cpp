@@ -187,25 +187,23 @@ void SimMachine::ClearModels()
 
 void SimMachine::Tick(std::uint32_t nFrames)
 {
+    // The chips' time runs with the kernel's; frames add to it only when the kernel's line did
+    // not move with them (the card's clock virtual, the kernel's real).
+    const bool bChipTimeFromFrames = !m_clock.IsRealTime() && !WinceTest::IsVirtualTime();
+    const std::function<void()> frame = [this] { RunFrame(); };
+    // Frame by frame, each under its own hold of the locks: a host access or a control that
+    // waits goes in between two frames, however many frames the tick has to catch up.
+    for (std::uint32_t nFrame = 0; nFrame < nFrames; ++nFrame)
     {
         std::lock_guard<std::mutex> models(m_mtxModels);
-        m_nFrames += nFrames;
-        // The chips' time runs with the kernel's; frames add to it only when the kernel's line
-        // did not move with them (the card's clock virtual, the kernel's real).
-        if (!m_clock.IsRealTime() && !WinceTest::IsVirtualTime())
+        ++m_nFrames;
+        if (bChipTimeFromFrames)
         {
-            m_chipTime.AddFrames(nFrames);
+            m_chipTime.AddFrames(1);
         }
         if (m_bCardIn)
         {
-            ZorCard::TheCard().RunClockTick(
-                [&]
-                {
-                    for (std::uint32_t nFrame = 0; nFrame < nFrames; ++nFrame)
-                    {
-                        RunFrame();
-                    }
-                });
+            ZorCard::TheCard().RunClockFrame(frame);
         }
     }
     // The chips may have raised the card's interrupt line.

@@ -1,12 +1,14 @@
 // The one machine of a process (zor_machine.h): the card's population, the lines between its
 // framers and the card's clock, and the steps that boot, pull, insert and shut down.
 //
-// Locks: m_mtxModels guards the population and the lines; the clock's tick takes it and then
-// the card's lock (through SimCard::RunClockTick), and so do insertions, in that order. The
+// Locks: m_mtxModels guards the population and the lines; the clock takes it and then the
+// card's lock (through SimCard::RunClockFrame) for each frame of a tick, and insertions take
+// both, in that order. The
 // driver never takes either: it reaches the chips through port accesses, which take the card's
 // lock only. Nothing calls into Card Services or the device manager while holding them.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
