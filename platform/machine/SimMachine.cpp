@@ -118,7 +118,7 @@ bool SimMachine::Insert(const MachineConfig& config, std::string* pError)
     SetIdentity(card, ZorCard::IdentityRegion::UserString, config.userString);
     bool bPopulated = false;
     {
-        std::lock_guard<std::mutex> models(m_mtxModels);
+        std::lock_guard<ZorCard::OrderedLock> models(m_mtxModels);
         bPopulated = m_population.Populate(card, model);
         if (bPopulated)
         {
@@ -195,7 +195,7 @@ void SimMachine::Tick(std::uint32_t nFrames)
     // waits goes in between two frames, however many frames the tick has to catch up.
     for (std::uint32_t nFrame = 0; nFrame < nFrames; ++nFrame)
     {
-        std::lock_guard<std::mutex> models(m_mtxModels);
+        std::lock_guard<ZorCard::OrderedLock> models(m_mtxModels);
         ++m_nFrames;
         if (bChipTimeFromFrames)
         {
@@ -233,7 +233,7 @@ void SimMachine::RunScheduledFaults()
     bool bReinsert = false;
     MachineConfig config;
     {
-        std::lock_guard<std::mutex> models(m_mtxModels);
+        std::lock_guard<ZorCard::OrderedLock> models(m_mtxModels);
         config = m_config;
         bPull = m_bCardIn && !m_bScheduledPullDone && config.nRemovalAtMs != 0 &&
                 m_nFrames - m_nInsertedAtFrame >= config.nRemovalAtMs * kFramesPerMs;
@@ -279,7 +279,7 @@ bool SimMachine::PullCard()
 {
     std::lock_guard<std::mutex> steps(m_mtxSteps);
     {
-        std::lock_guard<std::mutex> models(m_mtxModels);
+        std::lock_guard<ZorCard::OrderedLock> models(m_mtxModels);
         if (!m_bCardIn)
         {
             return false;
@@ -290,7 +290,7 @@ bool SimMachine::PullCard()
     bool bDone = CardServicesTest::WaitForEvents();
     CardServicesTest::RemoveCard();
     bDone = CardServicesTest::WaitForEvents() && bDone;
-    std::lock_guard<std::mutex> models(m_mtxModels);
+    std::lock_guard<ZorCard::OrderedLock> models(m_mtxModels);
     ClearModels();
     m_nPulledAtFrame = m_nFrames;
     return bDone;
@@ -303,7 +303,7 @@ bool SimMachine::PutCardIn(const MachineConfig& config)
         std::lock_guard<std::mutex> steps(m_mtxSteps);
         bool bCardIn = false;
         {
-            std::lock_guard<std::mutex> models(m_mtxModels);
+            std::lock_guard<ZorCard::OrderedLock> models(m_mtxModels);
             bCardIn = m_bCardIn;
         }
         if (!m_bBooted || bCardIn)
@@ -348,7 +348,7 @@ void SimMachine::Shutdown()
     }
     bool bCardIn = false;
     {
-        std::lock_guard<std::mutex> models(m_mtxModels);
+        std::lock_guard<ZorCard::OrderedLock> models(m_mtxModels);
         bCardIn = m_bCardIn;
     }
     if (bCardIn)
@@ -356,7 +356,7 @@ void SimMachine::Shutdown()
         CardServicesTest::RemoveCard();
         (void)CardServicesTest::WaitForEvents();
     }
-    std::lock_guard<std::mutex> models(m_mtxModels);
+    std::lock_guard<ZorCard::OrderedLock> models(m_mtxModels);
     ClearModels();
     m_config = MachineConfig{};
     m_bBooted = false;
@@ -364,7 +364,7 @@ void SimMachine::Shutdown()
 
 std::uint64_t SimMachine::LineFrames(std::uint32_t nLine)
 {
-    std::lock_guard<std::mutex> models(m_mtxModels);
+    std::lock_guard<ZorCard::OrderedLock> models(m_mtxModels);
     if (!m_bCardIn || nLine >= ZorCard::CardPopulation::kFramers)
     {
         return 0;
@@ -374,25 +374,25 @@ std::uint64_t SimMachine::LineFrames(std::uint32_t nLine)
 
 MachineConfig SimMachine::Config()
 {
-    std::lock_guard<std::mutex> models(m_mtxModels);
+    std::lock_guard<ZorCard::OrderedLock> models(m_mtxModels);
     return m_config;
 }
 
 ZorCard::FalcChip* SimMachine::Framer(std::uint32_t nIndex)
 {
-    std::lock_guard<std::mutex> models(m_mtxModels);
+    std::lock_guard<ZorCard::OrderedLock> models(m_mtxModels);
     return m_population.Framer(nIndex);
 }
 
 ZorCard::DspChip* SimMachine::Dsp(std::uint32_t nIndex)
 {
-    std::lock_guard<std::mutex> models(m_mtxModels);
+    std::lock_guard<ZorCard::OrderedLock> models(m_mtxModels);
     return m_population.Dsp(nIndex);
 }
 
 ZorCard::DspLoadedProgram* SimMachine::DspProgram(std::uint32_t nIndex)
 {
-    std::lock_guard<std::mutex> models(m_mtxModels);
+    std::lock_guard<ZorCard::OrderedLock> models(m_mtxModels);
     return m_population.LoadedProgram(nIndex);
 }
 
