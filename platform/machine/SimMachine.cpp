@@ -118,7 +118,7 @@ bool SimMachine::Insert(const MachineConfig& config, std::string* pError)
     SetIdentity(card, ZorCard::IdentityRegion::UserString, config.userString);
     bool bPopulated = false;
     {
-        std::lock_guard<std::mutex> models(m_mtxModels);
+        std::lock_guard<ZorCard::OrderedLock> models(m_mtxModels);
         bPopulated = m_population.Populate(card, model);
         if (bPopulated)
         {
@@ -187,25 +187,23 @@ void SimMachine::ClearModels()
 
 void SimMachine::Tick(std::uint32_t nFrames)
 {
+    // The chips' time runs with the kernel's; frames add to it only when the kernel's line did
+    // not move with them (the card's clock virtual, the kernel's real).
+    const bool bChipTimeFromFrames = !m_clock.IsRealTime() && !WinceTest::IsVirtualTime();
+    const std::function<void()> frame = [this] { RunFrame(); };
+    // Frame by frame, each under its own hold of the locks: a host access or a control that
+    // waits goes in between two frames, however many frames the tick has to catch up.
+    for (std::uint32_t nFrame = 0; nFrame < nFrames; ++nFrame)
     {
-        std::lock_guard<std::mutex> models(m_mtxModels);
-        m_nFrames += nFrames;
-        // The chips' time runs with the kernel's; frames add to it only when the kernel's line
-        // did not move with them (the card's clock virtual, the kernel's real).
-        if (!m_clock.IsRealTime() && !WinceTest::IsVirtualTime())
+        std::lock_guard<ZorCard::OrderedLock> models(m_mtxModels);
+        ++m_nFrames;
+        if (bChipTimeFromFrames)
         {
-            m_chipTime.AddFrames(nFrames);
+            m_chipTime.AddFrames(1);
         }
         if (m_bCardIn)
         {
-            ZorCard::TheCard().RunClockTick(
-                [&]
-                {
-                    for (std::uint32_t nFrame = 0; nFrame < nFrames; ++nFrame)
-                    {
-                        RunFrame();
-                    }
-                });
+            ZorCard::TheCard().RunClockFrame(frame);
         }
     }
     // The chips may have raised the card's interrupt line.
@@ -235,7 +233,7 @@ void SimMachine::RunScheduledFaults()
     bool bReinsert = false;
     MachineConfig config;
     {
-        std::lock_guard<std::mutex> models(m_mtxModels);
+        std::lock_guard<ZorCard::OrderedLock> models(m_mtxModels);
         config = m_config;
         bPull = m_bCardIn && !m_bScheduledPullDone && config.nRemovalAtMs != 0 &&
                 m_nFrames - m_nInsertedAtFrame >= config.nRemovalAtMs * kFramesPerMs;
@@ -281,7 +279,7 @@ bool SimMachine::PullCard()
 {
     std::lock_guard<std::mutex> steps(m_mtxSteps);
     {
-        std::lock_guard<std::mutex> models(m_mtxModels);
+        std::lock_guard<ZorCard::OrderedLock> models(m_mtxModels);
         if (!m_bCardIn)
         {
             return false;
@@ -292,7 +290,7 @@ bool SimMachine::PullCard()
     bool bDone = CardServicesTest::WaitForEvents();
     CardServicesTest::RemoveCard();
     bDone = CardServicesTest::WaitForEvents() && bDone;
-    std::lock_guard<std::mutex> models(m_mtxModels);
+    std::lock_guard<ZorCard::OrderedLock> models(m_mtxModels);
     ClearModels();
     m_nPulledAtFrame = m_nFrames;
     return bDone;
@@ -305,7 +303,7 @@ bool SimMachine::PutCardIn(const MachineConfig& config)
         std::lock_guard<std::mutex> steps(m_mtxSteps);
         bool bCardIn = false;
         {
-            std::lock_guard<std::mutex> models(m_mtxModels);
+            std::lock_guard<ZorCard::OrderedLock> models(m_mtxModels);
             bCardIn = m_bCardIn;
         }
         if (!m_bBooted || bCardIn)
@@ -350,7 +348,7 @@ void SimMachine::Shutdown()
     }
     bool bCardIn = false;
     {
-        std::lock_guard<std::mutex> models(m_mtxModels);
+        std::lock_guard<ZorCard::OrderedLock> models(m_mtxModels);
         bCardIn = m_bCardIn;
     }
     if (bCardIn)
@@ -358,7 +356,7 @@ void SimMachine::Shutdown()
         CardServicesTest::RemoveCard();
         (void)CardServicesTest::WaitForEvents();
     }
-    std::lock_guard<std::mutex> models(m_mtxModels);
+    std::lock_guard<ZorCard::OrderedLock> models(m_mtxModels);
     ClearModels();
     m_config = MachineConfig{};
     m_bBooted = false;
@@ -366,7 +364,7 @@ void SimMachine::Shutdown()
 
 std::uint64_t SimMachine::LineFrames(std::uint32_t nLine)
 {
-    std::lock_guard<std::mutex> models(m_mtxModels);
+    std::lock_guard<ZorCard::OrderedLock> models(m_mtxModels);
     if (!m_bCardIn || nLine >= ZorCard::CardPopulation::kFramers)
     {
         return 0;
@@ -376,25 +374,25 @@ std::uint64_t SimMachine::LineFrames(std::uint32_t nLine)
 
 MachineConfig SimMachine::Config()
 {
-    std::lock_guard<std::mutex> models(m_mtxModels);
+    std::lock_guard<ZorCard::OrderedLock> models(m_mtxModels);
     return m_config;
 }
 
 ZorCard::FalcChip* SimMachine::Framer(std::uint32_t nIndex)
 {
-    std::lock_guard<std::mutex> models(m_mtxModels);
+    std::lock_guard<ZorCard::OrderedLock> models(m_mtxModels);
     return m_population.Framer(nIndex);
 }
 
 ZorCard::DspChip* SimMachine::Dsp(std::uint32_t nIndex)
 {
-    std::lock_guard<std::mutex> models(m_mtxModels);
+    std::lock_guard<ZorCard::OrderedLock> models(m_mtxModels);
     return m_population.Dsp(nIndex);
 }
 
 ZorCard::DspLoadedProgram* SimMachine::DspProgram(std::uint32_t nIndex)
 {
-    std::lock_guard<std::mutex> models(m_mtxModels);
+    std::lock_guard<ZorCard::OrderedLock> models(m_mtxModels);
     return m_population.LoadedProgram(nIndex);
 }
 

@@ -1,18 +1,22 @@
 // The one machine of a process (zor_machine.h): the card's population, the lines between its
 // framers and the card's clock, and the steps that boot, pull, insert and shut down.
 //
-// Locks: m_mtxModels guards the population and the lines; the clock's tick takes it and then
-// the card's lock (through SimCard::RunClockTick), and so do insertions, in that order. The
+// Locks: m_mtxModels guards the population and the lines; the clock takes it and then the
+// card's lock (through SimCard::RunClockFrame) for each frame of a tick, and insertions take
+// both, in that order. Both are granted in the order asked, so a control that waits while the
+// clock catches up goes in before its next frame. The
 // driver never takes either: it reaches the chips through port accesses, which take the card's
 // lock only. Nothing calls into Card Services or the device manager while holding them.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/card/falc/FalcLine.h"
+#include "platform/card/pcmcia/OrderedLock.h"
 #include "platform/card/population/CardPopulation.h"
 
 #include "platform/machine/core/CardClock.h"
@@ -60,7 +64,7 @@ private:
     void RunScheduledFaults();
 
     std::mutex m_mtxSteps; // one boot, pull, insertion or shutdown at a time
-    std::mutex m_mtxModels;
+    ZorCard::OrderedLock m_mtxModels;
     ZorCard::CardPopulation m_population;
     std::vector<std::unique_ptr<ZorCard::FalcLine>> m_lines;
     std::uint32_t m_anLineOfFramer[ZorCard::CardPopulation::kFramers] = {};

@@ -1,7 +1,7 @@
-// What the three signalling-bit programs share on top of the frame: the library's identity and
-// the connect, the event queue, the board with its line interfaces (on the board or on its two
-// QUAD framers), their enables, the board's serial number, the line selection and line status,
-// the pipes of the bit programs, and the event lines of the line interfaces.
+// What the device programs share on top of the frame: the library's identity and the connect,
+// the event queue, the board with its line interfaces (on the board or on its two QUAD framers),
+// the E1 record, the enables, the board's serial number, the line selection and line status, the
+// pipes of the bit programs, and the event lines of the line interfaces.
 #pragma once
 
 #include <stddef.h>
@@ -40,6 +40,17 @@ void SampleSetBoard(int32_t nBoardType, uint32_t nLines);
 // nCapacity records, then the board of g_sampleBoard with its line interfaces; a board type not
 // among the first nBoardTypes ends the program with 1.
 void SampleSetUpBoard(uint32_t nCapacity, size_t nBoardTypes);
+// The connect of the device programs: a missing driver or a revision mismatch prints its lines,
+// closes the console, releases the library and ends the program with 1; every other failure goes
+// to ReportError.
+void SampleConnectLib(void);
+// The E1 record of the E1 programs: HDB3, CRC4 multiframes, Si bits and Sa4-Sa8 sent as ones.
+E1ConfigRecord SampleDefaultE1Record(void);
+// The 8-port boards carry their line interfaces on two QUAD framers.
+bool SampleBoardHasQuads(void);
+// The board's line interfaces, on the board or on its QUADs (opened first); the event source id
+// of each is its number.
+void SampleOpenLineInterfaces(void);
 // Its last step: opens the board and its line interfaces.
 void SampleOpenPhysicalDevices(size_t nBoardTypes);
 // "Configuring E1/T1 devices...": per line interface the 100-ohm termination, the record for

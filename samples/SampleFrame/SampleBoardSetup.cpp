@@ -31,13 +31,6 @@ constexpr uint32_t kPipeKbps = 64;
 constexpr int32_t kSignallingHighway = 1;
 constexpr uint32_t kLayer1Up = 1;
 
-// The 8-port boards carry their line interfaces on two QUAD framers.
-bool HasQuads()
-{
-    return g_sampleBoard.nBoardType == ZOR_DEVICE_BRAK_8_PCI ||
-           g_sampleBoard.nBoardType == ZOR_DEVICE_BRAK_8_PCI_PLUS;
-}
-
 void Enable(ZOR_HANDLE hDevice)
 {
     ReportError(hDevice, ZorDrvEnable(hDevice, 0, kEnableTimeoutMs));
@@ -76,8 +69,10 @@ void OpenLinesOnQuads()
                                                     &g_sampleBoard.ahLine[j]));
     }
 }
+} // namespace
+
 // The E1 record of the E1 programs: HDB3, CRC4 multiframes, Si bits and Sa4-Sa8 sent as ones.
-E1ConfigRecord DefaultE1Record()
+E1ConfigRecord SampleDefaultE1Record(void)
 {
     E1ConfigRecord record = {};
     record.eTxLineCode = 1;
@@ -92,7 +87,6 @@ E1ConfigRecord DefaultE1Record()
     record.nLineLength = 10;
     return record;
 }
-} // namespace
 
 void SampleSetBoard(int32_t nBoardType, uint32_t nLines)
 {
@@ -139,7 +133,18 @@ void SampleOpenPhysicalDevices(size_t nBoardTypes)
     ReportError(g_sampleBoard.hBoard, ZorDrvOpenPhysicalDevice(ZOR_HANDLE_DRIVER, g_sampleBoard.nBoardType,
                                                                g_sampleSettings.nBoardNumber, nBoardNumber,
                                                                g_hSampleEventQueue, &g_sampleBoard.hBoard));
-    if (HasQuads())
+    SampleOpenLineInterfaces();
+}
+
+bool SampleBoardHasQuads(void)
+{
+    return g_sampleBoard.nBoardType == ZOR_DEVICE_BRAK_8_PCI ||
+           g_sampleBoard.nBoardType == ZOR_DEVICE_BRAK_8_PCI_PLUS;
+}
+
+void SampleOpenLineInterfaces(void)
+{
+    if (SampleBoardHasQuads())
     {
         OpenLinesOnQuads();
     }
@@ -152,7 +157,7 @@ void SampleOpenPhysicalDevices(size_t nBoardTypes)
 void SampleEnablePhysicalDevices(void)
 {
     Enable(g_sampleBoard.hBoard);
-    if (HasQuads())
+    if (SampleBoardHasQuads())
     {
         for (uint32_t i = 0; i < SAMPLE_QUAD_COUNT; ++i)
         {
@@ -211,7 +216,7 @@ void SamplePrintLineStatus(uint32_t nLine, bool bCheck)
 void SampleConfigureE1Lines(bool bSetAttribute, uint32_t nAttribute, int32_t nValue)
 {
     PrintMessage("Configuring E1/T1 devices...\n");
-    const E1ConfigRecord record = DefaultE1Record();
+    const E1ConfigRecord record = SampleDefaultE1Record();
     for (uint32_t i = 0; i < g_sampleBoard.nLines; ++i)
     {
         const ZOR_HANDLE hLine = g_sampleBoard.ahLine[i];

@@ -43,6 +43,9 @@ int SampleWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPWSTR pszComman
 
 // Formats once and writes the text to the console and, while it is open, to the log file.
 void PrintMessage(const char* pszFormat, ...) __attribute__((format(printf, 1, 2)));
+// From now on every PrintMessage holds pMutex (initialised by the caller) around its console and
+// log writes, so that the lines of two threads reach both in one order.
+void SampleSerialiseOutput(CRITICAL_SECTION* pMutex);
 // Nothing for a success; else the error line of the call that addressed hDevice (-1: no device)
 // and PromptExit.
 void ReportError(ZOR_HANDLE hDevice, ZOR_RESULT rc);

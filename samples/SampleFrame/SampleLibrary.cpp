@@ -35,7 +35,18 @@ void PrintLibraryIdentity()
                  bStatic ? "static" : "dynamic");
 }
 
-void Connect()
+void CreateEventQueue(uint32_t nCapacity)
+{
+    PrintMessage("Creating event queue...\n");
+    ReportError(ZOR_HANDLE_NONE, ZorDrvCreateEvent(&g_nSampleUserEvent));
+    ReportError(g_hSampleEventQueue,
+                ZorDrvCreateEventQueue(nCapacity, g_nSampleUserEvent, &g_hSampleEventQueue));
+    ReportError(g_hSampleEventQueue, ZorDrvEnable(g_hSampleEventQueue, 0, 0));
+    PrintMessage("Created event queue\n");
+}
+} // namespace
+
+void SampleConnectLib(void)
 {
     PrintMessage("Connecting lib...\n");
     const ZOR_RESULT rc = ZorDrvConnectLib();
@@ -53,21 +64,10 @@ void Connect()
     ReportError(ZOR_HANDLE_NONE, rc);
 }
 
-void CreateEventQueue(uint32_t nCapacity)
-{
-    PrintMessage("Creating event queue...\n");
-    ReportError(ZOR_HANDLE_NONE, ZorDrvCreateEvent(&g_nSampleUserEvent));
-    ReportError(g_hSampleEventQueue,
-                ZorDrvCreateEventQueue(nCapacity, g_nSampleUserEvent, &g_hSampleEventQueue));
-    ReportError(g_hSampleEventQueue, ZorDrvEnable(g_hSampleEventQueue, 0, 0));
-    PrintMessage("Created event queue\n");
-}
-} // namespace
-
 void SampleSetUpBoard(uint32_t nCapacity, size_t nBoardTypes)
 {
     PrintLibraryIdentity();
-    Connect();
+    SampleConnectLib();
     CreateEventQueue(nCapacity);
     PrintMessage("Opening physical devices...\n");
     SampleOpenPhysicalDevices(nBoardTypes);

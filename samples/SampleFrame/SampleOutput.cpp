@@ -20,6 +20,8 @@ constexpr uint32_t kUnreadable = 999;
 // Guards the log between the writers and its close: an exit from the event thread's prompt
 // closes the log while the program thread may still be writing to it.
 std::mutex s_logMutex;
+// The program's output mutex, when it serialises whole messages.
+CRITICAL_SECTION* s_pOutputMutex = nullptr;
 
 void ConsoleWrite(const char* pszFormat, ...)
 {
@@ -52,13 +54,29 @@ void PrintMessage(const char* pszFormat, ...)
     va_start(args, pszFormat);
     (void)vsnprintf(szText, sizeof(szText), pszFormat, args);
     va_end(args);
-    ConsoleWrite("%s", szText);
-    const std::lock_guard<std::mutex> lock(s_logMutex);
-    // A detached log is skipped.
-    if (g_pSampleLogFile != nullptr)
+    CRITICAL_SECTION* pOutputMutex = s_pOutputMutex;
+    if (pOutputMutex != nullptr)
     {
-        (void)fputs(szText, g_pSampleLogFile);
+        OsaMutexLock(pOutputMutex);
     }
+    ConsoleWrite("%s", szText);
+    {
+        const std::lock_guard<std::mutex> lock(s_logMutex);
+        // A detached log is skipped.
+        if (g_pSampleLogFile != nullptr)
+        {
+            (void)fputs(szText, g_pSampleLogFile);
+        }
+    }
+    if (pOutputMutex != nullptr)
+    {
+        OsaMutexUnlock(pOutputMutex);
+    }
+}
+
+void SampleSerialiseOutput(CRITICAL_SECTION* pMutex)
+{
+    s_pOutputMutex = pMutex;
 }
 
 void CloseLogFile(void)

@@ -3,7 +3,7 @@
 #   -DPROGRAM=<path> -DARGS=<arg>[;<arg>...] -DCE_ROOT=<dir> -DLOG=<path> -DEXPECT_EXIT=<code>
 #   [-DMACHINE_FILE=<path>] [-DGOLDEN=<file>] [-DEXPECT_LOG=<regex>[;...]]
 #   [-DFORBID_LOG=<regex>[;...]] [-DEXPECT_OUTPUT=<regex>[;...]] [-DNO_LOG=1]
-#   [-DEVENT_LINE=<regex>] [-DEVENTS_AFTER=<text>]
+#   [-DEVENT_LINE=<regex>] [-DEVENTS_AFTER=<text>] [-DMASK=<regex> -DMASK_AS=<text>]
 # GOLDEN: the log must equal the file, once its "Log file is" line is masked. With the
 # environment variable ZOR_UPDATE_GOLDEN=1 the log is written to the golden file instead.
 # EVENT_LINE: one line of the event thread, its line end included. The event thread prints when
@@ -12,6 +12,8 @@
 # masked and sorted; the golden file holds the program thread's text, then the event lines.
 # EVENTS_AFTER: the event lines before the first appearance of this text are dropped: those of
 # the devices' start, which come and go with the pace of the start.
+# MASK: what the run does not fix (a value that changes from frame to frame) is written MASK_AS
+# before the comparison with the golden file.
 # NO_LOG=1: the program must leave no log file.
 set(env_args "ASAN_OPTIONS=detect_leaks=1" "ZOR_TERMINAL=0" "ZOR_CE_ROOT=${CE_ROOT}")
 file(REMOVE_RECURSE ${CE_ROOT})
@@ -55,7 +57,10 @@ foreach(pattern IN LISTS FORBID_LOG)
 endforeach()
 if(DEFINED GOLDEN)
     # The log's own path is the one line that depends on where the tree is built.
-    string(REGEX REPLACE "Log file is  [^\n]*" "Log file is  <log file>" masked "${log}")
+    string(REGEX REPLACE "Log file is( +)[^\n]*" "Log file is\\1<log file>" masked "${log}")
+    if(DEFINED MASK)
+        string(REGEX REPLACE "${MASK}" "${MASK_AS}" masked "${masked}")
+    endif()
     if(DEFINED EVENT_LINE)
         set(head "")
         if(DEFINED EVENTS_AFTER)

@@ -14,11 +14,11 @@ bool DspFirmwareFunctionTable::Open(std::uint16_t nHandle)
 {
     const DspFunctionMaker& maker = m_aMakers[nHandle >> DspFirmwareProtocol::kFunctionCodeShift];
     m_apSlots[Slot(nHandle)].reset();
-    if (!maker)
+    if (maker)
     {
-        return false;
+        m_apSlots[Slot(nHandle)] = maker(nHandle);
     }
-    m_apSlots[Slot(nHandle)] = maker(nHandle);
+    ListOpenFunctions();
     return m_apSlots[Slot(nHandle)] != nullptr;
 }
 
@@ -27,6 +27,7 @@ void DspFirmwareFunctionTable::Close(std::uint16_t nHandle)
     if (Find(nHandle) != nullptr)
     {
         m_apSlots[Slot(nHandle)].reset();
+        ListOpenFunctions();
     }
 }
 
@@ -35,6 +36,19 @@ void DspFirmwareFunctionTable::CloseAll()
     for (auto& pFunction : m_apSlots)
     {
         pFunction.reset();
+    }
+    m_nOpen = 0;
+}
+
+void DspFirmwareFunctionTable::ListOpenFunctions()
+{
+    m_nOpen = 0;
+    for (auto& pFunction : m_apSlots)
+    {
+        if (pFunction)
+        {
+            m_apOpen[m_nOpen++] = pFunction.get();
+        }
     }
 }
 
@@ -46,12 +60,7 @@ DspFirmwareFunction* DspFirmwareFunctionTable::Find(std::uint16_t nHandle) const
 
 std::uint32_t DspFirmwareFunctionTable::OpenCount() const
 {
-    std::uint32_t nOpen = 0;
-    for (const auto& pFunction : m_apSlots)
-    {
-        nOpen += pFunction ? 1 : 0;
-    }
-    return nOpen;
+    return m_nOpen;
 }
 
 } // namespace ZorCard

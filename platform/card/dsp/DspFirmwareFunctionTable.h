@@ -31,23 +31,26 @@ public:
     DspFirmwareFunction* Find(std::uint16_t nHandle) const;
     std::uint32_t OpenCount() const;
 
-    // Each open function, in slot order.
+    // Each open function, in slot order. The walk runs for every step and every highway frame,
+    // so it goes through the list of open functions, not through all the slots; visit must not
+    // open or close functions.
     template <typename Visit> void ForEach(Visit visit)
     {
-        for (auto& pFunction : m_apSlots)
+        for (std::uint32_t i = 0; i < m_nOpen; ++i)
         {
-            if (pFunction)
-            {
-                visit(*pFunction);
-            }
+            visit(*m_apOpen[i]);
         }
     }
 
 private:
     static std::uint32_t Slot(std::uint16_t nHandle) { return nHandle & DspFirmwareProtocol::kSlotMask; }
+    // The open functions in slot order, after each open and close.
+    void ListOpenFunctions();
 
     std::unique_ptr<DspFirmwareFunction> m_apSlots[DspFirmwareProtocol::kFunctionSlots];
     DspFunctionMaker m_aMakers[DspFirmwareProtocol::kFunctionSlots];
+    DspFirmwareFunction* m_apOpen[DspFirmwareProtocol::kFunctionSlots] = {};
+    std::uint32_t m_nOpen = 0;
 };
 
 } // namespace ZorCard

@@ -5,6 +5,11 @@
 namespace ZorCard
 {
 
+namespace
+{
+constexpr std::uint32_t kIdleChannelRegisters = 4;
+} // namespace
+
 FalcSystemHighway::FalcSystemHighway(const FalcRegisterFile& registers)
     : m_registers(registers), m_abDriven(), m_abReceived()
 {
@@ -28,9 +33,14 @@ std::uint8_t FalcSystemHighway::Received(std::uint32_t nSlot) const
     return nSlot < FalcTimeSlots ? m_abReceived[nSlot] : kAllOnes;
 }
 
-bool FalcSystemHighway::Idle(std::uint32_t nIcbBit) const
+std::uint32_t FalcSystemHighway::IdleChannels() const
 {
-    return (m_registers.Written(FalcReg::Icb1, nIcbBit / 8) & (0x80u >> (nIcbBit % 8))) != 0;
+    std::uint32_t nChannels = 0;
+    for (std::uint32_t i = 0; i < kIdleChannelRegisters; ++i)
+    {
+        nChannels = (nChannels << 8) | m_registers.Written(FalcReg::Icb1, i);
+    }
+    return nChannels;
 }
 
 std::uint8_t FalcSystemHighway::E1Framing(std::uint32_t nMultiframePosition) const
@@ -59,6 +69,8 @@ void FalcSystemHighway::Transmit(const FalcLineMode& mode, FalcLineFrame* pFrame
 {
     const std::uint32_t nFirst = mode.bT1 ? 1 : 0;
     const std::uint32_t nEnd = mode.bT1 ? FalcT1Channels + 1 : FalcTimeSlots;
+    const std::uint32_t nIdleChannels = IdleChannels();
+    const std::uint8_t nIdleCode = m_registers.Written(FalcReg::Idle);
     for (std::uint32_t slot = 0; slot < FalcTimeSlots; ++slot)
     {
         std::uint8_t nOctet = kAllOnes;
@@ -74,8 +86,8 @@ void FalcSystemHighway::Transmit(const FalcLineMode& mode, FalcLineFrame* pFrame
             nOctet = pFrame->signalling.abXs[pFrame->nMultiframePosition % FalcSignallingRegisters];
         else if (pFrame->aHdlc[slot].kind != FalcHdlcSymbolKind::None)
             nOctet = HdlcOctet(pFrame->aHdlc[slot]);
-        else if (Idle(slot - nFirst))
-            nOctet = m_registers.Written(FalcReg::Idle);
+        else if ((nIdleChannels & (0x80000000u >> (slot - nFirst))) != 0)
+            nOctet = nIdleCode;
         else
             nOctet = m_abDriven[slot];
         pFrame->abPayload[slot] = nOctet;

@@ -56,7 +56,9 @@ public:
     void Receive(const FalcLineMode& mode, const FalcLineFrame* pFrame);
 
 private:
-    bool Idle(std::uint32_t nIcbBit) const;
+    // The idle channel bits of the four idle channel registers, bit 31 for channel 0: read once
+    // per frame, not once per time slot.
+    std::uint32_t IdleChannels() const;
     std::uint8_t E1Framing(std::uint32_t nMultiframePosition) const;
     static std::uint8_t HdlcOctet(const FalcHdlcSymbol& symbol);
 

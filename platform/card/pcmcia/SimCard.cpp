@@ -45,7 +45,7 @@ public:
 
 private:
     SimCard* m_pCard;
-    std::unique_lock<std::mutex> m_lock;
+    std::unique_lock<OrderedLock> m_lock;
 };
 
 SimCard::SimCard(CardModel model) : m_eModel(model), m_oPagedMap(CardModels::Traits(model))
@@ -76,19 +76,19 @@ void SimCard::Remove()
 
 bool SimCard::IsInserted() const
 {
-    std::lock_guard<std::mutex> lock(m_mtxCard);
+    std::lock_guard<OrderedLock> lock(m_mtxCard);
     return m_bInserted;
 }
 
 CardModel SimCard::Model() const
 {
-    std::lock_guard<std::mutex> lock(m_mtxCard);
+    std::lock_guard<OrderedLock> lock(m_mtxCard);
     return m_eModel;
 }
 
 std::vector<std::uint8_t> SimCard::CisImage() const
 {
-    std::lock_guard<std::mutex> lock(m_mtxCard);
+    std::lock_guard<OrderedLock> lock(m_mtxCard);
     return m_aCis;
 }
 
@@ -96,13 +96,13 @@ void SimCard::SelectCis(CisSet set)
 {
     std::vector<std::uint8_t> image;
     const bool bBuilt = CisBuilder::Build(CisSets::Describe(set, Model()), &image);
-    std::lock_guard<std::mutex> lock(m_mtxCard);
+    std::lock_guard<OrderedLock> lock(m_mtxCard);
     m_aCis = bBuilt ? image : std::vector<std::uint8_t>();
 }
 
 void SimCard::SetCisImage(const std::vector<std::uint8_t>& image)
 {
-    std::lock_guard<std::mutex> lock(m_mtxCard);
+    std::lock_guard<OrderedLock> lock(m_mtxCard);
     m_aCis = image;
 }
 
@@ -140,7 +140,7 @@ void SimCard::WriteConfigOption(std::uint8_t value)
 
 std::uint8_t SimCard::ConfigOption() const
 {
-    std::lock_guard<std::mutex> lock(m_mtxCard);
+    std::lock_guard<OrderedLock> lock(m_mtxCard);
     return m_nCor;
 }
 
@@ -361,7 +361,7 @@ std::uint8_t SimCard::NextPendingRead() const
 
 bool SimCard::InterruptLineActive() const
 {
-    std::lock_guard<std::mutex> lock(m_mtxCard);
+    std::lock_guard<OrderedLock> lock(m_mtxCard);
     return LineActiveLocked();
 }
 
@@ -454,19 +454,19 @@ void SimCard::AttachChip(ChipSlot slot, CardChip* pChip)
 
 void SimCard::SetIdentityText(IdentityRegion region, const char* pText)
 {
-    std::lock_guard<std::mutex> lock(m_mtxCard);
+    std::lock_guard<OrderedLock> lock(m_mtxCard);
     m_oIdentity.SetText(region, pText);
 }
 
 void SimCard::SetIdentityBytes(IdentityRegion region, const std::uint8_t* pBytes, std::uint32_t nCount)
 {
-    std::lock_guard<std::mutex> lock(m_mtxCard);
+    std::lock_guard<OrderedLock> lock(m_mtxCard);
     m_oIdentity.SetBytes(region, pBytes, nCount);
 }
 
 void SimCard::EraseIdentity(IdentityRegion region)
 {
-    std::lock_guard<std::mutex> lock(m_mtxCard);
+    std::lock_guard<OrderedLock> lock(m_mtxCard);
     m_oIdentity.Erase(region);
 }
 
@@ -499,7 +499,7 @@ void SimCard::SetDspTimerPending(ChipSlot dsp, bool bPending)
 
 void SimCard::SetOpenBusValue(std::uint8_t value)
 {
-    std::lock_guard<std::mutex> lock(m_mtxCard);
+    std::lock_guard<OrderedLock> lock(m_mtxCard);
     m_nOpenBus = value;
 }
 
@@ -511,13 +511,13 @@ void SimCard::ScriptPending(const std::vector<std::uint8_t>& values)
 
 std::uint32_t SimCard::ScriptedPendingLeft() const
 {
-    std::lock_guard<std::mutex> lock(m_mtxCard);
+    std::lock_guard<OrderedLock> lock(m_mtxCard);
     return static_cast<std::uint32_t>(m_aScriptedPending.size());
 }
 
 std::uint8_t SimCard::PeekControlRegister(std::uint32_t index) const
 {
-    std::lock_guard<std::mutex> lock(m_mtxCard);
+    std::lock_guard<OrderedLock> lock(m_mtxCard);
     return index < kControlWindowSize ? ControlValue(index) : 0;
 }
 
@@ -529,29 +529,34 @@ void SimCard::RunLocked(const std::function<void()>& fnStep)
 
 void SimCard::EnableAccessLog(bool bEnabled)
 {
-    std::lock_guard<std::mutex> lock(m_mtxCard);
+    std::lock_guard<OrderedLock> lock(m_mtxCard);
     m_oLog.SetEnabled(bEnabled);
 }
 
 void SimCard::ClearAccessLog()
 {
-    std::lock_guard<std::mutex> lock(m_mtxCard);
+    std::lock_guard<OrderedLock> lock(m_mtxCard);
     m_oLog.Clear();
 }
 
 std::vector<PortAccess> SimCard::AccessLogEntries() const
 {
-    std::lock_guard<std::mutex> lock(m_mtxCard);
+    std::lock_guard<OrderedLock> lock(m_mtxCard);
     return m_oLog.Entries();
 }
 
-void SimCard::RunClockTick(const std::function<void()>& tick)
+void SimCard::RunClockFrame(const std::function<void()>& frame)
 {
     LineWatchLock lock(this);
     if (m_bInserted)
     {
-        tick();
+        frame();
     }
+}
+
+std::uint32_t SimCard::WaitingForCard() const
+{
+    return m_mtxCard.Waiting();
 }
 
 SimCard& TheCard()

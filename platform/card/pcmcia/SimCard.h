@@ -24,6 +24,7 @@
 #include "platform/card/pcmcia/ChipSlot.h"
 #include "platform/card/pcmcia/CisSets.h"
 #include "platform/card/pcmcia/IdentityMemory.h"
+#include "platform/card/pcmcia/OrderedLock.h"
 #include "platform/card/pcmcia/PagedWindowMap.h"
 #include "platform/card/pcmcia/PortAccess.h"
 
@@ -80,9 +81,13 @@ public:
     using LineRaisedListener = void (*)();
     void SetLineRaisedListener(LineRaisedListener pfnListener);
 
-    // Runs one tick of the card's clock under the card's lock, so that the chips never see a
-    // tick in the middle of a port access; nothing while the card is out of the socket.
-    void RunClockTick(const std::function<void()>& tick);
+    // Runs one frame of the card's clock under the card's lock, so that the chips never see a
+    // frame in the middle of a port access; nothing while the card is out of the socket. The
+    // lock is granted in the order asked: an access that waits while a frame runs goes in
+    // before the next frame, so a clock that catches up on many frames never holds the host out.
+    void RunClockFrame(const std::function<void()>& frame);
+    // Port accesses, steps and frames that wait for the card's lock.
+    std::uint32_t WaitingForCard() const;
 
     // Chip models (not owned); null detaches. The chip is told its reset line.
     void AttachChip(ChipSlot slot, CardChip* pChip);
@@ -142,7 +147,7 @@ private:
     void LoadModelDefaults();
     bool ControlRegisterExists(std::uint32_t index) const;
 
-    mutable std::mutex m_mtxCard;
+    mutable OrderedLock m_mtxCard;
     std::atomic<LineRaisedListener> m_pfnLineRaised{nullptr};
     bool m_bLineSeenActive = false;
     CardModel m_eModel;

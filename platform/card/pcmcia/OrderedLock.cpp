@@ -1,0 +1,34 @@
+#include "platform/card/pcmcia/OrderedLock.h"
+
+namespace ZorCard
+{
+
+void OrderedLock::lock()
+{
+    std::unique_lock<std::mutex> guard(m_mtx);
+    const std::uint64_t nTicket = m_nNextTicket++;
+    m_cv.wait(guard, [this, nTicket] { return m_nServing == nTicket; });
+}
+
+void OrderedLock::unlock()
+{
+    bool bWaiters = false;
+    {
+        std::lock_guard<std::mutex> guard(m_mtx);
+        ++m_nServing;
+        bWaiters = m_nNextTicket != m_nServing;
+    }
+    if (bWaiters)
+    {
+        m_cv.notify_all();
+    }
+}
+
+std::uint32_t OrderedLock::Waiting() const
+{
+    std::lock_guard<std::mutex> guard(m_mtx);
+    const std::uint64_t nIssued = m_nNextTicket - m_nServing;
+    return static_cast<std::uint32_t>(nIssued == 0 ? 0 : nIssued - 1);
+}
+
+} // namespace ZorCard
