@@ -12,13 +12,11 @@ void OrderedLock::lock()
 
 void OrderedLock::unlock()
 {
-    bool bWaiters = false;
-    {
-        std::lock_guard<std::mutex> guard(m_mtx);
-        ++m_nServing;
-        bWaiters = m_nNextTicket != m_nServing;
-    }
-    if (bWaiters)
+    // Announced under the mutex, so that no waiter can miss its turn between the count and the
+    // notification, and the thread check sees the hand-over.
+    std::lock_guard<std::mutex> guard(m_mtx);
+    ++m_nServing;
+    if (m_nNextTicket != m_nServing)
     {
         m_cv.notify_all();
     }
