@@ -408,11 +408,11 @@ void MaskingIsr(DWORD)
     EXPECT_TRUE(CardServicesBus::WritePort(g_nMaskingIsrControl + 12, 1, 0x00));
 }
 
-// Waits (at most about 2 s) until the Card Services thread has looked at the line more than
-// nLooks times and is idle again; the looks then.
+// Waits (at most about 20 s: the thread check runs it under valgrind) until the Card Services
+// thread has looked at the line more than nLooks times and is idle again; the looks then.
 unsigned LooksAfter(unsigned nLooks)
 {
-    for (int i = 0; i < 2000 && CardServicesTest::InterruptLineLooks() <= nLooks; ++i)
+    for (int i = 0; i < 20000 && CardServicesTest::InterruptLineLooks() <= nLooks; ++i)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
