@@ -101,7 +101,7 @@ bool CsEventQueue::WaitIdle(std::chrono::milliseconds timeout)
                          [&]
                          {
                              return (m_events.empty() || m_bHeld) && !m_bDelivering &&
-                                    !(m_bEdge && m_pfnIsr != nullptr) && !m_bIsrRunning;
+                                    !(m_bEdge && m_pfnIsr != nullptr) && !m_bLooking && !m_bIsrRunning;
                          });
 }
 
@@ -161,13 +161,18 @@ bool CsEventQueue::DeliverInterrupt(std::unique_lock<std::mutex>& lock)
         return false;
     }
     ++m_nLineLooks;
+    m_bLooking = true;
     lock.unlock();
     bool bActive = m_probe();
     lock.lock();
+    // The look ends here: either the callback runs (and is marked running in this same hold of
+    // the mutex) or the thread goes back to sleep; an idle wait must not end in between.
+    m_bLooking = false;
     bActive = bActive || m_bEdge;
     m_bEdge = false;
     if (!bActive || m_pfnIsr == nullptr || m_bStop)
     {
+        m_cv.notify_all();
         return false;
     }
     const CARD_ISR pfnIsr = m_pfnIsr;

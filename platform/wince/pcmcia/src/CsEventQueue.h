@@ -54,7 +54,8 @@ public:
     // false after the time-out.
     bool WaitUntilDelivering(CARD_CLIENT_HANDLE hClient, CARD_EVENT nCode, std::chrono::milliseconds timeout);
 
-    // Waits until nothing deliverable is queued and nothing is being delivered.
+    // Waits until nothing deliverable is queued, nothing is being delivered and the thread is not
+    // in the middle of a look at the interrupt line.
     bool WaitIdle(std::chrono::milliseconds timeout);
 
     // Grants the interrupt callback; revoking waits for a running callback (unless called on
@@ -90,6 +91,7 @@ private:
     CARD_ISR m_pfnIsr = nullptr;
     DWORD m_nIsrContext = 0;
     bool m_bIsrRunning = false;
+    bool m_bLooking = false; // between counting a look and deciding on it
     bool m_bEdge = false;
     unsigned m_nLineLooks = 0;
     std::uint64_t m_nChanges = 0; // every change the thread may have to act on

@@ -471,4 +471,31 @@ TEST_F(CardServicesStandInTest, OnlyAPortWriteThatRaisesTheLineWakesTheInterrupt
     EXPECT_EQ(CERR_SUCCESS, CardReleaseIRQ(hClient, kSocket));
 }
 
+TEST_F(CardServicesStandInTest, ALookAtTheLineStillUnderWayIsNotIdle)
+{
+    const CARD_CLIENT_HANDLE hClient = Register();
+    g_nMaskingIsrControl = MapWindow(hClient, ZorCard::kCisControlWindowBase, 16);
+    g_nMaskingIsrCalls = 0;
+    const unsigned nBeforeGrant = CardServicesTest::InterruptLineLooks();
+    ASSERT_EQ(CERR_SUCCESS, CardRequestIRQ(hClient, kSocket, MaskingIsr, 0));
+    const unsigned nLooks = LooksAfter(nBeforeGrant);
+    bool bIdleMidLook = true;
+    // The card's lock held: the thread counts its look, then waits for the card to answer.
+    ZorCard::TheCard().RunLocked(
+        [&]
+        {
+            CardServicesTest::PokeInterruptLine();
+            for (int i = 0; i < 20000 && CardServicesTest::InterruptLineLooks() == nLooks; ++i)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            bIdleMidLook = CardServicesTest::WaitForEvents(50);
+        });
+    EXPECT_EQ(nLooks + 1, CardServicesTest::InterruptLineLooks());
+    EXPECT_FALSE(bIdleMidLook);
+    EXPECT_TRUE(CardServicesTest::WaitForEvents());
+    EXPECT_EQ(0, g_nMaskingIsrCalls.load());
+    EXPECT_EQ(CERR_SUCCESS, CardReleaseIRQ(hClient, kSocket));
+}
+
 } // namespace
