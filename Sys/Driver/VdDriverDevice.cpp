@@ -242,6 +242,13 @@ VdDevice* VdDriverDevice::LookupDeviceHandle(DWORD hDevice)
 
 VdDevice* VdDriverDevice::GetDeviceFromHandle(DWORD hDevice)
 {
+    // Every handle of the table has a kind of 1 to 4 (RegisterDeviceHandle): one of kind 0, such
+    // as the driver's own handle 0 that addresses this device, names no entry, and is answered
+    // without taking the table's lock.
+    if (VdHandleKind(hDevice) == 0)
+    {
+        return nullptr;
+    }
     return LookupDeviceHandle(hDevice);
 }
 

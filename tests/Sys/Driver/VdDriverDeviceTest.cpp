@@ -4,6 +4,8 @@
 
 #include <string.h>
 
+#include <vector>
+
 #include <ZorAttributes.h>
 #include "Osa/OsaTime.h"
 #include "Sys/Core/VdDeviceRegistry.h"
@@ -120,6 +122,25 @@ TEST_F(RootCloseTest, CloseAllClosesOnlyTheOwnersObjects)
     EXPECT_EQ(ZOR_S_OK, m_pRoot->CloseOwnedDevices(OTHER_OWNER));
     EXPECT_EQ(nullptr, m_pRoot->GetDeviceFromHandle(hTheirs));
     EXPECT_FALSE(pOtherChip->IsOpen());
+}
+
+// A request names its object by handle; one of kind 0 (the driver's own, 0) is the root's.
+TEST_F(RootCloseTest, AHandleOfKindZeroNamesNoObjectWhateverItsSlot)
+{
+    TestBoard* pBoard = AddBoard();
+    TestBoardChip* pChip = AddChip(pBoard, 0);
+    VdPipe* pPipe = CreatePipe(64);
+    for (VdDevice* pDevice : std::vector<VdDevice*>{pBoard, pChip, pPipe})
+    {
+        const DWORD hDevice = pDevice->GetHandle();
+        SCOPED_TRACE(hDevice);
+        EXPECT_NE(0u, VdHandleKind(hDevice));
+        EXPECT_EQ(pDevice, m_pRoot->GetDeviceFromHandle(hDevice));
+        // The same slot and sequence without the kind.
+        const DWORD hKindZero = hDevice & ~(VD_HANDLE_KIND_MASK << VD_HANDLE_KIND_SHIFT);
+        EXPECT_EQ(nullptr, m_pRoot->GetDeviceFromHandle(hKindZero));
+    }
+    EXPECT_EQ(nullptr, m_pRoot->GetDeviceFromHandle(0));
 }
 
 TEST(RootDevice, DestructionDeletesTheChildrenFirstAndUninstallsItself)
