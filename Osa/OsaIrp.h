@@ -23,12 +23,41 @@ struct OsaIrp
 
 static_assert(sizeof(OsaIrp) == 8 * sizeof(DWORD), "OsaIrp is eight 32-bit words");
 
-DWORD OsaIrpGetIoControlCode(const OsaIrp* pIrp);
-void* OsaIrpGetInputBuffer(const OsaIrp* pIrp);
-void* OsaIrpGetOutputBuffer(const OsaIrp* pIrp);
-DWORD OsaIrpGetInputBufferLength(const OsaIrp* pIrp);
-DWORD OsaIrpGetOutputBufferLength(const OsaIrp* pIrp);
-DWORD OsaIrpGetOwner(const OsaIrp* pIrp);
+// Inline: every request reads its record through these several times.
+inline DWORD OsaIrpGetIoControlCode(const OsaIrp* pIrp)
+{
+    return pIrp->m_nIoControlCode;
+}
+
+inline void* OsaIrpGetInputBuffer(const OsaIrp* pIrp)
+{
+    return pIrp->m_pInputBuffer;
+}
+
+inline void* OsaIrpGetOutputBuffer(const OsaIrp* pIrp)
+{
+    return pIrp->m_pOutputBuffer;
+}
+
+inline DWORD OsaIrpGetInputBufferLength(const OsaIrp* pIrp)
+{
+    return pIrp->m_nInputBufferLength;
+}
+
+inline DWORD OsaIrpGetOutputBufferLength(const OsaIrp* pIrp)
+{
+    return pIrp->m_nOutputBufferLength;
+}
+
+inline DWORD OsaIrpGetOwner(const OsaIrp* pIrp)
+{
+    return pIrp->m_hOwner;
+}
 
 // Stores the status, then the count of reply bytes; answers the status.
-LONG OsaIrpComplete(OsaIrp* pIrp, LONG nStatus, DWORD nBytesReturned);
+inline LONG OsaIrpComplete(OsaIrp* pIrp, LONG nStatus, DWORD nBytesReturned)
+{
+    pIrp->m_nStatus = nStatus;
+    pIrp->m_nBytesReturned = nBytesReturned;
+    return nStatus;
+}

@@ -3,9 +3,12 @@
 // meet an object that another thread is deleting. A plain lock: it leaves the thread's execution
 // level alone. Only application threads take it; the Card Services thread never does, so a holder
 // may wait for the driver-wide mutex.
+//
+// Sharing it is one atomic step in and one out: it is taken on every request. Readers come first,
+// as with the platform's reader/writer lock: a writer waits until no reader is inside, and only a
+// writer that holds the guard keeps readers out (so a reader may share it again while a writer
+// waits). Waits go through a mutex and condition of their own.
 #pragma once
-
-#include <shared_mutex>
 
 class VdRequestGuard
 {
@@ -14,8 +17,8 @@ public:
     class Shared
     {
     public:
-        Shared() { Mutex().lock_shared(); }
-        ~Shared() { Mutex().unlock_shared(); }
+        Shared() { LockShared(); }
+        ~Shared() { UnlockShared(); }
         Shared(const Shared&) = delete;
         Shared& operator=(const Shared&) = delete;
     };
@@ -24,12 +27,15 @@ public:
     class Exclusive
     {
     public:
-        Exclusive() { Mutex().lock(); }
-        ~Exclusive() { Mutex().unlock(); }
+        Exclusive() { Lock(); }
+        ~Exclusive() { Unlock(); }
         Exclusive(const Exclusive&) = delete;
         Exclusive& operator=(const Exclusive&) = delete;
     };
 
 private:
-    static std::shared_mutex& Mutex();
+    static void LockShared();
+    static void UnlockShared();
+    static void Lock();
+    static void Unlock();
 };
