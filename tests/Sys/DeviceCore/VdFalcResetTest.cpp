@@ -80,9 +80,11 @@ TEST_F(VdFalcCommand, AnIdleChipTakesTheCommandAtOnce)
 }
 
 // The shortcut of writing commands straight to CMDR, without the SIS poll: the chip is still
-// executing the first and loses the second. Through WriteCmdr both are taken.
+// executing the first and loses the second. Through WriteCmdr both are taken. In virtual time,
+// so that the two plain writes fall within the chip's execution time however slowly this runs.
 TEST_F(VdFalcCommand, ACommandWithoutTheSisPollIsLost)
 {
+    WinceTest::UseVirtualTime(true);
     ASSERT_EQ(ZOR_S_OK, m_pFalc->WriteReg8(FA_CMDR, 0x80));
     ASSERT_EQ(ZOR_S_OK, m_pFalc->WriteReg8(FA_CMDR, 0x51));
     EXPECT_EQ(1u, Chip()->CommandsLostWhileBusy());
