@@ -3,39 +3,22 @@
 // of the firmware on processor 1 takes the same time slot of line 1. Frames of every size arrive
 // whole with their FCS checked, a one-octet frame is refused by the firmware, repeated frames
 // arrive until stopped, and SS7 signal units are sorted and counted by the receiver's filter.
-#include <functional>
 #include <vector>
 
 #include <ZorDeviceTypes.h>
 #include <ZorHwDll.h>
 #include <ZorHwDllHdlc.h>
-#include <wince_test.h>
-#include <zor_machine.h>
-#include "library/DspImage/ZorLibDspSpmCatalog.h"
-#include "platform/card/dsp/DspChip.h"
-#include "platform/card/dsp/DspLoadedProgram.h"
 #include "platform/card/falc/FalcFcs.h"
-#include "tests/integration/DspCardRunner.h"
-#include "tests/integration/FramerLine.h"
-#include "tests/integration/StdCardSession.h"
+#include "tests/integration/DspLineLoopSession.h"
 
 namespace
 {
 constexpr int32_t kSenderSource = 80;
 constexpr int32_t kReceiverSource = 81;
-constexpr uint32_t kSelector = 0;
-constexpr uint32_t kProcessors = 2;
-constexpr int32_t kLineHighway = 0;
-constexpr int32_t kDspHighway = 0;
 constexpr uint32_t kSlot = 9;
-constexpr uint32_t kOneSlotKbps = 64;
-constexpr uint32_t kStepMs = 5;
-constexpr uint32_t kLineSettleMs = 1000;
 // Time on the line of a frame of up to 2048 octets at 8 octets a millisecond, zero bits and all.
 constexpr uint32_t kLongFrameMs = 500;
 constexpr uint32_t kShortFrameMs = 60;
-constexpr ZOR_RESULT kEmptyQueue = 1;
-constexpr DWORD kWaitGraceMs = 600000;
 // Init words: flags between frames, one flag of time fill, FCS-16.
 constexpr uint32_t kFillFlags = 1;
 constexpr uint32_t kTimeFill = 1;
@@ -76,106 +59,18 @@ struct Frame
     uint32_t nStatus;
 };
 
-class DspHdlcLineEndToEndTest : public StdCardSession
+class DspHdlcLineEndToEndTest : public DspLineLoopSession
 {
 protected:
     void SetUp() override
     {
-        StdCardSession::SetUp();
-        ASSERT_EQ(0, ZorDrvConnectLib());
-        ASSERT_EQ(0, ZorDrvCreateEventQueue(1024, -1, &m_hQueue));
-        ASSERT_EQ(0, ZorDrvOpenPhysicalDevice(ZOR_HANDLE_DRIVER, ZOR_DEVICE_BRAK_PCMCIA, 0, 0, m_hQueue,
-                                              &m_hBoard));
-        ASSERT_EQ(0, ZorDrvEnable(m_hBoard, 0, 0));
-        for (uint32_t i = 0; i < kProcessors; ++i)
-        {
-            ASSERT_EQ(0,
-                      ZorDrvOpenPhysicalDevice(m_hBoard, ZOR_DEVICE_LI_T1E1, i, 0, m_hQueue, &m_ahLine[i]));
-            ASSERT_EQ(0, FramerLine(m_ahLine[i]).SetUpE1());
-            ASSERT_EQ(0, ZorDrvEnable(m_ahLine[i], 0, 0));
-            ASSERT_EQ(0, ZorDrvOpenPhysicalDevice(m_hBoard, ZOR_DEVICE_DSP, i, 0, m_hQueue, &m_ahDsp[i]));
-            m_runner.Watch(ZorMachine::Dsp(i), ZorMachine::DspProgram(i));
-        }
-        WinceTest::UseVirtualTime(true);
-        WinceTest::SetWaitGrace(kWaitGraceMs);
-        for (ZOR_HANDLE hDsp : m_ahDsp)
-        {
-            ASSERT_EQ(0, Running([&] { return ZorDspRunSpm(hDsp, kSelector); }));
-        }
-        Advance(kLineSettleMs);
+        DspLineLoopSession::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
         m_hSender = CreateOn(0, ZOR_DEVICE_HDLC_SENDER, kSenderSource);
         m_hReceiver = CreateOn(1, ZOR_DEVICE_HDLC_RECEIVER, kReceiverSource);
-        Wire();
+        Wire(m_hSender, m_hReceiver, kSlot);
         ASSERT_FALSE(HasFatalFailure());
         (void)TakeEvents();
-    }
-
-    void TearDown() override
-    {
-        for (auto it = m_ahClose.rbegin(); it != m_ahClose.rend(); ++it)
-        {
-            const ZOR_HANDLE hDevice = *it;
-            EXPECT_EQ(0, Running([&] { return ZorDrvClose(hDevice); }));
-        }
-        WinceTest::SetWaitGrace(0);
-        WinceTest::UseVirtualTime(false);
-        for (ZOR_HANDLE hDsp : m_ahDsp)
-        {
-            EXPECT_EQ(0, ZorDrvClose(hDsp));
-        }
-        for (ZOR_HANDLE hLine : m_ahLine)
-        {
-            EXPECT_EQ(0, ZorDrvClose(hLine));
-        }
-        EXPECT_EQ(0, ZorDrvClose(m_hBoard));
-        EXPECT_EQ(0, ZorDrvClose(m_hQueue));
-        EXPECT_EQ(0, ZorDrvReleaseLib());
-        StdCardSession::TearDown();
-    }
-
-    ZOR_RESULT Running(const std::function<ZOR_RESULT()>& fnCall) { return m_runner.Run(fnCall); }
-
-    void Advance(uint32_t nMilliseconds)
-    {
-        for (uint32_t i = 0; i < nMilliseconds; i += kStepMs)
-        {
-            ASSERT_TRUE(StdCardStack::AdvanceAndSettle(kStepMs));
-        }
-    }
-
-    ZOR_HANDLE CreateOn(uint32_t nDsp, int32_t nType, int32_t nSource)
-    {
-        ZOR_HANDLE hDevice = ZOR_HANDLE_NONE;
-        EXPECT_EQ(
-            0,
-            Running([&]
-                    { return ZorDrvCreateLogicalDevice(m_ahDsp[nDsp], nType, m_hQueue, nSource, &hDevice); }))
-            << nType;
-        m_ahClose.push_back(hDevice);
-        return hDevice;
-    }
-
-    ZOR_HANDLE CreatePipe()
-    {
-        ZOR_HANDLE hPipe = ZOR_HANDLE_NONE;
-        EXPECT_EQ(0, ZorDrvCreatePipe(kOneSlotKbps, &hPipe));
-        m_ahClose.push_back(hPipe);
-        return hPipe;
-    }
-
-    // The sender onto the slot of line 0, the slot of line 1 into the receiver.
-    void Wire()
-    {
-        std::vector<uint8_t> mask(32, 0);
-        mask[kSlot] = 0xFF;
-        const ZOR_HANDLE hOut = CreatePipe();
-        const ZOR_HANDLE hIn = CreatePipe();
-        ASSERT_EQ(0, ZorDrvConnectPipe(hOut, 0, m_ahDsp[0], kDspHighway, mask.data(), 32));
-        ASSERT_EQ(0, ZorDrvConnectPipe(hOut, 1, m_ahLine[0], kLineHighway, mask.data(), 32));
-        ASSERT_EQ(0, ZorDrvConnectPipe(hIn, 0, m_ahLine[1], kLineHighway, mask.data(), 32));
-        ASSERT_EQ(0, ZorDrvConnectPipe(hIn, 1, m_ahDsp[1], kDspHighway, mask.data(), 32));
-        ASSERT_EQ(0, Running([&] { return ZorDrvConnectLogicalDevice(m_hSender, -1, hOut, -1); }));
-        ASSERT_EQ(0, Running([&] { return ZorDrvConnectLogicalDevice(hIn, -1, m_hReceiver, -1); }));
     }
 
     // Both ends initialised with the device FCS as given and enabled.
@@ -205,18 +100,6 @@ protected:
         (void)ReadAll();
     }
 
-    std::vector<EventRecord> TakeEvents()
-    {
-        std::vector<EventRecord> records;
-        EventRecord record = {};
-        ZOR_RESULT rc = 0;
-        while ((rc = ZorDrvGetEventData(m_hQueue, &record)) == 0)
-        {
-            records.push_back(record);
-        }
-        EXPECT_EQ(kEmptyQueue, rc);
-        return records;
-    }
     std::vector<int32_t> EventCodesOf(const std::vector<EventRecord>& records, int32_t nSource)
     {
         std::vector<int32_t> codes;
@@ -262,14 +145,8 @@ protected:
             });
     }
 
-    ZOR_HANDLE m_hQueue = ZOR_HANDLE_NONE;
-    ZOR_HANDLE m_hBoard = ZOR_HANDLE_NONE;
-    ZOR_HANDLE m_ahLine[kProcessors] = {ZOR_HANDLE_NONE, ZOR_HANDLE_NONE};
-    ZOR_HANDLE m_ahDsp[kProcessors] = {ZOR_HANDLE_NONE, ZOR_HANDLE_NONE};
     ZOR_HANDLE m_hSender = ZOR_HANDLE_NONE;
     ZOR_HANDLE m_hReceiver = ZOR_HANDLE_NONE;
-    std::vector<ZOR_HANDLE> m_ahClose;
-    DspCardRunner m_runner;
     bool m_bStarted = false;
 };
 

@@ -9,10 +9,7 @@ namespace
 {
 constexpr uint32_t kSelector = 0;
 constexpr uint32_t kOneSlotKbps = 64;
-constexpr uint32_t kStepMs = 5;
 constexpr uint32_t kSlotBytes = 32;
-// Frame alignment on both lines.
-constexpr uint32_t kLineSettleMs = 1000;
 constexpr ZOR_RESULT kEmptyQueue = 1;
 // Long enough that no wait of the driver runs out in real time before the card answers it.
 constexpr DWORD kWaitGraceMs = 600000;
@@ -124,5 +121,18 @@ std::vector<EventRecord> DspLineLoopSession::TakeEvents()
         records.push_back(record);
     }
     EXPECT_EQ(kEmptyQueue, rc);
+    return records;
+}
+
+std::vector<EventRecord> DspLineLoopSession::TakeEventsOf(int32_t nSource)
+{
+    std::vector<EventRecord> records;
+    for (const EventRecord& record : TakeEvents())
+    {
+        if (record.m_nEventSourceId == nSource)
+        {
+            records.push_back(record);
+        }
+    }
     return records;
 }

@@ -19,6 +19,10 @@ protected:
     static constexpr uint32_t kProcessors = 2;
     static constexpr int32_t kLineHighway = 0;
     static constexpr int32_t kDspHighway = 0;
+    // Advance runs the card this many milliseconds at a time.
+    static constexpr uint32_t kStepMs = 5;
+    // Frame alignment on both lines, waited for before the test starts.
+    static constexpr uint32_t kLineSettleMs = 1000;
 
     void SetUp() override;
     void TearDown() override;
@@ -37,6 +41,8 @@ protected:
     static std::vector<uint8_t> SlotMask(uint32_t nSlot);
     // Every event queued since the last call, in order.
     std::vector<EventRecord> TakeEvents();
+    // The same, kept only those of the source.
+    std::vector<EventRecord> TakeEventsOf(int32_t nSource);
 
     ZOR_HANDLE m_hQueue = ZOR_HANDLE_NONE;
     ZOR_HANDLE m_hBoard = ZOR_HANDLE_NONE;

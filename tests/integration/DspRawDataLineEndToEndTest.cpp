@@ -6,53 +6,36 @@
 // reading, the receiver keeps the blocks it stored, drops only the newer ones and reports each.
 #include <algorithm>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include <ZorDeviceTypes.h>
 #include <ZorHwDll.h>
 #include <ZorHwDllRawData.h>
-#include <ZorT1E1Ioctl.h>
-#include <wince_test.h>
 #include <zor_machine.h>
-#include "library/DspImage/ZorLibDspSpmCatalog.h"
-#include "platform/card/dsp/DspChip.h"
 #include "platform/card/dsp/DspLoadedProgram.h"
-#include "tests/integration/DspCardRunner.h"
-#include "tests/integration/FramerLine.h"
-#include "tests/integration/StdCardSession.h"
+#include "tests/integration/DspLineLoopSession.h"
 
 namespace
 {
 constexpr int32_t kSenderSource = 80;
 constexpr int32_t kReceiverSource = 81;
-constexpr uint32_t kSelector = 0;
-constexpr uint32_t kProcessors = 2;
-constexpr int32_t kLineHighway = 0;
-constexpr int32_t kDspHighway = 0;
 constexpr uint32_t kSlot = 5;
-constexpr uint32_t kOneSlotKbps = 64;
 constexpr uint32_t kDataFormat = 0;
 // The octet the sender plays while it has no data.
 constexpr uint8_t kIdleOctet = 0x2A;
 // One octet of the slot per frame, 8000 frames a second.
 constexpr uint32_t kOctetsPerMs = 8;
-constexpr uint32_t kStepMs = 5;
-constexpr uint32_t kLineSettleMs = 1000;
 // Time for the sender's idle octets to reach the receiver before the data starts.
 constexpr uint32_t kIdleLeadMs = 100;
 constexpr uint32_t kAfterDataMs = 200;
 constexpr uint32_t kReceiverAttrOctetsPerTimeslot = 8;
 constexpr uint32_t kReadBufferCb = 8192;
-constexpr ZOR_RESULT kEmptyQueue = 1;
 constexpr ZOR_RESULT kNothingToRead = 1;
 constexpr int32_t kSenderEventSent = 0;
 constexpr int32_t kSenderEventDepleted = 1;
 constexpr int32_t kReceiverEventOverrun = 1;
 constexpr uint32_t kFirstTag = 0x5A10;
-// Long enough that no wait of the driver runs out in real time before the card answers it.
-constexpr DWORD kWaitGraceMs = 600000;
 
 // Octets that look like nothing in particular, none of them the idle octet at either end.
 std::vector<uint8_t> MakeData(size_t cbData)
@@ -81,36 +64,10 @@ size_t LeadingIdle(const std::vector<uint8_t>& stream)
         stream.begin());
 }
 
-class DspRawDataLineEndToEndTest : public StdCardSession
+class DspRawDataLineEndToEndTest : public DspLineLoopSession
 {
 protected:
-    void SetUp() override
-    {
-        StdCardSession::SetUp();
-        ASSERT_EQ(0, ZorDrvConnectLib());
-        ASSERT_EQ(0, ZorDrvCreateEventQueue(1024, -1, &m_hQueue));
-        ASSERT_EQ(0, ZorDrvOpenPhysicalDevice(ZOR_HANDLE_DRIVER, ZOR_DEVICE_BRAK_PCMCIA, 0, 0, m_hQueue,
-                                              &m_hBoard));
-        ASSERT_EQ(0, ZorDrvEnable(m_hBoard, 0, 0));
-        for (uint32_t i = 0; i < kProcessors; ++i)
-        {
-            ASSERT_EQ(0,
-                      ZorDrvOpenPhysicalDevice(m_hBoard, ZOR_DEVICE_LI_T1E1, i, 0, m_hQueue, &m_ahLine[i]));
-            ASSERT_EQ(0, FramerLine(m_ahLine[i]).SetUpE1());
-            ASSERT_EQ(0, ZorDrvEnable(m_ahLine[i], 0, 0));
-            ASSERT_EQ(0, ZorDrvOpenPhysicalDevice(m_hBoard, ZOR_DEVICE_DSP, i, 0, m_hQueue, &m_ahDsp[i]));
-            m_runner.Watch(ZorMachine::Dsp(i), ZorMachine::DspProgram(i));
-        }
-        WinceTest::UseVirtualTime(true);
-        WinceTest::SetWaitGrace(kWaitGraceMs);
-        for (ZOR_HANDLE hDsp : m_ahDsp)
-        {
-            ASSERT_EQ(0, Running([&] { return ZorDspRunSpm(hDsp, kSelector); }));
-        }
-        Advance(kLineSettleMs);
-        (void)TakeEvents();
-    }
-
+    // Neither processor's firmware logged a misuse by the driver; looked at before the devices close.
     void TearDown() override
     {
         for (uint32_t i = 0; i < kProcessors; ++i)
@@ -121,36 +78,7 @@ protected:
                 EXPECT_EQ(std::vector<std::string>{}, pProgram->Firmware().Violations()) << "processor " << i;
             }
         }
-        for (auto it = m_ahClose.rbegin(); it != m_ahClose.rend(); ++it)
-        {
-            const ZOR_HANDLE hDevice = *it;
-            EXPECT_EQ(0, Running([&] { return ZorDrvClose(hDevice); }));
-        }
-        WinceTest::SetWaitGrace(0);
-        WinceTest::UseVirtualTime(false);
-        for (ZOR_HANDLE hDsp : m_ahDsp)
-        {
-            EXPECT_EQ(0, ZorDrvClose(hDsp));
-        }
-        for (ZOR_HANDLE hLine : m_ahLine)
-        {
-            EXPECT_EQ(0, ZorDrvClose(hLine));
-        }
-        EXPECT_EQ(0, ZorDrvClose(m_hBoard));
-        EXPECT_EQ(0, ZorDrvClose(m_hQueue));
-        EXPECT_EQ(0, ZorDrvReleaseLib());
-        StdCardSession::TearDown();
-    }
-
-    // A library call that waits for the firmware, with the card running meanwhile.
-    ZOR_RESULT Running(const std::function<ZOR_RESULT()>& fnCall) { return m_runner.Run(fnCall); }
-
-    void Advance(uint32_t nMilliseconds)
-    {
-        for (uint32_t i = 0; i < nMilliseconds; i += kStepMs)
-        {
-            ASSERT_TRUE(StdCardStack::AdvanceAndSettle(kStepMs));
-        }
+        DspLineLoopSession::TearDown();
     }
 
     // Runs the card, reading everything the receiver holds after each step.
@@ -182,33 +110,6 @@ protected:
         }
     }
 
-    static std::vector<uint8_t> SlotMask(uint32_t nSlot)
-    {
-        std::vector<uint8_t> mask(32, 0);
-        mask[nSlot] = 0xFF;
-        return mask;
-    }
-
-    ZOR_HANDLE CreateOn(uint32_t nDsp, int32_t nType, int32_t nSource)
-    {
-        ZOR_HANDLE hDevice = ZOR_HANDLE_NONE;
-        EXPECT_EQ(
-            0,
-            Running([&]
-                    { return ZorDrvCreateLogicalDevice(m_ahDsp[nDsp], nType, m_hQueue, nSource, &hDevice); }))
-            << nType;
-        m_ahClose.push_back(hDevice);
-        return hDevice;
-    }
-
-    ZOR_HANDLE CreatePipe()
-    {
-        ZOR_HANDLE hPipe = ZOR_HANDLE_NONE;
-        EXPECT_EQ(0, ZorDrvCreatePipe(kOneSlotKbps, &hPipe));
-        m_ahClose.push_back(hPipe);
-        return hPipe;
-    }
-
     // The sender on processor 0 and the receiver on processor 1, each created, wired through the
     // looped lines, initialised and enabled; the receiver's FIFO gets nOctetsPerTimeslot, its
     // blocks nBlockOctets.
@@ -218,15 +119,8 @@ protected:
         m_hReceiver = CreateOn(1, ZOR_DEVICE_DATA_RAW_RECEIVER, kReceiverSource);
         ASSERT_EQ(0, ZorDrvSetAttributeValueUint32(m_hReceiver, kReceiverAttrOctetsPerTimeslot,
                                                    nOctetsPerTimeslot));
-        const std::vector<uint8_t> mask = SlotMask(kSlot);
-        const ZOR_HANDLE hOut = CreatePipe();
-        const ZOR_HANDLE hIn = CreatePipe();
-        ASSERT_EQ(0, ZorDrvConnectPipe(hOut, 0, m_ahDsp[0], kDspHighway, mask.data(), 32));
-        ASSERT_EQ(0, ZorDrvConnectPipe(hOut, 1, m_ahLine[0], kLineHighway, mask.data(), 32));
-        ASSERT_EQ(0, ZorDrvConnectPipe(hIn, 0, m_ahLine[1], kLineHighway, mask.data(), 32));
-        ASSERT_EQ(0, ZorDrvConnectPipe(hIn, 1, m_ahDsp[1], kDspHighway, mask.data(), 32));
-        ASSERT_EQ(0, Running([&] { return ZorDrvConnectLogicalDevice(m_hSender, -1, hOut, -1); }));
-        ASSERT_EQ(0, Running([&] { return ZorDrvConnectLogicalDevice(hIn, -1, m_hReceiver, -1); }));
+        Wire(m_hSender, m_hReceiver, kSlot);
+        ASSERT_FALSE(HasFatalFailure());
         ASSERT_EQ(0, Running([&] { return ZorRawDataSenderInit(m_hSender, kDataFormat, kIdleOctet, 0); }));
         ASSERT_EQ(
             0, Running([&] { return ZorRawDataReceiverInit(m_hReceiver, kDataFormat, 0, nBlockOctets, 0); }));
@@ -251,27 +145,8 @@ protected:
         ASSERT_EQ(data.size(), iOctet);
     }
 
-    std::vector<EventRecord> TakeEvents()
-    {
-        std::vector<EventRecord> records;
-        EventRecord record = {};
-        ZOR_RESULT rc = 0;
-        while ((rc = ZorDrvGetEventData(m_hQueue, &record)) == 0)
-        {
-            records.push_back(record);
-        }
-        EXPECT_EQ(kEmptyQueue, rc);
-        return records;
-    }
-
-    ZOR_HANDLE m_hQueue = ZOR_HANDLE_NONE;
-    ZOR_HANDLE m_hBoard = ZOR_HANDLE_NONE;
-    ZOR_HANDLE m_ahLine[kProcessors] = {ZOR_HANDLE_NONE, ZOR_HANDLE_NONE};
-    ZOR_HANDLE m_ahDsp[kProcessors] = {ZOR_HANDLE_NONE, ZOR_HANDLE_NONE};
     ZOR_HANDLE m_hSender = ZOR_HANDLE_NONE;
     ZOR_HANDLE m_hReceiver = ZOR_HANDLE_NONE;
-    std::vector<ZOR_HANDLE> m_ahClose;
-    DspCardRunner m_runner;
 };
 
 // Requests of lengths around the firmware's piece size (two half pieces, one piece, the piece

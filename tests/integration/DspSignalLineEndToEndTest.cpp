@@ -44,20 +44,6 @@ protected:
                                                     static_cast<int32_t>(tones.size()), 0);
             });
     }
-
-    // The events of the detector's source, in order.
-    std::vector<EventRecord> DetectorEvents()
-    {
-        std::vector<EventRecord> records;
-        for (const EventRecord& record : TakeEvents())
-        {
-            if (record.m_nEventSourceId == kDetectorSource)
-            {
-                records.push_back(record);
-            }
-        }
-        return records;
-    }
 };
 
 // One tone and two tones of the sine-wave generator, each to a single-tone or dual-tone detector
@@ -139,7 +125,7 @@ TEST_F(DspSignalLineEndToEndTest, SineWaveTonesAreFoundOnlyByTheDetectorsSetForT
         ASSERT_EQ(0, Running([&] { return ZorDrvDisable(hGenerator, 0, 0); }));
         Advance(kAfterToneMs);
 
-        const std::vector<EventRecord> events = DetectorEvents();
+        const std::vector<EventRecord> events = TakeEventsOf(kDetectorSource);
         uint8_t nDigit = 0;
         if (c.bFound)
         {
@@ -270,7 +256,7 @@ TEST_F(DspSignalLineEndToEndTest, TheEffectsGeneratorsToneBurstsAreFoundOnceEach
     ASSERT_EQ(0, Running([&] { return ZorDrvEnable(hGenerator, 0, 0); }));
     Advance((kBursts - 1) * kCadenceMs + kLastToldMs);
     std::vector<int32_t> found;
-    for (const EventRecord& record : DetectorEvents())
+    for (const EventRecord& record : TakeEventsOf(kDetectorSource))
     {
         if (record.m_nEventCode == kEventFound)
         {
@@ -283,7 +269,7 @@ TEST_F(DspSignalLineEndToEndTest, TheEffectsGeneratorsToneBurstsAreFoundOnceEach
         0, Running([&] { return ZorToneEffectsGeneratorInit(hGenerator, kDataFormat, kSilenceEffect, 0); }));
     (void)TakeEvents();
     Advance(kBursts * kCadenceMs);
-    for (const EventRecord& record : DetectorEvents())
+    for (const EventRecord& record : TakeEventsOf(kDetectorSource))
     {
         EXPECT_NE(kEventFound, record.m_nEventCode);
     }

@@ -3,97 +3,38 @@
 // program's reply within the caller's capacity; queued commands answer at once and the program's
 // notifications, caused by them, come back as events 0 with the command's task reference and are
 // read with their codes and data.
-#include <functional>
 #include <vector>
 
 #include <ZorDeviceTypes.h>
 #include <ZorHwDll.h>
 #include <ZorHwDllDsp.h>
 #include <ZorResult.h>
-#include <wince_test.h>
-#include <zor_machine.h>
-#include "platform/card/dsp/DspChip.h"
-#include "platform/card/dsp/DspLoadedProgram.h"
 #include "platform/card/dsp/DspUserProgramFunction.h"
-#include "tests/integration/DspCardRunner.h"
-#include "tests/integration/StdCardSession.h"
+#include "tests/integration/DspLineLoopSession.h"
 
 namespace
 {
 using Program = ZorCard::DspUserProgramFunction;
 constexpr int32_t kChannelSource = 80;
-constexpr uint32_t kSelector = 0;
-constexpr uint32_t kStepMs = 5;
 constexpr uint32_t kWaitMs = 2000;
 constexpr int32_t kEventNotifyData = 0;
 constexpr int32_t kEventLost = 1;
 constexpr ZOR_RESULT kEmpty = 1;
 constexpr uint32_t kReplyTooLarge = 9; // the reason of a reply cut to the capacity
-// Long enough that no wait of the driver runs out in real time before the card answers it.
-constexpr DWORD kWaitGraceMs = 600000;
 
-class DspUserChannelEndToEndTest : public StdCardSession
+class DspUserChannelEndToEndTest : public DspLineLoopSession
 {
 protected:
     void SetUp() override
     {
-        StdCardSession::SetUp();
-        ASSERT_EQ(0, ZorDrvConnectLib());
-        ASSERT_EQ(0, ZorDrvCreateEventQueue(1024, -1, &m_hQueue));
-        ASSERT_EQ(0, ZorDrvOpenPhysicalDevice(ZOR_HANDLE_DRIVER, ZOR_DEVICE_BRAK_PCMCIA, 0, 0, m_hQueue,
-                                              &m_hBoard));
-        ASSERT_EQ(0, ZorDrvEnable(m_hBoard, 0, 0));
-        ASSERT_EQ(0, ZorDrvOpenPhysicalDevice(m_hBoard, ZOR_DEVICE_DSP, 0, 0, m_hQueue, &m_hDsp));
-        m_runner.Watch(ZorMachine::Dsp(0), ZorMachine::DspProgram(0));
-        WinceTest::UseVirtualTime(true);
-        WinceTest::SetWaitGrace(kWaitGraceMs);
-        ASSERT_EQ(0, Running([&] { return ZorDspRunSpm(m_hDsp, kSelector); }));
-        ASSERT_EQ(0, Running(
-                         [&]
-                         {
-                             return ZorDrvCreateLogicalDevice(m_hDsp, ZOR_DEVICE_USER_APPLICATION, m_hQueue,
-                                                              kChannelSource, &m_hChannel);
-                         }));
+        DspLineLoopSession::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        m_hChannel = CreateOn(0, ZOR_DEVICE_USER_APPLICATION, kChannelSource);
+        ASSERT_NE(ZOR_HANDLE_NONE, m_hChannel);
         Advance(50);
         (void)TakeEvents();
     }
 
-    void TearDown() override
-    {
-        if (m_hChannel != ZOR_HANDLE_NONE)
-        {
-            EXPECT_EQ(0, Running([&] { return ZorDrvClose(m_hChannel); }));
-        }
-        WinceTest::SetWaitGrace(0);
-        WinceTest::UseVirtualTime(false);
-        EXPECT_EQ(0, ZorDrvClose(m_hDsp));
-        EXPECT_EQ(0, ZorDrvClose(m_hBoard));
-        EXPECT_EQ(0, ZorDrvClose(m_hQueue));
-        EXPECT_EQ(0, ZorDrvReleaseLib());
-        StdCardSession::TearDown();
-    }
-
-    ZOR_RESULT Running(const std::function<ZOR_RESULT()>& fnCall) { return m_runner.Run(fnCall); }
-    void Advance(uint32_t nMilliseconds)
-    {
-        for (uint32_t i = 0; i < nMilliseconds; i += kStepMs)
-        {
-            ASSERT_TRUE(StdCardStack::AdvanceAndSettle(kStepMs));
-        }
-    }
-    std::vector<EventRecord> TakeEvents()
-    {
-        std::vector<EventRecord> records;
-        EventRecord record = {};
-        while (ZorDrvGetEventData(m_hQueue, &record) == 0)
-        {
-            if (record.m_nEventSourceId == kChannelSource)
-            {
-                records.push_back(record);
-            }
-        }
-        return records;
-    }
     static std::vector<uint8_t> BytesOf(const std::vector<uint16_t>& words)
     {
         std::vector<uint8_t> bytes;
@@ -105,11 +46,7 @@ protected:
         return bytes;
     }
 
-    ZOR_HANDLE m_hQueue = ZOR_HANDLE_NONE;
-    ZOR_HANDLE m_hBoard = ZOR_HANDLE_NONE;
-    ZOR_HANDLE m_hDsp = ZOR_HANDLE_NONE;
     ZOR_HANDLE m_hChannel = ZOR_HANDLE_NONE;
-    DspCardRunner m_runner;
 };
 
 // The program echoes the data; the reply comes back within the capacity with its full size.
@@ -166,7 +103,7 @@ TEST_F(DspUserChannelEndToEndTest, QueuedCommandsAndTheProgramsNotifications)
         EXPECT_EQ(0u, cbReply);
     }
     Advance(100);
-    const std::vector<EventRecord> events = TakeEvents();
+    const std::vector<EventRecord> events = TakeEventsOf(kChannelSource);
     ASSERT_EQ(3u, events.size());
     const int32_t anTaskRefs[] = {7, 7, 8};
     for (size_t i = 0; i < events.size(); ++i)
@@ -205,7 +142,7 @@ TEST_F(DspUserChannelEndToEndTest, QueuedCommandsAndTheProgramsNotifications)
                              16, &cbNotify, &nCode));
     EXPECT_EQ(0u, cbNotify);
     EXPECT_EQ(0u, nCode);
-    for (const EventRecord& record : TakeEvents())
+    for (const EventRecord& record : TakeEventsOf(kChannelSource))
     {
         EXPECT_NE(kEventLost, record.m_nEventCode);
     }
