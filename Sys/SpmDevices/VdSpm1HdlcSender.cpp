@@ -47,7 +47,6 @@ constexpr WORD PINGPONG_REPLY_CB = 4;
 constexpr DWORD LOW_BYTE = 0xFF;
 constexpr DWORD LOW_HALF = 0xFFFF;
 constexpr DWORD BYTE_SHIFT = 8;
-constexpr DWORD HALF_SHIFT = 16;
 constexpr DWORD END_FLAG = 1;
 constexpr DWORD NO_END_FLAG = 0;
 
