@@ -7,11 +7,9 @@
 #include "Sys/DeviceCore/VdDspProtocol.h"
 #include "Sys/DeviceCore/VdFsFifo.h"
 #include "Sys/SpmDevices/VdSpm1HdlcRc.h"
-#include "Sys/SpmDevices/VdSpmLogicalDevice.h"
 
 namespace
 {
-constexpr LONG NO_LOCAL_DEV_ID = -1;
 constexpr DWORD FIFO_FRAMES = 1024;
 constexpr DWORD FIFO_OCTETS = 16384;
 
@@ -44,16 +42,26 @@ constexpr DWORD SS7_WORD_FISU_COUNT = 5;
 constexpr DWORD SS7_WORD_LSSU_COUNT = 7;
 constexpr DWORD SS7_WORD_MSU_COUNT = 9;
 
-constexpr DWORD CONNECT_MASK_CB = 32;
-constexpr DWORD CONNECT_WORD_CAPACITY = 1;
-constexpr DWORD CONNECT_WORD_MASK = 2;
-constexpr DWORD CONNECT_WORD_PIPE_LOW = 18;
-constexpr DWORD CONNECT_WORD_PIPE_HIGH = 19;
-
 constexpr DWORD LOW_BYTE = 0xFF;
 constexpr DWORD LOW_HALF = 0xFFFF;
 constexpr DWORD BYTE_SHIFT = 8;
 constexpr DWORD HALF_SHIFT = 16;
+
+// The receiver's commands carry task reference 0, wait 1000 ms for a result word and do not
+// carry the firmware's own reason; open and reset leave request path 0, enable and disable
+// carry no word.
+constexpr VdSpmFunctionProfile s_profile = {
+    "VdSpm1HdlcReceiver",
+    &VD_SPM_HDLC_LINK_CODES,
+    false, // task reference 0
+    VD_SPM_HDLC_TIMEOUT_MS,
+    VD_RC_SPM_LINK_RESULT_SIZE,
+    false,                                                        // no firmware reason
+    {VD_FILE_SPM1_HDLC_RECEIVER, 0, VD_RC_SPM1_HDLC_RX_FIRMWARE}, // so no line of its own
+    false,                                                        // no flush
+    false,                                                        // no user words
+    VD_RC_SPM1_HDLC_RX_INTERFACE,
+    VD_RC_SPM1_HDLC_RX_MASK};
 
 // Multi-frame records: length and status fields.
 constexpr DWORD RECORD_LENGTH = 0;
@@ -88,10 +96,10 @@ VdDevice* VdSpm1HdlcReceiver::Create(VdDevice* pParent, DWORD /*nArgument*/)
 
 VdSpm1HdlcReceiver::VdSpm1HdlcReceiver()
     : m_nRequestTag(0), m_bDeviceFcs(0), m_nInterFrameTimeFill(0), m_eFcsType(FCS_TYPE_16),
-      m_cbHdlcRxFrame(0), m_nHdlcRxStatus(0), m_sqHdlcRxFrame{}, m_nHdlcRxSequence(0)
+      m_cbHdlcRxFrame(0), m_nHdlcRxStatus(0), m_sqHdlcRxFrame{}, m_nHdlcRxSequence(0),
+      m_commands(*this, s_profile)
 {
-    m_iLocalDevId =
-        static_cast<LONG>(static_cast<DWORD>(VD_SPM1_HDLC_RECEIVER_FUNCTION) << VD_SPM_FUNCTION_SHIFT);
+    m_iLocalDevId = VdSpmFunctionHandle(VD_SPM1_HDLC_RECEIVER_FUNCTION);
 }
 
 VdSpm1HdlcReceiver::~VdSpm1HdlcReceiver()
@@ -103,54 +111,6 @@ VdSpm1HdlcReceiver::~VdSpm1HdlcReceiver()
 const VdClassInfo* VdSpm1HdlcReceiver::GetClassInfo() const
 {
     return &s_ClassInfo;
-}
-
-// --- Firmware commands --------------------------------------------------------------------------
-
-WORD VdSpm1HdlcReceiver::Handle() const
-{
-    return static_cast<WORD>(m_iLocalDevId);
-}
-
-bool VdSpm1HdlcReceiver::IsWorkingWithHost() const
-{
-    const VdDevice* pHost = GetParent();
-    return GetState() == ZOR_DEVICE_WORKING && pHost != nullptr && pHost->GetState() == ZOR_DEVICE_WORKING;
-}
-
-ZorRc VdSpm1HdlcReceiver::CommandRc(WORD nCode, const void* pData, WORD cbData)
-{
-    WORD nResult = 0;
-    const ZorRc rc = m_link.CallForResult(GetParent(), Handle(), nCode, pData, cbData, &nResult);
-    if (ZOR_FAILED(rc))
-    {
-        return rc;
-    }
-    // The receiver does not carry the firmware's own reason.
-    return nResult == 0 ? static_cast<ZorRc>(ZOR_S_OK) : VD_RC_SPM1_HDLC_RX_FIRMWARE;
-}
-
-ZorRc VdSpm1HdlcReceiver::SendConnectRecord(WORD nCommand, LONG eInterface, DWORD hPipe, LONG nCapacity,
-                                            const BYTE* pMask, DWORD cbMask)
-{
-    if (eInterface != VD_LOGICAL_INTERFACE_INPUT && eInterface != VD_LOGICAL_INTERFACE_OUTPUT)
-    {
-        return VD_RC_SPM1_HDLC_RX_INTERFACE;
-    }
-    if (cbMask > CONNECT_MASK_CB)
-    {
-        return VD_RC_SPM1_HDLC_RX_MASK;
-    }
-    WORD anRecord[VD_SPM_CONNECT_RECORD_WORDS] = {};
-    anRecord[0] = static_cast<WORD>(eInterface);
-    anRecord[CONNECT_WORD_CAPACITY] = static_cast<WORD>(static_cast<DWORD>(nCapacity) & LOW_HALF);
-    anRecord[CONNECT_WORD_PIPE_LOW] = static_cast<WORD>(hPipe & LOW_HALF);
-    anRecord[CONNECT_WORD_PIPE_HIGH] = static_cast<WORD>(hPipe >> HALF_SHIFT);
-    if (pMask != nullptr && cbMask > 0)
-    {
-        memcpy(&anRecord[CONNECT_WORD_MASK], pMask, cbMask);
-    }
-    return CommandRc(nCommand, anRecord, sizeof(anRecord));
 }
 
 // --- Life cycle ---------------------------------------------------------------------------------
@@ -173,11 +133,7 @@ ZorRc VdSpm1HdlcReceiver::OnInit()
 
 ZorRc VdSpm1HdlcReceiver::OnOpen()
 {
-    if (m_iLocalDevId == NO_LOCAL_DEV_ID)
-    {
-        m_iLocalDevId = GetEventSourceId();
-    }
-    const ZorRc rc = CommandRc(ZORDSP_SDK_IO_OPEN, nullptr, 0);
+    const ZorRc rc = m_commands.Open();
     if (ZOR_FAILED(rc))
     {
         return rc;
@@ -187,13 +143,7 @@ ZorRc VdSpm1HdlcReceiver::OnOpen()
 
 ZorRc VdSpm1HdlcReceiver::OnClose()
 {
-    m_link.EndWait();
-    const ZorRc rc = CommandRc(ZORDSP_SDK_IO_CLOSE, nullptr, 0);
-    if (ZOR_FAILED(rc) && ZorRcGetReason(rc) != ZOR_E_NOT_WORKING)
-    {
-        OSA_TRACE("VdSpm1HdlcReceiver[%d]::OnClose  close command failed (%#X)\n", (int)GetInstance(),
-                  (unsigned)rc);
-    }
+    m_commands.Close();
     return VdHdlcReceiver::OnClose();
 }
 
@@ -201,33 +151,30 @@ ZorRc VdSpm1HdlcReceiver::SwReset()
 {
     // A piece from before the reset must not be glued to the next frame.
     ClearFrame();
-    return CommandRc(ZORDSP_SDK_IO_RESET, nullptr, 0);
+    return m_commands.Reset();
 }
 
 ZorRc VdSpm1HdlcReceiver::OnEnable()
 {
-    return CommandRc(ZORDSP_SDK_IO_ENABLE, nullptr, 0);
+    return m_commands.Enable();
 }
 
 ZorRc VdSpm1HdlcReceiver::OnDisable()
 {
-    if (!IsWorkingWithHost())
-    {
-        return ZOR_S_OK;
-    }
-    return CommandRc(ZORDSP_SDK_IO_DISABLE, nullptr, 0);
+    return m_commands.IsWorkingWithHost() ? m_commands.Disable() : static_cast<ZorRc>(ZOR_S_OK);
 }
 
 ZorRc VdSpm1HdlcReceiver::OnConnect(LONG eInterface, DWORD hPipe, LONG nCapacity, const BYTE* pMask,
                                     DWORD cbMask)
 {
-    return SendConnectRecord(ZORDSP_SDK_IO_CONNECT, eInterface, hPipe, nCapacity, pMask, cbMask);
+    return m_commands.SendConnectRecord(ZORDSP_SDK_IO_CONNECT, eInterface, hPipe, nCapacity, pMask, cbMask);
 }
 
 ZorRc VdSpm1HdlcReceiver::OnDisconnect(LONG eInterface, DWORD hPipe, LONG nCapacity, const BYTE* pMask,
                                        DWORD cbMask)
 {
-    return SendConnectRecord(ZORDSP_SDK_IO_DISCONNECT, eInterface, hPipe, nCapacity, pMask, cbMask);
+    return m_commands.SendConnectRecord(ZORDSP_SDK_IO_DISCONNECT, eInterface, hPipe, nCapacity, pMask,
+                                        cbMask);
 }
 
 // --- Init ---------------------------------------------------------------------------------------
@@ -266,7 +213,7 @@ ZorRc VdSpm1HdlcReceiver::HdlcReceiverInit(DWORD eInterFrameFill, DWORD nInterFr
     m_bDeviceFcs = static_cast<WORD>(bDeviceFcs & LOW_HALF);
     const WORD anBlock[] = {nFlag, static_cast<WORD>(nHdlcOption & LOW_HALF),
                             static_cast<WORD>(VD_SPM1_HDLC_MAX_FRAME_CB), INIT_ONE};
-    return CommandRc(ZORSPM1_IO_INIT, anBlock, sizeof(anBlock));
+    return m_commands.CommandRc(ZORSPM1_IO_INIT, anBlock, sizeof(anBlock));
 }
 
 // --- Notifications ------------------------------------------------------------------------------
@@ -277,7 +224,7 @@ ZorRc VdSpm1HdlcReceiver::OnDeviceNotify(WORD nCode, DWORD nTaskRef, DWORD nTime
     switch (nCode)
     {
     case ZORDSP_SDK_EVENT_COMMAND_COMPLETE:
-        m_link.StoreReply(pWords, nWords);
+        m_commands.StoreReply(pWords, nWords);
         return ZOR_S_OK;
     case ZORSPM1_NOTIFY_RECEIVE_DATA:
         ReceiveData(static_cast<uint64_t>(nTimeHigh) << 32 | nTimeLow, pWords, nWords, bOddByte);
@@ -437,7 +384,7 @@ ZorRc VdSpm1HdlcReceiver::ExtractFrames(BYTE* pBuffer, DWORD cbBuffer, DWORD nMa
 ZorRc VdSpm1HdlcReceiver::Ss7SetFilter(DWORD nFilter)
 {
     const WORD nWord = static_cast<WORD>(nFilter & LOW_HALF);
-    const ZorRc rc = CommandRc(ZORSPM1_IO_HDLC_RECEIVER_SS7_SET_FILTER, &nWord, sizeof(nWord));
+    const ZorRc rc = m_commands.CommandRc(ZORSPM1_IO_HDLC_RECEIVER_SS7_SET_FILTER, &nWord, sizeof(nWord));
     if (ZOR_FAILED(rc))
     {
         return rc;
@@ -448,8 +395,8 @@ ZorRc VdSpm1HdlcReceiver::Ss7SetFilter(DWORD nFilter)
 ZorRc VdSpm1HdlcReceiver::GetSs7Status(WORD (&anReply)[SS7_REPLY_WORDS])
 {
     WORD cbReply = 0;
-    (void)m_link.Call(GetParent(), Handle(), ZORSPM1_IO_HDLC_RECEIVER_SS7_GET_STATUS, 0, nullptr, 0, anReply,
-                      sizeof(anReply), VD_SPM_HDLC_TIMEOUT_MS, &cbReply);
+    (void)m_commands.Call(ZORSPM1_IO_HDLC_RECEIVER_SS7_GET_STATUS, nullptr, 0, anReply, sizeof(anReply),
+                          VD_SPM_HDLC_TIMEOUT_MS, &cbReply);
     if (cbReply != sizeof(anReply))
     {
         return VD_RC_SPM1_HDLC_RX_SS7_SIZE;

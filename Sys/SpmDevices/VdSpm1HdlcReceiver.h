@@ -6,7 +6,7 @@
 #pragma once
 
 #include "Sys/DeviceCore/VdHdlcReceiver.h"
-#include "Sys/SpmDevices/VdSpmCommandLink.h"
+#include "Sys/SpmDevices/VdSpmFunctionCommands.h"
 
 // The firmware function code of the receiver.
 constexpr WORD VD_SPM1_HDLC_RECEIVER_FUNCTION = 0x01;
@@ -61,11 +61,6 @@ public:
     DWORD m_nHdlcRxSequence;
 
 private:
-    WORD Handle() const;
-    bool IsWorkingWithHost() const;
-    ZorRc CommandRc(WORD nCode, const void* pData, WORD cbData);
-    ZorRc SendConnectRecord(WORD nCommand, LONG eInterface, DWORD hPipe, LONG nCapacity, const BYTE* pMask,
-                            DWORD cbMask);
     // The firmware's SS7 status reply, checked.
     ZorRc GetSs7Status(WORD (&anReply)[11]);
     void AppendOctet(BYTE nOctet);
@@ -75,5 +70,5 @@ private:
     // Sets the FCS status bits of a frame as read and shortens its length by a removed FCS.
     void CheckFcs(const BYTE* pOctets, DWORD cbHeld, DWORD* pcbFrame, DWORD* pnStatus) const;
 
-    VdSpmCommandLink m_link;
+    VdSpmFunctionCommands m_commands;
 };

@@ -11,12 +11,9 @@
 #include "Sys/DeviceCore/VdDspProtocol.h"
 #include "Sys/DeviceCore/VdHdlcRequest.h"
 #include "Sys/SpmDevices/VdSpm1HdlcSenderRc.h"
-#include "Sys/SpmDevices/VdSpmLogicalDevice.h"
 
 namespace
 {
-constexpr LONG NO_LOCAL_DEV_ID = -1;
-
 const VdHdlcRequestSizes s_aRequestSizes[] = {
     {ZORHDLC_IO_SEND_DATA, sizeof(ZorFrameSendRequest), sizeof(ZorResultReply)},
     {ZORHDLC_IO_SS7_SEND_DATA, sizeof(ZorHdlcSs7SendDataRequest), sizeof(ZorResultReply)},
@@ -47,16 +44,9 @@ constexpr LONG EVENT_SHORT_FRAME = 2;
 // The ping-pong size reply: a result word, then the size.
 constexpr WORD PINGPONG_REPLY_CB = 4;
 
-constexpr DWORD CONNECT_MASK_CB = 32;
-constexpr DWORD CONNECT_WORD_CAPACITY = 1;
-constexpr DWORD CONNECT_WORD_MASK = 2;
-constexpr DWORD CONNECT_WORD_PIPE_LOW = 18;
-constexpr DWORD CONNECT_WORD_PIPE_HIGH = 19;
-
 constexpr DWORD LOW_BYTE = 0xFF;
 constexpr DWORD LOW_HALF = 0xFFFF;
 constexpr DWORD BYTE_SHIFT = 8;
-constexpr DWORD HALF_SHIFT = 16;
 constexpr DWORD END_FLAG = 1;
 constexpr DWORD NO_END_FLAG = 0;
 
@@ -69,6 +59,25 @@ constexpr DWORD SS7_HEADER = 24;
 constexpr DWORD SS7_TAG = 28;
 constexpr DWORD SS7_ADDRESS = 36;
 constexpr DWORD SS7_HEADER_MASK = 0xFFFFFF;
+
+// The sender's commands are the receiver's (task reference 0, 1000 ms, no flush of request path
+// 0, enable and disable without a word), except that a non-zero result word carries the
+// firmware's reason.
+constexpr VdSpmFunctionProfile s_profile = {
+    "VdSpm1HdlcSender",
+    &VD_SPM_HDLC_LINK_CODES,
+    false, // task reference 0
+    VD_SPM_HDLC_TIMEOUT_MS,
+    VD_RC_SPM_LINK_RESULT_SIZE,
+    true, // the firmware's reason
+    {VD_FILE_SPM1_HDLC_SENDER, VD_SPM1_HDLC_TX_FIRMWARE_FAILURE_LINE, VD_RC_SPM1_HDLC_TX_FIRMWARE},
+    false, // no flush
+    false, // no user words
+    VD_RC_SPM1_HDLC_TX_INTERFACE,
+    VD_RC_SPM1_HDLC_TX_MASK};
+// The ping-pong size reply's result word.
+constexpr VdSpmFirmwareFailure s_pingPongFailure = {
+    VD_FILE_SPM1_HDLC_SENDER, VD_SPM1_HDLC_TX_PINGPONG_FAILURE_LINE, VD_RC_SPM1_HDLC_TX_FIRMWARE};
 } // namespace
 
 const VdClassInfo VdSpm1HdlcSender::s_ClassInfo = {"VdSpm1HdlcSender", &VdSpm1HdlcSender::Create,
@@ -82,10 +91,10 @@ VdDevice* VdSpm1HdlcSender::Create(VdDevice* pParent, DWORD /*nArgument*/)
 VdSpm1HdlcSender::VdSpm1HdlcSender()
     : m_cbAllocatedPingPongBufSize(0), m_bDeviceFcs(0), m_nInterFrameTimeFill(0), m_eFcsType(FCS_TYPE_16),
       m_pHdlcTxNext(nullptr), m_cbHdlcTxRemaining(0), m_abSs7Trailer{}, m_cbSs7Trailer(0),
-      m_bHdlcTxFirmwareOption(0), m_nRequestTag(0), m_nCurrentSerial(0), m_nCurrentCode(0)
+      m_bHdlcTxFirmwareOption(0), m_nRequestTag(0), m_commands(*this, s_profile), m_nCurrentSerial(0),
+      m_nCurrentCode(0)
 {
-    m_iLocalDevId =
-        static_cast<LONG>(static_cast<DWORD>(VD_SPM1_HDLC_SENDER_FUNCTION) << VD_SPM_FUNCTION_SHIFT);
+    m_iLocalDevId = VdSpmFunctionHandle(VD_SPM1_HDLC_SENDER_FUNCTION);
 }
 
 const VdClassInfo* VdSpm1HdlcSender::GetClassInfo() const
@@ -136,62 +145,11 @@ ZorRc VdSpm1HdlcSender::SetAttributeValue(DWORD nId, const void* pValue, DWORD c
     return ZOR_S_OK;
 }
 
-// --- Firmware commands --------------------------------------------------------------------------
-
-WORD VdSpm1HdlcSender::Handle() const
-{
-    return static_cast<WORD>(m_iLocalDevId);
-}
-
-ZorRc VdSpm1HdlcSender::CommandRc(WORD nCode, const void* pData, WORD cbData)
-{
-    WORD nResult = 0;
-    const ZorRc rc = m_link.CallForResult(GetParent(), Handle(), nCode, pData, cbData, &nResult);
-    if (ZOR_FAILED(rc))
-    {
-        return rc;
-    }
-    if (nResult == 0)
-    {
-        return ZOR_S_OK;
-    }
-    // The firmware's own reason is in the word's low byte.
-    return (nResult & LOW_BYTE) == 0 ? VD_RC_SPM1_HDLC_TX_FIRMWARE
-                                     : ZorMakeRc(VD_FILE_SPM1_HDLC_SENDER, 41, nResult & LOW_BYTE);
-}
-
-ZorRc VdSpm1HdlcSender::SendConnectRecord(WORD nCommand, LONG eInterface, DWORD hPipe, LONG nCapacity,
-                                          const BYTE* pMask, DWORD cbMask)
-{
-    if (eInterface != VD_LOGICAL_INTERFACE_INPUT && eInterface != VD_LOGICAL_INTERFACE_OUTPUT)
-    {
-        return VD_RC_SPM1_HDLC_TX_INTERFACE;
-    }
-    if (cbMask > CONNECT_MASK_CB)
-    {
-        return VD_RC_SPM1_HDLC_TX_MASK;
-    }
-    WORD anRecord[VD_SPM_CONNECT_RECORD_WORDS] = {};
-    anRecord[0] = static_cast<WORD>(eInterface);
-    anRecord[CONNECT_WORD_CAPACITY] = static_cast<WORD>(static_cast<DWORD>(nCapacity) & LOW_HALF);
-    anRecord[CONNECT_WORD_PIPE_LOW] = static_cast<WORD>(hPipe & LOW_HALF);
-    anRecord[CONNECT_WORD_PIPE_HIGH] = static_cast<WORD>(hPipe >> HALF_SHIFT);
-    if (pMask != nullptr && cbMask > 0)
-    {
-        memcpy(&anRecord[CONNECT_WORD_MASK], pMask, cbMask);
-    }
-    return CommandRc(nCommand, anRecord, sizeof(anRecord));
-}
-
 // --- Life cycle ---------------------------------------------------------------------------------
 
 ZorRc VdSpm1HdlcSender::OnOpen()
 {
-    if (m_iLocalDevId == NO_LOCAL_DEV_ID)
-    {
-        m_iLocalDevId = GetEventSourceId();
-    }
-    const ZorRc rc = CommandRc(ZORDSP_SDK_IO_OPEN, nullptr, 0);
+    const ZorRc rc = m_commands.Open();
     if (ZOR_FAILED(rc))
     {
         return rc;
@@ -201,56 +159,46 @@ ZorRc VdSpm1HdlcSender::OnOpen()
 
 ZorRc VdSpm1HdlcSender::OnClose()
 {
-    m_link.EndWait();
-    const ZorRc rc = CommandRc(ZORDSP_SDK_IO_CLOSE, nullptr, 0);
-    if (ZOR_FAILED(rc) && ZorRcGetReason(rc) != ZOR_E_NOT_WORKING)
-    {
-        OSA_TRACE("VdSpm1HdlcSender[%d]::OnClose  close command failed (%#X)\n", (int)GetInstance(),
-                  (unsigned)rc);
-    }
+    m_commands.Close();
     return VdHdlcSender::OnClose();
 }
 
 ZorRc VdSpm1HdlcSender::SwReset()
 {
     // The firmware drops what it holds; the request in execution and the queue stay.
-    return CommandRc(ZORDSP_SDK_IO_RESET, nullptr, 0);
+    return m_commands.Reset();
 }
 
 ZorRc VdSpm1HdlcSender::OnEnable()
 {
-    return CommandRc(ZORDSP_SDK_IO_ENABLE, nullptr, 0);
+    return m_commands.Enable();
 }
 
 ZorRc VdSpm1HdlcSender::OnDisable()
 {
-    if (!IsWorkingWithHost())
-    {
-        return ZOR_S_OK;
-    }
-    return CommandRc(ZORDSP_SDK_IO_DISABLE, nullptr, 0);
+    return IsWorkingWithHost() ? m_commands.Disable() : static_cast<ZorRc>(ZOR_S_OK);
 }
 
 ZorRc VdSpm1HdlcSender::OnConnect(LONG eInterface, DWORD hPipe, LONG nCapacity, const BYTE* pMask,
                                   DWORD cbMask)
 {
-    ZorRc rc = SendConnectRecord(ZORDSP_SDK_IO_CONNECT, eInterface, hPipe, nCapacity, pMask, cbMask);
+    ZorRc rc =
+        m_commands.SendConnectRecord(ZORDSP_SDK_IO_CONNECT, eInterface, hPipe, nCapacity, pMask, cbMask);
     if (ZOR_FAILED(rc))
     {
         return rc;
     }
     WORD anReply[2] = {};
     WORD cbReply = 0;
-    (void)m_link.Call(GetParent(), Handle(), ZORSPM1_IO_HDLC_SENDER_GET_PINGPONG_SIZE, 0, nullptr, 0, anReply,
-                      sizeof(anReply), VD_SPM_HDLC_TIMEOUT_MS, &cbReply);
+    (void)m_commands.Call(ZORSPM1_IO_HDLC_SENDER_GET_PINGPONG_SIZE, nullptr, 0, anReply, sizeof(anReply),
+                          VD_SPM_HDLC_TIMEOUT_MS, &cbReply);
     if (cbReply != PINGPONG_REPLY_CB)
     {
         return VD_RC_SPM1_HDLC_TX_PINGPONG_REPLY;
     }
     if (anReply[0] != 0)
     {
-        return (anReply[0] & LOW_BYTE) == 0 ? VD_RC_SPM1_HDLC_TX_FIRMWARE
-                                            : ZorMakeRc(VD_FILE_SPM1_HDLC_SENDER, 53, anReply[0] & LOW_BYTE);
+        return VdSpmFunctionCommands::FirmwareFailure(anReply[0], s_pingPongFailure);
     }
     VdDriverLockGuard driverGuard; // the request paths read it under it
     m_cbAllocatedPingPongBufSize = anReply[1];
@@ -260,7 +208,8 @@ ZorRc VdSpm1HdlcSender::OnConnect(LONG eInterface, DWORD hPipe, LONG nCapacity, 
 ZorRc VdSpm1HdlcSender::OnDisconnect(LONG eInterface, DWORD hPipe, LONG nCapacity, const BYTE* pMask,
                                      DWORD cbMask)
 {
-    return SendConnectRecord(ZORDSP_SDK_IO_DISCONNECT, eInterface, hPipe, nCapacity, pMask, cbMask);
+    return m_commands.SendConnectRecord(ZORDSP_SDK_IO_DISCONNECT, eInterface, hPipe, nCapacity, pMask,
+                                        cbMask);
 }
 
 // --- Init ---------------------------------------------------------------------------------------
@@ -305,7 +254,7 @@ ZorRc VdSpm1HdlcSender::HdlcSenderInit(DWORD eInterFrameFill, DWORD nInterFrameT
         m_eFcsType = eFcsType;
         m_bDeviceFcs = static_cast<WORD>(bDeviceFcs & LOW_HALF);
     }
-    return CommandRc(ZORSPM1_IO_INIT, anBlock, sizeof(anBlock));
+    return m_commands.CommandRc(ZORSPM1_IO_INIT, anBlock, sizeof(anBlock));
 }
 
 // --- Requests -----------------------------------------------------------------------------------
@@ -661,7 +610,7 @@ ZorRc VdSpm1HdlcSender::OnDeviceNotify(WORD nCode, DWORD nTaskRef, DWORD nTimeLo
     switch (nCode)
     {
     case ZORDSP_SDK_EVENT_COMMAND_COMPLETE:
-        m_link.StoreReply(pWords, nWords);
+        m_commands.StoreReply(pWords, nWords);
         return ZOR_S_OK;
     case ZORSPM1_NOTIFY_HDLC_SENDER_PIECE_TAKEN:
         OnPieceTaken(nTaskRef);

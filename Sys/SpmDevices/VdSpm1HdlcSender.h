@@ -9,7 +9,7 @@
 #include <stdint.h>
 
 #include "Sys/DeviceCore/VdHdlcSender.h"
-#include "Sys/SpmDevices/VdSpmCommandLink.h"
+#include "Sys/SpmDevices/VdSpmFunctionCommands.h"
 
 // The firmware function code of the sender.
 constexpr WORD VD_SPM1_HDLC_SENDER_FUNCTION = 0x02;
@@ -70,10 +70,6 @@ protected:
     void Flush() override;
 
 private:
-    WORD Handle() const;
-    ZorRc CommandRc(WORD nCode, const void* pData, WORD cbData);
-    ZorRc SendConnectRecord(WORD nCommand, LONG eInterface, DWORD hPipe, LONG nCapacity, const BYTE* pMask,
-                            DWORD cbMask);
     // The octets of a frame or signal unit of cbData data octets once the device has appended
     // what it appends; 0 when there is no data.
     DWORD FrameOctets(DWORD cbData) const;
@@ -97,7 +93,7 @@ private:
     void EndCurrentRequest();
     void OnPieceTaken(DWORD nTaskRef);
 
-    VdSpmCommandLink m_link;
+    VdSpmFunctionCommands m_commands;
     DWORD m_nCurrentSerial; // the request with the firmware; 0: none
     DWORD m_nCurrentCode;
 };

@@ -14,6 +14,10 @@ constexpr ZorRc VD_RC_SPM1_HDLC_TX_FCS32 = ZorMakeRc(VD_FILE_SPM1_HDLC_SENDER, 3
 constexpr ZorRc VD_RC_SPM1_HDLC_TX_FILL = ZorMakeRc(VD_FILE_SPM1_HDLC_SENDER, 33, ZOR_E_INVALID_ARG);
 // A firmware result word whose low byte is 0 although the word is not.
 constexpr ZorRc VD_RC_SPM1_HDLC_TX_FIRMWARE = ZorMakeRc(VD_FILE_SPM1_HDLC_SENDER, 40, ZOR_E_FAIL);
+// The lines of the firmware's own failures, of a command and of the ping-pong size reply; their
+// reason is the result word's low byte.
+constexpr uint32_t VD_SPM1_HDLC_TX_FIRMWARE_FAILURE_LINE = 41;
+constexpr uint32_t VD_SPM1_HDLC_TX_PINGPONG_FAILURE_LINE = 53;
 // Connect: an interface other than 0 or 1; more than 32 time-slot bytes; the buffer-size reply
 // not of two words.
 constexpr ZorRc VD_RC_SPM1_HDLC_TX_INTERFACE = ZorMakeRc(VD_FILE_SPM1_HDLC_SENDER, 50, ZOR_E_INVALID_ARG);

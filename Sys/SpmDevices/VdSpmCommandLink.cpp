@@ -3,16 +3,6 @@
 #include <string.h>
 
 #include "Sys/DeviceCore/VdDspC54x.h"
-#include "Sys/SpmDevices/VdSpmCommandLinkRc.h"
-
-namespace
-{
-const VdSpmCommandLinkCodes s_hdlcCodes = {VD_RC_SPM_LINK_HOST_NOT_WORKING, VD_RC_SPM_LINK_NOT_QUEUED,
-                                           VD_RC_SPM_LINK_CLOSED,           VD_RC_SPM_LINK_WAIT_FAILED,
-                                           VD_RC_SPM_LINK_TIMEOUT,          VD_RC_SPM_LINK_REPLY_TOO_LARGE};
-} // namespace
-
-VdSpmCommandLink::VdSpmCommandLink() : VdSpmCommandLink(s_hdlcCodes) {}
 
 VdSpmCommandLink::VdSpmCommandLink(const VdSpmCommandLinkCodes& codes)
     : m_codes(codes), m_anIoCommandReply{}, m_bIoCommandPending(0), m_coIoCommandReplyWords(0),
@@ -61,20 +51,6 @@ ZorRc VdSpmCommandLink::Call(VdDevice* pHostDevice, WORD hHandle, WORD nCode, DW
         memcpy(pReply, m_anIoCommandReply, cbFull < cbReply ? cbFull : cbReply);
     }
     return cbFull > cbReply ? m_codes.rcReplyTooLarge : static_cast<ZorRc>(ZOR_S_OK);
-}
-
-ZorRc VdSpmCommandLink::CallForResult(VdDevice* pHost, WORD hHandle, WORD nCode, const void* pData,
-                                      WORD cbData, WORD* pnResult)
-{
-    *pnResult = 0;
-    WORD cbReply = 0;
-    const ZorRc rc = Call(pHost, hHandle, nCode, 0, pData, cbData, pnResult, sizeof(*pnResult),
-                          VD_SPM_HDLC_TIMEOUT_MS, &cbReply);
-    if (ZOR_FAILED(rc))
-    {
-        return rc;
-    }
-    return cbReply == sizeof(*pnResult) ? static_cast<ZorRc>(ZOR_S_OK) : VD_RC_SPM_LINK_RESULT_SIZE;
 }
 
 void VdSpmCommandLink::StoreReply(const WORD* pWords, DWORD nWords)

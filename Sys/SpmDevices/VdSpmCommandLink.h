@@ -11,6 +11,7 @@
 #include <ZorResult.h>
 #include "Osa/OsaEvent.h"
 #include "Sys/DeviceCore/VdDspMemoryMap.h"
+#include "Sys/SpmDevices/VdSpmCommandLinkRc.h"
 
 class VdDevice;
 
@@ -25,11 +26,14 @@ struct VdSpmCommandLinkCodes
     ZorRc rcReplyTooLarge;
 };
 
+// The codes of the HDLC devices' round trips.
+inline constexpr VdSpmCommandLinkCodes VD_SPM_HDLC_LINK_CODES = {
+    VD_RC_SPM_LINK_HOST_NOT_WORKING, VD_RC_SPM_LINK_NOT_QUEUED, VD_RC_SPM_LINK_CLOSED,
+    VD_RC_SPM_LINK_WAIT_FAILED,      VD_RC_SPM_LINK_TIMEOUT,    VD_RC_SPM_LINK_REPLY_TOO_LARGE};
+
 class VdSpmCommandLink
 {
 public:
-    // The HDLC devices' codes.
-    VdSpmCommandLink();
     explicit VdSpmCommandLink(const VdSpmCommandLinkCodes& codes);
 
     // One command of the device with its DSP handle through its host processor, queued with the
@@ -39,10 +43,6 @@ public:
     // buffer.
     ZorRc Call(VdDevice* pHost, WORD hHandle, WORD nCode, DWORD nTaskRef, const void* pData, WORD cbData,
                void* pReply, DWORD cbReply, DWORD nTimeoutMs, WORD* pcbReply);
-    // A command with task reference 0 whose reply is one result word (1000 ms): 0 is success, a reply of
-    // another size reason 15; the reply word itself goes to *pnResult.
-    ZorRc CallForResult(VdDevice* pHost, WORD hHandle, WORD nCode, const void* pData, WORD cbData,
-                        WORD* pnResult);
     // The firmware's reply words (notification 0x8000); they end the wait.
     void StoreReply(const WORD* pWords, DWORD nWords);
     // Ends an outstanding wait (its caller answers reason 13) and returns once it has left.

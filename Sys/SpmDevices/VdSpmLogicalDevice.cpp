@@ -4,36 +4,39 @@
 
 #include <ZorAttributes.h>
 #include <ZorDeviceTypes.h>
-#include "Osa/OsaTrace.h"
 #include "Sys/DeviceCore/VdDspC54x.h"
 #include "Sys/DeviceCore/VdDspProtocol.h"
 #include "Sys/SpmDevices/VdSpmLogicalDeviceRc.h"
 
 namespace
 {
-constexpr LONG NO_LOCAL_DEV_ID = -1;
 constexpr DWORD HIGHEST_DATA_FORMAT = 4;
-constexpr DWORD CONNECT_MASK_CB = 32;
-constexpr DWORD CONNECT_WORD_INTERFACE = 0;
-constexpr DWORD CONNECT_WORD_CAPACITY = 1;
-constexpr DWORD CONNECT_WORD_MASK = 2;
-constexpr DWORD CONNECT_WORD_PIPE_LOW = 18;
-constexpr DWORD CONNECT_WORD_PIPE_HIGH = 19;
-constexpr DWORD LOW_BYTE = 0xFF;
-constexpr DWORD LOW_HALF = 0xFFFF;
-constexpr DWORD HALF_SHIFT = 16;
 const VdSpmCommandLinkCodes s_commandCodes = {
     VD_RC_SPM_CALL_HOST_NOT_WORKING, VD_RC_SPM_CALL_NOT_QUEUED, VD_RC_SPM_CALL_CLOSED,
     VD_RC_SPM_CALL_WAIT_FAILED,      VD_RC_SPM_CALL_TIMEOUT,    VD_RC_SPM_CALL_REPLY_TOO_LARGE};
-
+// The base's commands carry the handle as their task reference, wait 2000 ms for a result word,
+// pass the firmware's reason on, flush request path 0 before open and reset, and enable and
+// disable with the user words.
+constexpr VdSpmFunctionProfile s_profile = {
+    "VdSpmLogicalDevice",
+    &s_commandCodes,
+    true, // the handle as task reference
+    VD_SPM_RESULT_TIMEOUT_MS,
+    VD_RC_SPM_RESULT_SIZE,
+    true, // the firmware's reason
+    {VD_FILE_SPM_LOGICAL_DEVICE, VD_SPM_FIRMWARE_FAILURE_LINE, VD_RC_SPM_FIRMWARE_FAILED},
+    true, // flush before open and reset
+    true, // the user words
+    VD_RC_SPM_CONNECT_INTERFACE,
+    VD_RC_SPM_CONNECT_MASK};
 } // namespace
 
 const VdClassInfo VdSpmLogicalDevice::s_ClassInfo = {"VdSpmLogicalDevice", nullptr,
                                                      &VdLogicalDevice::s_ClassInfo, 0};
 
-VdSpmLogicalDevice::VdSpmLogicalDevice(WORD nFunctionCode) : m_nRequestTag(0), m_commandLink(s_commandCodes)
+VdSpmLogicalDevice::VdSpmLogicalDevice(WORD nFunctionCode) : m_nRequestTag(0), m_commands(*this, s_profile)
 {
-    m_iLocalDevId = static_cast<LONG>(static_cast<DWORD>(nFunctionCode) << VD_SPM_FUNCTION_SHIFT);
+    m_iLocalDevId = VdSpmFunctionHandle(nFunctionCode);
 }
 
 VdSpmLogicalDevice::~VdSpmLogicalDevice() = default;
@@ -45,8 +48,7 @@ const VdClassInfo* VdSpmLogicalDevice::GetClassInfo() const
 
 bool VdSpmLogicalDevice::IsWorkingWithHost() const
 {
-    const VdDevice* pHost = GetParent();
-    return GetState() == ZOR_DEVICE_WORKING && pHost != nullptr && pHost->GetState() == ZOR_DEVICE_WORKING;
+    return m_commands.IsWorkingWithHost();
 }
 
 // --- The command round trip ---------------------------------------------------------------------
@@ -54,33 +56,12 @@ bool VdSpmLogicalDevice::IsWorkingWithHost() const
 ZorRc VdSpmLogicalDevice::DspIoControlCall(WORD nCode, const void* pData, WORD cbData, void* pReply,
                                            DWORD cbReply, DWORD nTimeoutMs, WORD* pcbReply)
 {
-    return m_commandLink.Call(GetParent(), static_cast<WORD>(m_iLocalDevId), nCode,
-                              static_cast<DWORD>(m_iLocalDevId), pData, cbData, pReply, cbReply, nTimeoutMs,
-                              pcbReply);
+    return m_commands.Call(nCode, pData, cbData, pReply, cbReply, nTimeoutMs, pcbReply);
 }
 
 ZorRc VdSpmLogicalDevice::DspIoControlRc(WORD nCode, const void* pData, WORD cbData)
 {
-    WORD nResult = 0;
-    WORD cbReply = 0;
-    ZorRc rc =
-        DspIoControlCall(nCode, pData, cbData, &nResult, sizeof(nResult), VD_SPM_RESULT_TIMEOUT_MS, &cbReply);
-    if (ZOR_FAILED(rc))
-    {
-        return rc;
-    }
-    if (cbReply != sizeof(nResult))
-    {
-        return VD_RC_SPM_RESULT_SIZE;
-    }
-    if (nResult == 0)
-    {
-        return ZOR_S_OK;
-    }
-    // A failure word without a reason in its low byte must not read as success.
-    const DWORD nReason = nResult & LOW_BYTE;
-    return nReason == 0 ? VD_RC_SPM_FIRMWARE_FAILED
-                        : ZorMakeRc(VD_FILE_SPM_LOGICAL_DEVICE, VD_SPM_FIRMWARE_FAILURE_LINE, nReason);
+    return m_commands.CommandRc(nCode, pData, cbData);
 }
 
 ZorRc VdSpmLogicalDevice::MapDataFormat(DWORD nDataFormat, WORD* pnFirmwareFormat)
@@ -103,7 +84,7 @@ ZorRc VdSpmLogicalDevice::OnDeviceNotify(WORD nCode, DWORD nTaskRef, DWORD nTime
         return VdLogicalDevice::OnDeviceNotify(nCode, nTaskRef, nTimeLow, nTimeHigh, pWords, nWords,
                                                hDspDevHandle, bOddByte);
     }
-    m_commandLink.StoreReply(pWords, nWords);
+    m_commands.StoreReply(pWords, nWords);
     return ZOR_S_OK;
 }
 
@@ -111,14 +92,7 @@ ZorRc VdSpmLogicalDevice::OnDeviceNotify(WORD nCode, DWORD nTaskRef, DWORD nTime
 
 ZorRc VdSpmLogicalDevice::OnOpen()
 {
-    if (m_iLocalDevId == NO_LOCAL_DEV_ID)
-    {
-        OSA_TRACE("Local Dev Id was not set. Using m_nEventSourceId (%d) as default.\n",
-                  (int)GetEventSourceId());
-        m_iLocalDevId = GetEventSourceId();
-    }
-    FlushVdIrpPath(0);
-    ZorRc rc = DspIoControlRc(ZORDSP_SDK_IO_OPEN, nullptr, 0);
+    const ZorRc rc = m_commands.Open();
     if (ZOR_FAILED(rc))
     {
         return rc;
@@ -128,84 +102,38 @@ ZorRc VdSpmLogicalDevice::OnOpen()
 
 ZorRc VdSpmLogicalDevice::OnClose()
 {
-    // Ends a wait in progress; the lock is free again once its waiter has left.
-    m_commandLink.EndWait();
-    const ZorRc rc = DspIoControlRc(ZORDSP_SDK_IO_CLOSE, nullptr, 0);
-    if (ZOR_FAILED(rc) && ZorRcGetReason(rc) != ZOR_E_NOT_WORKING)
-    {
-        OSA_TRACE("VdSpmLogicalDevice[%d]::OnClose  close command failed (%#X)\n", (int)GetInstance(),
-                  (unsigned)rc);
-    }
+    m_commands.Close();
     return VdLogicalDevice::OnClose();
 }
 
 ZorRc VdSpmLogicalDevice::SwReset()
 {
-    FlushVdIrpPath(0);
-    return DspIoControlRc(ZORDSP_SDK_IO_RESET, nullptr, 0);
-}
-
-ZorRc VdSpmLogicalDevice::SendAttributeWord(WORD nCommand, DWORD nAttribute)
-{
-    DWORD nValue = 0;
-    DWORD cbValue = 0;
-    (void)GetAttributeValue(nAttribute, &nValue, sizeof(nValue), &cbValue);
-    const WORD nWord = static_cast<WORD>(nValue & LOW_HALF);
-    return DspIoControlRc(nCommand, &nWord, sizeof(nWord));
+    return m_commands.Reset();
 }
 
 ZorRc VdSpmLogicalDevice::OnEnable()
 {
-    return SendAttributeWord(ZORDSP_SDK_IO_ENABLE, ZOR_ATTR_USER_DATA0);
+    return m_commands.Enable();
 }
 
 ZorRc VdSpmLogicalDevice::OnDisable()
 {
-    if (!IsWorkingWithHost())
-    {
-        return ZOR_S_OK;
-    }
-    return SendAttributeWord(ZORDSP_SDK_IO_DISABLE, ZOR_ATTR_USER_DATA1);
+    return IsWorkingWithHost() ? m_commands.Disable() : static_cast<ZorRc>(ZOR_S_OK);
 }
 
 // --- Connections --------------------------------------------------------------------------------
 
-ZorRc VdSpmLogicalDevice::SendConnectRecord(WORD nCommand, LONG eInterface, DWORD hPipe, LONG nCapacity,
-                                            const BYTE* pMask, DWORD cbMask)
-{
-    WORD anRecord[VD_SPM_CONNECT_RECORD_WORDS] = {};
-    if (eInterface != VD_LOGICAL_INTERFACE_INPUT && eInterface != VD_LOGICAL_INTERFACE_OUTPUT)
-    {
-        return VD_RC_SPM_CONNECT_INTERFACE;
-    }
-    anRecord[CONNECT_WORD_INTERFACE] = static_cast<WORD>(eInterface);
-    anRecord[CONNECT_WORD_PIPE_LOW] = static_cast<WORD>(hPipe & LOW_HALF);
-    anRecord[CONNECT_WORD_PIPE_HIGH] = static_cast<WORD>(hPipe >> HALF_SHIFT);
-    anRecord[CONNECT_WORD_CAPACITY] = static_cast<WORD>(static_cast<DWORD>(nCapacity) & LOW_HALF);
-    if (cbMask > CONNECT_MASK_CB)
-    {
-        return VD_RC_SPM_CONNECT_MASK;
-    }
-    // The host hands over its full mask of 32 bytes; the words carry them byte for byte.
-    BYTE abMask[CONNECT_MASK_CB] = {};
-    if (pMask != nullptr)
-    {
-        memcpy(abMask, pMask, cbMask);
-    }
-    memcpy(&anRecord[CONNECT_WORD_MASK], abMask, sizeof(abMask));
-    return DspIoControlRc(nCommand, anRecord, sizeof(anRecord));
-}
-
 ZorRc VdSpmLogicalDevice::OnConnect(LONG eInterface, DWORD hPipe, LONG nCapacity, const BYTE* pMask,
                                     DWORD cbMask)
 {
-    return SendConnectRecord(ZORDSP_SDK_IO_CONNECT, eInterface, hPipe, nCapacity, pMask, cbMask);
+    return m_commands.SendConnectRecord(ZORDSP_SDK_IO_CONNECT, eInterface, hPipe, nCapacity, pMask, cbMask);
 }
 
 ZorRc VdSpmLogicalDevice::OnDisconnect(LONG eInterface, DWORD hPipe, LONG nCapacity, const BYTE* pMask,
                                        DWORD cbMask)
 {
-    return SendConnectRecord(ZORDSP_SDK_IO_DISCONNECT, eInterface, hPipe, nCapacity, pMask, cbMask);
+    return m_commands.SendConnectRecord(ZORDSP_SDK_IO_DISCONNECT, eInterface, hPipe, nCapacity, pMask,
+                                        cbMask);
 }
 
 // --- What the function classes share -------------------------------------------------------------

@@ -16,23 +16,7 @@
 #include "Sys/Core/VdLogicalDevice.h"
 #include "Sys/DeviceCore/VdDspMemoryMap.h"
 #include "Sys/DeviceCore/VdHdlcRequest.h"
-#include "Sys/SpmDevices/VdSpmCommandLink.h"
-
-// Commands that every firmware function takes.
-constexpr WORD ZORDSP_SDK_IO_OPEN = 0x8001;
-constexpr WORD ZORDSP_SDK_IO_ENABLE = 0x8002;
-constexpr WORD ZORDSP_SDK_IO_DISABLE = 0x8003;
-constexpr WORD ZORDSP_SDK_IO_CONNECT = 0x8004;
-constexpr WORD ZORDSP_SDK_IO_DISCONNECT = 0x8005;
-constexpr WORD ZORDSP_SDK_IO_RESET = 0x8006;
-constexpr WORD ZORDSP_SDK_IO_CLOSE = 0x800A;
-constexpr WORD ZORSPM1_IO_INIT = 0x0105;
-
-// The firmware function code, in the high byte of the DSP handle.
-constexpr DWORD VD_SPM_FUNCTION_SHIFT = 8;
-
-// Words of the connect record that the connect and disconnect commands carry.
-constexpr DWORD VD_SPM_CONNECT_RECORD_WORDS = 20;
+#include "Sys/SpmDevices/VdSpmFunctionCommands.h"
 
 // The wait of a command whose reply is one result word.
 constexpr DWORD VD_SPM_RESULT_TIMEOUT_MS = 2000;
@@ -155,11 +139,7 @@ protected:
     }
 
 private:
-    ZorRc SendConnectRecord(WORD nCommand, LONG eInterface, DWORD hPipe, LONG nCapacity, const BYTE* pMask,
-                            DWORD cbMask);
-    ZorRc SendAttributeWord(WORD nCommand, DWORD nAttribute);
-
-    // The reply words of the last command, the pending flag, the completion event, one round
-    // trip at a time.
-    VdSpmCommandLink m_commandLink;
+    // The round trip (the reply words of the last command, the pending flag, the completion
+    // event, one round trip at a time), the life-cycle commands and the connect record.
+    VdSpmFunctionCommands m_commands;
 };
