@@ -2,10 +2,12 @@
 
 #include <atomic>
 #include <mutex>
+#include <pthread.h>
 #include <setjmp.h>
 #include <signal.h>
 #include <stdint.h>
 #include <string.h>
+#include <ucontext.h>
 #include <unistd.h>
 
 namespace
@@ -29,6 +31,33 @@ const struct sigaction* PreviousAction(int nSignal)
     return nullptr;
 }
 
+// The jump out of the handler keeps the signal mask the handler runs with. This handler adds
+// nothing to it (SA_NODEFER), but one installed in front of it later that hands the fault on
+// (libFuzzer's does) runs with the fault signal blocked: left so, the thread's next fault would
+// find it blocked and end the program. The touch's own mask comes back from the fault's context,
+// copied signal by signal: the kernel's record of it is shorter than the C library's sigset_t.
+// No call is added to a touch that does not fault.
+__attribute__((no_sanitize("address"))) void RestoreTouchMask(int nSignal, const void* pContext)
+{
+    sigset_t mask;
+    sigemptyset(&mask);
+    if (pContext == nullptr)
+    {
+        sigaddset(&mask, nSignal); // no context handed on: at least the fault signal is let through
+        pthread_sigmask(SIG_UNBLOCK, &mask, nullptr);
+        return;
+    }
+    const sigset_t& touchMask = static_cast<const ucontext_t*>(pContext)->uc_sigmask;
+    for (int nEach = 1; nEach < NSIG; ++nEach)
+    {
+        if (sigismember(&touchMask, nEach) == 1)
+        {
+            sigaddset(&mask, nEach);
+        }
+    }
+    pthread_sigmask(SIG_SETMASK, &mask, nullptr);
+}
+
 // A fault of a touch ends the touch. Any other fault goes where it went before this handler
 // was installed; for the default action the handler steps aside and the access faults again.
 void OnFault(int nSignal, siginfo_t* pInfo, void* pContext)
@@ -37,6 +66,7 @@ void OnFault(int nSignal, siginfo_t* pInfo, void* pContext)
     if (pReturn != nullptr)
     {
         t_pTouchReturn = nullptr;
+        RestoreTouchMask(nSignal, pContext);
         siglongjmp(*pReturn, 1);
     }
     const struct sigaction* pPrevious = PreviousAction(nSignal);
@@ -120,7 +150,7 @@ bool TouchPages(uintptr_t nStart, uintptr_t nEnd, bool bWrite)
     sigjmp_buf touchReturn;
     if (sigsetjmp(touchReturn, 0) != 0)
     {
-        return false; // a page faulted; the handler has cleared the return point
+        return false; // a page faulted; the handler has cleared the return point and put the mask back
     }
     t_pTouchReturn = &touchReturn;
     std::atomic_signal_fence(std::memory_order_seq_cst);

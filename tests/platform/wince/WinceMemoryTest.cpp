@@ -3,11 +3,14 @@
 
 #include "tests/platform/wince/WinceKernelFixture.h"
 
+#include <signal.h>
+#include <string.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -44,6 +47,63 @@ private:
     size_t m_nPage;
     BYTE* m_p;
 };
+
+// A fault handler put in front of the checks' own after their first use, as a fuzzing engine or
+// a debugging aid puts its own: it hands every fault on to the handler it found, and runs, like
+// most handlers, with the fault signal blocked. Taken away again at the end.
+class FaultHandlerInFront
+{
+public:
+    FaultHandlerInFront()
+    {
+        struct sigaction action;
+        memset(&action, 0, sizeof(action));
+        action.sa_sigaction = &HandOn;
+        action.sa_flags = SA_SIGINFO;
+        sigemptyset(&action.sa_mask);
+        m_bInstalled = sigaction(SIGSEGV, &action, &s_behind) == 0;
+    }
+    ~FaultHandlerInFront()
+    {
+        if (m_bInstalled)
+        {
+            sigaction(SIGSEGV, &s_behind, nullptr);
+        }
+    }
+    // Installed, with a handler behind it that takes the fault's details.
+    bool Installed() const { return m_bInstalled && (s_behind.sa_flags & SA_SIGINFO) != 0; }
+
+private:
+    static void HandOn(int nSignal, siginfo_t* pInfo, void* pContext)
+    {
+        s_behind.sa_sigaction(nSignal, pInfo, pContext);
+    }
+
+    static struct sigaction s_behind;
+    bool m_bInstalled;
+};
+struct sigaction FaultHandlerInFront::s_behind;
+
+// The calling thread's signal mask.
+sigset_t ThreadMask()
+{
+    sigset_t mask;
+    sigemptyset(&mask);
+    pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+    return mask;
+}
+
+bool SameMask(const sigset_t& a, const sigset_t& b)
+{
+    for (int nSignal = 1; nSignal < NSIG; ++nSignal)
+    {
+        if (sigismember(&a, nSignal) != sigismember(&b, nSignal))
+        {
+            return false;
+        }
+    }
+    return true;
+}
 } // namespace
 
 TEST_F(WinceMemory, UnmappedRangesAreRefused)
@@ -155,6 +215,88 @@ TEST_F(WinceMemory, OtherFaultsStillEndTheProgram)
     EXPECT_DEATH((void)*pGone, "");
     ASSERT_EQ(0, mmap(pages.Middle(), pages.Page(), PROT_READ | PROT_WRITE,
                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) == MAP_FAILED);
+}
+
+// Checks that meet a hole, from two threads at once and again and again on each, with another
+// handler in front of the checks' own: every check answers as the memory is, and a caught fault
+// leaves the thread's signal mask as it was (were the fault signal left blocked, the thread's next
+// fault would end the program).
+TEST_F(WinceMemory, ChecksThatFaultLeaveTheThreadAsItWas)
+{
+    ASSERT_FALSE(IsBadReadPtr(kReadOnlyText, sizeof(kReadOnlyText))); // the checks' handler is in
+    FaultHandlerInFront inFront;
+    ASSERT_TRUE(inFront.Installed());
+
+    const size_t nPage = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const size_t nLarge = 3u << 20;
+    // Three pages with a hole in the middle, two pages whose second is gone and a large range
+    // followed by a hole.
+    const size_t nBytes = 3 * nPage + 2 * nPage + nLarge + nPage;
+    BYTE* p =
+        static_cast<BYTE*>(mmap(nullptr, nBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(MAP_FAILED, static_cast<void*>(p));
+    BYTE* pHoled = p;
+    BYTE* pEnded = pHoled + 3 * nPage;
+    BYTE* pLarge = pEnded + 2 * nPage;
+
+    struct Case
+    {
+        const char* pszName;
+        BYTE* pStart;
+        size_t nBytes;
+        BOOL bBad;
+    };
+    const Case aCases[] = {
+        {"a hole in the middle", pHoled, 3 * nPage, TRUE},
+        {"the page before the hole", pHoled, nPage, FALSE},
+        {"across the end of a mapping", pEnded + nPage - 8, 16, TRUE},
+        {"right past the end of a mapping", pEnded + nPage, 1, TRUE},
+        {"up to the end of a mapping", pEnded, nPage, FALSE},
+        {"a large range", pLarge, nLarge, FALSE},
+        {"a large range and one byte of the hole", pLarge, nLarge + 1, TRUE},
+    };
+
+    constexpr int kRounds = 40;
+    std::atomic<bool> bGo{false};
+    auto checkAll = [&]
+    {
+        while (!bGo)
+        {
+            std::this_thread::yield();
+        }
+        const sigset_t before = ThreadMask();
+        for (int nRound = 0; nRound < kRounds; ++nRound)
+        {
+            for (const Case& c : aCases)
+            {
+                for (bool bWrite : {false, true})
+                {
+                    EXPECT_EQ(c.bBad,
+                              bWrite ? IsBadWritePtr(c.pStart, c.nBytes) : IsBadReadPtr(c.pStart, c.nBytes))
+                        << c.pszName << (bWrite ? ", write" : ", read");
+                    if (!SameMask(before, ThreadMask()))
+                    {
+                        ADD_FAILURE() << "the signal mask changed in the " << (bWrite ? "write" : "read")
+                                      << " check of " << c.pszName;
+                        return; // the thread's next fault would end the program
+                    }
+                }
+            }
+        }
+    };
+    // The threads are made before the holes: their stacks cannot take the holes' place.
+    std::vector<std::thread> threads;
+    threads.emplace_back(checkAll);
+    threads.emplace_back(checkAll);
+    EXPECT_EQ(0, munmap(pHoled + nPage, nPage));
+    EXPECT_EQ(0, munmap(pEnded + nPage, nPage));
+    EXPECT_EQ(0, munmap(pLarge + nLarge, nPage));
+    bGo = true;
+    for (std::thread& thread : threads)
+    {
+        thread.join();
+    }
+    munmap(p, nBytes);
 }
 
 TEST_F(WinceMemory, NullWrappingAndReadOnlyRanges)
