@@ -257,16 +257,19 @@ TEST_F(VdAlisTest, InterruptServiceDuringADial)
 }
 
 // A dial takes the driver-wide mutex per command, never across its waits: another thread gets
-// the mutex while the dial is under way, after its first break.
+// the mutex while the dial is under way, after its first break. The other thread is running
+// before the dial starts: in virtual time the whole dial passes in a few milliseconds.
 TEST_F(VdAlisTest, ADialLetsGoOfTheDriverMutexBetweenCommands)
 {
     ASSERT_EQ(0u, Plain(ZORPOTS_IO_OFF_HOOK));
     Chip(LINE).ClearHookChanges();
+    std::atomic<bool> bStarted{false};
     std::atomic<bool> bDone{false};
     size_t nSeen = 0; // the hook changes the other thread first saw under the mutex
     std::thread watcher(
         [&]
         {
+            bStarted.store(true);
             while (!bDone.load() && nSeen == 0)
             {
                 {
@@ -276,9 +279,14 @@ TEST_F(VdAlisTest, ADialLetsGoOfTheDriverMutexBetweenCommands)
                 std::this_thread::yield();
             }
         });
-    ASSERT_EQ(0u, Dial("0000000000", 10, 20, 20, 100));
+    while (!bStarted.load())
+    {
+        std::this_thread::yield();
+    }
+    const DWORD rc = Dial("0000000000", 10, 20, 20, 100);
     bDone.store(true);
     watcher.join();
+    ASSERT_EQ(0u, rc);
     EXPECT_GT(nSeen, 0u);
     EXPECT_LT(nSeen, Chip(LINE).HookChanges().size());
 }
