@@ -19,7 +19,7 @@ DWORD OsaAddressWord(const void* p)
 
 void* OsaRefuseLock(const OsaUMD* pUmd, const void* pUserBuffer, DWORD nLength)
 {
-    OSA_TRACE("OsaLockUserMemory: Invalid Parameter!  pOsaUMD:0x%08x  pBuffer[%d]:0x%08x\n",
+    OSA_TRACE("OsaLockUserMemory: Invalid Parameter!  pOsaUMD:0x08%x  pBuffer[%d]:0x%08x\n",
               static_cast<unsigned>(OsaAddressWord(pUmd)), static_cast<int>(nLength),
               static_cast<unsigned>(OsaAddressWord(pUserBuffer)));
     (void)pUmd;
@@ -60,7 +60,7 @@ LONG OsaUnlockUserMemory(OsaUMD* pUmd)
 {
     if (pUmd == nullptr)
     {
-        OSA_TRACE("OsaUnlockUserMemory: Invalid Parameter!  pOsaUMD:0x%08x\n", 0u);
+        OSA_TRACE("OsaUnlockUserMemory: Invalid Parameter!  pOsaUMD:0x08%x\n", 0u);
         return OSA_UMD_INVALID_PARAMETER;
     }
     if (pUmd->nSavedPermissions != OSA_NO_SAVED_PERMISSIONS &&

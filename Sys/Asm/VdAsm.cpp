@@ -205,13 +205,31 @@ void VdAsm::ScanDeviceCode(VdTbc* pTbc, const char* pszInstructions, const char*
     char szCapture[VdTbc::VECTOR_BUFFER] = {};
     pTbc->ScanIr(m_nJtagChain, pszInstructions, szCapture);
     pTbc->ScanDr(m_nJtagChain, pszData, szCapture);
-    VdTbc::CutVectorString(szCapture, nFirst, VD_ASM_ID_BITS, pszCode);
+    // The device's bits: cut after the devices before it, then after its own.
+    const char* pszBits = szCapture;
+    if (nFirst != 0)
+    {
+        (void)VdTbc::CutVectorString(szCapture, nFirst);
+        pszBits = VdTbc::CutVectorString(nullptr, VD_ASM_ID_BITS);
+    }
+    else
+    {
+        (void)VdTbc::CutVectorString(szCapture, VD_ASM_ID_BITS);
+    }
+    const size_t nBits = strnlen(pszBits, VD_ASM_ID_BITS);
+    memcpy(pszCode, pszBits, nBits);
+    pszCode[nBits] = '\0';
 }
 
-void VdAsm::AppendUserCode(char* pszText, DWORD cchText, const char* pszLabel, const char* pszBits)
+void VdAsm::AppendUserCode(char* pszText, DWORD cchText, const char* pszLabel, const char* pszBits,
+                           const char* pszTrace)
 {
     BYTE abCode[USER_CODE_CHARS + 1] = {};
     (void)BitStringToBytes(pszBits, abCode);
+    if (pszTrace != nullptr)
+    {
+        OSA_TRACE(pszTrace, reinterpret_cast<const char*>(abCode));
+    }
     const size_t nUsed = strlen(pszText);
     if (nUsed < cchText)
     {

@@ -80,7 +80,9 @@ protected:
     void ScanDeviceCode(VdTbc* pTbc, const char* pszInstructions, const char* pszData, DWORD nFirst,
                         char* pszCode);
     // Appends label, the four characters of the 32-bit user code and a line end.
-    static void AppendUserCode(char* pszText, DWORD cchText, const char* pszLabel, const char* pszBits);
+    // pszTrace, when given, traces the four characters (its one %s).
+    static void AppendUserCode(char* pszText, DWORD cchText, const char* pszLabel, const char* pszBits,
+                               const char* pszTrace = nullptr);
 
 private:
     DWORD m_nDsps;

@@ -60,7 +60,7 @@ ZorRc VdKestu5x4Module::IdentifyProgrammableLogic(char* pszText, DWORD cchText)
         OSA_TRACE("**** K5X4PAIC Id Code mismatch\n");
     }
     ScanDeviceCode(pTbc, IR_USERCODE, ONE_DEVICE_SCAN, 0, szCode);
-    AppendUserCode(pszText, cchText, "K5X4PAIC: ", szCode);
+    AppendUserCode(pszText, cchText, "K5X4PAIC: ", szCode, "K5X4PAIC User String: %s\n");
     CloseTbc(pTbc);
     return ZOR_S_OK;
 }

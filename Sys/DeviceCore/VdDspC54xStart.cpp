@@ -121,7 +121,7 @@ ZorRc VdDspC54x::SelectStartClockWord(WORD* pnClockWord)
         static_cast<const VdHwDevice*>(DynamicCast(&VdHwDevice::s_ClassInfo, GetParent()));
     const DWORD nClkIn = pHost != nullptr ? pHost->GetDspClkInFrequency() : 0;
     const DWORD nClkMax = pHost != nullptr ? pHost->GetDspMaxFrequency() : 0;
-    return VdDspClockMode::Select(nClkIn, nClkMax, pnClockWord);
+    return VdDspClockMode::Select(GetInstance(), nClkIn, nClkMax, pnClockWord);
 }
 
 DWORD VdDspC54x::StartSettleUs() const

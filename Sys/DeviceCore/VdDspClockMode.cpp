@@ -25,7 +25,7 @@ const ClockModeEntry s_aClockModes[] = {
 };
 } // namespace
 
-ZorRc VdDspClockMode::Select(DWORD nClkInHz, DWORD nClkMaxHz, WORD* pnClkMdVal)
+ZorRc VdDspClockMode::Select(LONG nInstance, DWORD nClkInHz, DWORD nClkMaxHz, WORD* pnClkMdVal)
 {
     for (const ClockModeEntry& entry : s_aClockModes)
     {
@@ -37,11 +37,12 @@ ZorRc VdDspClockMode::Select(DWORD nClkInHz, DWORD nClkMaxHz, WORD* pnClkMdVal)
     }
     if (nClkInHz == CLK_IN_10_MHZ || nClkInHz == CLK_IN_10666_KHZ)
     {
-        OSA_TRACE("VdDspC54x::StartProgram  Unexpected value returned by GetDspMaxFrequency() (%d)\n",
-                  (int)nClkMaxHz);
+        OSA_TRACE("VdDspC54x[%d]::StartProgram  Unexpected value returned by GetDspMaxFrequency() (%d)\n",
+                  (int)nInstance, (int)nClkMaxHz);
         return nClkInHz == CLK_IN_10_MHZ ? VD_RC_DSP_CLOCK_BAD_MAXIMUM_10MHZ
                                          : VD_RC_DSP_CLOCK_BAD_MAXIMUM_10666KHZ;
     }
-    OSA_TRACE("VdDspC54x::StartProgram  Unexpected value for GetDspClkInFrequency() (%d) \n", (int)nClkInHz);
+    OSA_TRACE("VdDspC54x::StartProgram[%d]  Unexpected value for GetDspClkInFrequency() (%d) \n",
+              (int)nInstance, (int)nClkInHz);
     return VD_RC_DSP_CLOCK_BAD_INPUT;
 }

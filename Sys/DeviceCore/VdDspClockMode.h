@@ -8,6 +8,7 @@
 class VdDspClockMode
 {
 public:
-    // 0 with *pnClkMdVal set; reason 5 for a pair that is not in the table.
-    static ZorRc Select(DWORD nClkInHz, DWORD nClkMaxHz, WORD* pnClkMdVal);
+    // 0 with *pnClkMdVal set; reason 5 for a pair that is not in the table (traced with the
+    // processor's instance).
+    static ZorRc Select(LONG nInstance, DWORD nClkInHz, DWORD nClkMaxHz, WORD* pnClkMdVal);
 };

@@ -574,13 +574,65 @@ LONG VdTbc::AnswerScan(OsaIrp* pIrp, bool bInstruction)
     return request.Complete(rc);
 }
 
-void VdTbc::CutVectorString(const char* pszVector, DWORD nFirst, DWORD nCount, char* pszOut)
+namespace
 {
-    const size_t nLength = strlen(pszVector);
-    DWORD n = 0;
-    for (size_t k = nFirst; k < nLength && n < nCount; ++k, ++n)
+// One cut at a time: where it was made and the character the NUL replaced.
+struct VectorCut
+{
+    char* m_pszAt = nullptr;
+    char m_cReplaced = '\0';
+};
+thread_local VectorCut t_cut;
+thread_local char t_szVector[VdTbc::VECTOR_BUFFER];
+} // namespace
+
+char* VdTbc::CutVectorString(char* pszVector, DWORD nPosition)
+{
+    char* pszStart = pszVector;
+    if (pszStart == nullptr)
     {
-        pszOut[n] = pszVector[k];
+        if (t_cut.m_pszAt == nullptr)
+        {
+            return nullptr; // no cut to go on from
+        }
+        *t_cut.m_pszAt = t_cut.m_cReplaced;
+        pszStart = t_cut.m_pszAt;
     }
-    pszOut[n] = '\0';
+    // Not past the text's end: a cut there changes nothing.
+    const size_t nLength = strlen(pszStart);
+    char* pszAt = pszStart + (nPosition < nLength ? nPosition : nLength);
+    t_cut.m_pszAt = pszAt;
+    t_cut.m_cReplaced = *pszAt;
+    *pszAt = '\0';
+    return pszStart;
+}
+
+const char* VdTbc::MakeZeroVector(DWORD nCount)
+{
+    if (nCount >= VECTOR_BUFFER)
+    {
+        OSA_TRACE("Error: Vector too long (> %d)\n", (int)VECTOR_BUFFER);
+        return "";
+    }
+    memset(t_szVector, '0', nCount);
+    t_szVector[nCount] = '\0';
+    return t_szVector;
+}
+
+const char* VdTbc::ConcatVectors(const char* pszFirst, const char* pszSecond)
+{
+    const size_t nFirst = strlen(pszFirst);
+    const size_t nSecond = strlen(pszSecond);
+    if (nFirst + nSecond >= VECTOR_BUFFER)
+    {
+        OSA_TRACE("Error: Vectors too long to be concatenated (> %d)\n", (int)VECTOR_BUFFER);
+        return "";
+    }
+    // Either may be the last result itself: joined apart first.
+    char szJoined[VECTOR_BUFFER];
+    memcpy(szJoined, pszFirst, nFirst);
+    memcpy(szJoined + nFirst, pszSecond, nSecond);
+    szJoined[nFirst + nSecond] = '\0';
+    memcpy(t_szVector, szJoined, nFirst + nSecond + 1);
+    return t_szVector;
 }

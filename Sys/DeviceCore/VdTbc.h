@@ -80,9 +80,17 @@ public:
     static LONG CompareVector(const char* pszCaptured, const char* pszTemplate, char cBit);
     static char InvertBit(char cBit);
     static void PrintVector(const char* pszVector);
-    // nCount characters of the text from character nFirst on (fewer where the text ends), then a
-    // NUL: one device's bits out of a capture of the whole chain.
-    static void CutVectorString(const char* pszVector, DWORD nFirst, DWORD nCount, char* pszOut);
+    // Cuts a text at a position, one cut at a time: with a text, puts a NUL at the position
+    // (remembering the character there) and returns the text; with null, first puts the
+    // remembered character back, then cuts again the given number of characters further on and
+    // returns the part that starts at the previous cut. Splits a captured code into its fields.
+    // The cut is the calling thread's own.
+    static char* CutVectorString(char* pszVector, DWORD nPosition);
+    // nCount '0' characters (below VECTOR_BUFFER), or "" traced; the two vectors one after the
+    // other (together below VECTOR_BUFFER), or "" traced. The result lives in a buffer of the
+    // calling thread, until its next call.
+    static const char* MakeZeroVector(DWORD nCount);
+    static const char* ConcatVectors(const char* pszFirst, const char* pszSecond);
 
 private:
     bool TdoHigh();

@@ -8,6 +8,8 @@
 
 #include <ZorDeviceTypes.h>
 #include <ZorDspIoctl.h>
+#include <wince_test.h>
+#include "Osa/OsaTrace.h"
 #include "Sys/Asm/VdAsmRc.h"
 #include "Sys/Asm/VdKestu5x4Cst.h"
 #include "Sys/Asm/VdKestu5x4Ex.h"
@@ -145,8 +147,8 @@ TEST_F(VdAsmTest, TheFourProcessorModulesStartTheirProcessorsAtTheirBases)
         EXPECT_EQ(c.nClkMax, pModule->GetDspMaxFrequency());
         // The clock mode its processors start with: from their parent's clocks.
         WORD nClockMode = 0;
-        EXPECT_EQ(0u, VdDspClockMode::Select(pModule->GetDspClkInFrequency(), pModule->GetDspMaxFrequency(),
-                                             &nClockMode));
+        EXPECT_EQ(0u, VdDspClockMode::Select(0, pModule->GetDspClkInFrequency(),
+                                             pModule->GetDspMaxFrequency(), &nClockMode));
         EXPECT_EQ(c.nClockMode, nClockMode);
         ExpectProcessorsOn(pModule, 4, c.nDspType, 2);
         const std::vector<std::string> log = m_carrier.Log();
@@ -255,6 +257,7 @@ TEST_F(VdAsmTest, TheFourProcessorModulesReadTheirCpldsUserCode)
         std::uint32_t nIdCode;
         const char* pszUser;
     } cases[] = {{0x59616093, "CST4"}, {0xF9616093, "Ex4a"}, {0x59616092, "bad0"}};
+    ASSERT_EQ(0, OsaStartDebugLog());
     for (const auto& c : cases)
     {
         ZorCard::TapChip cpld(CPLD_DESIGN, c.nIdCode, UserCodeOf(c.pszUser));
@@ -270,6 +273,16 @@ TEST_F(VdAsmTest, TheFourProcessorModulesReadTheirCpldsUserCode)
         m_chain.clear();
         EXPECT_TRUE(cpld.Violations().empty());
     }
+    OsaStopDebugLog();
+#if ZOR_DIAGNOSTIC
+    // The diagnostic configuration traces each code it read.
+    const std::string log = WinceTest::ReadFileText(u"\\ZorDbg.log");
+    for (const auto& c : cases)
+    {
+        EXPECT_NE(std::string::npos, log.find(std::string("K5X4PAIC User String: ") + c.pszUser + "\n"))
+            << log;
+    }
+#endif
     EXPECT_EQ(0,
               VdTbc::CompareVector("11111001011000010110000010010011", VdKestu5x4Cst::IDCODE_TEMPLATE, 'X'));
     EXPECT_EQ(1,

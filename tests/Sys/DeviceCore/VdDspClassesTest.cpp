@@ -143,8 +143,8 @@ TEST_F(DspClassesTest, EachClassHasItsRecordMapTypeAndClockMode)
 
         WORD nClkMdVal = 0;
         const VdHwDevice* pParent = static_cast<const VdHwDevice*>(pDsp->GetParent());
-        ASSERT_EQ(0u, VdDspClockMode::Select(pParent->GetDspClkInFrequency(), pParent->GetDspMaxFrequency(),
-                                             &nClkMdVal));
+        ASSERT_EQ(0u, VdDspClockMode::Select(0, pParent->GetDspClkInFrequency(),
+                                             pParent->GetDspMaxFrequency(), &nClkMdVal));
         EXPECT_EQ(c.nClkMdVal, nClkMdVal);
         delete pDsp;
     }
@@ -282,7 +282,7 @@ TEST(DspClockMode, PairsOutsideTheTableAreRefused)
     {
         SCOPED_TRACE(c.nClkMax);
         WORD nClkMdVal = 0;
-        EXPECT_EQ(c.rc, VdDspClockMode::Select(c.nClkIn, c.nClkMax, &nClkMdVal));
+        EXPECT_EQ(c.rc, VdDspClockMode::Select(0, c.nClkIn, c.nClkMax, &nClkMdVal));
         EXPECT_EQ(c.nClkMdVal, nClkMdVal);
         if (c.rc != 0)
         {

@@ -369,4 +369,36 @@ TEST(VdTbcVectorText, InvertBit)
         EXPECT_EQ(c[1], VdTbc::InvertBit(c[0])) << c[0];
     }
 }
+// An identity code split into its fields, one cut after the other; the text is whole again
+// once the next cut has put the last one's character back.
+TEST(VdTbcVectorText, CutVectorStringSplitsACodeIntoFields)
+{
+    char szCode[] = "00010110000000000001000000000011";
+    EXPECT_STREQ("0001", VdTbc::CutVectorString(szCode, 4));
+    EXPECT_STREQ("0110000000000001", VdTbc::CutVectorString(nullptr, 16));
+    EXPECT_STREQ("00000000001", VdTbc::CutVectorString(nullptr, 11));
+    EXPECT_STREQ("1", VdTbc::CutVectorString(nullptr, 1));
+    EXPECT_STREQ("00010110000000000001000000000011", szCode);
+    // A cut past the end stops at the end and changes nothing.
+    char szShort[] = "101";
+    EXPECT_STREQ("101", VdTbc::CutVectorString(szShort, 8));
+    EXPECT_STREQ("", VdTbc::CutVectorString(nullptr, 2));
+    EXPECT_STREQ("101", szShort);
+}
+
+TEST(VdTbcVectorText, ZeroVectorsAndConcatenationStayInsideTheBuffer)
+{
+    EXPECT_STREQ("", VdTbc::MakeZeroVector(0));
+    EXPECT_STREQ("000", VdTbc::MakeZeroVector(3));
+    EXPECT_EQ(std::string(VdTbc::VECTOR_BUFFER - 1, '0'), VdTbc::MakeZeroVector(VdTbc::VECTOR_BUFFER - 1));
+    EXPECT_STREQ("", VdTbc::MakeZeroVector(VdTbc::VECTOR_BUFFER));
+    EXPECT_STREQ("11110000", VdTbc::ConcatVectors("1111", VdTbc::MakeZeroVector(4)));
+    // The last result itself may be one of the two.
+    EXPECT_STREQ("1111000011110000", VdTbc::ConcatVectors(VdTbc::ConcatVectors("1111", "0000"), "11110000"));
+    EXPECT_STREQ("0000000011", VdTbc::ConcatVectors(VdTbc::MakeZeroVector(8), "11"));
+    const std::string half(VdTbc::VECTOR_BUFFER / 2, '1');
+    EXPECT_STREQ("", VdTbc::ConcatVectors(half.c_str(), half.c_str()));
+    EXPECT_EQ(half + std::string(VdTbc::VECTOR_BUFFER / 2 - 1, '1'),
+              VdTbc::ConcatVectors(half.c_str(), half.c_str() + 1));
+}
 } // namespace
