@@ -101,7 +101,8 @@ bool CsEventQueue::WaitIdle(std::chrono::milliseconds timeout)
                          [&]
                          {
                              return (m_events.empty() || m_bHeld) && !m_bDelivering &&
-                                    !(m_bEdge && m_pfnIsr != nullptr) && !m_bLooking && !m_bIsrRunning;
+                                    !(m_bEdge && m_pfnIsr != nullptr) && m_nChangesSeen == m_nChanges &&
+                                    !m_bLooking && !m_bIsrRunning;
                          });
 }
 
@@ -200,6 +201,12 @@ void CsEventQueue::Run()
         // Taken before the line is looked at: a rise reported while the thread looks is a
         // change it then does not sleep over.
         const std::uint64_t nSeen = m_nChanges;
+        if (m_nChangesSeen != nSeen)
+        {
+            // An idle wait may be waiting for the thread to have gone round.
+            m_nChangesSeen = nSeen;
+            m_cv.notify_all();
+        }
         const bool bServed = DeliverInterrupt(lock);
         if (m_bStop)
         {

@@ -54,8 +54,9 @@ public:
     // false after the time-out.
     bool WaitUntilDelivering(CARD_CLIENT_HANDLE hClient, CARD_EVENT nCode, std::chrono::milliseconds timeout);
 
-    // Waits until nothing deliverable is queued, nothing is being delivered and the thread is not
-    // in the middle of a look at the interrupt line.
+    // Waits until nothing deliverable is queued, nothing is being delivered and the thread has
+    // gone round since the last change (a poke, a rise, a grant) and is not in the middle of a
+    // look at the interrupt line.
     bool WaitIdle(std::chrono::milliseconds timeout);
 
     // Grants the interrupt callback; revoking waits for a running callback (unless called on
@@ -94,7 +95,8 @@ private:
     bool m_bLooking = false; // between counting a look and deciding on it
     bool m_bEdge = false;
     unsigned m_nLineLooks = 0;
-    std::uint64_t m_nChanges = 0; // every change the thread may have to act on
+    std::uint64_t m_nChanges = 0;     // every change the thread may have to act on
+    std::uint64_t m_nChangesSeen = 0; // the changes the thread had seen when it last went round
     std::thread m_thread;
 };
 

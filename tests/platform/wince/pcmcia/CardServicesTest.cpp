@@ -498,4 +498,23 @@ TEST_F(CardServicesStandInTest, ALookAtTheLineStillUnderWayIsNotIdle)
     EXPECT_EQ(CERR_SUCCESS, CardReleaseIRQ(hClient, kSocket));
 }
 
+// A poke the thread has not acted on yet is work still to do: the wait ends after its look.
+TEST_F(CardServicesStandInTest, AnIdleWaitRightAfterAPokeWaitsForItsLook)
+{
+    const CARD_CLIENT_HANDLE hClient = Register();
+    g_nMaskingIsrControl = MapWindow(hClient, ZorCard::kCisControlWindowBase, 16);
+    const unsigned nBeforeGrant = CardServicesTest::InterruptLineLooks();
+    ASSERT_EQ(CERR_SUCCESS, CardRequestIRQ(hClient, kSocket, MaskingIsr, 0));
+    unsigned nLooks = LooksAfter(nBeforeGrant);
+    for (int i = 0; i < 20; ++i)
+    {
+        CardServicesTest::PokeInterruptLine();
+        ASSERT_TRUE(CardServicesTest::WaitForEvents());
+        const unsigned nAfter = CardServicesTest::InterruptLineLooks();
+        EXPECT_LT(nLooks, nAfter) << "poke " << i;
+        nLooks = nAfter;
+    }
+    EXPECT_EQ(CERR_SUCCESS, CardReleaseIRQ(hClient, kSocket));
+}
+
 } // namespace
