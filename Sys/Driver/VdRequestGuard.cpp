@@ -5,39 +5,7 @@
 #include <cstdint>
 #include <mutex>
 
-// The thread check does not follow atomics: it is told where the guard is taken and given back.
-// Only under the checker (which alone answers its thread-id request): the notes cost as much as
-// the guard's own steps, and other tools of the kind have no use for them.
-#if __has_include(<valgrind/drd.h>)
-#include <valgrind/drd.h>
-namespace
-{
-bool RunsUnderChecker()
-{
-    return DRD_GET_VALGRIND_THREADID != 0;
-}
-const bool s_bUnderChecker = RunsUnderChecker();
-} // namespace
-#define ZOR_GUARD_ACQUIRED(pGuard, bWriter)                                                                  \
-    do                                                                                                       \
-    {                                                                                                        \
-        if (s_bUnderChecker)                                                                                 \
-        {                                                                                                    \
-            ANNOTATE_RWLOCK_ACQUIRED(pGuard, bWriter);                                                       \
-        }                                                                                                    \
-    } while (0)
-#define ZOR_GUARD_RELEASED(pGuard, bWriter)                                                                  \
-    do                                                                                                       \
-    {                                                                                                        \
-        if (s_bUnderChecker)                                                                                 \
-        {                                                                                                    \
-            ANNOTATE_RWLOCK_RELEASED(pGuard, bWriter);                                                       \
-        }                                                                                                    \
-    } while (0)
-#else
-#define ZOR_GUARD_ACQUIRED(pGuard, bWriter) (void)(pGuard), (void)(bWriter)
-#define ZOR_GUARD_RELEASED(pGuard, bWriter) (void)(pGuard), (void)(bWriter)
-#endif
+#include "Osa/windowsce/OsaThreadCheck.h"
 
 namespace
 {
@@ -72,7 +40,7 @@ void VdRequestGuard::LockShared()
             if (s_nState.compare_exchange_weak(nState, nState + 1, std::memory_order_acquire,
                                                std::memory_order_relaxed))
             {
-                ZOR_GUARD_ACQUIRED(&s_nState, 0);
+                OSA_THREAD_CHECK_NOTE(ANNOTATE_RWLOCK_ACQUIRED(&s_nState, 0));
                 return;
             }
             continue;
@@ -86,7 +54,7 @@ void VdRequestGuard::LockShared()
 
 void VdRequestGuard::UnlockShared()
 {
-    ZOR_GUARD_RELEASED(&s_nState, 0);
+    OSA_THREAD_CHECK_NOTE(ANNOTATE_RWLOCK_RELEASED(&s_nState, 0));
     // Both steps sequentially consistent, as are the writer's: either the last reader sees the
     // writer waiting, or the writer sees the readers gone before it sleeps.
     if (s_nState.fetch_sub(1) == 1 && s_nWritersWaiting.load() != 0)
@@ -109,12 +77,12 @@ void VdRequestGuard::Lock()
                         return s_nState.compare_exchange_strong(nFree, WRITER);
                     });
     s_nWritersWaiting.fetch_sub(1);
-    ZOR_GUARD_ACQUIRED(&s_nState, 1);
+    OSA_THREAD_CHECK_NOTE(ANNOTATE_RWLOCK_ACQUIRED(&s_nState, 1));
 }
 
 void VdRequestGuard::Unlock()
 {
-    ZOR_GUARD_RELEASED(&s_nState, 1);
+    OSA_THREAD_CHECK_NOTE(ANNOTATE_RWLOCK_RELEASED(&s_nState, 1));
     GuardWaits& waits = Waits();
     std::lock_guard<std::mutex> lock(waits.m_mutex);
     s_nState.store(0, std::memory_order_release);

@@ -2,17 +2,10 @@
 
 #include "Osa/windowsce/OsaShellState.h"
 
-// The thread check does not follow atomics: it is told that a request's way out comes before
-// the close that finds the count at zero.
-#if __has_include(<valgrind/drd.h>)
-#include <valgrind/drd.h>
-#define ZOR_HAPPENS_BEFORE(pAddress) ANNOTATE_HAPPENS_BEFORE(pAddress)
-#define ZOR_HAPPENS_AFTER(pAddress) ANNOTATE_HAPPENS_AFTER(pAddress)
-#else
-#define ZOR_HAPPENS_BEFORE(pAddress) (void)(pAddress)
-#define ZOR_HAPPENS_AFTER(pAddress) (void)(pAddress)
-#endif
+#include "Osa/windowsce/OsaThreadCheck.h"
 
+// The thread check is told that a request's way out comes before the close that finds the count
+// at zero.
 OsaRequestGate g_osaRequestGate;
 
 bool OsaRequestGate::Enter()
@@ -33,7 +26,7 @@ void OsaRequestGate::Leave()
 {
     // The close announces its wait before it reads the count: the last request out either sees
     // the announcement and wakes it under the lock, or the close sees the count at zero.
-    ZOR_HAPPENS_BEFORE(&m_nInFlight);
+    OSA_THREAD_CHECK_NOTE(ANNOTATE_HAPPENS_BEFORE(&m_nInFlight));
     if (m_nInFlight.fetch_sub(1) == 1 && m_bCloseWaiting)
     {
         std::lock_guard<std::mutex> guard(m_lock);
@@ -46,7 +39,7 @@ void OsaRequestGate::WaitUntilIdle()
     std::unique_lock<std::mutex> guard(m_lock);
     m_bCloseWaiting = true;
     m_idle.wait(guard, [this] { return m_nInFlight == 0; });
-    ZOR_HAPPENS_AFTER(&m_nInFlight);
+    OSA_THREAD_CHECK_NOTE(ANNOTATE_HAPPENS_AFTER(&m_nInFlight));
     m_bCloseWaiting = false;
 }
 
